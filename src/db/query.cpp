@@ -1,0 +1,317 @@
+#include "db/query.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace db {
+
+QString Field::asString() const
+{
+    if (m_value.isNull())
+        return QString();
+    switch (m_value.typeId()) {
+    case QMetaType::QDate:
+        return m_value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return m_value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDateTime:
+        return m_value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(m_value.toDouble(), 'g', 15);
+    default:
+        return m_value.toString();
+    }
+}
+
+qint64 Field::asInt64() const
+{
+    if (m_value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 v = m_value.toLongLong(&ok);
+    if (ok)
+        return v;
+    const double d = m_value.toDouble(&ok);
+    if (ok)
+        return static_cast<qint64>(d);
+    throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(m_value.toString()));
+}
+
+double Field::asDouble() const
+{
+    if (m_value.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = m_value.toDouble(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(m_value.toString()));
+    return d;
+}
+
+QDate Field::asDate() const
+{
+    if (m_value.isNull())
+        return {};
+    if (m_value.typeId() == QMetaType::QDate)
+        return m_value.toDate();
+    if (m_value.typeId() == QMetaType::QDateTime)
+        return m_value.toDateTime().date();
+    QString s = m_value.toString();
+    s.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QTime Field::asTime() const
+{
+    if (m_value.isNull())
+        return {};
+    if (m_value.typeId() == QMetaType::QTime)
+        return m_value.toTime();
+    return QTime::fromString(m_value.toString(), QStringLiteral("hh:mm:ss"));
+}
+
+Query::Query(QObject *parent) : QObject(parent), m_conn(&Connection::main())
+{
+}
+
+Query::Query(Connection &conn, QObject *parent) : QObject(parent), m_conn(&conn)
+{
+}
+
+void Query::setSql(const QString &text)
+{
+    m_sql = QStringList{text};
+    m_params.clear();
+}
+
+void Query::addSql(const QString &line)
+{
+    m_sql.append(line);
+}
+
+void Query::clearSql()
+{
+    m_sql.clear();
+    m_params.clear();
+}
+
+void Query::bind(const QString &name, const QVariant &value)
+{
+    const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    for (auto &p : m_params) {
+        if (p.first == key) {
+            p.second = value;
+            return;
+        }
+    }
+    m_params.append({key, value});
+}
+
+namespace {
+bool run(QSqlQuery &q, const QString &sql, const Params &params)
+{
+    q.setForwardOnly(true);
+    if (params.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (const auto &p : params)
+        q.bindValue(p.first, p.second);
+    return q.exec();
+}
+
+QString errorText(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+} // namespace
+
+void Query::open()
+{
+    if (m_open)
+        return;
+    const QString sql = sqlText();
+    QSqlQuery q(m_conn->handle());
+    if (!run(q, sql, m_params)) {
+        const QSqlError err = q.lastError();
+        if (!m_conn->reconnectAfter(err))
+            throw DbError(errorText(err), err.nativeErrorCode().toInt());
+        q = QSqlQuery(m_conn->handle());
+        if (!run(q, sql, m_params))
+            throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode().toInt());
+    }
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    m_names.clear();
+    m_names.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString base = rec.fieldName(i);
+        QString name = base;
+        // A repeated name gets the first free suffix, as NUMBER, NUMBER_1, ...
+        for (int k = 1; fieldIndex(name) >= 0; ++k)
+            name = base + QLatin1Char('_') + QString::number(k);
+        m_names.append(name);
+    }
+    m_rows.clear();
+    if (q.size() > 0)
+        m_rows.reserve(q.size());
+    while (q.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        m_rows.append(std::move(row));
+    }
+    m_open = true;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit opened();
+    setRow(m_rows.isEmpty() ? -1 : 0, true);
+}
+
+void Query::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_bof = true;
+    m_eof = true;
+    m_rows.clear();
+    m_names.clear();
+    emit closed();
+    setRow(-1, true);
+}
+
+ExecResult Query::execSql()
+{
+    const ExecResult r = m_conn->exec(sqlText(), m_params);
+    m_rowsAffected = r.rowsAffected;
+    return r;
+}
+
+void Query::requireOpen() const
+{
+    if (!m_open)
+        throw DbError(QStringLiteral("ไม่สามารถทำรายการได้: ชุดข้อมูลยังไม่ได้เปิด"));
+}
+
+void Query::setRow(int row, bool force)
+{
+    const bool changed = row != m_row;
+    m_row = row;
+    if (changed || force)
+        emit currentRowChanged(m_row);
+}
+
+void Query::first()
+{
+    requireOpen();
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    setRow(m_rows.isEmpty() ? -1 : 0);
+}
+
+void Query::last()
+{
+    requireOpen();
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    setRow(m_rows.size() - 1);
+}
+
+void Query::next()
+{
+    requireOpen();
+    if (m_row + 1 < m_rows.size()) {
+        m_bof = false;
+        m_eof = false;
+        setRow(m_row + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Query::prior()
+{
+    requireOpen();
+    if (m_row > 0) {
+        m_eof = false;
+        m_bof = false;
+        setRow(m_row - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void Query::moveTo(int row)
+{
+    requireOpen();
+    if (m_rows.isEmpty())
+        return;
+    row = qBound(0, row, int(m_rows.size()) - 1);
+    m_bof = row == 0;
+    m_eof = false;
+    setRow(row);
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Query::fieldAt(int row, const QString &name) const
+{
+    requireOpen();
+    const int col = fieldIndex(name);
+    if (col < 0)
+        throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(name));
+    if (row < 0 || row >= m_rows.size())
+        return Field(m_names[col], QVariant());
+    return Field(m_names[col], m_rows[row][col]);
+}
+
+Field Query::field(const QString &name) const
+{
+    return fieldAt(m_row, name);
+}
+
+QVariant Query::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_names.size())
+        return {};
+    return m_rows[row][column];
+}
+
+bool Query::locate(const QString &fieldName, const QVariant &value, Match match)
+{
+    requireOpen();
+    const int col = fieldIndex(fieldName);
+    if (col < 0)
+        throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(fieldName));
+    const QString wanted = value.toString();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QVariant &v = m_rows[i][col];
+        bool hit;
+        if (match == Match::Exact) {
+            if (v.isNull() || value.isNull())
+                hit = v.isNull() && value.isNull();
+            else
+                hit = Field(QString(), v).asString() == wanted;
+        } else {
+            hit = !v.isNull() && Field(QString(), v).asString().startsWith(wanted);
+        }
+        if (hit) {
+            m_bof = i == 0;
+            m_eof = false;
+            setRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace db

@@ -1,0 +1,120 @@
+#pragma once
+#include "db/connection.h"
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+namespace db {
+
+// One column of one row, read the way handlers read fields: NULL reads as
+// "" or 0.
+class Field
+{
+public:
+    Field() = default;
+    Field(QString name, QVariant value) : m_name(std::move(name)), m_value(std::move(value)) {}
+
+    const QString &name() const { return m_name; }
+    const QVariant &value() const { return m_value; }
+    bool isNull() const { return m_value.isNull(); }
+
+    QString asString() const;   // dates as "yyyy-MM-dd", times as "hh:mm:ss"
+    qint64 asInt64() const;
+    int asInt() const { return static_cast<int>(asInt64()); }
+    double asDouble() const;
+    QDate asDate() const;
+    QTime asTime() const;
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// The dataset that windows use: SQL text, bound values, all rows buffered and
+// a current row, with the navigation and lookups of the old query component.
+class Query : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Match { Exact, Prefix };
+
+    explicit Query(QObject *parent = nullptr);                    // the program's connection
+    explicit Query(Connection &conn, QObject *parent = nullptr);
+
+    Connection &connection() const { return *m_conn; }
+
+    // SQL text, kept as lines. Changing the text drops the bound values.
+    void setSql(const QString &text);
+    void addSql(const QString &line);
+    void clearSql();
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+
+    // A value for a ":name" placeholder; every value goes in this way.
+    void bind(const QString &name, const QVariant &value);
+    void clearBindings() { m_params.clear(); }
+
+    // Runs the statement and buffers its rows; does nothing when already open.
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+    // Runs a statement that returns no rows.
+    ExecResult execSql();
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
+    // Navigation. recNo() is the 0-based current row, -1 when there is none.
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveTo(int row);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recNo() const { return m_row; }
+
+    // Columns. Names are matched without regard to case; a repeated column
+    // name of a join is renamed NAME_1, NAME_2 as the old component did.
+    QStringList fieldNames() const { return m_names; }
+    int fieldIndex(const QString &name) const;          // -1 when absent
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    Field field(const QString &name) const;             // current row; throws when absent
+    Field fieldAt(int row, const QString &name) const;
+    QVariant value(int row, int column) const;
+
+    // Moves to the first row whose field equals the value (Exact) or starts
+    // with the text (Prefix), case-sensitive; stays put and returns false
+    // when none does.
+    bool locate(const QString &fieldName, const QVariant &value, Match match = Match::Exact);
+    bool locateExact(const QString &fieldName, const QVariant &value)
+    { return locate(fieldName, value, Match::Exact); }
+    bool locatePrefix(const QString &fieldName, const QString &text)
+    { return locate(fieldName, text, Match::Prefix); }
+
+signals:
+    void opened();
+    void closed();
+    // The current row changed (also on open and close); -1 when none.
+    void currentRowChanged(int row);
+
+private:
+    void requireOpen() const;
+    void setRow(int row, bool force = false);
+
+    Connection *m_conn;
+    QStringList m_sql;
+    Params m_params;
+    bool m_open = false;
+    QStringList m_names;
+    QVector<QVector<QVariant>> m_rows;
+    int m_row = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    qint64 m_rowsAffected = 0;
+};
+
+} // namespace db

@@ -1,0 +1,55 @@
+#pragma once
+#include "db/query.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+class QAbstractItemView;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTextEdit;
+
+namespace db {
+
+// A read-only grid over a Query: the columns to show with their titles, or all
+// columns when none are given. It follows the query's open and close.
+class QueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString field;
+        QString title;
+    };
+
+    explicit QueryModel(Query *query, QObject *parent = nullptr);
+    void setColumns(const QList<Column> &columns);
+
+    Query *query() const { return m_query; }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+private:
+    int sourceColumn(int column) const;
+
+    Query *m_query;
+    QList<Column> m_columns;
+    QVector<int> m_map;   // column -> query column, rebuilt on open
+};
+
+// Keeps a view's selected row and the query's current row in step, both ways.
+void linkView(QAbstractItemView *view, QueryModel *model);
+
+// A single-field view bound to a query column: shows the current row's value
+// and sets it only when the text really changes, so the widget's own change
+// signal fires exactly when its text changes.
+void bindField(QLineEdit *edit, Query *query, const QString &field);
+void bindField(QLabel *label, Query *query, const QString &field);
+void bindField(QPlainTextEdit *memo, Query *query, const QString &field);
+void bindField(QTextEdit *memo, Query *query, const QString &field);
+
+} // namespace db

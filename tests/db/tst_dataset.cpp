@@ -1,0 +1,284 @@
+#include "db/query.h"
+#include "db/querymodel.h"
+#include "support/testdb.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest/QtTest>
+
+#include <memory>
+#include <thread>
+
+using db::Query;
+
+class TestDataset : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+
+    std::unique_ptr<Query> patients()
+    {
+        auto q = std::make_unique<Query>(tdb->conn());
+        q->setSql(QStringLiteral("select * from patience order by NUMBER"));
+        q->open();
+        return q;
+    }
+
+private slots:
+    void init() { tdb = std::make_unique<TestDatabase>(TestDatabase::FromSqlFile, "tests/db/dataset.sql"); }
+    void cleanup() { tdb.reset(); }
+
+    void navigation()
+    {
+        auto q = patients();
+        QCOMPARE(q->recordCount(), 4);
+        QCOMPARE(q->recNo(), 0);
+        QVERIFY(q->bof());
+        QVERIFY(!q->eof());
+        QStringList seen;
+        for (q->first(); !q->eof(); q->next())
+            seen << q->field("number").asString();   // names without regard to case
+        QCOMPARE(seen, QStringList({"1", "12", "123", "HN-0001"}));
+        QCOMPARE(q->recNo(), 3);                      // next() past the end stays on the last row
+        q->prior();
+        QCOMPARE(q->field("NUMBER").asString(), QString("123"));
+        q->last();
+        QVERIFY(q->eof());
+        q->first();
+        q->prior();
+        QVERIFY(q->bof());
+        QCOMPARE(q->recNo(), 0);
+    }
+
+    void openIsNoOpWhenOpen()
+    {
+        auto q = patients();
+        q->next();
+        tdb->conn().exec("delete from patience");
+        q->open();                                   // still the old rows, same position
+        QCOMPARE(q->recordCount(), 4);
+        QCOMPARE(q->recNo(), 1);
+        q->close();
+        q->open();
+        QCOMPARE(q->recordCount(), 0);
+        QVERIFY(q->eof() && q->bof());
+        QCOMPARE(q->recNo(), -1);
+        QCOMPARE(q->field("NAMEF").asString(), QString());   // empty dataset reads as blank
+    }
+
+    void typedReadsAndNull()
+    {
+        Query q(tdb->conn());
+        q.setSql("select * from patience p left join treat t on t.NUMBER = p.NUMBER where p.NUMBER = :n");
+        q.bind(":n", "1");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QVERIFY(q.field("NAMEL").isNull());
+        QCOMPARE(q.field("NAMEL").asString(), QString());
+        QCOMPARE(q.field("SOCSEC").asInt64(), 0);
+        QCOMPARE(q.field("PRICE").asDouble(), 0.0);
+        QVERIFY(!q.field("TREATDATE").asDate().isValid());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q.field("NO_SUCH_COLUMN"));
+
+        Query v(tdb->conn());
+        v.setSql("select TREATDATE, TOTAL, PRICE from treat where NUMBER = :n order by TREATID");
+        v.bind("n", "12");
+        v.open();
+        QCOMPARE(v.field("TREATDATE").asDate(), QDate(2569, 1, 5));
+        QCOMPARE(v.field("TREATDATE").asString(), QString("2569-01-05"));
+        QCOMPARE(v.field("TOTAL").asInt64(), 150);
+        QCOMPARE(v.field("PRICE").asDouble(), 12.5);
+        v.next();
+        QCOMPARE(v.field("PRICE").asString(), QString("0.1"));
+    }
+
+    void duplicateJoinColumnsAreRenamed()
+    {
+        Query q(tdb->conn());
+        q.setSql("select p.NUMBER, p.NAMEF, t.NUMBER, t.TREATID, t.NUMBER from patience p "
+                 "join treat t on t.NUMBER = p.NUMBER order by t.TREATID");
+        q.open();
+        QCOMPARE(q.fieldNames(), QStringList({"NUMBER", "NAMEF", "NUMBER_1", "TREATID", "NUMBER_2"}));
+        QCOMPARE(q.field("number_1").asString(), QString("12"));
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("prefix");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("exact 12 is not 123")  << "12" << false << true << "12";
+        QTest::newRow("exact 123")            << "123" << false << true << "123";
+        QTest::newRow("exact missing")        << "124" << false << false << "12";
+        QTest::newRow("prefix 12 finds 12")   << "12" << true << true << "12";
+        QTest::newRow("prefix HN")            << "HN" << true << true << "HN-0001";
+        QTest::newRow("case-sensitive")       << "hn" << true << false << "12";
+        QTest::newRow("exact needs whole")    << "HN" << false << false << "12";
+    }
+    void locate()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, prefix);
+        QFETCH(bool, found);
+        QFETCH(QString, landsOn);
+        auto q = patients();
+        q->locateExact("NUMBER", "12");
+        QCOMPARE(q->locate("NUMBER", value, prefix ? Query::Match::Prefix : Query::Match::Exact), found);
+        QCOMPARE(q->field("NUMBER").asString(), landsOn);
+    }
+
+    void boundValuesKeepQuotesAndThai()
+    {
+        const QString tricky = QStringLiteral("O'Brien \"น้ำ\" ๑๒ %_\\ ; --");
+        Query w(tdb->conn());
+        w.setSql("insert into patience (NUMBER, NAMEF, NAMEL) values (:n, :f, :l)");
+        w.bind(":n", "X'1");
+        w.bind(":f", tricky.left(30));
+        w.bind(":l", QStringLiteral("ก่อน' OR '1'='1"));
+        QCOMPARE(w.execSql().rowsAffected, 1);
+
+        Query r(tdb->conn());
+        r.setSql("select * from patience where NAMEL = :l");
+        r.bind(":l", QStringLiteral("ก่อน' OR '1'='1"));
+        r.open();
+        QCOMPARE(r.recordCount(), 1);
+        QCOMPARE(r.field("NUMBER").asString(), QString("X'1"));
+        QCOMPARE(r.field("NAMEF").asString(), tricky.left(30));
+    }
+
+    void characterOutsideCodePageIsRefused()
+    {
+        // tis620 has no room for this; strict mode refuses instead of storing "?".
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+            tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('Z', :f)",
+                             {{":f", QStringLiteral("日本")}}));
+        QVERIFY(!tdb->conn().scalar("select NUMBER from patience where NUMBER = 'Z'").isValid());
+    }
+
+    void tooLongTextIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+            tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('Y', :f)",
+                             {{":f", QString(31, QLatin1Char('a'))}}));
+    }
+
+    void rowChangeSignalAndBoundEdit()
+    {
+        auto q = patients();
+        QLineEdit edit;
+        db::bindField(&edit, q.get(), "NAMEF");
+        QSignalSpy changes(&edit, &QLineEdit::textChanged);
+        QCOMPARE(edit.text(), QString("Anna"));
+        q->next();
+        QCOMPARE(edit.text(), QStringLiteral("สมชาย"));
+        QCOMPARE(changes.count(), 1);
+        q->moveTo(1);                                 // same row: nothing fires
+        q->close();                                   // a closed dataset shows nothing
+        QCOMPARE(edit.text(), QString());
+        q->open();                                    // back to "Anna" on row 0
+        QCOMPARE(changes.count(), 3);
+        tdb->conn().exec("update patience set NAMEF = 'Anna' where NUMBER = '12'");
+        q->close();
+        q->open();
+        changes.clear();
+        q->next();                                    // a new row with the same text
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void gridFollowsQuery()
+    {
+        auto q = patients();
+        db::QueryModel model(q.get());
+        model.setColumns({{"NUMBER", QStringLiteral("เลขที่")}, {"NAMEF", QStringLiteral("ชื่อ")}});
+        QTableView view;
+        db::linkView(&view, &model);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("ชื่อ"));
+        QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("สมชาย"));
+        q->locateExact("NUMBER", "123");
+        QCOMPARE(view.selectionModel()->currentIndex().row(), 2);
+        view.selectionModel()->setCurrentIndex(model.index(3, 0), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(q->field("NUMBER").asString(), QString("HN-0001"));
+        q->close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void atomicUpdatesAndInsertIds()
+    {
+        auto &c = tdb->conn();
+        const db::ExecResult r = c.exec("insert into treat (NUMBER) values (:n)", {{":n", "1"}});
+        QCOMPARE(r.lastInsertId, 4);
+        QCOMPARE(c.lastInsertId(), 4);
+        // Stock changes by a single statement that refuses to go negative.
+        const QString take = "update drug set NUM = NUM - :q where I = :i and NUM >= :q";
+        QCOMPARE(c.exec(take, {{":q", 1}, {":i", 2}}).rowsAffected, 1);
+        QCOMPARE(c.exec(take, {{":q", 1}, {":i", 2}}).rowsAffected, 0);
+        QCOMPARE(c.scalar("select NUM from drug where I = 2").toInt(), 0);
+    }
+
+    void counterDrawsFromTwoWorkstations()
+    {
+        QList<qint64> a, b;
+        // Each workstation draws on its own connection from its own thread.
+        auto workstation = [this](const QString &name, QList<qint64> &out) {
+            db::Connection c(name);
+            c.setTarget(tdb->target());
+            c.connect();
+            for (int i = 0; i < 50; ++i)
+                out << c.drawCounter("STEP1");
+        };
+        std::thread t1([&] { workstation("ws1", a); });
+        std::thread t2([&] { workstation("ws2", b); });
+        t1.join();
+        t2.join();
+        QList<qint64> all = a + b;
+        std::sort(all.begin(), all.end());
+        QList<qint64> expected;
+        for (int i = 1; i <= 100; ++i)
+            expected << i;
+        QCOMPARE(all, expected);                       // distinct and without gaps
+        QCOMPARE(tdb->conn().drawCounter("STEP1"), 101);
+        QCOMPARE(tdb->conn().drawCounter("RECEIPTID"), 1);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, tdb->conn().drawCounter("STEP1; drop table x"));
+    }
+
+    void transactionIsAllOrNothing()
+    {
+        auto &c = tdb->conn();
+        try {
+            db::Transaction tx(c);
+            c.exec("insert into treat (NUMBER) values ('12')");
+            c.exec("insert into patience (NUMBER) values ('12')");   // duplicate key
+            tx.commit();
+            QFAIL("duplicate key was not refused");
+        } catch (const db::DbError &e) {
+            QVERIFY(e.isDuplicateKey());
+        }
+        QCOMPARE(c.scalar("select count(*) from treat").toInt(), 3);
+        {
+            db::Transaction tx(c);
+            c.exec("insert into treat (NUMBER) values ('12')");
+            tx.commit();
+        }
+        QCOMPARE(c.scalar("select count(*) from treat").toInt(), 4);
+    }
+
+    void reconnectsOnceAfterDroppedConnection()
+    {
+        auto &c = tdb->conn();
+        const qint64 id = c.scalar("select CONNECTION_ID()").toLongLong();
+        auto killer = tdb->newConnection();
+        killer->exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+        Query q(c);
+        q.setSql("select count(*) as N from patience");
+        q.open();                                      // the dropped connection comes back
+        QCOMPARE(q.field("N").asInt(), 4);
+        QVERIFY(c.scalar("select CONNECTION_ID()").toLongLong() != id);
+        QCOMPARE(c.scalar("select @@SESSION.sql_mode").toString().contains("STRICT_ALL_TABLES"), true);
+    }
+};
+
+QTEST_MAIN(TestDataset)
+#include "tst_dataset.moc"
