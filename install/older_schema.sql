@@ -274,7 +274,7 @@ CREATE TABLE `icd10` (
   `UPNAME` VARCHAR(255)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620 COLLATE=tis620_thai_ci;
 
--- The psychotropic-drug register, one row per dispensed line of a controlled drug;
+-- The psychotropic-drug register, one row per dispensed line of a controlled drug.
 -- BJ8COVERER is the SELLID of that line.
 CREATE TABLE `bj8` (
   `ID` INT NOT NULL AUTO_INCREMENT,

@@ -1,0 +1,309 @@
+#include "db/connection.h"
+#include "db/schemaupgrade.h"
+#include "support/testdb.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QtTest/QtTest>
+
+namespace {
+
+const char *const kOlder = "install/older_schema.sql";
+
+// One column as the server describes it: everything that makes two
+// declarations differ.
+QString describeColumn(const QSqlQuery &q)
+{
+    return QStringLiteral("%1 %2 null=%3 default=%4 %5 %6")
+        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+             q.value(3).isNull() ? QStringLiteral("(none)") : q.value(3).toString(),
+             q.value(4).toString(), q.value(5).toString());
+}
+
+QStringList columns(db::Connection &c, const QString &table, bool detailed = false)
+{
+    QSqlQuery q(c.handle());
+    q.prepare(QStringLiteral(
+        "SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, COLLATION_NAME, EXTRA "
+        "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :t "
+        "ORDER BY ORDINAL_POSITION"));
+    q.bindValue(QStringLiteral(":t"), table);
+    if (!q.exec())
+        qFatal("cannot read the columns of %s", qPrintable(table));
+    QStringList out;
+    while (q.next())
+        out << (detailed ? describeColumn(q) : q.value(0).toString());
+    return out;
+}
+
+QStringList tables(db::Connection &c)
+{
+    QSqlQuery q(c.handle());
+    q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                          "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Every table's full definition, columns, keys and all.
+QStringList snapshot(db::Connection &c)
+{
+    QStringList out;
+    for (const QString &t : tables(c)) {
+        QSqlQuery q(c.handle());
+        q.exec(QStringLiteral("SHOW CREATE TABLE `%1`").arg(t));
+        q.next();
+        // The next auto-increment value is data, not schema.
+        out << q.value(1).toString().remove(QRegularExpression(QStringLiteral(" AUTO_INCREMENT=\\d+")));
+    }
+    return out;
+}
+
+QString columnType(db::Connection &c, const QString &table, const QString &column)
+{
+    return c.scalar(QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS "
+                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :t "
+                                   "AND COLUMN_NAME = :c"),
+                    {{":t", table}, {":c", column}})
+        .toString();
+}
+
+void upgrade(db::Connection &c)
+{
+    try {
+        db::applyStartupColumnAdditions(c);
+    } catch (const AppError &e) {
+        QFAIL(qPrintable(QStringLiteral("the upgrade raised: %1").arg(e.message())));
+    }
+}
+
+const QStringList kEyeValues = {"OD_sph", "OD_cyl", "OD_ang", "OD_pri", "OD_bas", "OD_add",
+                                "OS_sph", "OS_cyl", "OS_ang", "OS_pri", "OS_bas", "OS_add"};
+
+} // namespace
+
+class TestSchemaUpgrade : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void olderDatabaseGainsTheColumnsInOrder_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("lastInstalled");
+        QTest::addColumn<QStringList>("added");   // "name type"
+        QTest::newRow("patience") << "patience" << "YEARB"
+            << QStringList{"AddressAumper varchar(100)", "AddressJanghwad varchar(100)",
+                           "SOCSECCOMPADD varchar(255)", "SOCSECCOMCON varchar(100)",
+                           "SOCSECCOMPCON varchar(100)"};
+        QStringList visit{"TimeIn varchar(30)", "PD varchar(10)"};
+        for (const QString &e : kEyeValues)
+            visit << e + " varchar(10)";
+        QTest::newRow("patience1") << "patience1" << "DOCTORNAME" << visit;
+        QTest::newRow("treat") << "treat" << "DAY6" << visit;
+    }
+    void olderDatabaseGainsTheColumnsInOrder()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, lastInstalled);
+        QFETCH(QStringList, added);
+
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        const QStringList before = columns(tdb.conn(), table);
+        QCOMPARE(before.last(), lastInstalled);
+
+        upgrade(tdb.conn());
+
+        const QStringList after = columns(tdb.conn(), table);
+        QCOMPARE(after.mid(0, before.size()), before);
+        QStringList got;
+        for (const QString &name : after.mid(before.size()))
+            got << name + QLatin1Char(' ') + columnType(tdb.conn(), table, name);
+        QCOMPARE(got, added);
+    }
+
+    void statementsAreTheThirtyThree()
+    {
+        const QStringList s = db::startupColumnAdditions();
+        QCOMPARE(s.size(), 33);
+        QCOMPARE(s.first(), QStringLiteral("ALTER TABLE patience ADD AddressAumper VARCHAR(100)"));
+        QCOMPARE(s.at(8), QStringLiteral("ALTER TABLE treat ADD PD VARCHAR(10)"));
+        QCOMPARE(s.last(), QStringLiteral("ALTER TABLE treat ADD OS_add VARCHAR(10)"));
+    }
+
+    // An older database keeps its plain-text passwords and gains room for hashes.
+    void passwordColumnWidenedKeepingValues()
+    {
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        db::Connection &c = tdb.conn();
+        const QString old40 = QString(40, QLatin1Char('p'));
+        c.exec("INSERT INTO usr (NAME, PASS, FULLNAME) VALUES (:n, :p, :f)",
+               {{":n", "nurse"}, {":p", old40}, {":f", "พยาบาล"}});
+        QCOMPARE(columnType(c, "usr", "PASS"), QStringLiteral("varchar(40)"));
+
+        upgrade(c);
+
+        QCOMPARE(columnType(c, "usr", "PASS"), QStringLiteral("varchar(128)"));
+        QCOMPARE(c.scalar("SELECT PASS FROM usr WHERE NAME = :n", {{":n", "nurse"}}).toString(), old40);
+        const QString hash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$") + QString(90, QLatin1Char('x'));
+        c.exec("UPDATE usr SET PASS = :p WHERE NAME = :n", {{":p", hash}, {":n", "nurse"}});
+        QCOMPARE(c.scalar("SELECT PASS FROM usr WHERE NAME = :n", {{":n", "nurse"}}).toString(), hash);
+    }
+
+    void scratchTablesGainWorkstation_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::newRow("temp_label") << "temp_label" << "INSERT INTO temp_label (GNAME) VALUES ('a')";
+        QTest::newRow("temp_treat") << "temp_treat" << "INSERT INTO temp_treat (PRINT) VALUES ('a')";
+        QTest::newRow("temp_ts") << "temp_ts" << "INSERT INTO temp_ts (BASIC) VALUES ('a')";
+        QTest::newRow("buy_") << "buy_" << "INSERT INTO buy_ (NAME) VALUES ('a')";
+    }
+    void scratchTablesGainWorkstation()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        db::Connection &c = tdb.conn();
+        c.exec(insert);   // a row left over from before the upgrade
+
+        upgrade(c);
+
+        QCOMPARE(columns(c, table).last(), QStringLiteral("WORKSTATION"));
+        QCOMPARE(columns(c, table, true).last(),
+                 QStringLiteral("WORKSTATION varchar(64) null=NO default='' tis620_thai_ci "));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT WORKSTATION FROM `%1`").arg(table)).toString(), QString());
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                          "AND TABLE_NAME = :t AND COLUMN_NAME = 'WORKSTATION'", {{":t", table}}).toInt(), 1);
+    }
+
+    // Every start runs the upgrade: on an up-to-date database it must change
+    // nothing and raise nothing.
+    void repeatedRunChangesNothing_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("upgraded older database") << true;
+        QTest::newRow("fresh installation") << false;
+    }
+    void repeatedRunChangesNothing()
+    {
+        QFETCH(bool, older);
+        std::unique_ptr<TestDatabase> tdb = older
+            ? std::make_unique<TestDatabase>(TestDatabase::FromSqlFile, kOlder)
+            : std::make_unique<TestDatabase>();
+        db::Connection &c = tdb->conn();
+        if (older)
+            upgrade(c);
+        const QStringList once = snapshot(c);
+        QCOMPARE(once.size(), 25);
+
+        upgrade(c);
+        upgrade(c);
+
+        QCOMPARE(snapshot(c), once);
+        QVERIFY(c.isConnected());
+    }
+
+    // An upgraded older database has exactly the columns of a fresh one.
+    void upgradedOlderMatchesFresh()
+    {
+        TestDatabase fresh;
+        TestDatabase older(TestDatabase::FromSqlFile, kOlder);
+        upgrade(older.conn());
+        QCOMPARE(tables(older.conn()), tables(fresh.conn()));
+        for (const QString &t : tables(fresh.conn())) {
+            const QStringList want = columns(fresh.conn(), t, true);
+            const QStringList got = columns(older.conn(), t, true);
+            if (got != want)
+                QFAIL(qPrintable(QStringLiteral("%1 differs:\n fresh:    %2\n upgraded: %3")
+                                     .arg(t, want.join(QLatin1String(", ")), got.join(QLatin1String(", ")))));
+        }
+    }
+
+    void freshInstallationHasItsFirstRows()
+    {
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM maxid").toInt(), 1);
+        QCOMPARE(c.scalar("SELECT CONCAT(STEP1, ',', STEP2, ',', RECEIPTID) FROM maxid").toString(),
+                 QStringLiteral("0,0,0"));
+        QCOMPARE(c.drawCounter("STEP1"), qint64(1));
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM my").toInt(), 1);
+        QCOMPARE(c.scalar("SELECT NAME FROM my").toString(), QStringLiteral("คลินิกตัวอย่าง"));
+        for (const char *t : {"lab", "other", "state", "usr", "patience", "treat"})
+            QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toInt(), 0);
+    }
+
+    // Thai with stacked marks survives the single-byte columns; a character
+    // they cannot hold is refused rather than stored as "?".
+    void thaiTextStoredWhole()
+    {
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        const QString name = QStringLiteral("น้ำผึ้ง ฤๅษี ๑๒๓");
+        c.exec("INSERT INTO patience (NUMBER, NAMEF) VALUES ('1', :n)", {{":n", name}});
+        QCOMPARE(c.scalar("SELECT NAMEF FROM patience WHERE NUMBER = '1'").toString(), name);
+        QCOMPARE(c.scalar("SELECT LENGTH(NAMEF) FROM patience WHERE NUMBER = '1'").toInt(), int(name.size()));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+            c.exec("INSERT INTO patience (NUMBER, NAMEF) VALUES ('2', :n)", {{":n", QStringLiteral("李")}}));
+    }
+
+    void uniqueKeysRefuseDuplicates_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("log-in name") << "INSERT INTO usr (NAME, FULLNAME) VALUES ('a', 'หมอ ก')"
+                                     << "INSERT INTO usr (NAME, FULLNAME) VALUES ('A', 'หมอ ข')";
+        QTest::newRow("full name") << "INSERT INTO usr (NAME, FULLNAME) VALUES ('a', 'หมอ ก')"
+                                   << "INSERT INTO usr (NAME, FULLNAME) VALUES ('b', 'หมอ ก')";
+        QTest::newRow("patient number") << "INSERT INTO patience (NUMBER) VALUES ('HN-1')"
+                                        << "INSERT INTO patience (NUMBER) VALUES ('HN-1')";
+        QTest::newRow("credit card of a patient")
+            << "INSERT INTO patiencecredit (Number) VALUES ('HN-1')"
+            << "INSERT INTO patiencecredit (Number) VALUES ('HN-1')";
+    }
+    void uniqueKeysRefuseDuplicates()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestDatabase tdb;
+        tdb.conn().exec(first);
+        try {
+            tdb.conn().exec(second);
+            QFAIL("the duplicate was stored");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.isDuplicateKey(), qPrintable(e.message()));
+        }
+    }
+
+    // Keys the program leaves to the server, and the register row as the
+    // examination window writes it (numbers arrive as text).
+    void serverNumbersAndRegisterRow()
+    {
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        const qint64 a = c.exec("INSERT INTO temp_treat (TREATDATE, RECEIPTTIME, PRINT) VALUES ('2024/01/05', '09:30:00', 'พิมพ์')").lastInsertId;
+        const qint64 b = c.exec("INSERT INTO temp_treat (TREATDATE, RECEIPTTIME, PRINT) VALUES ('2024/01/06', '10:00:00', 'พิมพ์')").lastInsertId;
+        QVERIFY(a > 0);
+        QCOMPARE(b, a + 1);
+
+        const qint64 sell = c.exec("INSERT INTO sell (CODE, TYPE, TREATID) VALUES ('D1', 1, 7)").lastInsertId;
+        QVERIFY(sell > 0);
+        c.exec("INSERT INTO bj8 (BJ8COVERER, BJ8IN, BJ8DATE, BJ8TIME, CODE, BJ8DRUG, BJ8CODE, BJ8FROM, "
+               "BJ8NAME, BJ8AGE, BJ8ADDRESS, BJ8PEOPLEID, UNIT, BJ8OUT, BJ8REMAIN) VALUES "
+               "(:cov, :in, :d, :t, 'D1', 'Valium', '0:00:00', 'อย.', 'นายสมชาย  ใจดี', '45', "
+               "'1 ถนนสุขุมวิท', '1234567890123', 'เม็ด', :out, :rem)",
+               {{":cov", QString::number(sell)}, {":in", "30"}, {":d", "2024/01/05"}, {":t", "09:31:00"},
+                {":out", "2.5"}, {":rem", "27.5"}});
+        QCOMPARE(c.scalar("SELECT CONCAT(BJ8IN, '/', BJ8OUT, '/', BJ8REMAIN) FROM bj8 WHERE BJ8COVERER = :s",
+                          {{":s", sell}}).toString(),
+                 QStringLiteral("30/2.5/27.5"));
+        QCOMPARE(c.scalar("SELECT BJ8NAME FROM bj8 WHERE BJ8COVERER = :s", {{":s", sell}}).toString(),
+                 QStringLiteral("นายสมชาย  ใจดี"));
+    }
+};
+
+QTEST_MAIN(TestSchemaUpgrade)
+#include "tst_schemaupgrade.moc"
