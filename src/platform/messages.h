@@ -1,0 +1,56 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The program's message boxes. Every box goes through one hook point, so that
+// tests (offscreen, nobody to click) can answer and record them.
+
+// A plain box with the program's caption: notices and input errors.
+void showMessage(const QString &text, QWidget *parent = nullptr);
+// A question with a blank caption; true only on Yes / on OK.
+bool confirmYesNo(const QString &text, QWidget *parent = nullptr);
+bool confirmOkCancel(const QString &text, QWidget *parent = nullptr);
+// The standard error box: a failed step, with the program's caption.
+void showErrorBox(const QString &text, QWidget *parent = nullptr);
+
+enum class MessageKind { Notice, YesNo, OkCancel, Error };
+
+struct ShownMessage
+{
+    MessageKind kind;
+    QString caption;
+    QString text;
+};
+
+// Replaces the boxes; the hook's result answers a confirmation (ignored for
+// the others). Returns the previous hook. An empty hook restores the boxes.
+// Without a hook on the offscreen platform a box is not shown (it would wait
+// forever): it is logged and a confirmation reads as No.
+using MessageHook = std::function<bool(const ShownMessage &)>;
+MessageHook setMessageHook(MessageHook hook);
+
+// Records every box shown while it lives and answers confirmations with
+// `answer`; restores the previous hook when it goes.
+class MessageSpy
+{
+public:
+    explicit MessageSpy(bool answer = true);
+    ~MessageSpy();
+    MessageSpy(const MessageSpy &) = delete;
+    MessageSpy &operator=(const MessageSpy &) = delete;
+
+    void setAnswer(bool answer) { m_answer = answer; }
+    const QList<ShownMessage> &shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<ShownMessage> m_shown;
+    bool m_answer;
+    MessageHook m_previous;
+};
