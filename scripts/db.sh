@@ -16,12 +16,13 @@ start() {
     fresh=1
   fi
   if ! running; then
-    mariadbd --no-defaults --user=root --datadir="$DB_DATA" --socket="$DB_SOCKET" \
+    # Its own session, so it outlives the shell that started it.
+    setsid mariadbd --no-defaults --user=root --datadir="$DB_DATA" --socket="$DB_SOCKET" \
       --pid-file="$DB_PIDFILE" --log-error="$DB_LOG" --port="$DB_PORT" \
       --bind-address=127.0.0.1 --skip-name-resolve --skip-log-bin \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
       --innodb-buffer-pool-size=512M --innodb-flush-log-at-trx-commit=2 \
-      --max-connections=500 &
+      --max-connections=500 </dev/null >/dev/null 2>&1 &
     for _ in $(seq 1 100); do
       db_client -e "select 1" >/dev/null 2>&1 && break
       sleep 0.2
