@@ -155,8 +155,6 @@ void Query::open()
         m_names.append(name);
     }
     m_rows.clear();
-    if (q.size() > 0)
-        m_rows.reserve(q.size());
     while (q.next()) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
