@@ -1,0 +1,105 @@
+#include "report/band.h"
+
+#include "report/report.h"
+
+namespace report {
+
+Band::Band(Report *report, BandKind kind, QString name, double height)
+    : m_report(report), m_kind(kind), m_name(std::move(name)), m_height(height)
+{
+}
+
+FontSpec Band::font() const
+{
+    return m_font ? *m_font : m_report->font();
+}
+
+void Band::setFontSize(double pt)
+{
+    FontSpec f = font();
+    f.pointSize = pt;
+    m_font = f;
+}
+
+Element *Band::element(const QString &name) const
+{
+    for (const auto &e : m_elements)
+        if (e->name() == name)
+            return e.get();
+    return nullptr;
+}
+
+template <class T, class... Args> T *Band::add(Args &&...args)
+{
+    auto e = std::make_unique<T>(this, std::forward<Args>(args)...);
+    T *raw = e.get();
+    m_elements.push_back(std::move(e));
+    return raw;
+}
+
+// Without a width a text sizes itself to its content.
+template <class T> T *Band::addText(T *e, double width, double height)
+{
+    e->setAutoSize(width <= 0);
+    return e;
+}
+
+Label *Band::addLabel(const QString &name, double left, double top, const QString &text,
+                      double width, double height)
+{
+    Label *l = addText(add<Label>(name, left, top, width, height), width, height);
+    l->setText(text);
+    return l;
+}
+
+DbText *Band::addDbText(const QString &name, double left, double top, const QString &field,
+                        double width, double height)
+{
+    return addText(add<DbText>(name, left, top, width, height, field), width, height);
+}
+
+Expression *Band::addExpression(const QString &name, double left, double top,
+                                const QString &expression, double width, double height)
+{
+    return addText(add<Expression>(name, left, top, width, height, expression), width, height);
+}
+
+SysData *Band::addSysData(const QString &name, double left, double top, SysData::Kind kind,
+                          const QString &caption, double width, double height)
+{
+    return addText(add<SysData>(name, left, top, width, height, kind, caption), width, height);
+}
+
+Memo *Band::addMemo(const QString &name, double left, double top, double width, double height)
+{
+    return add<Memo>(name, left, top, width, height);
+}
+
+Image *Band::addImage(const QString &name, double left, double top, double width, double height)
+{
+    return add<Image>(name, left, top, width, height);
+}
+
+Shape *Band::addHLine(const QString &name, double left, double top, double width, double height)
+{
+    return add<Shape>(name, left, top, width, height, Shape::Kind::HorizontalLine);
+}
+
+Shape *Band::addVLine(const QString &name, double left, double top, double height, double width)
+{
+    return add<Shape>(name, left, top, width, height, Shape::Kind::VerticalLine);
+}
+
+Shape *Band::addFrame(const QString &name, double left, double top, double width, double height)
+{
+    return add<Shape>(name, left, top, width, height, Shape::Kind::Frame);
+}
+
+Barcode *Band::addBarcode(const QString &name, double left, double top, double width, double height)
+{
+    Barcode *b = add<Barcode>(name, left, top, width, height);
+    b->setAutoSize(width <= 0);
+    return b;
+}
+
+} // namespace report

@@ -1,0 +1,88 @@
+#pragma once
+#include "report/elements.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+enum class BandKind {
+    Title,          // once, at the start of the report
+    PageHeader,     // top of every page
+    ColumnHeader,   // every page, under the page header (and the title)
+    GroupHeader,    // when the group's field changes
+    Detail,         // one per row
+    GroupFooter,    // when a group ends
+    Summary,        // once, after the last row
+    PageFooter,     // foot of every page
+};
+
+// A horizontal strip of a layout with the elements it prints. Its width is
+// the page's between the margins; its height can change between prints.
+class Band
+{
+public:
+    Band(Report *report, BandKind kind, QString name, double height);
+    Band(const Band &) = delete;
+    Band &operator=(const Band &) = delete;
+
+    Report &report() const { return *m_report; }
+    BandKind kind() const { return m_kind; }
+    const QString &name() const { return m_name; }
+    double height() const { return m_height; }
+    void setHeight(double px) { m_height = px; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+
+    // The font of the elements that have none of their own; the report's
+    // font unless set.
+    FontSpec font() const;
+    void setFont(const FontSpec &font) { m_font = font; }
+    void setFontSize(double pt);
+
+    // Group header: the field (or expression) whose change starts a group.
+    const QString &groupExpression() const { return m_groupExpression; }
+    Band *groupFooter() const { return m_groupFooter; }
+
+    // Runs each time the band is about to print; clearing `print` leaves it
+    // out this time. It may change the band's height and its elements.
+    std::function<void(Band &self, bool &print)> beforePrint;
+
+    // Elements; the label-like ones size themselves to their text unless a
+    // width is given.
+    Label *addLabel(const QString &name, double left, double top, const QString &text = {},
+                    double width = 0, double height = 0);
+    DbText *addDbText(const QString &name, double left, double top, const QString &field,
+                      double width = 0, double height = 0);
+    Expression *addExpression(const QString &name, double left, double top,
+                              const QString &expression, double width = 0, double height = 0);
+    SysData *addSysData(const QString &name, double left, double top, SysData::Kind kind,
+                        const QString &caption = {}, double width = 0, double height = 0);
+    Memo *addMemo(const QString &name, double left, double top, double width, double height);
+    Image *addImage(const QString &name, double left, double top, double width, double height);
+    Shape *addHLine(const QString &name, double left, double top, double width, double height = 1);
+    Shape *addVLine(const QString &name, double left, double top, double height, double width = 1);
+    Shape *addFrame(const QString &name, double left, double top, double width, double height);
+    Barcode *addBarcode(const QString &name, double left, double top, double width, double height);
+
+    const std::vector<std::unique_ptr<Element>> &elements() const { return m_elements; }
+    Element *element(const QString &name) const;
+
+private:
+    friend class Report;
+    template <class T, class... Args> T *add(Args &&...args);
+    template <class T> T *addText(T *e, double width, double height);
+
+    Report *m_report;
+    BandKind m_kind;
+    QString m_name;
+    double m_height;
+    bool m_enabled = true;
+    std::optional<FontSpec> m_font;
+    QString m_groupExpression;
+    Band *m_groupFooter = nullptr;
+    std::vector<std::unique_ptr<Element>> m_elements;
+};
+
+} // namespace report

@@ -1,0 +1,367 @@
+#include "report/elements.h"
+
+#include "report/band.h"
+#include "report/barcode.h"
+#include "report/expressionparser.h"
+#include "report/layoutcontext.h"
+#include "report/rowsource.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace report {
+
+// ---- Element
+
+Element::Element(Band *band, QString name, double left, double top, double width, double height)
+    : m_band(band), m_name(std::move(name)), m_left(left), m_top(top), m_width(width),
+      m_height(height), m_designLeft(left)
+{
+}
+
+Element::~Element() = default;
+
+void Element::setGeometry(double left, double top, double width, double height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+}
+
+void Element::setPaperLefts(double continuous, double a4)
+{
+    m_continuousLeft = continuous;
+    m_a4Left = a4;
+}
+
+// ---- TextElement
+
+namespace {
+
+QPaintDevice *measureDevice() { return const_cast<QPaintDevice *>(layoutDevice()); }
+
+QStringList splitLines(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    return t.split(QLatin1Char('\n'));
+}
+
+QStringList wrapLines(const QString &text, const QFont &font, double width)
+{
+    QStringList out;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : splitLines(text)) {
+        if (paragraph.isEmpty()) {
+            out.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, font, measureDevice());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(QLatin1Char(' ')))
+                piece.chop(1);
+            out.append(piece);
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+double widestLine(const QStringList &lines, const QFontMetricsF &fm)
+{
+    double w = 0;
+    for (const QString &l : lines)
+        w = std::max(w, fm.horizontalAdvance(l));
+    return std::ceil(w);
+}
+
+} // namespace
+
+FontSpec TextElement::font() const
+{
+    return m_font ? *m_font : band().font();
+}
+
+void TextElement::setFontSize(double pt)
+{
+    FontSpec f = font();
+    f.pointSize = pt;
+    m_font = f;
+}
+
+void TextElement::setBold(bool bold)
+{
+    FontSpec f = font();
+    f.bold = bold;
+    m_font = f;
+}
+
+double TextElement::textWidth(const QString &text) const
+{
+    const QFontMetricsF fm(printFont(font()), measureDevice());
+    return widestLine(splitLines(text), fm);
+}
+
+double TextElement::fitHeight() const
+{
+    if (height() > 0)
+        return height();
+    return QFontMetricsF(printFont(font()), measureDevice()).lineSpacing();
+}
+
+void TextElement::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> &out)
+{
+    const QString text = currentText(ctx);
+    const QFont f = printFont(font());
+    const QFontMetricsF fm(f, measureDevice());
+    const double lineHeight = fm.lineSpacing();
+
+    double left = this->left();
+    double w = width();
+    QStringList lines;
+    if (autoSize()) {
+        lines = splitLines(text);
+        const double tw = widestLine(lines, fm);
+        if (m_align == Align::Right)
+            left += w - tw;
+        else if (m_align == Align::Center)
+            left += (w - tw) / 2;
+        w = tw;
+    } else {
+        lines = wordWrap() ? wrapLines(text, f, w) : splitLines(text);
+    }
+
+    double h = height() > 0 ? height() : lines.size() * lineHeight;
+    if (autoStretch()) {
+        h = std::max(h, lines.size() * lineHeight);
+    } else if (!autoSize() && height() > 0) {
+        // A box of fixed size prints the whole lines that fit in it.
+        const int fit = std::max(1, int(std::floor((height() + 0.5) / lineHeight)));
+        if (lines.size() > fit)
+            lines = lines.mid(0, fit);
+    }
+
+    PlacedItem item;
+    item.kind = PlacedItem::Kind::Text;
+    item.rect = QRectF(origin.x() + left, origin.y() + top(), w, h);
+    item.text = lines.join(QLatin1Char('\n'));
+    item.lines = lines;
+    item.lineHeight = lineHeight;
+    item.font = f;
+    item.align = m_align;
+    item.color = m_color;
+    item.background = m_background;
+    out.push_back(std::move(item));
+}
+
+// ---- Label, DbText, Expression, SysData, Memo
+
+Label::Label(Band *band, QString name, double left, double top, double width, double height)
+    : TextElement(band, std::move(name), left, top, width, height)
+{
+}
+
+double Label::printedWidth() const
+{
+    return autoSize() ? textWidth(m_text) : width();
+}
+
+DbText::DbText(Band *band, QString name, double left, double top, double width, double height,
+               QString field)
+    : TextElement(band, std::move(name), left, top, width, height), m_field(std::move(field))
+{
+}
+
+QString DbText::currentText(const LayoutContext &ctx) const
+{
+    const QVariant v = ctx.source ? ctx.source->value(ctx.row, m_field) : QVariant();
+    return format ? format(v) : plainText(v);
+}
+
+Expression::Expression(Band *band, QString name, double left, double top, double width,
+                       double height, const QString &expression)
+    : TextElement(band, std::move(name), left, top, width, height)
+{
+    setExpression(expression);
+}
+
+void Expression::setExpression(const QString &expression)
+{
+    m_terms = parseExpression(expression);
+    m_expression = expression;
+}
+
+QVariant Expression::evaluate(const LayoutContext &ctx) const
+{
+    return evaluateExpression(m_terms, ctx);
+}
+
+QString Expression::currentText(const LayoutContext &ctx) const
+{
+    return plainText(evaluate(ctx));
+}
+
+SysData::SysData(Band *band, QString name, double left, double top, double width, double height,
+                 Kind kind, QString caption)
+    : TextElement(band, std::move(name), left, top, width, height), m_kind(kind),
+      m_caption(std::move(caption))
+{
+}
+
+QString SysData::currentText(const LayoutContext &ctx) const
+{
+    switch (m_kind) {
+    case Kind::PageNumber:
+        return m_caption + QString::number(ctx.page + 1);
+    case Kind::Date: {
+        const QDate d = ctx.printTime.date();
+        return m_caption + (formatDate ? formatDate(d) : thaiShortDate(d));
+    }
+    case Kind::Time:
+        return m_caption + ctx.printTime.time().toString(QStringLiteral("HH:mm:ss"));
+    case Kind::DetailNumber:
+        return m_caption + QString::number(ctx.detailCount);
+    }
+    return m_caption;
+}
+
+Memo::Memo(Band *band, QString name, double left, double top, double width, double height)
+    : TextElement(band, std::move(name), left, top, width, height)
+{
+    setWordWrap(true);
+}
+
+void Memo::setText(const QString &text)
+{
+    m_lines = text.isEmpty() ? QStringList() : splitLines(text);
+}
+
+// ---- Image
+
+Image::Image(Band *band, QString name, double left, double top, double width, double height)
+    : Element(band, std::move(name), left, top, width, height)
+{
+}
+
+bool Image::loadFile(const QString &path)
+{
+    QImage img;
+    if (!img.load(path))
+        return false;
+    m_picture = img;
+    return true;
+}
+
+void Image::place(LayoutContext &, QPointF origin, std::vector<PlacedItem> &out)
+{
+    if (m_picture.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const QRectF box(origin.x() + left(), origin.y() + top(), width(), height());
+    PlacedItem item;
+    item.kind = PlacedItem::Kind::Picture;
+    switch (m_fit) {
+    case Fit::Stretch:
+        item.rect = box;
+        item.picture = m_picture;
+        break;
+    case Fit::KeepAspect: {
+        QSizeF s = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        item.rect = QRectF(box.x() + (box.width() - s.width()) / 2,
+                           box.y() + (box.height() - s.height()) / 2, s.width(), s.height());
+        item.picture = m_picture;
+        break;
+    }
+    case Fit::Natural: {
+        // One picture pixel on one layout pixel, cut at the box.
+        const int w = std::min(m_picture.width(), int(box.width()));
+        const int h = std::min(m_picture.height(), int(box.height()));
+        item.picture = m_picture.copy(0, 0, w, h);
+        item.rect = QRectF(box.x(), box.y(), w, h);
+        break;
+    }
+    }
+    out.push_back(std::move(item));
+}
+
+// ---- Shape
+
+Shape::Shape(Band *band, QString name, double left, double top, double width, double height,
+             Kind kind)
+    : Element(band, std::move(name), left, top, width, height), m_kind(kind)
+{
+}
+
+void Shape::place(LayoutContext &, QPointF origin, std::vector<PlacedItem> &out)
+{
+    const QRectF box(origin.x() + left(), origin.y() + top(), width(), height());
+    PlacedItem item;
+    item.rect = box;
+    item.penWidth = m_penWidth;
+    item.penStyle = m_penStyle;
+    switch (m_kind) {
+    case Kind::HorizontalLine: {
+        const double y = box.top() + box.height() / 2;
+        item.kind = PlacedItem::Kind::Line;
+        item.line = QLineF(box.left(), y, box.right(), y);
+        break;
+    }
+    case Kind::VerticalLine: {
+        const double x = box.left() + box.width() / 2;
+        item.kind = PlacedItem::Kind::Line;
+        item.line = QLineF(x, box.top(), x, box.bottom());
+        break;
+    }
+    case Kind::Frame:
+        item.kind = PlacedItem::Kind::Frame;
+        break;
+    }
+    out.push_back(std::move(item));
+}
+
+// ---- Barcode
+
+Barcode::Barcode(Band *band, QString name, double left, double top, double width, double height)
+    : Element(band, std::move(name), left, top, width, height)
+{
+}
+
+void Barcode::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> &out)
+{
+    QString data = m_text;
+    if (!m_field.isEmpty())
+        data = plainText(ctx.source ? ctx.source->value(ctx.row, m_field) : QVariant());
+    const Code39Bars code = code39Bars(data);
+
+    double module = m_moduleWidth;
+    double x0 = left();
+    double w = width();
+    if (code.isValid()) {
+        const double natural = code.totalModules * module;
+        if (m_autoSize) {
+            w = natural;
+        } else {
+            if (natural > w && w > 0)
+                module = w / code.totalModules;
+            x0 += (w - code.totalModules * module) / 2;
+        }
+    }
+    PlacedItem item;
+    item.kind = PlacedItem::Kind::Barcode;
+    item.text = data;
+    item.rect = QRectF(origin.x() + left(), origin.y() + top(), w, height());
+    if (m_opaque)
+        item.background = Qt::white;
+    for (const auto &[x, bw] : code.bars)
+        item.bars.emplace_back(origin.x() + x0 + x * module, origin.y() + top(), bw * module, height());
+    out.push_back(std::move(item));
+}
+
+} // namespace report

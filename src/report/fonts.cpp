@@ -1,0 +1,56 @@
+#include "report/fonts.h"
+
+#include <QHash>
+#include <QImage>
+
+namespace report {
+
+FontMapping mapFontFamily(const QString &windowsFamily)
+{
+    // The Angsana family and the other UPC faces are small for their point
+    // size: Laksaman at three quarters of the size sets Thai of about the
+    // same width, and its line height stays inside the heights the layouts
+    // give their labels, with room for the stacked vowel and tone marks.
+    static const QHash<QString, FontMapping> map = {
+        {QStringLiteral("angsanaupc"), {QStringLiteral("Laksaman"), 0.75}},
+        {QStringLiteral("angsana new"), {QStringLiteral("Laksaman"), 0.75}},
+        {QStringLiteral("cordiaupc"), {QStringLiteral("Laksaman"), 0.75}},
+        {QStringLiteral("cordia new"), {QStringLiteral("Laksaman"), 0.75}},
+        {QStringLiteral("dilleniaupc"), {QStringLiteral("Kinnari"), 0.75}},
+        {QStringLiteral("ms sans serif"), {QStringLiteral("Loma"), 0.9}},
+        {QStringLiteral("tahoma"), {QStringLiteral("Waree"), 0.85}},
+        {QStringLiteral("arial"), {QStringLiteral("Loma"), 0.9}},
+    };
+    const auto it = map.constFind(windowsFamily.trimmed().toLower());
+    if (it != map.constEnd())
+        return *it;
+    return {QStringLiteral("Loma"), 0.9};
+}
+
+const QPaintDevice *layoutDevice()
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = qRound(96.0 / 0.0254);
+        img.setDotsPerMeterX(dotsPerMeter);
+        img.setDotsPerMeterY(dotsPerMeter);
+        return img;
+    }();
+    return &device;
+}
+
+QFont printFont(const FontSpec &spec)
+{
+    const FontMapping m = mapFontFamily(spec.family);
+    QFont f(m.family);
+    f.setPointSizeF(spec.pointSize * m.sizeFactor);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    // Same glyph advances on every device, so the laid-out lines fit when painted.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+} // namespace report

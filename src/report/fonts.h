@@ -1,0 +1,40 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+class QPaintDevice;
+
+namespace report {
+
+// A font as a layout names it: the Windows face and its point size.
+struct FontSpec
+{
+    QString family = QStringLiteral("AngsanaUPC");
+    double pointSize = 14;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+
+    FontSpec withSize(double pt) const { FontSpec f = *this; f.pointSize = pt; return f; }
+    FontSpec withBold(bool b = true) const { FontSpec f = *this; f.bold = b; return f; }
+    FontSpec withUnderline(bool u = true) const { FontSpec f = *this; f.underline = u; return f; }
+    bool operator==(const FontSpec &) const = default;
+};
+
+// The installed Thai face that stands in for a Windows face, and the factor
+// on the point size that gives text of about the same width and height.
+struct FontMapping
+{
+    QString family;
+    double sizeFactor = 1.0;
+};
+FontMapping mapFontFamily(const QString &windowsFamily);
+
+// The font to measure and paint a layout text with, sized for a paint device
+// of 96 dots per inch (every report device is set up that way).
+QFont printFont(const FontSpec &spec);
+
+// The 96-per-inch device against which texts are measured while laying out.
+const QPaintDevice *layoutDevice();
+
+} // namespace report
