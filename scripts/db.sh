@@ -42,7 +42,9 @@ install() {
   local pass="${TOLVARO_ADMIN_PASSWORD:-}"
   local generated=0
   if [ -z "$pass" ]; then
-    pass="$(tr -dc 'A-Za-z0-9' </dev/urandom | head -c 12)"
+    # Read a fixed amount first: cutting a stream short would kill it with SIGPIPE.
+    pass="$(head -c 300 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9')"
+    pass="${pass:0:12}"
     generated=1
   fi
   local hash
