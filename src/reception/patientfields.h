@@ -1,0 +1,38 @@
+#pragma once
+#include "common/thaidate.h"
+
+#include <QString>
+#include <QStringList>
+
+// The rules of the patient form's fields that need no window.
+
+// A 13-character number kept in five boxes of 1, 4, 5, 2 and the rest.
+inline constexpr int kSplitPartLengths[4] = {1, 4, 5, 2};
+inline constexpr int kSplitPartMaxLength[5] = {1, 4, 5, 2, 1};
+// Taken from the front: a shorter text leaves the later parts empty, a longer
+// one puts all the excess into the last part.
+QStringList splitThirteenDigits(const QString &text);
+
+// A birth day above 31, read the way a typed amount is read. Throws
+// ConversionError when the text is no number ("1.2.").
+bool birthDayOutOfRange(const QString &dayText);
+inline const QString kBadDayMessage = QStringLiteral("กรุณาใส่ค่าวันให้ถูกต้อง");
+
+// A card date joined as it stands, also when parts are empty ("5//").
+QString cardDateText(const QString &day, const QString &month, const QString &year);
+// A stored card date back into its boxes, lenient: the day is the leading
+// one or two digits, the year the trailing four to one digits, the month
+// what lies between.
+PatientDateParts splitCardDate(const QString &text);
+
+// The sex that a title implies: "ชาย", "หญิง", or empty when it implies none.
+QString sexForTitle(const QString &title);
+
+// A card number as it is kept: only its last four digits, the rest masked
+// ("XXXX-XXXX-XXXX-1234"). Empty when the text holds no digit.
+QString maskedCardNumber(const QString &typed);
+
+// The twelve month names a saved birth month must be.
+bool isThaiMonthName(const QString &text);
+
+inline const QString kNotANumber = QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข");
