@@ -1,0 +1,520 @@
+// The layout step: where bands and elements land on the pages, what is cut
+// off or left out, page breaks and what carries across them.
+#include "common/error.h"
+#include "report/barcode.h"
+#include "report/expressionparser.h"
+#include "report/layoutcontext.h"
+#include "report/report.h"
+#include "report/samplelayouts.h"
+
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace report;
+using samples::LabSheetLayout;
+using samples::PatientCardLayout;
+using samples::TakingsListLayout;
+
+namespace {
+
+const PlacedItem &only(const ReportPages &pages, const QString &element, size_t nth = 0)
+{
+    const auto items = pages.itemsOf(element);
+    if (items.size() <= nth)
+        qFatal("no item %zu of %s", nth, qPrintable(element));
+    return *items[nth];
+}
+
+TableRowSource labLines(int count, const QString &detail = QStringLiteral("ปกติ"))
+{
+    TableRowSource rows({"NAME", "LABDETAIL"});
+    for (int i = 1; i <= count; ++i)
+        rows.addRow({QStringLiteral("ตรวจเลือด %1").arg(i), detail});
+    return rows;
+}
+
+TableRowSource socsecRows(int count)
+{
+    TableRowSource rows({"NUMBER", "NAMET", "NAMEF", "NAMEL", "SOCSECMONEY"});
+    for (int i = 1; i <= count; ++i)
+        rows.addRow({QStringLiteral("HN-%1").arg(i, 4, 10, QLatin1Char('0')), "นาย", "สมชาย",
+                     QStringLiteral("ใจดี%1").arg(i), 100 * i});
+    return rows;
+}
+
+void fillLabSheet(LabSheetLayout &r)
+{
+    r.La1->setText("คลินิกหมอสมศักดิ์");
+    r.La3->setText("เลขที่  HN-0042");
+    r.La5->setText("นางสมหญิง   ใจดี");
+    r.La7->setText("42 ปี");
+    r.La10->setText("9 ธันวาคม 2569");
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void labSheetPlacesBandsOnThePage()
+    {
+        LabSheetLayout r;
+        fillLabSheet(r);
+        r.setRows(labLines(2));
+        const ReportPages pages = r.layOut();
+
+        QCOMPARE(pages.pageCount, 1);
+        QCOMPARE(pages.pageSizeMm, QSizeF(229, 278));
+        // Title band at the top margin, elements from the band's corner.
+        const PlacedItem &la1 = only(pages, "La1");
+        QCOMPARE(la1.text, QString("คลินิกหมอสมศักดิ์"));
+        QVERIFY(qAbs(la1.rectMm().x() - (10 + pxToMm(77))) < 0.01);
+        QVERIFY(qAbs(la1.rectMm().y() - (10 + pxToMm(64))) < 0.01);
+        QVERIFY(qAbs(la1.rect.width() - 641) < 0.01);     // centred over its fixed width
+        QCOMPARE(la1.align, Align::Center);
+        // Detail lines follow the title band, one band height apart.
+        const PlacedItem &first = only(pages, "QRDBText2", 0);
+        const PlacedItem &second = only(pages, "QRDBText2", 1);
+        QCOMPARE(first.text, QString("ตรวจเลือด 1"));
+        QCOMPARE(second.text, QString("ตรวจเลือด 2"));
+        QVERIFY(qAbs(first.rect.y() - (mmToPx(10) + 215 + 9)) < 0.01);
+        QVERIFY(qAbs(second.rect.y() - first.rect.y() - 165) < 0.01);
+        QCOMPARE(pages.itemsOf("La11").size(), size_t(2));
+    }
+
+    void paperOptionMovesEveryElementAndSetsThePage()
+    {
+        LabSheetLayout r;
+        fillLabSheet(r);
+        r.setRows(labLines(3));
+        r.setPaper(Paper::Continuous);
+        const ReportPages cont = r.layOut();
+        r.setPaper(Paper::A4);
+        const ReportPages a4 = r.layOut();
+
+        QCOMPARE(cont.pageSizeMm, QSizeF(229, 278));
+        QCOMPARE(a4.pageSizeMm, QSizeF(210, 297));
+        QCOMPARE(a4.items.size(), cont.items.size());
+        for (size_t i = 0; i < cont.items.size(); ++i) {
+            QCOMPARE(a4.items[i].element, cont.items[i].element);
+            QVERIFY2(qAbs(cont.items[i].rect.x() - a4.items[i].rect.x() - 37) < 0.01,
+                     qPrintable(cont.items[i].element));
+            QCOMPARE(a4.items[i].rect.y(), cont.items[i].rect.y());
+        }
+        // Back to continuous paper: every element where it was.
+        r.setPaper(Paper::Continuous);
+        const ReportPages again = r.layOut();
+        for (size_t i = 0; i < cont.items.size(); ++i)
+            QCOMPARE(again.items[i].rect, cont.items[i].rect);
+    }
+
+    void paperOptionKeepsOwnPositionsAndPlacedElements()
+    {
+        Report r;
+        r.page().setOrientation(Orientation::Landscape);
+        r.setA4Shift(41);
+        Band *b = r.addBand(BandKind::Title, "T", 100);
+        Label *moved = b->addLabel("moved", 108, 0, "a");
+        Label *own = b->addLabel("own", 54, 0, "b");
+        own->setPaperLefts(56, 18);
+        Image *logo = b->addImage("logo", 649, 0, 101, 101);
+        logo->setFollowsPaper(false);
+
+        r.setPaper(Paper::A4);
+        QCOMPARE(r.page().sizeMm(), QSizeF(297, 210));   // A4 in the layout's orientation
+        QCOMPARE(moved->left(), 67.0);
+        QCOMPARE(own->left(), 18.0);
+        QCOMPARE(logo->left(), 649.0);
+        r.setPaper(Paper::Continuous);
+        QCOMPARE(r.page().sizeMm(), QSizeF(278, 229));   // continuous paper across
+        QCOMPARE(moved->left(), 108.0);
+        QCOMPARE(own->left(), 56.0);
+        QCOMPARE(logo->left(), 649.0);
+    }
+
+    void fixedBoxPrintsTheWholeLinesThatFit()
+    {
+        LabSheetLayout r;
+        QString longText;
+        for (int i = 0; i < 60; ++i)
+            longText += QStringLiteral("ผลตรวจน้ำตาลในเลือดสูงกว่าปกติ ");
+        TableRowSource rows({"NAME", "LABDETAIL"});
+        rows.addRow({"น้ำตาล", longText});
+        rows.addRow({"ไขมัน", "ปกติ"});
+        r.setRows(rows);
+        const ReportPages pages = r.layOut();
+
+        const PlacedItem &cut = only(pages, "QRDBText3", 0);
+        QCOMPARE(cut.rect.size(), QSizeF(555, 115));
+        QVERIFY(cut.lines.size() > 1);
+        QVERIFY(cut.lines.size() * cut.lineHeight <= 115 + 0.5);
+        QVERIFY(cut.text.size() < longText.size());
+        QVERIFY(longText.startsWith(cut.lines.first()));
+        const PlacedItem &whole = only(pages, "QRDBText3", 1);
+        QCOMPARE(whole.text, QString("ปกติ"));
+    }
+
+    // The A4 receipt's title band shows as many summary lines as its height
+    // reaches: 220 none, 247 one, 276 two, 305 three.
+    void elementsPastTheBandHeightDoNotPrint_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("220") << 220.0 << QStringList{};
+        QTest::newRow("247") << 247.0 << QStringList{"L16", "L19"};
+        QTest::newRow("276") << 276.0 << QStringList{"L16", "L19", "L17", "L20"};
+        QTest::newRow("305") << 305.0 << QStringList{"L16", "L19", "L17", "L20", "L18", "L26"};
+    }
+    void elementsPastTheBandHeightDoNotPrint()
+    {
+        QFETCH(double, height);
+        QFETCH(QStringList, shown);
+        Report r;
+        Band *title = r.addBand(BandKind::Title, "QRBand1", 305);
+        title->addLabel("Ho1", 108, 189, "รหัส", 641, 27);
+        title->addLabel("L16", 108, 218, "ค่ายา (MEDICINES)", 117, 27);
+        title->addLabel("L19", 668, 219, "120.00", 80, 27)->setAlignment(Align::Right);
+        title->addLabel("L17", 108, 247, "ค่าแล็บเทคนิค (LABORATORY)", 197, 27);
+        title->addLabel("L20", 668, 247, "80.00", 80, 27)->setAlignment(Align::Right);
+        title->addLabel("L18", 108, 276, "ค่าหัตถการและอื่นๆ", 197, 27);
+        title->addLabel("L26", 668, 275, "0.00", 80, 27)->setAlignment(Align::Right);
+        Band *summary = r.addBand(BandKind::Summary, "QRBand3", 40);
+        summary->addLabel("L24", 108, 0, "ค่ารักษา", 100, 27);
+
+        title->setHeight(height);
+        const ReportPages pages = r.layOut();
+        QStringList printed;
+        for (const PlacedItem &i : pages.items)
+            if (i.band == "QRBand1" && i.element != "Ho1")
+                printed << i.element;
+        QCOMPARE(printed, shown);
+        // The next band starts where the shortened band ends.
+        QVERIFY(qAbs(only(pages, "L24").rect.y() - (mmToPx(10) + height)) < 0.01);
+    }
+
+    void switchedOffElementsAndBandsDoNotPrint()
+    {
+        LabSheetLayout r;
+        fillLabSheet(r);
+        r.setRows(labLines(2));
+        r.La6->setEnabled(false);
+        r.La7->beforePrint = [](Element &, bool &print) { print = false; };
+        int detailCalls = 0;
+        r.detail->beforePrint = [&](Band &, bool &print) { print = ++detailCalls != 1; };
+        const ReportPages pages = r.layOut();
+
+        QVERIFY(pages.itemsOf("La6").empty());
+        QVERIFY(pages.itemsOf("La7").empty());
+        QCOMPARE(pages.itemsOf("QRDBText2").size(), size_t(1));   // first line left out
+        QCOMPARE(only(pages, "QRDBText2").text, QString("ตรวจเลือด 2"));
+        // Where the left-out line would have been, the next one prints.
+        QVERIFY(qAbs(only(pages, "QRDBText2").rect.y() - (mmToPx(10) + 215 + 9)) < 0.01);
+        r.La6->setEnabled(true);
+        QCOMPARE(r.layOut().itemsOf("La6").size(), size_t(1));
+    }
+
+    void autoSizedTextsKeepTheirAnchor()
+    {
+        PatientCardLayout r;
+        r.La3->setText("02-123-4567");
+        r.La1->setText("คลินิกหมอสมศักดิ์");
+        const ReportPages pages = r.layOut();
+
+        const PlacedItem &phone = only(pages, "La3");   // right edge stays at 76 mm
+        QVERIFY(qAbs(phone.rectMm().right() - (10 + 76)) < 0.01);
+        QVERIFY(phone.rect.width() > 20);
+        const PlacedItem &name = only(pages, "La1");
+        QCOMPARE(name.rect.width(), r.La1->printedWidth());
+        QVERIFY(qAbs(name.rectMm().x() - 20.5) < 0.01);
+
+        Report c;
+        Band *b = c.addBand(BandKind::Title, "T", 50);
+        Label *centred = b->addLabel("C", 100, 0, "ใบนัด");
+        centred->setAlignment(Align::Center);
+        const ReportPages centredPages = c.layOut();
+        const PlacedItem &item = only(centredPages, "C");
+        QVERIFY(qAbs(item.rect.center().x() - (mmToPx(10) + 100)) < 0.01);
+    }
+
+    void wrappingLabelStretchesDownwards()
+    {
+        PatientCardLayout r;
+        r.La2->setText("123/45 หมู่ 6 ถนนพหลโยธิน ตำบลคลองหนึ่ง อำเภอคลองหลวง จังหวัดปทุมธานี 12120");
+        const ReportPages pages = r.layOut();
+        const PlacedItem &addr = only(pages, "La2");
+        QVERIFY(addr.lines.size() >= 2);
+        QCOMPARE(addr.rect.width(), mmToPx(66));
+        QVERIFY(addr.rect.height() >= addr.lines.size() * addr.lineHeight - 0.01);
+        QCOMPARE(addr.lines.join(QString()).remove(' '), QString(r.La2->text()).remove(' '));
+    }
+
+    void patientCardCarriesTheNumberAsCode39()
+    {
+        PatientCardLayout r;
+        r.La9->setText("HN-0001");
+        r.La10->setText("*HN-0001*");
+        const ReportPages pages = r.layOut();
+
+        QCOMPARE(pages.pageCount, 1);   // no rows: the detail band prints once
+        QCOMPARE(pages.pageSizeMm, QSizeF(120, 38));
+        const PlacedItem &code = only(pages, "La10");
+        QCOMPARE(code.kind, PlacedItem::Kind::Barcode);
+        QCOMPARE(code.background, QColor(Qt::white));
+        // Nine characters (start, seven, stop) of five bars each.
+        QCOMPARE(code.bars.size(), size_t(45));
+        QVERIFY(qAbs(pxToMm(code.bars.front().x()) - 20) < 0.01);
+        QVERIFY(code.rectMm().right() < 120);
+        QVERIFY(code.rectMm().bottom() <= 38);
+        for (const QRectF &bar : code.bars)
+            QVERIFY(code.rect.contains(bar.center()));
+    }
+
+    void code39Bars_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bars");
+        QTest::newRow("with start and stop") << "*HN-0001*" << 45;
+        QTest::newRow("without") << "HN-0001" << 45;
+        QTest::newRow("lower case") << "hn-0001" << 45;
+        QTest::newRow("asterisks alone") << "**" << 10;
+        QTest::newRow("empty") << "" << 10;
+        QTest::newRow("Thai") << "เลขที่1" << 0;
+    }
+    void code39Bars()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bars);
+        const Code39Bars code = report::code39Bars(text);
+        QCOMPARE(int(code.bars.size()), bars);
+        if (bars) {
+            QVERIFY(code.bars.back().first + code.bars.back().second <= code.totalModules + 1e-6);
+            // Start and stop are the same character.
+            const auto &b = code.bars;
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(b[i].second, b[b.size() - 5 + i].second);
+        }
+    }
+
+    void barcodeNarrowsToItsBox()
+    {
+        Report r;
+        Band *b = r.addBand(BandKind::Detail, "D", 42);
+        Barcode *code = b->addBarcode("QRDBText3", 107, 5, 121, 30);
+        code->setField("CODE");
+        TableRowSource rows({"CODE"});
+        rows.addRow({"PARA500MG"});
+        r.setRows(rows);
+        const ReportPages pages = r.layOut();
+        const PlacedItem &item = only(pages, "QRDBText3");
+        QCOMPARE(item.text, QString("PARA500MG"));
+        const double left = item.bars.front().left(), right = item.bars.back().right();
+        QVERIFY(right - left <= 121 + 0.01);
+        QVERIFY(qAbs((left + right) / 2 - (mmToPx(10) + 107 + 60.5)) < 0.01);   // centred
+    }
+
+    void runningCountAndHeadingsCarryAcrossPages()
+    {
+        TakingsListLayout r;
+        r.La1->setText("คลินิกหมอสมศักดิ์");
+        r.LaSumNet->setText("46,500.00");
+        const TableRowSource rows = socsecRows(30);
+        r.setDataSource(&rows);
+        const ReportPages pages = r.layOut();
+
+        // Page 1: title 195 + headings 35 leave room for 21 lines of 35.
+        QCOMPARE(pages.pageCount, 2);
+        QCOMPARE(pages.itemsOf("La1").size(), size_t(1));
+        QCOMPARE(only(pages, "La1").page, 0);
+        const auto pageNos = pages.itemsOf("PageNo");
+        QCOMPARE(pageNos.size(), size_t(2));
+        QCOMPARE(pageNos[0]->text, QString("หน้า  1"));
+        QCOMPARE(pageNos[1]->text, QString("หน้า  2"));
+        QCOMPARE(pageNos[1]->page, 1);
+        QVERIFY(qAbs(pageNos[1]->rect.y() - (mmToPx(10) + 3)) < 0.01);   // headings at the top
+
+        const auto numbers = pages.itemsOf("RowNo");
+        QCOMPARE(numbers.size(), size_t(30));
+        QCOMPARE(numbers[20]->text, QString("21"));
+        QCOMPARE(numbers[20]->page, 0);
+        QCOMPARE(numbers[21]->text, QString("22"));   // not reset on the new page
+        QCOMPARE(numbers[21]->page, 1);
+        QVERIFY(qAbs(numbers[21]->rect.y() - (mmToPx(10) + 35 + 3)) < 0.01);
+        QCOMPARE(only(pages, "PatientName").text, QString("นายสมชาย   ใจดี1"));
+        QCOMPARE(only(pages, "Money", 29).text, QString("3000"));
+
+        const PlacedItem &total = only(pages, "LaSumNet");
+        QCOMPARE(total.page, 1);
+        QVERIFY(total.rect.y() > numbers.back()->rect.y());
+        QCOMPARE(total.text, QString("46,500.00"));
+    }
+
+    void emptyDatasetPrintsHeadersOnlyWhenAsked()
+    {
+        TakingsListLayout r;
+        const TableRowSource none({"NUMBER"});
+        r.setDataSource(&none);
+        const ReportPages pages = r.layOut();
+        QCOMPARE(pages.pageCount, 1);
+        QCOMPARE(pages.itemsOf("QRLabel1").size(), size_t(1));
+        QCOMPARE(pages.itemsOf("H1").size(), size_t(1));
+        QCOMPARE(pages.itemsOf("LaSumNet").size(), size_t(1));
+        QVERIFY(pages.itemsOf("RowNo").empty());
+
+        r.setPrintIfEmpty(false);
+        QCOMPARE(r.layOut().pageCount, 0);
+    }
+
+    void needDataHookGivesTheSameResultWhenRunAgain()
+    {
+        Report r;
+        Band *title = r.addBand(BandKind::Title, "T", 30);
+        Label *subtitle = title->addLabel("La4", 0, 0);
+        Band *detail = r.addBand(BandKind::Detail, "D", 30);
+        SysData *no = detail->addSysData("QRSysData1", 0, 0, SysData::Kind::DetailNumber);
+        Label *name = detail->addLabel("Name", 50, 0);
+        const QStringList data = {"ก", "ข", "ค"};
+        int next = 0;
+        r.beforePrint = [&] { next = 0; subtitle->setText("ข้อมูลประจำเดือน  ธันวาคม 2569"); };
+        r.needData = [&] {
+            if (next >= data.size())
+                return false;
+            name->setText(data.at(next++));
+            return true;
+        };
+        Q_UNUSED(no);
+
+        const ReportPages once = r.layOut();
+        const ReportPages twice = r.layOut();
+        QCOMPARE(twice.items.size(), once.items.size());
+        for (size_t i = 0; i < once.items.size(); ++i) {
+            QCOMPARE(twice.items[i].text, once.items[i].text);
+            QCOMPARE(twice.items[i].rect, once.items[i].rect);
+        }
+        QStringList names, numbers;
+        for (const PlacedItem *i : once.itemsOf("Name"))
+            names << i->text;
+        for (const PlacedItem *i : once.itemsOf("QRSysData1"))
+            numbers << i->text;
+        QCOMPARE(names, data);
+        QCOMPARE(numbers, QStringList({"1", "2", "3"}));
+    }
+
+    void groupHeaderStartsWhenTheFieldChanges()
+    {
+        Report r;
+        r.setFont({"AngsanaUPC", 12});
+        Band *group = r.addGroupHeader("QRGroup1", "Query1.TREATDATE", 40);
+        group->addDbText("QRDBText1", 0, 6, "TREATDATE");
+        Band *footer = r.addGroupFooter(group, "QRBand5", 23);
+        footer->addExpression("Last", 0, 0, "'ถึง '+NAME");
+        Band *detail = r.addBand(BandKind::Detail, "QRBand3", 23);
+        detail->addDbText("Name", 144, 0, "NAME");
+        TableRowSource rows({"TREATDATE", "NAME"});
+        rows.addRow({QDate(2026, 3, 1), "พาราเซตามอล"});
+        rows.addRow({QDate(2026, 3, 1), "ตรวจเลือด"});
+        rows.addRow({QDate(2026, 3, 9), "ล้างแผล"});
+        r.setDataSource(&rows);
+        const ReportPages pages = r.layOut();
+
+        QStringList order;
+        for (const PlacedItem &i : pages.items)
+            order << i.element + "=" + i.text;
+        QCOMPARE(order, QStringList({"QRDBText1=01/03/2569", "Name=พาราเซตามอล", "Name=ตรวจเลือด",
+                                     "Last=ถึง ตรวจเลือด", "QRDBText1=09/03/2569", "Name=ล้างแผล",
+                                     "Last=ถึง ล้างแผล"}));
+    }
+
+    void pageFooterSitsAtTheFootOfEveryPage()
+    {
+        Report r;
+        r.page().setPaperSize(PaperSize::A5);
+        r.page().setMargins(10);
+        Band *detail = r.addBand(BandKind::Detail, "D", 100);
+        detail->addDbText("N", 0, 0, "NUMBER");
+        Band *foot = r.addBand(BandKind::PageFooter, "F", 30);
+        foot->addSysData("P", 0, 0, SysData::Kind::PageNumber, "หน้า ");
+        const TableRowSource rows = socsecRows(12);
+        r.setDataSource(&rows);
+        const ReportPages pages = r.layOut();
+
+        const double bottom = mmToPx(210 - 10);
+        const auto footers = pages.itemsOf("P");
+        QCOMPARE(int(footers.size()), pages.pageCount);
+        QVERIFY(pages.pageCount >= 2);
+        for (const PlacedItem *f : footers)
+            QVERIFY(qAbs(f->rect.y() - (bottom - 30)) < 0.01);
+        for (const PlacedItem *n : pages.itemsOf("N"))
+            QVERIFY(n->rect.y() + 100 <= bottom - 30 + 0.01);
+    }
+
+    void imagesFillTheirBox()
+    {
+        QTemporaryDir dir;
+        QImage logo(200, 100, QImage::Format_RGB32);
+        logo.fill(Qt::darkGreen);
+        const QString path = dir.filePath("logo.jpeg");
+        QVERIFY(logo.save(path, "JPEG"));
+
+        Report r;
+        Band *b = r.addBand(BandKind::Title, "QRBand1", 120);
+        Image *stretched = b->addImage("QRImage1", 108, 33, 76, 49);
+        Image *kept = b->addImage("imComLogo", 649, 0, 101, 101);
+        kept->setFit(Image::Fit::KeepAspect);
+        Image *empty = b->addImage("none", 0, 0, 50, 50);
+        Q_UNUSED(empty);
+        QVERIFY(stretched->loadFile(path));
+        kept->setPicture(logo);
+        QVERIFY(!kept->loadFile(dir.filePath("missing.jpeg")));   // keeps its picture
+        const ReportPages pages = r.layOut();
+
+        QCOMPARE(only(pages, "QRImage1").rect.size(), QSizeF(76, 49));
+        const PlacedItem &k = only(pages, "imComLogo");
+        QCOMPARE(k.rect.size(), QSizeF(101, 50.5));
+        QVERIFY(qAbs(k.rect.center().y() - (mmToPx(10) + 50.5)) < 0.01);
+        QVERIFY(pages.itemsOf("none").empty());   // no picture, nothing printed
+    }
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("fields joined") << "Query3a.USE1+'     '+Query3a.USE2"
+                                       << "ครั้งละ 1 เม็ด     หลังอาหาร";
+        QTest::newRow("count") << "COUNT" << "7";
+        QTest::newRow("caption and count") << "'ที่ '+COUNT()" << "ที่ 7";
+        QTest::newRow("quote in text") << "'it''s'" << "it's";
+        QTest::newRow("numbers add") << "QTY+2" << "12";
+        QTest::newRow("unknown field is empty") << "'['+NOPE+']'" << "[]";
+    }
+    void expressions()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, result);
+        TableRowSource rows({"USE1", "USE2", "QTY"});
+        rows.addRow({"ครั้งละ 1 เม็ด", "หลังอาหาร", 10});
+        LayoutContext ctx;
+        ctx.source = &rows;
+        ctx.row = 0;
+        ctx.detailCount = 7;
+        QCOMPARE(plainText(evaluateExpression(parseExpression(expression), ctx)), result);
+    }
+
+    void malformedExpressionsAreRefused_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("open text") << "'abc";
+        QTest::newRow("trailing plus") << "USE1+";
+        QTest::newRow("no operator") << "USE1 USE2";
+        QTest::newRow("other operator") << "USE1*2";
+    }
+    void malformedExpressionsAreRefused()
+    {
+        QFETCH(QString, expression);
+        QVERIFY_THROWS_EXCEPTION(AppError, parseExpression(expression));
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
