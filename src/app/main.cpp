@@ -1,7 +1,19 @@
+#include "app/formsplash.h"
+#include "app/windows.h"
+#include "platform/handler.h"
+
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // A Thai face whose stacked vowels and tone marks fit inside the line.
+    app.setFont(QFont(QStringLiteral("Garuda"), 10));
+    guarded(nullptr, [&] {
+        createAllWindows();
+        aFormSplash->show();
+        app.exec();
+    });
     return 0;
 }

@@ -1,12 +1,125 @@
 #include "app/modulewindow.h"
 
+#include "app/formcontact.h"
+#include "platform/desktop.h"
+#include "platform/paths.h"
+
 #include <QCloseEvent>
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+
+namespace {
+
+constexpr Module kHideOrder[] = {
+    Module::Main, Module::Examination, Module::Charges, Module::DrugStock,
+    Module::DrugReference, Module::Income, Module::Settings, Module::Patients,
+};
+
+QHash<int, QPointer<ModuleWindow>> &registry()
+{
+    static QHash<int, QPointer<ModuleWindow>> r;
+    return r;
+}
+
+ModuleWindow::SessionEnd &sessionEnd()
+{
+    static ModuleWindow::SessionEnd end;
+    return end;
+}
+
+} // namespace
 
 ModuleWindow::ModuleWindow(QWidget *parent) : QMainWindow(parent)
 {
+    setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    m_toolbar = new ModuleToolbar(this);
+    setMenuWidget(m_toolbar);
+    connect(m_toolbar, &ModuleToolbar::moduleClicked, this, &ModuleWindow::moduleButtonClicked);
+    connect(m_toolbar, &ModuleToolbar::helpClicked, this, &ModuleWindow::Sp10Click);
+    connect(m_toolbar, &ModuleToolbar::aboutClicked, this, &ModuleWindow::Sp11Click);
+}
+
+ModuleWindow::~ModuleWindow() = default;
+
+void ModuleWindow::registerModule(Module m, ModuleWindow *w)
+{
+    registry().insert(static_cast<int>(m), w);
+}
+
+ModuleWindow *ModuleWindow::module(Module m)
+{
+    return registry().value(static_cast<int>(m)).data();
+}
+
+QList<ModuleWindow *> ModuleWindow::modules()
+{
+    QList<ModuleWindow *> all;
+    for (Module m : kHideOrder) {
+        if (ModuleWindow *w = module(m))
+            all.append(w);
+    }
+    return all;
+}
+
+void ModuleWindow::moduleButtonClicked(Module target)
+{
+    ModuleWindow *own = module(target);
+    // The patient register's and the examination window's own buttons do nothing.
+    if (own == this && (target == Module::Patients || target == Module::Examination))
+        return;
+    switchTo(target);
+    // Coming from the doctor's or the cashier's desk, the register opens on its list.
+    if (target == Module::Patients
+        && (this == module(Module::Examination) || this == module(Module::Charges))) {
+        if (ModuleWindow *p = module(Module::Patients)) {
+            if (auto *grid = p->findChild<QTableView *>(QStringLiteral("DBGrid1")))
+                grid->setFocus();
+        }
+    }
+}
+
+void ModuleWindow::switchTo(Module target)
+{
+    ModuleWindow *w = module(target);
+    if (!w)
+        return;
+    w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    w->show();
+    for (Module m : kHideOrder) {
+        ModuleWindow *other = module(m);
+        if (other && other != w)
+            other->hide();
+    }
+}
+
+void ModuleWindow::Sp10Click()
+{
+    // Always the program's own help file, whatever the shared folder is.
+    openDocument(itemsFile(programFolder(), QStringLiteral("Tolvaro.chm")));
+}
+
+void ModuleWindow::Sp11Click()
+{
+    if (aFormContact)
+        aFormContact->showAbout();
+}
+
+QRect ModuleWindow::formRect(int left, int top, int width, int height)
+{
+    return QRect(left, top - 65, width, height);
+}
+
+void ModuleWindow::setSessionEnd(SessionEnd end)
+{
+    sessionEnd() = std::move(end);
 }
 
 void ModuleWindow::closeEvent(QCloseEvent *event)
 {
+    if (sessionEnd() && !sessionEnd()(this)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }

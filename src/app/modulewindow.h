@@ -1,7 +1,10 @@
 #pragma once
-#include <QMainWindow>
+#include "app/moduletoolbar.h"
 
-class ModuleToolbar;
+#include <QMainWindow>
+#include <QRect>
+
+#include <functional>
 
 // A full-screen module window: it carries the module toolbar that switches
 // between the module windows, and closing it ends the session.
@@ -11,7 +14,33 @@ class ModuleWindow : public QMainWindow
     Q_OBJECT
 public:
     explicit ModuleWindow(QWidget *parent = nullptr);
+    ~ModuleWindow() override;
     ModuleToolbar *moduleToolbar() const { return m_toolbar; }
+
+    // The eight windows the toolbar switches between, registered as created.
+    static void registerModule(Module m, ModuleWindow *w);
+    static ModuleWindow *module(Module m);
+    static QList<ModuleWindow *> modules();
+
+    // A toolbar module button clicked on this window (Sp01Click and so on):
+    // the target shown maximised, every other module window hidden.
+    void moduleButtonClicked(Module target);
+    // Shows `target` maximised and hides the other module windows.
+    static void switchTo(Module target);
+
+    // Help (Sp10) and about (Sp11), the same on every module window.
+    void Sp10Click();
+    void Sp11Click();
+
+    // Places a child of the content by the window's own coordinates, which
+    // count the toolbar strip above the content.
+    static QRect formRect(int left, int top, int width, int height);
+
+    // The session end that closing a module window runs. Set by the log-in
+    // window; returns false when the session could not be ended (the window
+    // then stays open). Without a session, closing just closes.
+    using SessionEnd = std::function<bool(ModuleWindow *closing)>;
+    static void setSessionEnd(SessionEnd end);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// The hidden session window: its labels hold the logged-in user for every
+// module. Only the session start writes them.
+class TaForm0 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TaForm0(QWidget *parent = nullptr);
+
+    QLabel *LaUsrID = nullptr;
+    QLabel *LaLoginName = nullptr;
+    QLabel *LaFullName = nullptr;
+    QLabel *LaNumber = nullptr;     // medical licence number
+    QLabel *LaLoginID = nullptr;    // never written: keeps "99"
+    QLabel *PaProgramDir = nullptr; // keeps its caption "PaProgramDir"
+
+    // The printer set-up the drug-stock and income windows open.
+    void showPrinterSetup(QWidget *owner);
+};
+
+extern TaForm0 *aForm0;
+
+// The logged-in user, read from the session window.
+struct SessionState
+{
+    qint64 usrId = 0;
+    QString loginName;
+    QString fullName;
+    QString number;
+};
+SessionState currentSession();

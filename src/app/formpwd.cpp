@@ -1,0 +1,330 @@
+#include "app/formpwd.h"
+
+#include "app/form0.h"
+#include "app/formconnect.h"
+#include "app/formmain.h"
+#include "app/formsplash.h"
+#include "app/modulewindow.h"
+#include "app/session.h"
+#include "cashier/formcashier.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/serversettings.h"
+#include "examination/formdoctor.h"
+#include "income/formlogin.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "reception/formpatience.h"
+#include "settings/formsetting.h"
+#include "stock/formdrug.h"
+#include "stock/formdrugstore.h"
+
+#include <QCloseEvent>
+#include <optional>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/formbuild.h"
+
+TaFormPwd *aFormPwd = nullptr;
+int TaFormPwd::failedLogin = 0;
+
+namespace {
+const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
+const QString kTimeFormat = QStringLiteral("hh:mm:ss");
+}
+
+QString currentProDir()
+{
+    if (aFormPwd && !aFormPwd->ProDir->text().isEmpty())
+        return aFormPwd->ProDir->text();
+    return programFolder();
+}
+
+TaFormPwd::TaFormPwd(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("aFormPwd"));
+    setWindowTitle(QStringLiteral("Login"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setFixedSize(405, 340);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(rect());
+    Image1->setStyleSheet(QStringLiteral(
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #c7dcf2);"));
+    auto *title = new QLabel(QStringLiteral("Tolvaro 3.0"), this);
+    title->setGeometry(0, 20, 405, 50);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: bold; color: #1c4f86;"));
+
+    Label1 = new QLabel(QStringLiteral("กรุณาใส่ชื่อและรหัสผ่านก่อนเข้าใช้โปรแกรม"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(20, 90, 365, 32);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label2 = new QLabel(QStringLiteral("ชื่อ  :"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(40, 140, 90, 30);
+    EdName = new QLineEdit(this);
+    EdName->setObjectName(QStringLiteral("EdName"));
+    EdName->setGeometry(130, 140, 220, 30);
+    Label3 = new QLabel(QStringLiteral("รหัสผ่าน  :"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(40, 185, 90, 30);
+    EdPass = new QLineEdit(this);
+    EdPass->setObjectName(QStringLiteral("EdPass"));
+    EdPass->setGeometry(130, 185, 220, 30);
+    EdPass->setEchoMode(QLineEdit::Password);
+    setTabOrder(EdName, EdPass);
+
+    auto button = [this](const char *name, const QString &caption, QStyle::StandardPixmap icon,
+                         int left) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIcon(style()->standardIcon(icon));
+        b->setAutoRaise(true);
+        b->setGeometry(left, 250, 110, 40);
+        return b;
+    };
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("ตกลง"), QStyle::SP_DialogOkButton, 90);
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("ยกเลิก"), QStyle::SP_DialogCancelButton, 210);
+    SpeedButton3 = button("SpeedButton3", QString(), QStyle::SP_DriveNetIcon, 350);
+    SpeedButton3->setGeometry(355, 295, 40, 40);
+    SpeedButton3->setToolTip(QStringLiteral("เครือข่าย"));
+    SpeedButton3->hide();
+
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->hide();
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->hide();
+    ProDir = new QLabel(this);
+    ProDir->setObjectName(QStringLiteral("ProDir"));
+    ProDir->hide();
+
+    Query0 = new db::Query(this);
+    Query0->setObjectName(QStringLiteral("Query0"));
+
+    connect(SpeedButton1, &QToolButton::clicked, this, guard(this, [this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guard(this, [this] { SpeedButton2Click(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this, guard(this, [this] { SpeedButton3Click(); }));
+    // Enter in the password field logs in; in the name field it does nothing.
+    connect(EdPass, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton1Click(); }));
+
+    // The one connection opens with its built-in target as the window is made.
+    try {
+        db::Connection &c = db::Connection::main();
+        c.setTarget(db::builtInTarget(programFolder()));
+        c.connect();
+    } catch (const AppError &e) {
+        m_connectError = e.message();
+    }
+}
+
+void TaFormPwd::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TaFormPwd::FormShow()
+{
+    failedLogin = 0;
+    SpeedButton3->show();
+    EdName->setFocus();
+    if (!m_connectError.isEmpty()) {
+        // Reported once; the OK re-points the connection from its file anyway.
+        const QString text = m_connectError;
+        m_connectError.clear();
+        QTimer::singleShot(0, this, [this, text] { showErrorBox(text, this); });
+    }
+}
+
+void TaFormPwd::SpeedButton1Click()
+{
+    if (failedLogin != 1) {
+        ProDir->setText(db::repointFromServerDb(db::Connection::main(), programFolder()));
+        const QDateTime now = QDateTime::currentDateTime();
+        Edit2->setText(now.date().toString(kDateFormat));
+        Edit3->setText(now.time().toString(kTimeFormat));
+    }
+    Label6Click();
+}
+
+void TaFormPwd::Label6Click()
+{
+    const std::optional<session::UserRow> user =
+        session::checkUser(db::Connection::main(), EdName->text(), EdPass->text());
+    if (!user) {
+        showMessage(QStringLiteral("ชื่อและรหัสผ่านไม่ถูกต้อง "), this);
+        EdName->clear();
+        EdPass->clear();
+        EdName->setFocus();
+        failedLogin = 1;
+        return;
+    }
+    startSession(*user);
+}
+
+void TaFormPwd::startSession(const session::UserRow &user)
+{
+    db::Connection &conn = db::Connection::main();
+    const QString programDir = programFolder();
+    // Everything that can fail without writing runs first: a missing settings
+    // file stops the log-in before any row is written.
+    const session::LoginSettings settings = session::readLoginSettings(programDir, currentProDir());
+
+    Query0->close();
+    Query0->setSql(QStringLiteral("select * from usr where USRID = :id"));
+    Query0->bind(QStringLiteral(":id"), user.usrId);
+    Query0->open();
+
+    session::startSessionRows(conn, user.usrId, user.fullName,
+                              QDate::fromString(Edit2->text(), kDateFormat),
+                              QTime::fromString(Edit3->text(), kTimeFormat),
+                              QDate::currentDate());
+
+    aForm0->LaUsrID->setText(QString::number(user.usrId));
+    aForm0->LaLoginName->setText(user.name);
+    aForm0->LaFullName->setText(user.fullName);
+    aForm0->LaNumber->setText(QString::number(user.licence));
+
+    applyUserRights(session::parseRights(user.rights),
+                    session::imageProgramAllowed(programDir, user.imageRight));
+    ModuleWindow::setSessionEnd(&endSession);
+
+    for (ModuleWindow *w : ModuleWindow::modules())
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+
+    const QRect work = ModuleWindow::formRect(19, 100, 982, 595);
+    if (aFormPatience && aFormPatience->Panel1) aFormPatience->Panel1->setGeometry(work);
+    if (aFormDoctor) aFormDoctor->Panel2->setGeometry(work);
+    if (aFormCashier) aFormCashier->Panel5->setGeometry(work);
+    if (aFormDrugstore) aFormDrugstore->Panel8->setGeometry(work);
+    if (aFormSetting) aFormSetting->Panel73->setGeometry(work);
+    if (aFormLogin) aFormLogin->Panel31->setGeometry(work);
+    if (aFormDrugstore) aFormDrugstore->Panel14->setGeometry(0, 0, 982, 595);
+    if (aFormDrug) aFormDrug->Panel63->setGeometry(work);
+
+    if (aFormDoctor) {
+        aFormDoctor->Memo14->clear();
+        aFormDoctor->Memo13->clear();
+        aFormDoctor->Memo11->clear();
+        aFormDoctor->Memo10->clear();
+    }
+    if (aFormCashier) aFormCashier->Memo15->clear();
+
+    if (aFormPatience && aFormPatience->Panel26) aFormPatience->Panel26->setGeometry(105, 399, 228, 66);
+    if (aFormDrugstore) aFormDrugstore->Panel21->setGeometry(77, 396, 243, 67);
+    if (aFormCashier) aFormCashier->PaBig->setGeometry(1, 200, 979, 220);
+
+    if (aFormSetting)
+        aFormSetting->applyLoginSettings(settings);
+
+    if (aFormPatience) {
+        selectSheet(aFormPatience->PageControl1, aFormPatience->TabSheet1);
+        selectSheet(aFormPatience->PageControl13, aFormPatience->TabSheet26);
+        selectSheet(aFormPatience->PageControl19, aFormPatience->TabSheet43);
+        selectSheet(aFormPatience->PageControl20, aFormPatience->TabSheet53);
+    }
+    if (aFormSetting) {
+        selectSheet(aFormSetting->PageControl12, aFormSetting->TabSheet45);
+        selectSheet(aFormSetting->PageControl17, aFormSetting->TabSheet31);
+    }
+    if (aFormDoctor) {
+        selectSheet(aFormDoctor->PageControl3, aFormDoctor->TabSheet3);
+        selectSheet(aFormDoctor->PageControl4, aFormDoctor->TabSheet4);
+        selectSheet(aFormDoctor->PageControl6, aFormDoctor->TabSheet6);
+        selectSheet(aFormDoctor->PageControl8, aFormDoctor->TabSheet11);
+    }
+    if (aFormDrugstore) {
+        selectSheet(aFormDrugstore->PageControl10, aFormDrugstore->TabSheet15);
+        selectSheet(aFormDrugstore->PageControl9, aFormDrugstore->TabSheet14);
+        selectSheet(aFormDrugstore->PageControl14, aFormDrugstore->TabSheet20);
+    }
+    if (aFormDrug) selectSheet(aFormDrug->PageControl15, aFormDrug->TabSheet28);
+    if (aFormLogin) selectSheet(aFormLogin->PageControl18, aFormLogin->TabSheet40);
+
+    if (aFormMain)
+        aFormMain->showMaximized();
+    hide();
+}
+
+void TaFormPwd::SpeedButton2Click()
+{
+    if (aFormSplash)
+        aFormSplash->close();
+    close();
+}
+
+void TaFormPwd::SpeedButton3Click()
+{
+    if (aFormConnect) {
+        aFormConnect->show();
+        aFormConnect->raise();
+    }
+}
+
+void TaFormPwd::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (aFormSplash)
+        aFormSplash->close();
+}
+
+void applyUserRights(const session::Rights &rights, bool imageProgram)
+{
+    std::optional<IncomeAccess> access;
+    if (aFormSplash && aFormSplash->rb1->isChecked())
+        access = IncomeAccess::Disabled;
+    else if (aFormSplash && aFormSplash->rb2->isChecked())
+        access = IncomeAccess::Hidden;
+    session::Rights applied = rights;
+    if (!access)
+        applied.income = true;   // neither mode set: the income button stays
+    for (ModuleWindow *w : ModuleWindow::modules())
+        w->moduleToolbar()->applyRights(applied, access.value_or(IncomeAccess::Disabled));
+    if (!rights.staff && aFormSetting) {
+        const int i = aFormSetting->PageControl17->indexOf(aFormSetting->TabSheet34);
+        if (i >= 0)
+            aFormSetting->PageControl17->setTabVisible(i, false);
+    }
+    if (!rights.cashierAmounts && aFormCashier)
+        aFormCashier->lockAmounts();
+    if (imageProgram && aFormDoctor)
+        aFormDoctor->Sp13->show();
+}
+
+bool endSession(ModuleWindow *closing)
+{
+    const bool ok = guarded(closing, [closing] {
+        const SessionState s = currentSession();
+        session::endSessionRows(db::Connection::main(), s.usrId, s.fullName,
+                                QDateTime::currentDateTime());
+        if (closing && closing == aFormPatience)
+            aFormPatience->Button1Click();
+    });
+    if (!ok)
+        return false;
+    // The session is over: the windows closing with the program end nothing more.
+    ModuleWindow::setSessionEnd({});
+    if (aFormPwd)
+        aFormPwd->close();
+    return true;
+}

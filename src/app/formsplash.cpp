@@ -1,0 +1,149 @@
+#include "app/formsplash.h"
+
+#include "app/formpwd.h"
+#include "common/itemsfile.h"
+#include "db/connection.h"
+#include "db/schemaupgrade.h"
+#include "platform/fields.h"
+#include "platform/paths.h"
+#include "platform/skins.h"
+#include "settings/formsetting.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadioButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+TaFormSplash *aFormSplash = nullptr;
+
+namespace {
+
+QPixmap startupPicture(const QSize &size)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(0x1c, 0x4f, 0x86));
+    g.setColorAt(1, QColor(0x7f, 0xb3, 0xe6));
+    p.fillRect(pm.rect(), g);
+    p.setPen(Qt::white);
+    QFont f = QApplication::font();
+    f.setPixelSize(64);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 70, size.width(), 110), Qt::AlignCenter, QStringLiteral("Tolvaro 3.0"));
+    f.setPixelSize(30);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(0, 190, size.width(), 60), Qt::AlignCenter,
+               QStringLiteral("โปรแกรมบริหารงานคลินิก"));
+    f.setPixelSize(18);
+    p.setFont(f);
+    p.drawText(QRect(0, 320, size.width(), 40), Qt::AlignCenter,
+               QStringLiteral("กำลังเตรียมระบบ กรุณารอสักครู่..."));
+    return pm;
+}
+
+} // namespace
+
+TaFormSplash::TaFormSplash(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("aFormSplash"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(732, 397);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setScaledContents(true);
+    Image1->setPixmap(startupPicture(size()));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TaFormSplash::Timer1Timer);
+
+    // The switches lie on panels that are never shown.
+    auto *switches = new QWidget(this);
+    switches->hide();
+    auto pair = [switches](QRadioButton *&checked, const QString &checkedCaption,
+                           QRadioButton *&other, const QString &otherCaption,
+                           const char *checkedName, const char *otherName) {
+        auto *group = new QButtonGroup(switches);
+        checked = new QRadioButton(checkedCaption, switches);
+        checked->setObjectName(QLatin1String(checkedName));
+        other = new QRadioButton(otherCaption, switches);
+        other->setObjectName(QLatin1String(otherName));
+        group->addButton(checked);
+        group->addButton(other);
+        checked->setChecked(true);
+    };
+    pair(rbStandard, QStringLiteral("Standard version"), rbEyeDoctor,
+         QStringLiteral("Ophthalmologist v."), "rbStandard", "rbEyeDoctor");
+    pair(rbOPDyes, QStringLiteral("พิมพ์ได้ที่ 'หน้าค่ารักษา'"), rbOPDno,
+         QStringLiteral("ไม่มีที่ให้พิมพ์"), "rbOPDyes", "rbOPDno");
+    pair(rb2, QStringLiteral("แบบ 2(ไม่เห็น รายได้)"), rb1, QStringLiteral("แบบ 1"), "rb2", "rb1");
+}
+
+void TaFormSplash::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // Let the picture paint before the schema work starts.
+        QTimer::singleShot(0, this, &TaFormSplash::FormShow);
+    }
+}
+
+void TaFormSplash::FormShow()
+{
+    // Each addition runs by itself; a refused one (the column is there) is dropped.
+    try {
+        db::Connection &c = db::Connection::main();
+        if (c.isConnected())
+            db::applyStartupColumnAdditions(c);
+    } catch (...) {
+    }
+    applyStartupSkin();
+    Timer1->start();
+}
+
+QString TaFormSplash::applyStartupSkin()
+{
+    QString choice;
+    try {
+        // One line naming the skin; its line break is no part of the name.
+        choice = lineAt(readItemsFile(itemsFile(programFolder(), QStringLiteral("skin.txt"))), 0);
+    } catch (const AppError &) {
+        choice = kNoSkin;   // no skin file: start plain
+    }
+    if (aFormSetting)
+        setComboText(aFormSetting->ComboBox2, choice);
+    clearSkin();
+    if (choice != kNoSkin)
+        applySkin(choice);
+    return choice;
+}
+
+void TaFormSplash::Timer1Timer()
+{
+    Timer1->stop();
+    hide();
+    if (aFormPwd)
+        aFormPwd->show();
+}
+
+void TaFormSplash::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // The start-up window is the main window: closing it ends the program.
+    QCoreApplication::quit();
+}

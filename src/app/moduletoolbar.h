@@ -1,0 +1,55 @@
+#pragma once
+#include <QFrame>
+
+class QLabel;
+class QToolButton;
+
+namespace session { struct Rights; }
+
+// The eight full-screen windows, in the order the toolbar hides them.
+enum class Module { Main, Examination, Charges, DrugStock, DrugReference, Income, Settings, Patients };
+
+// How a user without the income right sees the income button.
+enum class IncomeAccess {
+    Hidden,     // button and twin hidden, the buttons to its right close the gap
+    Disabled,   // the inactive twin in its place
+};
+
+// The strip of large buttons across the top of every module window
+// (`Panel39`). A module button the user may not use is swapped for its
+// inactive twin (same name with "T") in the same place.
+class ModuleToolbar : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ModuleToolbar(QWidget *parent = nullptr);
+
+    static constexpr int kButtonWidth = 81;
+
+    QLabel *Image4 = nullptr;   // background
+    QLabel *Image1 = nullptr;   // logo
+    QToolButton *Sp01 = nullptr, *Sp02 = nullptr, *Sp03 = nullptr, *Sp04 = nullptr,
+                *Sp12 = nullptr, *Sp07 = nullptr, *Sp09 = nullptr, *Sp10 = nullptr, *Sp11 = nullptr;
+    QToolButton *Sp01T = nullptr, *Sp02T = nullptr, *Sp03T = nullptr, *Sp04T = nullptr,
+                *Sp12T = nullptr, *Sp07T = nullptr, *Sp09T = nullptr;
+    // The examination window's image-capture button, hidden until log-in
+    // grants it; null on the other windows.
+    QToolButton *Sp13 = nullptr;
+    QToolButton *addImageCaptureButton();
+
+    // The button leading to `m` and its twin (none for the main menu).
+    QToolButton *button(Module m) const;
+    QToolButton *twin(Module m) const;
+
+    // Withdraws what the rights deny; never grants anything back.
+    void applyRights(const session::Rights &rights, IncomeAccess access);
+
+signals:
+    void moduleClicked(Module target);
+    void helpClicked();
+    void aboutClicked();
+
+private:
+    QToolButton *makeButton(const QString &name, const QString &caption, int left, int top,
+                            int icon);
+};

@@ -1,0 +1,53 @@
+#include "app/windows.h"
+
+#include "app/form0.h"
+#include "app/formconnect.h"
+#include "app/formcontact.h"
+#include "app/formmain.h"
+#include "app/formpwd.h"
+#include "app/formsplash.h"
+#include "cashier/formcashier.h"
+#include "examination/formdoctor.h"
+#include "income/formlogin.h"
+#include "reception/formpatience.h"
+#include "settings/formsetting.h"
+#include "stock/formdrug.h"
+#include "stock/formdrugstore.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+void createAllWindows()
+{
+    aFormSplash = new TaFormSplash();
+    aFormContact = new TaFormContact();
+    aFormPwd = new TaFormPwd();
+    aForm0 = new TaForm0();
+    aFormMain = new TaFormMain();
+    aFormPatience = new TaFormPatience();
+    aFormSetting = new TaFormSetting();
+    aFormDoctor = new TaFormDoctor();
+    aFormCashier = new TaFormCashier();
+    aFormDrugstore = new TaFormDrugstore();
+    aFormDrug = new TaFormDrug();
+    aFormLogin = new TaFormLogin();
+    aFormConnect = new TaFormConnect();
+
+    ModuleWindow::registerModule(Module::Main, aFormMain);
+    ModuleWindow::registerModule(Module::Patients, aFormPatience);
+    ModuleWindow::registerModule(Module::Examination, aFormDoctor);
+    ModuleWindow::registerModule(Module::Charges, aFormCashier);
+    ModuleWindow::registerModule(Module::DrugStock, aFormDrugstore);
+    ModuleWindow::registerModule(Module::DrugReference, aFormDrug);
+    ModuleWindow::registerModule(Module::Income, aFormLogin);
+    ModuleWindow::registerModule(Module::Settings, aFormSetting);
+
+    PatientWindowLinks &links = aFormPatience->links;
+    links.proDir = [] { return currentProDir(); };
+    links.automaticNumbering = [] { return aFormSetting->RaIdAuto->isChecked(); };
+    links.typedNumbering = [] { return aFormSetting->RaIdCustom->isChecked(); };
+    links.startNumber = [] { return aFormSetting->Edit63->text(); };
+    links.showHistoryTab = [] { return aFormSetting->cbHisPatient1->isChecked(); };
+    links.eyeVariant = [] { return aFormSplash->rbEyeDoctor->isChecked(); };
+}

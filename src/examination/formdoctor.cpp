@@ -1,0 +1,91 @@
+#include "examination/formdoctor.h"
+
+#include "app/formbuild.h"
+#include "app/session.h"
+#include "cashier/formcashier.h"
+#include "db/query.h"
+#include "db/querymodel.h"
+#include "platform/desktop.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/timer.h"
+
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TaFormDoctor *aFormDoctor = nullptr;
+
+TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
+{
+    setObjectName(QStringLiteral("aFormDoctor"));
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    Panel2 = makePanel(client, "Panel2", formRect(19, 100, 982, 595));
+    PageControl3 = makePages(Panel2, "PageControl3", QRect(0, 0, 300, 595));
+    TabSheet3 = addSheet(PageControl3, "TabSheet3", QStringLiteral("รายชื่อคนไข้"));
+    PageControl4 = makePages(Panel2, "PageControl4", QRect(305, 0, 677, 595));
+    TabSheet4 = addSheet(PageControl4, "TabSheet4", QStringLiteral("ข้อมูลการตรวจรักษา"));
+    QWidget *oldData = addSheet(PageControl4, "TabSheet5", QStringLiteral("ข้อมูลเก่า"));
+
+    PageControl6 = makePages(TabSheet4, "PageControl6", QRect(4, 4, 665, 555));
+    TabSheet6 = addSheet(PageControl6, "TabSheet6", QStringLiteral("บันทึกการรักษา"));
+    QWidget *dispensing = addSheet(PageControl6, "TabSheet7", QStringLiteral("จ่ายยา"));
+    PageControl8 = makePages(oldData, "PageControl8", QRect(4, 4, 665, 555));
+    TabSheet11 = addSheet(PageControl8, "TabSheet11", QStringLiteral("บันทีกการรักษา"));
+
+    auto memo = [](QWidget *on, const char *name, const QRect &r) {
+        auto *m = new QPlainTextEdit(on);
+        m->setObjectName(QLatin1String(name));
+        m->setGeometry(r);
+        return m;
+    };
+    Memo10 = memo(dispensing, "Memo10", QRect(8, 8, 320, 200));
+    Memo13 = memo(dispensing, "Memo13", QRect(336, 8, 320, 200));
+    Memo11 = memo(TabSheet11, "Memo11", QRect(8, 8, 320, 200));
+    Memo14 = memo(TabSheet11, "Memo14", QRect(336, 8, 320, 200));
+
+    Query2 = new db::Query(this);
+    Query2->setObjectName(QStringLiteral("Query2"));
+    Query2->setSql(QStringLiteral("select * from patience1"));
+    Query2Model = new db::QueryModel(Query2, this);
+    Query2Model->setColumns({{QStringLiteral("TH"), QStringLiteral("คิว")},
+                             {QStringLiteral("NUMBER"), QStringLiteral("รหัสคนไข้")},
+                             {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
+                             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
+    DBGrid1 = new QTableView(TabSheet3);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(Query2Model);
+    auto *queueBox = new QVBoxLayout(TabSheet3);
+    queueBox->addWidget(DBGrid1);
+    db::linkView(DBGrid1, Query2Model);
+
+    Timer1 = new IntervalTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &IntervalTimer::timeout, this, guard(this, [this] { Timer1Timer(); }));
+
+    Sp13 = moduleToolbar()->addImageCaptureButton();
+    connect(Sp13, &QToolButton::clicked, this, guard(this, [this] { Sp13Click(); }));
+}
+
+void TaFormDoctor::Sp13Click()
+{
+    const QString path = session::imageProgramPath(programFolder());
+    if (!startProgram(path))
+        throw AppError(QStringLiteral("เปิดโปรแกรม %1 ไม่ได้").arg(path));
+}
+
+void TaFormDoctor::Timer1Timer()
+{
+    if (Query2->isOpen()) {
+        Query2->close();
+        Query2->open();
+    }
+    if (aFormCashier && aFormCashier->Query9->isOpen()) {
+        aFormCashier->Query9->close();
+        aFormCashier->Query9->open();
+    }
+}

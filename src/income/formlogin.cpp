@@ -1,0 +1,33 @@
+#include "income/formlogin.h"
+
+#include "app/form0.h"
+#include "app/formbuild.h"
+
+#include <QToolButton>
+
+TaFormLogin *aFormLogin = nullptr;
+
+TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
+{
+    setObjectName(QStringLiteral("aFormLogin"));
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    Panel31 = makePanel(client, "Panel31", formRect(19, 100, 982, 595));
+    PageControl18 = makePages(Panel31, "PageControl18", QRect(0, 0, 982, 595));
+    TabSheet40 = addSheet(PageControl18, "TabSheet40", QStringLiteral("รายได้บุคลากร"));
+    addSheet(PageControl18, "TabSheet41", QStringLiteral("รายได้ต่อครั้ง"));
+    addSheet(PageControl18, "TabSheet42", QStringLiteral("ส่งออกข้อมูล"));
+
+    SpeedButton3 = new QToolButton(TabSheet40);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setText(QStringLiteral("ตั้งค่าเครื่องพิมพ์"));
+    SpeedButton3->setGeometry(8, 8, 140, 36);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TaFormLogin::SpeedButton3Click);
+}
+
+void TaFormLogin::SpeedButton3Click()
+{
+    if (aForm0)
+        aForm0->showPrinterSetup(this);
+}

@@ -1,0 +1,335 @@
+#include "settings/formsetting.h"
+
+#include "app/formbuild.h"
+#include "app/formpwd.h"
+#include "app/session.h"
+#include "common/itemsfile.h"
+#include "db/query.h"
+#include "examination/formdoctor.h"
+#include "platform/fields.h"
+#include "platform/handler.h"
+#include "platform/paths.h"
+#include "platform/skins.h"
+#include "platform/timer.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+TaFormSetting *aFormSetting = nullptr;
+
+namespace {
+
+QLineEdit *edit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+db::Query *query(QObject *parent, const char *name, const QString &sql)
+{
+    auto *q = new db::Query(parent);
+    q->setObjectName(QLatin1String(name));
+    q->setSql(sql);
+    return q;
+}
+
+} // namespace
+
+TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
+{
+    setObjectName(QStringLiteral("aFormSetting"));
+    moduleToolbar()->Image1->setObjectName(QStringLiteral("Image17"));
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    Panel73 = makePanel(client, "Panel73", formRect(19, 100, 982, 595));
+    PageControl17 = makePages(Panel73, "PageControl17", QRect(0, 0, 982, 595));
+    TabSheet31 = addSheet(PageControl17, "TabSheet31", QStringLiteral("ข้อมูลทั่วไป"));
+    QWidget *phrases = addSheet(PageControl17, "TabSheet32", QStringLiteral("ข้อความช่วยบันทึก"));
+    TabSheet34 = addSheet(PageControl17, "TabSheet34", QStringLiteral("บุคลากร"));
+    PageControl12 = makePages(phrases, "PageControl12", QRect(4, 4, 970, 550));
+    TabSheet45 = addSheet(PageControl12, "TabSheet45", QStringLiteral("อาการ"));
+    addSheet(PageControl12, "TabSheet46", QStringLiteral("ตรวจร่างกาย"));
+    addSheet(PageControl12, "TabSheet47", QStringLiteral("การรักษา"));
+    addSheet(PageControl12, "TabSheet48", QStringLiteral("การวินิจฉัย"));
+
+    // Practice profile.
+    auto *profile = new QGroupBox(QStringLiteral("ข้อมูลคลินิก"), TabSheet31);
+    profile->setGeometry(8, 8, 470, 330);
+    auto *pf = new QFormLayout(profile);
+    DBEdit18 = edit(profile, "DBEdit18");
+    DBEdit18->hide();
+    Edit44 = edit(profile, "Edit44");
+    Edit43 = edit(profile, "Edit43");
+    Edit42 = edit(profile, "Edit42");
+    Edit41 = edit(profile, "Edit41");
+    Edit40 = edit(profile, "Edit40");
+    Edit39 = edit(profile, "Edit39");
+    pf->addRow(QStringLiteral("ชื่อคลินิก"), Edit44);
+    pf->addRow(QStringLiteral("ชื่อคลินิก (อังกฤษ)"), Edit43);
+    pf->addRow(QStringLiteral("ที่อยู่"), Edit42);
+    pf->addRow(QStringLiteral("โทรศัพท์/แฟกซ์"), Edit41);
+    pf->addRow(QStringLiteral("เวลาทำการ"), Edit40);
+    pf->addRow(QStringLiteral("หมายเลขผู้เสียภาษี"), Edit39);
+    Image5 = new QLabel(profile);
+    Image5->setObjectName(QStringLiteral("Image5"));
+    Image5->setFixedSize(120, 90);
+    Image5->setScaledContents(true);
+    Image5->setFrameShape(QFrame::Box);
+    pf->addRow(QStringLiteral("สัญลักษณ์คลินิก"), Image5);
+
+    // Options.
+    auto *options = new QGroupBox(QStringLiteral("ตัวเลือก"), TabSheet31);
+    options->setGeometry(490, 8, 480, 540);
+    auto *of = new QFormLayout(options);
+
+    auto *numbering = new QWidget(options);
+    auto *nb = new QHBoxLayout(numbering);
+    nb->setContentsMargins(0, 0, 0, 0);
+    RaIdAuto = new QRadioButton(QStringLiteral("รหัสคนไข้ เพิ่มขึ้นอัตโนมัติ"), numbering);
+    RaIdAuto->setObjectName(QStringLiteral("RaIdAuto"));
+    RaIdCustom = new QRadioButton(QStringLiteral("รหัสคนไข้ กำหนดเอง"), numbering);
+    RaIdCustom->setObjectName(QStringLiteral("RaIdCustom"));
+    RaIdAuto->setChecked(true);
+    nb->addWidget(RaIdAuto);
+    nb->addWidget(RaIdCustom);
+    of->addRow(numbering);
+    Edit63 = edit(options, "Edit63");
+    Button56 = new QPushButton(QStringLiteral("บันทึก"), options);
+    Button56->setObjectName(QStringLiteral("Button56"));
+    auto *start = new QWidget(options);
+    auto *sb = new QHBoxLayout(start);
+    sb->setContentsMargins(0, 0, 0, 0);
+    sb->addWidget(Edit63);
+    sb->addWidget(Button56);
+    of->addRow(QStringLiteral("รหัสคนไข้เริ่มต้น"), start);
+
+    auto *paper = new QWidget(options);
+    auto *pb = new QHBoxLayout(paper);
+    pb->setContentsMargins(0, 0, 0, 0);
+    RaA4 = new QRadioButton(QStringLiteral("A4"), paper);
+    RaA4->setObjectName(QStringLiteral("RaA4"));
+    RaCon = new QRadioButton(QStringLiteral("กระดาษต่อเนื่อง"), paper);
+    RaCon->setObjectName(QStringLiteral("RaCon"));
+    pb->addWidget(RaA4);
+    pb->addWidget(RaCon);
+    of->addRow(QStringLiteral("กระดาษ"), paper);
+
+    Rf = edit(options, "Rf");
+    Button6 = new QPushButton(QStringLiteral("ตกลง"), options);
+    Button6->setObjectName(QStringLiteral("Button6"));
+    auto *polling = new QWidget(options);
+    auto *rb = new QHBoxLayout(polling);
+    rb->setContentsMargins(0, 0, 0, 0);
+    rb->addWidget(Rf);
+    rb->addWidget(new QLabel(QStringLiteral("วินาที"), polling));
+    rb->addWidget(Button6);
+    of->addRow(QStringLiteral("ดึงข้อมูลใหม่ทุก"), polling);
+
+    Edit111 = edit(options, "Edit111");
+    Edit111->setReadOnly(true);
+    ComboBox1 = new QComboBox(options);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->hide();
+    Button69 = new QPushButton(QStringLiteral("เปลี่ยน"), options);
+    Button69->setObjectName(QStringLiteral("Button69"));
+    auto *printer = new QWidget(options);
+    auto *lb = new QHBoxLayout(printer);
+    lb->setContentsMargins(0, 0, 0, 0);
+    lb->addWidget(Edit111);
+    lb->addWidget(ComboBox1);
+    lb->addWidget(Button69);
+    of->addRow(QStringLiteral("เครื่องพิมพ์ฉลาก"), printer);
+
+    ComboBox2 = new QComboBox(options);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setEditable(true);
+    of->addRow(QStringLiteral("Skins"), ComboBox2);
+
+    cbHisPatient1 = new QCheckBox(QStringLiteral("แสดงแถบข้อมูลเก่าที่หน้าห้องคนไข้"), options);
+    cbHisPatient1->setObjectName(QStringLiteral("cbHisPatient1"));
+    cbHisPatient1->setChecked(true);
+    of->addRow(cbHisPatient1);
+
+    Query1 = query(this, "Query1", QStringLiteral("select * from my"));
+    Query2 = query(this, "Query2", QStringLiteral("select * from lab"));
+    QOther = query(this, "QOther", QStringLiteral("select * from other"));
+    QState = query(this, "QState", QStringLiteral("select * from state"));
+
+    connect(Button6, &QPushButton::clicked, this, guard(this, [this] { Button6Click(); }));
+    connect(Button56, &QPushButton::clicked, this, guard(this, [this] { Button56Click(); }));
+    connect(Button69, &QPushButton::clicked, this, guard(this, [this] { Button69Click(); }));
+    connect(ComboBox1, &QComboBox::activated, this, guard(this, [this] { ComboBox1Change(); }));
+    connect(ComboBox2, &QComboBox::activated, this, guard(this, [this] { ComboBox2Change(); }));
+    connect(cbHisPatient1, &QCheckBox::clicked, this, guard(this, [this] { cbHisPatient1Change(); }));
+    connect(RaA4, &QRadioButton::toggled, this, guard(this, [this](bool on) {
+        if (on)
+            writeItemsFile(itemsFile(programFolder(), QStringLiteral("paper.txt")), QStringLiteral("A4"));
+    }));
+    connect(RaCon, &QRadioButton::toggled, this, guard(this, [this](bool on) {
+        if (on)
+            writeItemsFile(itemsFile(programFolder(), QStringLiteral("paper.txt")), QStringLiteral("CUSTOM"));
+    }));
+    // The profile edits follow the row of my.
+    connect(Query1, &db::Query::currentRowChanged, this, guard(this, [this] { DBEdit18Change(); }));
+
+    guarded(this, [this] { FormCreate(); });
+}
+
+void TaFormSetting::FormCreate()
+{
+    const QString path = itemsFile(programFolder(), QStringLiteral("PatientConfig.txt"));
+    if (QFileInfo::exists(path)) {
+        cbHisPatient1->setChecked(lineAt(readItemsFile(path), 0) == QLatin1String("1"));
+    } else {
+        cbHisPatient1->setChecked(true);
+        if (QDir(QFileInfo(path).absolutePath()).exists())
+            writeItemsFile(path, QStringLiteral("1\r\n"));
+    }
+}
+
+void TaFormSetting::showEvent(QShowEvent *event)
+{
+    ModuleWindow::showEvent(event);
+    guarded(this, [this] { FormShow(); });
+}
+
+void TaFormSetting::FormShow()
+{
+    if (!Query1->isOpen())
+        Query1->open();
+    ComboBox2->clear();
+    ComboBox2->addItem(kNoSkin);
+    const QDir skins(localPath(currentProDir() + QStringLiteral("\\Skins")));
+    ComboBox2->addItems(skins.entryList(QDir::Files, QDir::Name));
+    QString choice;
+    try {
+        choice = lineAt(readItemsFile(itemsFile(programFolder(), QStringLiteral("skin.txt"))), 0);
+    } catch (const AppError &) {
+        choice = kNoSkin;
+    }
+    setComboText(ComboBox2, choice);
+}
+
+void TaFormSetting::DBEdit18Change()
+{
+    const bool row = Query1->isOpen() && Query1->recNo() >= 0;
+    auto value = [&](const char *column) {
+        return row ? Query1->field(QLatin1String(column)).asString() : QString();
+    };
+    setEditText(DBEdit18, value("NAME"));
+    setEditText(Edit44, value("NAME"));
+    setEditText(Edit43, value("NAME_ENG"));
+    setEditText(Edit42, value("ADDRESS"));
+    setEditText(Edit41, value("PHONE"));
+    setEditText(Edit40, value("TIME_"));
+    if (row)
+        setEditText(Edit39, readItemsFile(itemsFile(currentProDir(), QStringLiteral("num.txt"))));
+}
+
+void TaFormSetting::Button6Click()
+{
+    if (aFormDoctor) {
+        aFormDoctor->Timer1->setEnabled(true);
+        aFormDoctor->Timer1->setInterval(session::pollingIntervalMs(Rf->text()));
+    }
+    writeItemsFile(itemsFile(programFolder(), QStringLiteral("refresh.txt")), Rf->text());
+}
+
+void TaFormSetting::Button56Click()
+{
+    if (!RaIdAuto->isChecked())
+        return;
+    const QString proDir = currentProDir();
+    const QString stored = readItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")));
+    // The stored value is its first line; storing the same value again must
+    // not restart the numbering.
+    if (Edit63->text() == lineAt(stored, 0))
+        return;
+    const QString line = Edit63->text() + QStringLiteral("\r\n");
+    writeItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")), line);
+    writeItemsFile(itemsFile(proDir, QStringLiteral("t_num.txt")), line);
+}
+
+void TaFormSetting::Button69Click()
+{
+    Edit111->hide();
+    ComboBox1->show();
+    ComboBox1->clear();
+    ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+}
+
+void TaFormSetting::ComboBox1Change()
+{
+    Edit111->show();
+    ComboBox1->hide();
+    const int i = ComboBox1->currentIndex();
+    m_labelPrinterIndex = i;
+    const QString name = i >= 0 ? ComboBox1->itemText(i) : QString();
+    Edit111->setText(name);
+    writeItemsFile(itemsFile(programFolder(), QStringLiteral("printerlabel.txt")), name);
+}
+
+void TaFormSetting::ComboBox2Change()
+{
+    const QString choice = ComboBox2->currentText();
+    const QString path = itemsFile(programFolder(), QStringLiteral("skin.txt"));
+    clearSkin();
+    if (choice == kNoSkin) {
+        writeItemsFile(path, QString());
+    } else {
+        applySkin(choice);
+        writeItemsFile(path, choice + QStringLiteral("\r\n"));
+    }
+}
+
+void TaFormSetting::cbHisPatient1Change()
+{
+    writeItemsFile(itemsFile(programFolder(), QStringLiteral("PatientConfig.txt")),
+                   cbHisPatient1->isChecked() ? QStringLiteral("1\r\n") : QStringLiteral("0\r\n"));
+}
+
+void TaFormSetting::applyLoginSettings(const session::LoginSettings &s)
+{
+    // Label printer: the stored name, and its place among the installed printers.
+    setEditText(Edit111, s.printerLabel);
+    if (!s.printerLabel.isEmpty()) {
+        ComboBox1->clear();
+        ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
+        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+        for (int i = 0; i < ComboBox1->count(); ++i) {
+            if (ComboBox1->itemText(i) == Edit111->text())
+                m_labelPrinterIndex = i;
+        }
+    }
+    setEditText(Edit63, s.autoNumber);
+    setEditText(Rf, s.refresh);
+    Button6Click();
+    if (s.numberMode == QLatin1String("1"))
+        RaIdAuto->setChecked(true);
+    else if (s.numberMode == QLatin1String("0"))
+        RaIdCustom->setChecked(true);
+    if (s.paper == QLatin1String("A4"))
+        RaA4->setChecked(true);
+    else if (s.paper == QLatin1String("CUSTOM"))
+        RaCon->setChecked(true);
+    if (s.logo.isNull())
+        Image5->clear();
+    else
+        Image5->setPixmap(QPixmap::fromImage(s.logo));
+}
