@@ -1,0 +1,224 @@
+#include "reception/examqueue.h"
+
+#include "common/codepage.h"
+#include "common/thaidate.h"
+#include "db/connection.h"
+#include "db/query.h"
+
+namespace {
+
+// Patient numbers match by their exact text: the columns' collation alone
+// would let "a1" find "A1" and "12 " find "12".
+const char *const kExactNumber =
+    "NUMBER = :hn and NUMBER collate tis620_nopad_bin = :hnExact";
+
+db::Params numberParams(const QString &hn)
+{
+    return {{QStringLiteral(":hn"), hn}, {QStringLiteral(":hnExact"), hn}};
+}
+
+bool numberInQueue(db::Connection &c, const QString &table, const QString &hn)
+{
+    return c.scalar(QStringLiteral("select count(*) from %1 where %2")
+                        .arg(table, QLatin1String(kExactNumber)),
+                    numberParams(hn)).toLongLong() > 0;
+}
+
+// Refuses a typed text its column cannot hold, naming the field.
+void requireStorable(const QString &caption, const QString &text, int width)
+{
+    const Windows874Encoded enc = encodeWindows874(text);
+    if (!enc.ok())
+        throw VisitInputRefused(QStringLiteral("%1 มีตัวอักษรที่บันทึกไม่ได้: %2")
+                                    .arg(caption, enc.unmappable));
+    if (text.size() > width)
+        throw VisitInputRefused(QStringLiteral("%1 ยาวเกินไป (ไม่เกิน %2 ตัวอักษร)")
+                                    .arg(caption).arg(width));
+}
+
+const QStringList &measurementCaptions()
+{
+    static const QStringList captions = {
+        QStringLiteral("ส่วนสูง"), QStringLiteral("น้ำหนัก"), QStringLiteral("ชีพจร"),
+        QStringLiteral("การหายใจ"), QStringLiteral("อุณหภูมิ"), QStringLiteral("ความดัน"),
+    };
+    return captions;
+}
+
+} // namespace
+
+QueueState queueStateOf(db::Connection &c, const QString &hn)
+{
+    if (numberInQueue(c, QStringLiteral("patience1"), hn))
+        return QueueState::InExamination;
+    if (numberInQueue(c, QStringLiteral("patience2"), hn))
+        return QueueState::AtCashier;
+    return QueueState::Free;
+}
+
+QString queueRefusal(QueueState state)
+{
+    switch (state) {
+    case QueueState::InExamination: return kInExaminationRoomMessage;
+    case QueueState::AtCashier: return kAtCashierMessage;
+    case QueueState::Free: break;
+    }
+    return {};
+}
+
+const QStringList &payerTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral("คนไข้ชำระเงินสด"),
+        QStringLiteral("คนไข้ประกันสังคม"),
+        QStringLiteral("คนไข้ประกันสุขภาพ 30 บาท"),
+        QStringLiteral("คนไข้บัตรเครดิต"),
+    };
+    return texts;
+}
+
+int payerCode(const QString &text)
+{
+    const int i = payerTexts().indexOf(text);
+    return i < 0 ? 1 : i + 1;
+}
+
+LastVisitPrefill lastVisitPrefill(db::Connection &c, const QString &hn)
+{
+    db::Query q(c);
+    q.setSql(QStringLiteral("select CREDIT, DAY1 from treat where %1 order by TREATID desc limit 1")
+                 .arg(QLatin1String(kExactNumber)));
+    for (const auto &p : numberParams(hn))
+        q.bind(p.first, p.second);
+    q.open();
+    LastVisitPrefill r;
+    if (q.isEmpty())
+        return r;
+    const db::Field credit = q.field(QStringLiteral("CREDIT"));
+    const qint64 code = credit.isNull() ? 1 : credit.asInt64();
+    r.payerIndex = (code >= 1 && code <= 4) ? int(code - 1) : -1;
+    r.height = q.field(QStringLiteral("DAY1")).asString();
+    return r;
+}
+
+QString visitNameLine(const QString &namet, const QString &namef, const QString &namel,
+                      const QString &ageText)
+{
+    QString line = namet + namef + QStringLiteral("   ") + namel;
+    bool ok = false;
+    const qint64 age = ageText.trimmed().toLongLong(&ok);
+    if (ok && age != 0)
+        line += QStringLiteral(" : อายุ ") + ageText + QStringLiteral(" ปี");
+    return line;
+}
+
+PatientNames patientNames(db::Connection &c, const QString &hn)
+{
+    db::Query q(c);
+    q.setSql(QStringLiteral("select NAMET, NAMEF, NAMEL from patience where %1")
+                 .arg(QLatin1String(kExactNumber)));
+    for (const auto &p : numberParams(hn))
+        q.bind(p.first, p.second);
+    q.open();
+    PatientNames n;
+    if (!q.isEmpty()) {
+        n.namet = q.field(QStringLiteral("NAMET")).asString();
+        n.namef = q.field(QStringLiteral("NAMEF")).asString();
+        n.namel = q.field(QStringLiteral("NAMEL")).asString();
+    }
+    return n;
+}
+
+QString timeInText(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm")) + QStringLiteral(" น.");
+}
+
+SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTime &now)
+{
+    // Refuse before anything is written or drawn.
+    requireStorable(QStringLiteral("แพทย์ผู้ตรวจ"), entry.doctorName, kDoctorNameWidth);
+    QStringList days = entry.measurements.mid(0, 6);
+    while (days.size() < 6)
+        days << QString();
+    for (int i = 0; i < 6; ++i)
+        requireStorable(measurementCaptions().at(i), days.at(i), kMeasurementWidth);
+    requireStorable(QStringLiteral("อาการ"), entry.symptoms, kSymptomsWidth);
+
+    db::Transaction tx(c);
+
+    // The patient's row is the lock that makes check-then-insert safe between
+    // workstations: a second send of the same patient waits here until the
+    // first has committed, and then finds the patient queued.
+    db::Query patient(c);
+    patient.setSql(QStringLiteral(
+        "select NUMBER, NAMET, NAMEF, NAMEL, ADD1, ADD5, ADD6, ADDRESS, IDENCARDNO, "
+        "SOCSEC, SOCSECMONEY from patience where %1 for update").arg(QLatin1String(kExactNumber)));
+    for (const auto &p : numberParams(entry.hn))
+        patient.bind(p.first, p.second);
+    patient.open();
+    if (patient.isEmpty())
+        throw VisitInputRefused(kPatientNotFoundMessage);
+
+    const QueueState state = queueStateOf(c, entry.hn);
+    if (state != QueueState::Free)
+        throw AlreadyQueued(state);
+
+    SentVisit sent;
+    // Drawn inside the transaction: a failed send gives its number back.
+    sent.queueNumber = c.drawCounter(QStringLiteral("STEP1"));
+    sent.timeIn = timeInText(c.scalar(QStringLiteral("select now()")).toDateTime().time());
+
+    auto text = [&](const char *column) { return patient.field(QLatin1String(column)).asString(); };
+    const QString namet = text("NAMET"), namef = text("NAMEF"), namel = text("NAMEL");
+
+    c.exec(QStringLiteral(
+               "insert into patience1 (DOCTORNAME, NUMBER, NAMET, NAMEF, NAMEL, TH, ADD5, ADD6, "
+               "SOCSECMONEY, ADDRESS, IDENCARDNO, ADD1, SOCSEC, TimeIn) "
+               "values (:doctor, :hn, :namet, :namef, :namel, :th, :add5, :add6, "
+               ":socsecmoney, :address, :iden, :add1, :socsec, :timeIn)"),
+           {{":doctor", entry.doctorName},
+            {":hn", entry.hn},
+            {":namet", namet},
+            {":namef", namef},
+            {":namel", namel},
+            {":th", sent.queueNumber},
+            {":add5", text("ADD5")},
+            {":add6", text("ADD6")},
+            {":socsecmoney", patient.field(QStringLiteral("SOCSECMONEY")).asInt()},
+            {":address", text("ADDRESS")},
+            {":iden", text("IDENCARDNO")},
+            {":add1", text("ADD1")},
+            {":socsec", patient.field(QStringLiteral("SOCSEC")).asInt64()},
+            {":timeIn", sent.timeIn}});
+
+    // Until payment the receipt date and time hold the moment of sending.
+    const db::ExecResult visit = c.exec(
+        QStringLiteral(
+            "insert into treat (NUMBER, NAMET, NAMEF, NAMEL, TREATDATE, RECEIPTDATE, RECEIPTTIME, "
+            "TimeIn, CREDIT, DAY1, DAY2, DAY3, DAY4, DAY5, DAY6, TREATDETAIL) "
+            "values (:hn, :namet, :namef, :namel, :treatDate, :receiptDate, :receiptTime, "
+            ":timeIn, :credit, :day1, :day2, :day3, :day4, :day5, :day6, :symptoms)"),
+        {{":hn", entry.hn},
+         {":namet", namet},
+         {":namef", namef},
+         {":namel", namel},
+         {":treatDate", entry.visitDate},
+         {":receiptDate", sqlDate(now.date())},
+         {":receiptTime", sqlTime(now.time())},
+         {":timeIn", sent.timeIn},
+         {":credit", payerCode(entry.payerText)},
+         {":day1", days.at(0)},
+         {":day2", days.at(1)},
+         {":day3", days.at(2)},
+         {":day4", days.at(3)},
+         {":day5", days.at(4)},
+         {":day6", days.at(5)},
+         {":symptoms", entry.symptoms}});
+    sent.treatId = visit.lastInsertId;
+    if (sent.treatId <= 0)
+        sent.treatId = c.lastInsertId();
+
+    tx.commit();
+    return sent;
+}
