@@ -8,15 +8,16 @@ namespace report {
 FontMapping mapFontFamily(const QString &windowsFamily)
 {
     // The Angsana family and the other UPC faces are small for their point
-    // size: Laksaman at three quarters of the size sets Thai of about the
-    // same width, and its line height stays inside the heights the layouts
-    // give their labels, with room for the stacked vowel and tone marks.
+    // size: the TLWG serif faces at three quarters of the size set Thai of
+    // about the same width, and their line height stays inside the heights
+    // the layouts give their labels, with room for the stacked vowel and
+    // tone marks.
     static const QHash<QString, FontMapping> map = {
-        {QStringLiteral("angsanaupc"), {QStringLiteral("Laksaman"), 0.75}},
-        {QStringLiteral("angsana new"), {QStringLiteral("Laksaman"), 0.75}},
-        {QStringLiteral("cordiaupc"), {QStringLiteral("Laksaman"), 0.75}},
-        {QStringLiteral("cordia new"), {QStringLiteral("Laksaman"), 0.75}},
-        {QStringLiteral("dilleniaupc"), {QStringLiteral("Kinnari"), 0.75}},
+        {QStringLiteral("angsanaupc"), {QStringLiteral("Kinnari"), 0.75}},
+        {QStringLiteral("angsana new"), {QStringLiteral("Kinnari"), 0.75}},
+        {QStringLiteral("cordiaupc"), {QStringLiteral("Kinnari"), 0.75}},
+        {QStringLiteral("cordia new"), {QStringLiteral("Kinnari"), 0.75}},
+        {QStringLiteral("dilleniaupc"), {QStringLiteral("Norasi"), 0.75}},
         {QStringLiteral("ms sans serif"), {QStringLiteral("Loma"), 0.9}},
         {QStringLiteral("tahoma"), {QStringLiteral("Waree"), 0.85}},
         {QStringLiteral("arial"), {QStringLiteral("Loma"), 0.9}},
