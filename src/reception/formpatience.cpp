@@ -1,6 +1,26 @@
 #include "reception/formpatience.h"
 
+#include "common/itemsfile.h"
+#include "common/numbers.h"
+#include "common/thaidate.h"
+#include "db/querymodel.h"
+#include "platform/enternext.h"
+#include "platform/fields.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "reception/patientfields.h"
+#include "reception/patientnumbering.h"
+#include "reception/patientstore.h"
+
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,11 +30,90 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 TaFormPatience *aFormPatience = nullptr;
+
+namespace {
+
+const QString kEmptyList = QStringLiteral("Select * from patience where number = :none");
+const QString kNoPatient = QStringLiteral("99-999999");
+
+struct DigitGroup
+{
+    QLineEdit *parts[5];
+    QLineEdit *holder;
+    QWidget *after;
+};
+
+} // namespace
 
 struct TaFormPatience::Private
 {
+    db::QueryModel *listModel = nullptr;
+    db::QueryModel *searchModel = nullptr;
+    QStringList mmA, mmJ;
+    DigitGroup iden{}, socsec{};
+    QLabel *LaCount = nullptr;
+    QPushButton *SpDelete = nullptr;
 };
+
+namespace {
+
+QLineEdit *digitEdit(int maxLen, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setMaxLength(maxLen);
+    e->setFixedWidth(14 + 11 * maxLen);
+    return e;
+}
+
+QComboBox *editableCombo(QWidget *parent, const QStringList &items = {}, int width = 0)
+{
+    auto *c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setEditText(QString());
+    if (width)
+        c->setFixedWidth(width);
+    return c;
+}
+
+QStringList dayItems()
+{
+    QStringList days;
+    for (int i = 1; i <= 31; ++i)
+        days << QString::number(i);
+    return days;
+}
+
+QStringList yearsDown(int from, int to)
+{
+    QStringList years;
+    for (int y = from; y >= to; --y)
+        years << QString::number(y);
+    return years;
+}
+
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *x : widgets) {
+        x->setParent(w);
+        l->addWidget(x);
+    }
+    l->addStretch();
+    return w;
+}
+
+QLabel *label(const QString &text) { return new QLabel(text); }
+
+QString comboText(const QComboBox *c) { return c->currentText(); }
+
+} // namespace
 
 TaFormPatience::TaFormPatience(QWidget *parent)
     : ModuleWindow(parent), d(new Private)
@@ -22,11 +121,11 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     setWindowTitle(QStringLiteral("Tolvaro3.0"));
     Panel1 = new QWidget(this);
     setCentralWidget(Panel1);
-    auto *lay = new QVBoxLayout(Panel1);
+    auto *split = new QHBoxLayout(Panel1);
     PageControl1 = new QTabWidget(Panel1);
     PageControl13 = new QTabWidget(Panel1);
-    lay->addWidget(PageControl1);
-    lay->addWidget(PageControl13);
+    split->addWidget(PageControl1, 2);
+    split->addWidget(PageControl13, 3);
     auto page = [](QTabWidget *tabs, const QString &caption) {
         auto *w = new QWidget(tabs);
         tabs->addTab(w, caption);
@@ -39,43 +138,893 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     TabSheet3 = page(PageControl1, QStringLiteral("คนไข้รอตรวจ"));
     TabSheet26 = page(PageControl13, QStringLiteral("ข้อมูลผู้ป่วย"));
     TabSheet27 = page(PageControl13, QStringLiteral("ข้อมูลเก่า"));
-    PageControl19 = new QTabWidget(TabSheet26);
+    PageControl20 = new QTabWidget(TabSheet27);
+    (new QVBoxLayout(TabSheet27))->addWidget(PageControl20);
+    TabSheet53 = page(PageControl20, QStringLiteral("บันทีกการรักษา"));
+
+    const int Y = currentBuddhistYear();
+    ComboBox27 = editableCombo(TabSheet2, yearsDown(Y, 2440));
+    ComboBox14 = editableCombo(TabSheet56, yearsDown(Y, 2440));
+    ComboBox27->hide();
+    ComboBox14->hide();
+
+    // ---- Patient list tab.
+    Query1 = new db::Query(this);
+    ano = new db::Query(this);
+    auto *listLay = new QVBoxLayout(TabSheet1);
+    EdFind = new QLineEdit;
+    Sp26 = new QToolButton;
+    Sp26->setText(QStringLiteral(" เรียงตาม/ค้นหาจาก รหัส "));
+    auto *Pa4 = row(TabSheet1, {label(QStringLiteral("ค้นหา >>")), EdFind, Sp26});
+    Pa4->layout()->itemAt(1)->widget()->setMinimumWidth(180);
+    listLay->addWidget(Pa4);
+
+    Panel26 = new QFrame(TabSheet1);
+    static_cast<QFrame *>(Panel26)->setFrameShape(QFrame::Box);
+    auto *dropLay = new QVBoxLayout(Panel26);
+    auto *modes = new QButtonGroup(Panel26);
+    auto modeButton = [&](const QString &caption, bool down) {
+        auto *b = new QToolButton(Panel26);
+        b->setText(caption);
+        b->setCheckable(true);
+        b->setChecked(down);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        modes->addButton(b);
+        dropLay->addWidget(b);
+        return b;
+    };
+    Sp261 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก รหัส"), true);
+    Sp263 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อ "), false);
+    Sp264 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก นามสกุล"), false);
+    Sp265 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อเล่น"), false);
+    Sp265->setEnabled(false);
+    Panel26->hide();
+    listLay->addWidget(Panel26);
+
+    LaCountz = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ"));
+    d->LaCount = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด"), this);
+    d->LaCount->hide();
+    listLay->addWidget(LaCountz);
+
+    DBGrid5 = new QTableView;
+    d->searchModel = new db::QueryModel(ano, this);
+    d->searchModel->setColumns({{"number", QStringLiteral("รหัส")}, {"namet", QStringLiteral("คำนำ")},
+                                {"namef", QStringLiteral("ชื่อ")}, {"namel", QStringLiteral("นามสกุล")}});
+    db::linkView(DBGrid5, d->searchModel);
+    DBGrid5->verticalHeader()->hide();
+    DBGrid5->horizontalHeader()->setStretchLastSection(true);
+    listLay->addWidget(DBGrid5, 3);
+
+    DBGrid1 = new QTableView;
+    d->listModel = new db::QueryModel(Query1, this);
+    d->listModel->setColumns({{"NUMBER", QStringLiteral("รหัส")}, {"NAMET", QStringLiteral("คำนำ")},
+                              {"NAMEF", QStringLiteral("ชื่อ")}, {"NAMEL", QStringLiteral("นามสกุล")}});
+    db::linkView(DBGrid1, d->listModel);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    listLay->addWidget(DBGrid1, 1);
+
+    auto nav = [&](const QString &t, int which) {
+        auto *b = new QToolButton;
+        b->setText(t);
+        connect(b, &QToolButton::clicked, this, guard(this, [this, which] { SpFirstClick(which); }));
+        return b;
+    };
+    auto *BuMem = new QToolButton;
+    BuMem->setText(QStringLiteral("+"));
+    d->SpDelete = new QPushButton(QStringLiteral("x"));
+    d->SpDelete->setToolTip(QStringLiteral("ลบข้อมูล"));
+    d->SpDelete->setFixedWidth(30);
+    auto *SpeedButton187 = new QToolButton;
+    SpeedButton187->setText(QStringLiteral("รีเฟรช"));
+    listLay->addWidget(row(TabSheet1, {nav(QStringLiteral("|<"), 0), nav(QStringLiteral("<"), 1),
+                                       nav(QStringLiteral(">"), 2), nav(QStringLiteral(">|"), 3), BuMem,
+                                       d->SpDelete, SpeedButton187}));
+    auto *SpeedButton32 = new QPushButton(QStringLiteral("เพิ่มข้อมูล"));
+    SpeedButton32->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
+    listLay->addWidget(row(TabSheet1, {SpeedButton32}));
+
+    // ---- Patient-data tab.
+    auto *form = new QGridLayout(TabSheet26);
+    La1 = new QLabel(TabSheet26);
+    La1->hide();
+    EdNum = new QLineEdit;
+    CbNT = editableCombo(nullptr, {"คุณ", "ด.ญ.", "ด.ช.", "นาย", "นาง", "นางสาว", "ดร.", "ทญ.", "ทพ.", "นพ.",
+                                   "ผศ.", "พญ.", "ภช.", "ภญ.", "ม.จ.", "ม.จ.หญิง", "ม.ร.ว.", "ม.ล.", "ร.ศ.",
+                                   "ศ.", "พระ", "Mr.", "Miss", "Mrs."}, 100);
+    EdNF = new QLineEdit;
+    EdNL = new QLineEdit;
+    int r = 0;
+    form->addWidget(label(QStringLiteral("รหัสคนไข้")), r, 0);
+    form->addWidget(row(TabSheet26, {EdNum}), r++, 1);
+    form->addWidget(label(QStringLiteral("ชื่อ")), r, 0);
+    form->addWidget(row(TabSheet26, {CbNT, EdNF, label(QStringLiteral("นามสกุล")), EdNL}), r++, 1);
+
+    Edit11 = digitEdit(1, nullptr); Edit18 = digitEdit(4, nullptr); Edit19 = digitEdit(5, nullptr);
+    Edit22 = digitEdit(2, nullptr); Edit23 = digitEdit(1, nullptr);
+    EdIden = new QLineEdit(TabSheet26); EdIden->hide();
+    form->addWidget(label(QStringLiteral("เลขบัตรประชาชน")), r, 0);
+    form->addWidget(row(TabSheet26, {Edit11, Edit18, Edit19, Edit22, Edit23}), r++, 1);
+
+    ComboBox3 = editableCombo(nullptr, dayItems(), 60);
+    ComboBox4 = editableCombo(nullptr, thaiMonthNames(), 120);
+    ComboBox5 = editableCombo(nullptr, yearsDown(Y, 2440), 80);
+    EdBD = new QLineEdit(TabSheet26); EdBD->hide();
+    EdAge = new QLineEdit; EdAge->setFixedWidth(50);
+    form->addWidget(label(QStringLiteral("วัน/เดือน/ปี เกิด")), r, 0);
+    form->addWidget(row(TabSheet26, {ComboBox3, ComboBox4, ComboBox5, label(QStringLiteral("อายุ")), EdAge,
+                                     label(QStringLiteral("ปี"))}), r++, 1);
+
+    CbAdd1 = editableCombo(nullptr, {"หญิง", "ชาย"}, 80);
+    CbAdd2 = editableCombo(nullptr, {"โสด", "สมรส"}, 90);
+    CbAdd2->setEditText(QStringLiteral("ไม่ระบุ"));
+    CbAdd3 = editableCombo(nullptr, {}, 80);
+    CbAdd3->setEditText(QStringLiteral("ไม่ระบุ"));
+    CbAdd4 = editableCombo(nullptr, {}, 160);
+    form->addWidget(label(QStringLiteral("เพศ")), r, 0);
+    form->addWidget(row(TabSheet26, {CbAdd1, label(QStringLiteral("สถานภาพ")), CbAdd2,
+                                     label(QStringLiteral("หมู่เลือด")), CbAdd3, label(QStringLiteral("อาชีพ")), CbAdd4}),
+                    r++, 1);
+
+    MAddress = new QPlainTextEdit;
+    MAddress->setFixedHeight(50);
+    form->addWidget(label(QStringLiteral("ที่อยู่")), r, 0);
+    form->addWidget(MAddress, r++, 1);
+    cbLocalAddress1 = editableCombo(nullptr, {}, 150);
+    cbLocalAddress2 = editableCombo(nullptr, {}, 150);
+    pnlAddAumper = new QPushButton(QStringLiteral("+")); pnlAddAumper->setFixedWidth(26);
+    pnlAddJanghwad = new QPushButton(QStringLiteral("+")); pnlAddJanghwad->setFixedWidth(26);
+    pnlAddAumper->setFocusPolicy(Qt::NoFocus);
+    pnlAddJanghwad->setFocusPolicy(Qt::NoFocus);
+    form->addWidget(label(QStringLiteral("อ.")), r, 0);
+    form->addWidget(row(TabSheet26, {cbLocalAddress1, pnlAddAumper, label(QStringLiteral("จ.")), cbLocalAddress2,
+                                     pnlAddJanghwad}), r++, 1);
+    EdPhone = new QLineEdit;
+    EdFax = new QLineEdit;
+    form->addWidget(label(QStringLiteral("โทรศัพท์")), r, 0);
+    form->addWidget(row(TabSheet26, {EdPhone, label(QStringLiteral("แฟกซ์")), EdFax}), r++, 1);
+    CbAdd6 = editableCombo(nullptr, {}, 0);
+    CbAdd5 = editableCombo(nullptr, {}, 0);
+    form->addWidget(label(QStringLiteral("โรคประจำตัว")), r, 0);
+    form->addWidget(CbAdd6, r++, 1);
+    form->addWidget(label(QStringLiteral("แพ้ยา")), r, 0);
+    form->addWidget(CbAdd5, r++, 1);
+
+    PageControl19 = new QTabWidget;
+    form->addWidget(PageControl19, r++, 0, 1, 2);
     TabSheet43 = page(PageControl19, QStringLiteral("ประกันสังคม"));
     TabSheet44 = page(PageControl19, QStringLiteral("ประกันสุขภาพ"));
     TabSheet4 = page(PageControl19, QStringLiteral("บัตรเครดิต"));
-    PageControl20 = new QTabWidget(TabSheet27);
-    TabSheet53 = page(PageControl20, QStringLiteral("บันทีกการรักษา"));
-    Panel26 = new QWidget(TabSheet1);
-    Panel26->hide();
-    Query1 = new db::Query(this);
-    ano = new db::Query(this);
-    DBGrid1 = new QTableView(TabSheet1);
-    DBGrid5 = new QTableView(TabSheet1);
+
+    // Social security.
+    auto *ss = new QGridLayout(TabSheet43);
+    Edit20 = digitEdit(1, nullptr); Edit21 = digitEdit(4, nullptr); Edit26 = digitEdit(5, nullptr);
+    Edit27 = digitEdit(2, nullptr); Edit28 = digitEdit(1, nullptr);
+    EdNO = new QLineEdit(TabSheet43); EdNO->hide();
+    ss->addWidget(label(QStringLiteral("เลขบัตรประกันสังคม")), 0, 0);
+    ss->addWidget(row(TabSheet43, {Edit20, Edit21, Edit26, Edit27, Edit28}), 0, 1);
+    ComboBox9 = editableCombo(nullptr, dayItems(), 60);
+    ComboBox10 = editableCombo(nullptr, thaiMonthNames(), 120);
+    ComboBox11 = editableCombo(nullptr, {QString::number(Y - 1), QString::number(Y)}, 80);
+    ComboBox6 = editableCombo(nullptr, dayItems(), 60);
+    ComboBox7 = editableCombo(nullptr, thaiMonthNames(), 120);
+    ComboBox8 = editableCombo(nullptr, {QString::number(Y), QString::number(Y + 1)}, 80);
+    EdMFG = new QLineEdit(TabSheet43); EdMFG->hide();
+    EdEXP = new QLineEdit(TabSheet43); EdEXP->hide();
+    ss->addWidget(label(QStringLiteral("วันออกบัตร")), 1, 0);
+    ss->addWidget(row(TabSheet43, {ComboBox9, ComboBox10, ComboBox11}), 1, 1);
+    ss->addWidget(label(QStringLiteral("วันหมดอายุ")), 2, 0);
+    ss->addWidget(row(TabSheet43, {ComboBox6, ComboBox7, ComboBox8}), 2, 1);
+    EdComp = new QLineEdit;
+    SpeedButton10 = new QPushButton(QStringLiteral("เพิ่มเติม"));
+    ss->addWidget(label(QStringLiteral("บริษัท")), 3, 0);
+    ss->addWidget(row(TabSheet43, {EdComp, SpeedButton10}), 3, 1);
+    pnlcom = new QFrame;
+    static_cast<QFrame *>(pnlcom)->setFrameShape(QFrame::StyledPanel);
+    auto *com = new QGridLayout(pnlcom);
+    mmComAdd = new QPlainTextEdit;
+    mmComAdd->setFixedHeight(44);
+    edtComTel = new QLineEdit;
+    com->addWidget(label(QStringLiteral("ที่อยู่บริษัท")), 0, 0);
+    com->addWidget(mmComAdd, 0, 1);
+    com->addWidget(label(QStringLiteral("โทร")), 1, 0);
+    com->addWidget(edtComTel, 1, 1);
+    pnlcom->hide();
+    ss->addWidget(pnlcom, 4, 0, 1, 2);
+    EdHosp = new QLineEdit;
+    EdMoney = new QLineEdit(QStringLiteral("0.00"));
+    ss->addWidget(label(QStringLiteral("โรงพยาบาล")), 5, 0);
+    ss->addWidget(row(TabSheet43, {EdHosp, label(QStringLiteral("วงเงิน")), EdMoney}), 5, 1);
+
+    // Health insurance.
+    auto *hi = new QGridLayout(TabSheet44);
+    EdHNo = new QLineEdit;
+    EdHMFG = new QLineEdit(TabSheet44); EdHMFG->hide();
+    ComboBox15 = editableCombo(nullptr, dayItems(), 60);
+    ComboBox16 = editableCombo(nullptr, thaiMonthNames(), 120);
+    ComboBox17 = editableCombo(nullptr, yearsDown(Y, 2540), 80);
+    EdHHosp = new QLineEdit;
+    EdHHosp2 = new QLineEdit;
+    hi->addWidget(label(QStringLiteral("เลขที่บัตร")), 0, 0);
+    hi->addWidget(EdHNo, 0, 1);
+    hi->addWidget(label(QStringLiteral("วันออกบัตร")), 1, 0);
+    hi->addWidget(row(TabSheet44, {ComboBox15, ComboBox16, ComboBox17}), 1, 1);
+    hi->addWidget(label(QStringLiteral("สถานพยาบาล 1")), 2, 0);
+    hi->addWidget(EdHHosp, 2, 1);
+    hi->addWidget(label(QStringLiteral("สถานพยาบาล 2")), 3, 0);
+    hi->addWidget(EdHHosp2, 3, 1);
+    hi->setRowStretch(4, 1);
+
+    // Credit card: the digits of the signature strip are never asked for.
+    auto *cc = new QGridLayout(TabSheet4);
+    Edit1 = editableCombo(nullptr, {"VISA", "MasterCard", "JCB", "American Express"}, 200);
+    Edit2 = new QLineEdit;
+    Edit2->setInputMask(QStringLiteral("nnnn-nnnn-nnnn-nnnn"));
+    Edit2->setFixedWidth(190);
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    CBox1 = editableCombo(nullptr, months, 60);
+    CBox2 = editableCombo(nullptr, yearsDown(Y + 10, Y - 1), 80);
+    cc->addWidget(label(QStringLiteral("ประเภทบัตร")), 0, 0);
+    cc->addWidget(row(TabSheet4, {Edit1}), 0, 1);
+    cc->addWidget(label(QStringLiteral("เลขที่บัตร")), 1, 0);
+    cc->addWidget(row(TabSheet4, {Edit2}), 1, 1);
+    cc->addWidget(label(QStringLiteral("วันหมดอายุ")), 2, 0);
+    cc->addWidget(row(TabSheet4, {CBox1, label(QStringLiteral("/")), CBox2}), 2, 1);
+    cc->setRowStretch(3, 1);
+
+    Button18 = new QPushButton(QStringLiteral("แก้ไข"));
+    Button5 = new QPushButton(QStringLiteral("บันทึกเป็น"));
+    Button5->setToolTip(QStringLiteral("บันทึก"));
+    Button15 = new QPushButton(QStringLiteral("บันทึก"));
+    Button17 = new QPushButton(QStringLiteral("ยกเลิก"));
+    Button15->setEnabled(false);
+    Button17->setEnabled(false);
+    form->addWidget(row(TabSheet26, {Button18, Button5, Button15, Button17}), r++, 0, 1, 2);
+    form->setRowStretch(r, 1);
+
+    // ---- Handlers.
+    auto on = [this](auto *sender, auto signal, auto fn) { connect(sender, signal, this, guard(this, fn)); };
+    on(SpeedButton32, &QPushButton::clicked, [this] { SpeedButton32Click(); });
+    on(BuMem, &QToolButton::clicked, [this] { SpeedButton32Click(); });
+    on(Button18, &QPushButton::clicked, [this] { Button18Click(); });
+    on(Button15, &QPushButton::clicked, [this] { Button15Click(); });
+    on(Button5, &QPushButton::clicked, [this] { Button5Click(); });
+    on(Button17, &QPushButton::clicked, [this] { Button17Click(); });
+    on(d->SpDelete, &QPushButton::clicked, [this] { SpDeleteClick(); });
+    on(SpeedButton187, &QToolButton::clicked, [this] { SpeedButton187Click(); });
+    on(SpeedButton10, &QPushButton::clicked, [this] { SpeedButton10Click(); });
+    on(pnlAddAumper, &QPushButton::clicked, [this] { pnlAddAumperClick(); });
+    on(pnlAddJanghwad, &QPushButton::clicked, [this] { pnlAddJanghwadClick(); });
+    on(DBGrid1, &QTableView::doubleClicked, [this] { DBGrid1DblClick(); });
+    on(DBGrid5, &QTableView::doubleClicked, [this] { DBGrid5DblClick(); });
+    on(EdFind, &QLineEdit::textChanged, [this] { EdFindChange(); });
+    on(Sp26, &QToolButton::clicked, [this] { Panel26->show(); });
+    for (QToolButton *b : {Sp261, Sp263, Sp264})
+        on(b, &QToolButton::clicked, [this, b] { ListClick(b); });
+    on(PageControl1, &QTabWidget::currentChanged, [this](int i) {
+        if (PageControl1->widget(i) == TabSheet1) {
+            LaCountClick();
+            Button18->setEnabled(true);
+        }
+    });
+    on(CbNT, &QComboBox::currentTextChanged, [this](const QString &t) {
+        const QString sex = sexForTitle(t);
+        if (!sex.isEmpty())
+            setComboText(CbAdd1, sex);
+    });
+
+    d->iden = {{Edit11, Edit18, Edit19, Edit22, Edit23}, EdIden, ComboBox3};
+    d->socsec = {{Edit20, Edit21, Edit26, Edit27, Edit28}, EdNO, ComboBox9};
+    for (DigitGroup *g : {&d->iden, &d->socsec})
+        for (int k = 0; k < 5; ++k)
+            on(g->parts[k], &QLineEdit::textChanged, [this, g, k] { digitPartChanged(g, k); });
+
+    on(ComboBox3, &QComboBox::editTextChanged, [this] {
+        if (!checkedBox(ComboBox3))
+            return;
+        if (birthDayOutOfRange(ComboBox3->currentText())) {
+            showMessage(kBadDayMessage, this);
+            return;
+        }
+        composeBirthDate();
+    });
+    on(ComboBox4, &QComboBox::editTextChanged, [this] { composeBirthDate(); });
+    on(ComboBox5, &QComboBox::editTextChanged, [this] {
+        if (!checkedBox(ComboBox5))
+            return;
+        setEditText(EdAge, QString::number(ageFromBirthYear(ComboBox5->currentText(), currentBuddhistYear())));
+        composeBirthDate();
+    });
+    on(EdBD, &QLineEdit::textChanged, [this] { splitBirthDate(); });
+    auto cardDate = [this, on](QComboBox *day, QComboBox *month, QComboBox *year, QLineEdit *holder) {
+        auto compose = [=] { setEditText(holder, cardDateText(day->currentText(), month->currentText(), year->currentText())); };
+        on(day, &QComboBox::editTextChanged, [this, day, compose] { if (checkedBox(day)) compose(); });
+        on(year, &QComboBox::editTextChanged, [this, year, compose] { if (checkedBox(year)) compose(); });
+        on(month, &QComboBox::editTextChanged, compose);
+    };
+    cardDate(ComboBox9, ComboBox10, ComboBox11, EdMFG);
+    cardDate(ComboBox6, ComboBox7, ComboBox8, EdEXP);
+    // The health card's date has no change rule of its own; the holder keeps
+    // what was loaded until a box changes.
+    auto healthDate = [this] {
+        setEditText(EdHMFG, cardDateText(ComboBox15->currentText(), ComboBox16->currentText(), ComboBox17->currentText()));
+    };
+    for (QComboBox *c : {ComboBox15, ComboBox16, ComboBox17})
+        on(c, &QComboBox::editTextChanged, healthDate);
+
+    // Enter moves on through the record's fields; the last field of each card
+    // page turns to the next page.
+    EnterMovesFocus::install({EdNL, EdNF, CbNT, EdNum, Edit11, Edit18, Edit19, Edit22, Edit23, EdAge, CbAdd2, CbAdd3,
+                              EdPhone, EdFax, CbAdd1, ComboBox3, ComboBox4, ComboBox5, CbAdd6, CbAdd4,
+                              cbLocalAddress1, cbLocalAddress2, Edit28, Edit27, Edit26, Edit21, Edit20, EdHosp,
+                              EdComp, ComboBox9, ComboBox8, ComboBox7, ComboBox6, ComboBox11, ComboBox10, EdHHosp,
+                              EdHNo, ComboBox15, ComboBox16, ComboBox17, Edit2, CBox1, Edit1},
+                             this);
+    for (QObject *o : {static_cast<QObject *>(EdMoney), static_cast<QObject *>(EdHHosp2),
+                       static_cast<QObject *>(CBox2), static_cast<QObject *>(EdFind),
+                       static_cast<QObject *>(DBGrid1), static_cast<QObject *>(DBGrid5),
+                       static_cast<QObject *>(TabSheet1), static_cast<QObject *>(Pa4)})
+        o->installEventFilter(this);
+    for (QComboBox *c : {CBox2})
+        if (c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
+    TabSheet1->setMouseTracking(true);
+    Pa4->setMouseTracking(true);
+
+    setTabOrder(EdNum, CbNT);
+    setTabOrder(CbNT, EdNF);
+    setTabOrder(EdNF, EdNL);
+    setTabOrder(EdNL, Edit11);
 }
 
 TaFormPatience::~TaFormPatience() { delete d; }
 
-void TaFormPatience::FormShow() {}
-void TaFormPatience::SpeedButton32Click() {}
-void TaFormPatience::Button18Click() {}
-void TaFormPatience::Button15Click() {}
-void TaFormPatience::Button5Click() {}
-void TaFormPatience::Button17Click() {}
-void TaFormPatience::SpDeleteClick() {}
-void TaFormPatience::DBGrid1DblClick() {}
-void TaFormPatience::DBGrid5DblClick() {}
-void TaFormPatience::LaCountClick() {}
-void TaFormPatience::EdFindChange() {}
-void TaFormPatience::ListClick(QToolButton *) {}
-void TaFormPatience::SpFirstClick(int) {}
-void TaFormPatience::SpeedButton187Click() {}
-void TaFormPatience::SpeedButton10Click() {}
-void TaFormPatience::pnlAddAumperClick() {}
-void TaFormPatience::pnlAddJanghwadClick() {}
+// ---------------------------------------------------------------- field rules
+
+bool TaFormPatience::checkedBox(QComboBox *box)
+{
+    const AmountFieldCheck c = checkAmountField(box->currentText());
+    if (!c.refused)
+        return true;
+    showMessage(kNotANumber, this);
+    box->setEditText(c.text);   // checked again as a fresh change
+    return false;
+}
+
+void TaFormPatience::digitPartChanged(void *group, int k)
+{
+    auto *g = static_cast<DigitGroup *>(group);
+    QLineEdit *part = g->parts[k];
+    const AmountFieldCheck c = checkAmountField(part->text());
+    if (c.refused) {
+        showMessage(kNotANumber, this);
+        part->setText(c.text);
+        return;
+    }
+    if (mode() != QLatin1String("1") && mode() != QLatin1String("0"))
+        return;
+    if (part->text().size() == kSplitPartMaxLength[k])
+        (k < 4 ? static_cast<QWidget *>(g->parts[k + 1]) : g->after)->setFocus();
+    QString joined;
+    for (QLineEdit *p : g->parts)
+        joined += p->text();
+    setEditText(g->holder, joined);
+}
+
+void TaFormPatience::composeBirthDate()
+{
+    setEditText(EdBD, composePatientDate({ComboBox3->currentText(), ComboBox4->currentText(), ComboBox5->currentText()}));
+}
+
+void TaFormPatience::splitBirthDate()
+{
+    if (mode() == QLatin1String("1"))
+        return;
+    const PatientDateParts p = splitPatientDate(EdBD->text());
+    setComboText(ComboBox3, p.day);
+    setComboText(ComboBox4, p.month);
+    setComboText(ComboBox5, p.year);
+}
+
+QString TaFormPatience::mode() const { return La1->text(); }
+
+void TaFormPatience::setParts(const QStringList &parts, bool socialSecurity)
+{
+    DigitGroup &g = socialSecurity ? d->socsec : d->iden;
+    for (int k = 0; k < 5; ++k)
+        setEditText(g.parts[k], parts.value(k));
+}
+
+// ------------------------------------------------------------------ commands
+
+QString TaFormPatience::proDir() const
+{
+    return links.proDir ? links.proDir() : programFolder();
+}
+
+bool TaFormPatience::automaticNumbering() const
+{
+    return links.automaticNumbering ? links.automaticNumbering() : true;
+}
+
+void TaFormPatience::FormShow()
+{
+    TabSheet27->setVisible(true);
+    if (!Query1->isOpen()) {
+        Query1->setSql(kEmptyList);
+        Query1->bind(QStringLiteral(":none"), kNoPatient);
+        Query1->open();
+    }
+    DBGrid1DblClick();
+    PageControl1->setCurrentWidget(TabSheet1);
+    DBGrid1->setFocus();
+    ano->close();
+    ano->setSql(QStringLiteral("Select number, namet, namef, namel from patience where number = :none"));
+    ano->bind(QStringLiteral(":none"), kNoPatient);
+    ano->open();
+    loadPickList(QStringLiteral("AumperFile.txt"), d->mmA, cbLocalAddress1);
+    loadPickList(QStringLiteral("JanghwadFile.txt"), d->mmJ, cbLocalAddress2);
+    const bool history = links.showHistoryTab ? links.showHistoryTab() : true;
+    PageControl13->setTabVisible(PageControl13->indexOf(TabSheet27), history);
+}
+
+void TaFormPatience::loadPickList(const QString &name, QStringList &memo, QComboBox *box)
+{
+    const QString path = itemsFile(programFolder(), name);
+    if (QFile::exists(path)) {
+        memo = splitLines(readItemsFile(path));
+        setPickItems(box, memo);
+    } else {
+        writeItemsFile(path, linesText(memo));
+    }
+}
+
+void TaFormPatience::setPickItems(QComboBox *box, QStringList items)
+{
+    const QString text = box->currentText();
+    items.sort();
+    const QSignalBlocker b(box);
+    box->clear();
+    box->addItems(items);
+    box->setEditText(text);
+}
+
+void TaFormPatience::addPickItem(const QString &name, QStringList &memo, QComboBox *box)
+{
+    memo << box->currentText();
+    setPickItems(box, memo);
+    writeItemsFile(itemsFile(programFolder(), name), linesText(memo));
+}
+
+void TaFormPatience::pnlAddAumperClick() { addPickItem(QStringLiteral("AumperFile.txt"), d->mmA, cbLocalAddress1); }
+void TaFormPatience::pnlAddJanghwadClick() { addPickItem(QStringLiteral("JanghwadFile.txt"), d->mmJ, cbLocalAddress2); }
+
+void TaFormPatience::SpeedButton10Click()
+{
+    pnlcom->setVisible(!pnlcom->isVisible());
+    SpeedButton10->setText(pnlcom->isVisible() ? QStringLiteral("ตกลง") : QStringLiteral("เพิ่มเติม"));
+}
+
+void TaFormPatience::SpeedButton32Click()
+{
+    PageControl13->setCurrentWidget(TabSheet26);
+    const bool typed = links.typedNumbering ? links.typedNumbering() : false;
+    if (automaticNumbering() && !typed) {
+        const QString start = links.startNumber ? links.startNumber() : QString();
+        setEditText(EdNum, start);
+        setEditText(EdNum, PatientNumbering(proDir()).propose(db::Connection::main(), start));
+        CbNT->setFocus();
+    } else if (typed) {
+        setEditText(EdNum, QString());
+        EdNum->setFocus();
+    }
+    setComboText(CbNT, QString());
+    for (QLineEdit *e : {EdNF, EdNL, EdBD, Edit11, Edit18, Edit19, Edit22, Edit23, EdIden, EdAge, EdPhone, EdFax,
+                         Edit20, Edit21, Edit26, Edit27, Edit28, EdNO, EdMFG, EdEXP, EdComp, EdHosp, EdHNo, EdHMFG,
+                         EdHHosp, EdHHosp2, EdMoney, Edit2, edtComTel})
+        setEditText(e, QString());
+    setComboText(CbAdd1, QStringLiteral("หญิง"));
+    setComboText(CbAdd2, QStringLiteral("ไม่ระบุ"));
+    setComboText(CbAdd3, QStringLiteral("ไม่ระบุ"));
+    setComboText(CbAdd4, QString());
+    setComboText(CbAdd5, QStringLiteral("ไม่มี"));
+    setComboText(CbAdd6, QStringLiteral("ไม่มี"));
+    for (QComboBox *c : {Edit1, CBox1, CBox2, cbLocalAddress1, cbLocalAddress2})
+        setComboText(c, QString());
+    setMemoText(MAddress, QString());
+    setMemoText(mmComAdd, QString());
+    pnlcom->hide();
+    SpeedButton10->setText(QStringLiteral("เพิ่มเติม"));
+    La1->setText(QStringLiteral("1"));
+    Button15->setEnabled(true);
+    Button17->setEnabled(true);
+}
+
+void TaFormPatience::Button18Click()
+{
+    La1->setText(QStringLiteral("0"));
+    Button15->setEnabled(true);
+    Button17->setEnabled(true);
+}
+
+PatientRecord TaFormPatience::record() const
+{
+    PatientRecord r;
+    r.number = EdNum->text(); r.namet = comboText(CbNT); r.namef = EdNF->text(); r.namel = EdNL->text();
+    r.idencardno = EdIden->text(); r.birthday = EdBD->text();
+    r.add1 = comboText(CbAdd1); r.add2 = comboText(CbAdd2); r.add3 = comboText(CbAdd3);
+    r.add4 = comboText(CbAdd4); r.add5 = comboText(CbAdd5); r.add6 = comboText(CbAdd6);
+    r.address = MAddress->toPlainText(); r.aumper = comboText(cbLocalAddress1); r.janghwad = comboText(cbLocalAddress2);
+    r.tel = EdPhone->text(); r.fax = EdFax->text(); r.age = EdAge->text();
+    r.socsecno = EdNO->text(); r.socsecmfg = EdMFG->text(); r.socsecexp = EdEXP->text();
+    r.socseccomp = EdComp->text(); r.socsechosp = EdHosp->text(); r.socsecmoney = EdMoney->text();
+    const QString com = mmComAdd->toPlainText();
+    r.socseccompadd = com.isEmpty() ? QString() : linesText(splitLines(com));
+    r.socseccompcon = edtComTel->text();
+    r.healthno = EdHNo->text(); r.healthmfg = EdHMFG->text(); r.healthhosp = EdHHosp->text();
+    r.healthhosp2 = EdHHosp2->text();
+    return r;
+}
+
+CreditCard TaFormPatience::card() const
+{
+    return {comboText(Edit1), Edit2->text(), comboText(CBox1), comboText(CBox2)};
+}
+
+void TaFormPatience::reloadList(const QString &sql, bool toLast, const QString &number)
+{
+    Query1->close();
+    Query1->setSql(sql);
+    Query1->open();
+    if (toLast)
+        Query1->last();
+    Query1->locateExact(QStringLiteral("NUMBER"), number);
+}
+
+void TaFormPatience::Button15Click()
+{
+    if (!ComboBox3->currentText().isEmpty()) {
+        if (!isThaiMonthName(ComboBox4->currentText())) {
+            showMessage(QStringLiteral("กรุณาระบุเดือนเกิด"), this);
+            return;
+        }
+        if (ComboBox5->currentText().isEmpty()) {
+            showMessage(QStringLiteral("กรุณาระบุปีเกิด"), this);
+            return;
+        }
+    }
+    PatientStore store(db::Connection::main());
+    const PatientRecord rec = record();
+    const bool withCard = !rec.number.isEmpty() && !rec.namef.isEmpty();
+    const std::optional<CreditCard> cardRow = withCard ? std::optional<CreditCard>(card()) : std::nullopt;
+    if (mode() == QLatin1String("1")) {
+        if (rec.namef.isEmpty()) {
+            showMessage(QStringLiteral("กรุณาใส่ชื่อคนไข้"), this);
+            return;
+        }
+        if (const auto clash = store.findClash(rec.number, rec.namef, rec.namel)) {
+            if (clash->numberTaken) {
+                showMessage(kNumberTakenMessage, this);
+                EdNum->setFocus();
+            } else {
+                showMessage(kNameTakenMessage, this);
+                if (Query1->isOpen())
+                    Query1->locateExact(QStringLiteral("NUMBER"), clash->number);
+            }
+            return;
+        }
+        const bool automatic = automaticNumbering();
+        const QString dir = proDir();
+        try {
+            store.insert(rec, cardRow, [&] {
+                if (automatic)
+                    PatientNumbering(dir).record(rec.number);
+            });
+        } catch (const DuplicatePatientNumber &) {
+            showMessage(kNumberTakenMessage, this);
+            EdNum->setFocus();
+            return;
+        }
+        reloadList(QStringLiteral("select * from patience"), true, rec.number);
+    } else if (mode() == QLatin1String("0")) {
+        setEditText(EdNO, Edit20->text() + Edit21->text() + Edit26->text() + Edit27->text() + Edit28->text());
+        const PatientRecord edited = record();
+        try {
+            store.update(m_loadedNumber, edited, cardRow);
+        } catch (const DuplicatePatientNumber &) {
+            showMessage(kNumberTakenMessage, this);
+            EdNum->setFocus();
+            return;
+        }
+        m_loadedNumber = edited.number;
+        reloadList(QStringLiteral("select * from patience order by NUMBER"), false, edited.number);
+    } else if (withCard && store.numberExists(rec.number)) {
+        store.saveCard(rec.number, *cardRow);
+    }
+    La1->setText(QString());
+    LaCountClick();
+    Button15->setEnabled(false);
+    Button17->setEnabled(false);
+}
+
+void TaFormPatience::Button5Click()
+{
+    PatientStore store(db::Connection::main());
+    const PatientRecord rec = record();
+    if (store.numberExists(rec.number)) {
+        showMessage(kSaveAsNumberTakenMessage, this);
+        EdNum->setFocus();
+        return;
+    }
+    const bool automatic = automaticNumbering();
+    const QString dir = proDir();
+    try {
+        store.insert(rec, std::nullopt, [&] {
+            if (automatic)
+                PatientNumbering(dir).record(rec.number);
+        });
+    } catch (const DuplicatePatientNumber &) {
+        showMessage(kSaveAsNumberTakenMessage, this);
+        EdNum->setFocus();
+        return;
+    }
+    reloadList(QStringLiteral("select * from patience "), true, rec.number);
+}
+
+void TaFormPatience::Button17Click()
+{
+    const PatientRecord r = PatientStore::recordFromQuery(*Query1);
+    setEditText(EdNum, r.number);
+    setComboText(CbNT, r.namet);
+    setEditText(EdNF, r.namef);
+    setEditText(EdNL, r.namel);
+    setEditText(EdIden, r.idencardno);
+    setParts(splitThirteenDigits(r.idencardno), false);
+    setEditText(EdBD, r.birthday);
+    for (auto [box, v] : {std::pair{CbAdd1, r.add1}, {CbAdd2, r.add2}, {CbAdd3, r.add3}, {CbAdd4, r.add4},
+                          {CbAdd5, r.add5}, {CbAdd6, r.add6}, {cbLocalAddress1, r.aumper}, {cbLocalAddress2, r.janghwad}})
+        setComboText(box, v);
+    setMemoText(MAddress, r.address);
+    setEditText(EdPhone, r.tel);
+    setEditText(EdFax, r.fax);
+    setEditText(EdNO, r.socsecno);
+    if (!r.socsecno.isEmpty())
+        setParts(splitThirteenDigits(r.socsecno), true);
+    setEditText(EdMFG, r.socsecmfg);
+    setEditText(EdEXP, r.socsecexp);
+    setEditText(EdComp, r.socseccomp);
+    setEditText(EdHosp, r.socsechosp);
+    setEditText(EdMoney, r.socsecmoney);
+    La1->setText(QString());
+    splitBirthDate();
+    Button15->setEnabled(false);
+    Button17->setEnabled(false);
+    Button18->setEnabled(true);
+}
+
+void TaFormPatience::SpDeleteClick()
+{
+    if (confirmYesNo(QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\n"), this) && Query1->isOpen()
+        && Query1->recNo() >= 0) {
+        const QString number = Query1->field(QStringLiteral("NUMBER")).asString();
+        PatientStore(db::Connection::main()).remove(number);
+        // The deleted patient must not stay on screen to be edited or sent.
+        reloadList(QStringLiteral("select * from patience order by NUMBER"), false, QString());
+        Query1->close();
+        Query1->setSql(kEmptyList);
+        Query1->bind(QStringLiteral(":none"), kNoPatient);
+        Query1->open();
+        DBGrid1DblClick();
+        LaCountClick();
+    }
+    refreshSearch();
+}
+
+void TaFormPatience::refreshSearch()
+{
+    if (!ano->isOpen())
+        return;
+    const int row = ano->recNo();
+    ano->close();
+    ano->open();
+    if (row >= 0 && row < ano->recordCount())
+        ano->moveTo(row);
+}
+
+void TaFormPatience::DBGrid1DblClick()
+{
+    loadCurrentRow();
+}
+
+void TaFormPatience::loadCurrentRow()
+{
+    const PatientRecord r = PatientStore::recordFromQuery(*Query1);
+    for (QComboBox *c : {ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7, ComboBox8, ComboBox15, ComboBox16,
+                         ComboBox17})
+        setComboText(c, QString());
+    setEditText(EdAge, QString());
+    setEditText(EdNum, r.number);
+    setComboText(CbNT, r.namet);
+    setEditText(EdNF, r.namef);
+    setEditText(EdNL, r.namel);
+    setEditText(EdIden, r.idencardno);
+    setParts(splitThirteenDigits(r.idencardno), false);
+    setEditText(EdBD, r.birthday);
+    setEditText(EdAge, r.age);
+    La1->setText(QString());
+    splitBirthDate();
+    if (!r.birthday.isEmpty()) {
+        // A stored birth year that is no number keeps the stored age.
+        bool ok = false;
+        const int year = ComboBox5->currentText().toInt(&ok);
+        if (ok)
+            setEditText(EdAge, QString::number(currentBuddhistYear() - year));
+    }
+    for (auto [box, v] : {std::pair{CbAdd1, r.add1}, {CbAdd2, r.add2}, {CbAdd3, r.add3}, {CbAdd4, r.add4},
+                          {CbAdd5, r.add5}, {CbAdd6, r.add6}, {cbLocalAddress1, r.aumper}, {cbLocalAddress2, r.janghwad}})
+        setComboText(box, v);
+    setMemoText(MAddress, r.address);
+    setEditText(EdPhone, r.tel);
+    setEditText(EdFax, r.fax);
+    setEditText(EdNO, r.socsecno);
+    setParts({}, true);
+    if (!r.socsecno.isEmpty())
+        setParts(splitThirteenDigits(r.socsecno), true);
+    setEditText(EdMFG, r.socsecmfg);
+    setEditText(EdEXP, r.socsecexp);
+    setEditText(EdComp, r.socseccomp);
+    setEditText(EdHosp, r.socsechosp);
+    setEditText(EdMoney, r.socsecmoney);
+    setEditText(EdHNo, r.healthno);
+    setEditText(EdHMFG, r.healthmfg);
+    setEditText(EdHHosp, r.healthhosp);
+    setEditText(EdHHosp2, r.healthhosp2);
+    setMemoText(mmComAdd, r.socseccompadd);
+    setEditText(edtComTel, r.socseccompcon);
+    m_loadedNumber = r.number;
+    // The card shown is always the opened patient's own, or none.
+    std::optional<CreditCard> c;
+    if (Query1->isOpen() && Query1->recNo() >= 0)
+        c = PatientStore(db::Connection::main()).loadCard(r.number);
+    setComboText(Edit1, c ? c->cardType : QString());
+    setEditText(Edit2, c ? c->cardNumber : QString());
+    setComboText(CBox1, c ? c->expMonth : QString());
+    setComboText(CBox2, c ? c->expYear : QString());
+}
+
+void TaFormPatience::DBGrid5DblClick()
+{
+    const QString number = ano->isOpen() && ano->recNo() >= 0 ? ano->field(QStringLiteral("number")).asString()
+                                                              : QString();
+    Query1->close();
+    Query1->setSql(QStringLiteral("select * from patience where number = :n order by NUMBER"));
+    Query1->bind(QStringLiteral(":n"), number);
+    Query1->open();
+    DBGrid1DblClick();
+    if (Query1->recNo() < 0)
+        return;
+    const PatientRecord r = PatientStore::recordFromQuery(*Query1);
+    auto split = [](const QString &text, QComboBox *dd, QComboBox *mm, QComboBox *yy) {
+        if (text.isEmpty())
+            return;
+        const PatientDateParts p = splitCardDate(text);
+        setComboText(dd, p.day);
+        setComboText(mm, p.month);
+        setComboText(yy, p.year);
+    };
+    split(r.socsecmfg, ComboBox9, ComboBox10, ComboBox11);
+    split(r.socsecexp, ComboBox6, ComboBox7, ComboBox8);
+    split(r.healthmfg, ComboBox15, ComboBox16, ComboBox17);
+}
+
+void TaFormPatience::LaCountClick()
+{
+    const qint64 n = PatientStore(db::Connection::main()).count();
+    LaCountz->setText(d->LaCount->text() + QLatin1Char(' ') + QString::number(n) + QStringLiteral(" รายชื่อ"));
+}
+
+void TaFormPatience::EdFindChange()
+{
+    if (EdFind->text() == QLatin1String(" ")) {
+        EdFind->setText(QString());
+        return;
+    }
+    const QString t = EdFind->text();
+    if (t.isEmpty())
+        return;
+    SearchMode m;
+    if (Sp261->isChecked())
+        m = SearchMode::Number;
+    else if (Sp263->isChecked())
+        m = SearchMode::FirstName;
+    else if (Sp264->isChecked())
+        m = SearchMode::Surname;
+    else
+        return;
+    ano->close();
+    ano->setSql(PatientStore::searchSql(m));
+    ano->bind(QStringLiteral(":t"), PatientStore::searchPattern(t));
+    ano->open();
+}
+
+void TaFormPatience::ListClick(QToolButton *mode)
+{
+    mode->setChecked(true);
+    PageControl13->setCurrentWidget(TabSheet26);
+    for (QToolButton *b : {Sp261, Sp263, Sp264})
+        if (b->isChecked()) {
+            Sp26->setText(b->text());
+            break;
+        }
+    Panel26->hide();
+}
+
+void TaFormPatience::SpFirstClick(int which)
+{
+    if (!ano->isOpen())
+        return;
+    switch (which) {
+    case 0: ano->first(); break;
+    case 1: ano->prior(); break;
+    case 2: ano->next(); break;
+    default: ano->last(); break;
+    }
+}
+
+void TaFormPatience::SpeedButton187Click()
+{
+    refreshSearch();
+    LaCountClick();
+}
+
 void TaFormPatience::Button1Click() {}
-void TaFormPatience::showEvent(QShowEvent *event) { ModuleWindow::showEvent(event); }
+
+void TaFormPatience::showEvent(QShowEvent *event)
+{
+    ModuleWindow::showEvent(event);
+    guarded(this, [this] { FormShow(); });
+}
+
 bool TaFormPatience::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove && (watched == TabSheet1 || watched->parent() == TabSheet1)
+        && watched != Panel26) {
+        Panel26->hide();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return ModuleWindow::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    auto turnTo = [this](int page) {
+        PageControl19->setCurrentIndex(page);
+        return true;
+    };
+    if (enter && watched == EdMoney)
+        return turnTo(1);
+    if (enter && watched == EdHHosp2)
+        return turnTo(2);
+    if (enter && (watched == CBox2 || watched == CBox2->lineEdit()))
+        return turnTo(0);
+    if (enter && (watched == DBGrid1 || watched == DBGrid5)) {
+        guarded(this, [this, watched] { watched == DBGrid1 ? DBGrid1DblClick() : DBGrid5DblClick(); });
+        return true;
+    }
+    if (watched == EdFind && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+        guarded(this, [this, key] {
+            if (!ano->isOpen())
+                return;
+            if (key->key() == Qt::Key_Down) {
+                ano->next();
+            } else {
+                ano->prior();
+                EdFind->selectAll();
+            }
+        });
+        return true;
+    }
     return ModuleWindow::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include "db/query.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -136,6 +137,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool checkedBox(QComboBox *box);
+    void digitPartChanged(void *group, int part);
+    void composeBirthDate();
+    void splitBirthDate();
+    QString mode() const;
+    void setParts(const QStringList &parts, bool socialSecurity);
+    QString proDir() const;
+    bool automaticNumbering() const;
+    void loadPickList(const QString &name, QStringList &memo, QComboBox *box);
+    void setPickItems(QComboBox *box, QStringList items);
+    void addPickItem(const QString &name, QStringList &memo, QComboBox *box);
+    struct PatientRecord record() const;
+    struct CreditCard card() const;
+    void reloadList(const QString &sql, bool toLast, const QString &number);
+    void refreshSearch();
+    void loadCurrentRow();
+
+    QString m_loadedNumber;   // the number of the patient last opened
     struct Private;
     Private *d;
 };
