@@ -212,6 +212,9 @@ CREATE TABLE `sell` (
   `PRICEBUY` BIGINT,
   `GNAME` VARCHAR(200),
   `PRICETOTAL` DOUBLE,
+  -- drug lines: the key (drug.I) of the drug whose stock the line took;
+  -- NULL on lines written before the column existed
+  `DRUGI` BIGINT,
   PRIMARY KEY (SELLID),
   KEY ix_sell_treatid (TREATID)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620 COLLATE=tis620_thai_ci;

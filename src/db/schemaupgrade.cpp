@@ -21,6 +21,9 @@ QStringList catchUpStatements()
         {"temp_ts", "ix_temp_ts_workstation"},
         {"buy_", "ix_buy_workstation"},
     };
+    // A drug line records the key of the drug whose stock it took, so that
+    // removing it gives the stock back to that drug and not to a namesake.
+    s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");
     for (const auto &t : scratch) {
         s << QStringLiteral("ALTER TABLE %1 ADD WORKSTATION VARCHAR(64) NOT NULL DEFAULT '', "
                             "ADD KEY %2 (WORKSTATION)")
