@@ -1,0 +1,159 @@
+#pragma once
+#include "db/query.h"
+#include "examination/orderlines.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace db { class Connection; class QueryModel; }
+
+// The patient window's history tab "ข้อมูลเก่า": a patient's past visits,
+// with corrections of notes, vital signs, usage lines and laboratory results,
+// and the drug, laboratory and other-charge lines of the visit shown.
+//
+// Host it in the tab and call loadPatient() whenever a patient is opened (or
+// deleted: an unknown number empties the page).
+class PastVisitsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PastVisitsPage(db::Connection &conn, QWidget *parent = nullptr);
+    ~PastVisitsPage() override;
+
+    // Who writes new order lines (session: login id and full name).
+    std::function<orders::LineAuthor()> author;
+
+    // Lists the patient's visits and shows the newest.
+    void loadPatient(const QString &hn);
+    // The eye-refraction variant: shows the eye tab and fills its values.
+    void setEyeVariant(bool on);
+
+    qint64 currentTreatId() const;   // 0 when no visit is shown
+
+    // Patient copies.
+    QLineEdit *DBEdit37 = nullptr;       // patient number
+    QComboBox *DBComboBox4 = nullptr;    // title
+    QLineEdit *DBEdit38 = nullptr, *DBEdit39 = nullptr;   // first name, surname
+
+    // Visits.
+    db::Query *Query37 = nullptr;
+    QTableView *DBGrid21 = nullptr;
+    QLineEdit *DBEdit41 = nullptr;       // hidden: TREATID of the current visit
+    QLabel *LaDoc = nullptr;
+    QLineEdit *day13 = nullptr, *day23 = nullptr, *day33 = nullptr, *day43 = nullptr,
+              *day53 = nullptr, *day63 = nullptr;
+
+    QTabWidget *PageControl20 = nullptr;
+    QWidget *TabSheet53 = nullptr;       // "บันทีกการรักษา"
+    QWidget *TabSheet54 = nullptr;       // "รายการยา"
+    QWidget *TabSheet55 = nullptr;       // "รายการแล็บ"
+    QWidget *TabSheet61 = nullptr;       // "หัตถการและอื่นๆ"
+    QWidget *TabSheetEye = nullptr;      // "ค่าสายตาเพิ่มเติม"
+
+    // Notes.
+    QPlainTextEdit *Memo44 = nullptr, *Memo45 = nullptr, *Memo46 = nullptr, *Memo47 = nullptr;
+    QPushButton *Button1 = nullptr;      // "บันทึก"
+
+    // Drug lines.
+    db::Query *Query49 = nullptr;
+    QTableView *DBGrid53 = nullptr;
+    QPlainTextEdit *Memo22 = nullptr;    // usage lines
+    QPushButton *Button2 = nullptr;      // "+" save usage lines
+    QLabel *Label284 = nullptr;          // "ชื่อยา" (click: open the pick lists)
+    QComboBox *ComboBox26 = nullptr;     // trade or generic name mode
+    QLineEdit *Edit68 = nullptr;         // drug name
+    QComboBox *Edit70 = nullptr;         // quantity
+    QLabel *Label286 = nullptr;          // unit
+    QLineEdit *Edit71 = nullptr, *Edit72 = nullptr;   // hidden: code, generic name
+    QPushButton *Button57 = nullptr;     // hidden: add (Enter in the quantity)
+    QPushButton *Button58 = nullptr;     // "-"
+    QWidget *Panel80 = nullptr;          // generic names
+    QTableView *DBGrid57 = nullptr;
+    db::Query *Query39 = nullptr;
+    QWidget *Panel81 = nullptr;          // trade names
+    QTableView *DBGrid58 = nullptr;
+    db::Query *Query8 = nullptr;
+    bool CFocus4 = false;                // a drug was picked since the name box was entered
+
+    // Laboratory lines.
+    db::Query *Query38 = nullptr;
+    QTableView *DBGrid20 = nullptr;
+    QPlainTextEdit *Memo24 = nullptr;    // result
+    QPushButton *Button3 = nullptr;      // "+" save the result
+    QPushButton *ButtonPrintLab = nullptr; // "พิมพ์"
+    QLineEdit *Edit73 = nullptr;
+    QPushButton *Button60 = nullptr;     // hidden: add
+    QPushButton *Button59 = nullptr;     // "-"
+    QWidget *Panel82 = nullptr;
+    QTableView *DBGrid59 = nullptr;
+    db::Query *Query1a = nullptr;
+
+    // Procedures and other charges.
+    db::Query *Query54 = nullptr;
+    QTableView *DBGrid68 = nullptr;
+    QLineEdit *Edit96 = nullptr;
+    QPushButton *Button67 = nullptr;     // hidden: add
+    QPushButton *Button66 = nullptr;     // "-"
+    QWidget *Panel92 = nullptr;
+    QTableView *DBGrid69 = nullptr;
+    db::Query *QOther = nullptr;
+
+    // Eye values (display only): PD, OD_Sph..OD_Add, OS_Sph..OS_Add.
+    QList<QLineEdit *> eyeEdits;
+
+    // Commands; bound to the controls under the handler guard, callable
+    // directly (the session end saves the shown visit with Button1Click).
+    void DBEdit36Change();               // list the patient's visits, show the newest
+    void DBEdit41Change();               // load the current visit
+    void Button1Click();                 // save notes and vital signs
+    void Button2Click();                 // save usage lines
+    void Button3Click();                 // save the laboratory result
+    void hidePickLists();
+
+    void Label284Click();                // open the drug pick lists for the mode
+    void Edit68Change();                 // filter them
+    void DBEdit1Change();                // generic mode: trade names of the current generic
+    void DBGrid58DblClick();             // pick the trade name
+    void Button57Click();                // add the drug line
+    void Button58Click();                // remove the drug line
+
+    void Edit73Click();
+    void Edit73Change();
+    void pickLab();                      // Enter in Edit73 / double-click in DBGrid59
+    void Button60Click();                // add the laboratory line
+    void Button59Click();                // remove it
+
+    void Edit96Click();
+    void Edit96Change();
+    void pickOther();
+    void Button67Click();
+    void Button66Click();
+
+signals:
+    // "พิมพ์" on the laboratory tab: print the laboratory sheet of this visit.
+    void printLabSheetRequested(qint64 treatId);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void buildUi();
+    void fillUsageMemo();
+    void fillResultMemo();
+    void showPanelBelow(QWidget *panel, QWidget *anchor, int dx = 0);
+    orders::LineAuthor currentAuthor() const;
+
+    db::Connection &m_conn;
+    QString m_hn;
+    bool m_eyeVariant = false;
+    qint64 m_shownTreatId = 0;
+};

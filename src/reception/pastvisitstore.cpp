@@ -1,0 +1,157 @@
+#include "reception/pastvisitstore.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+
+namespace pastvisits {
+
+namespace {
+
+void reopen(db::Query &q, const QString &sql, const db::Params &params)
+{
+    q.close();
+    q.setSql(sql);
+    for (const auto &p : params)
+        q.bind(p.first, p.second);
+    q.open();
+}
+
+} // namespace
+
+const QStringList &eyeColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("PD"),
+        QStringLiteral("OD_sph"), QStringLiteral("OD_cyl"), QStringLiteral("OD_ang"),
+        QStringLiteral("OD_pri"), QStringLiteral("OD_bas"), QStringLiteral("OD_add"),
+        QStringLiteral("OS_sph"), QStringLiteral("OS_cyl"), QStringLiteral("OS_ang"),
+        QStringLiteral("OS_pri"), QStringLiteral("OS_bas"), QStringLiteral("OS_add"),
+    };
+    return columns;
+}
+
+VisitNotes loadVisit(db::Connection &c, qint64 treatId)
+{
+    VisitNotes v;
+    db::Query q(c);
+    reopen(q, QStringLiteral("select * from treat where TREATID = :t"), {{QStringLiteral(":t"), treatId}});
+    if (q.isEmpty())
+        return v;
+    v.doctorName = q.field(QStringLiteral("DOCTORNAME")).asString();
+    for (int i = 0; i < 6; ++i)
+        v.vitals[i] = q.field(QStringLiteral("DAY%1").arg(i + 1)).asString();
+    v.symptoms = q.field(QStringLiteral("TREATDETAIL")).asString();
+    v.examination = q.field(QStringLiteral("TREATDETAIL1")).asString();
+    v.diagnosis = q.field(QStringLiteral("TREATDETAIL2")).asString();
+    v.treatment = q.field(QStringLiteral("TREATDETAIL3")).asString();
+    for (int i = 0; i < eyeColumns().size(); ++i) {
+        if (q.hasField(eyeColumns().at(i)))
+            v.eyeValues[i] = q.field(eyeColumns().at(i)).asString();
+    }
+    return v;
+}
+
+void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &n)
+{
+    c.exec(QStringLiteral("update treat set TREATDETAIL = :s, TREATDETAIL1 = :e, TREATDETAIL2 = :d, "
+                          "TREATDETAIL3 = :r, DAY1 = :d1, DAY2 = :d2, DAY3 = :d3, DAY4 = :d4, "
+                          "DAY5 = :d5, DAY6 = :d6 where TREATID = :t"),
+           {{QStringLiteral(":s"), n.symptoms},
+            {QStringLiteral(":e"), n.examination},
+            {QStringLiteral(":d"), n.diagnosis},
+            {QStringLiteral(":r"), n.treatment},
+            {QStringLiteral(":d1"), n.vitals.value(0)},
+            {QStringLiteral(":d2"), n.vitals.value(1)},
+            {QStringLiteral(":d3"), n.vitals.value(2)},
+            {QStringLiteral(":d4"), n.vitals.value(3)},
+            {QStringLiteral(":d5"), n.vitals.value(4)},
+            {QStringLiteral(":d6"), n.vitals.value(5)},
+            {QStringLiteral(":t"), treatId}});
+}
+
+QString usageMemoText(const QStringList &useLines)
+{
+    QStringList lines;
+    for (int i = 0; i < 4; ++i)
+        lines << useLines.value(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList usageLinesFromMemo(const QString &memoText)
+{
+    QString text = memoText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList memo = text.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (int i = 0; i < 4; ++i)
+        lines << memo.value(i);
+    return lines;
+}
+
+void saveUsageLines(db::Connection &c, qint64 sellId, const QString &memoText)
+{
+    const QStringList u = usageLinesFromMemo(memoText);
+    c.exec(QStringLiteral("update sell set USE1 = :u1, USE2 = :u2, USE3 = :u3, USE4 = :u4 where SELLID = :s"),
+           {{QStringLiteral(":u1"), u[0]},
+            {QStringLiteral(":u2"), u[1]},
+            {QStringLiteral(":u3"), u[2]},
+            {QStringLiteral(":u4"), u[3]},
+            {QStringLiteral(":s"), sellId}});
+}
+
+void saveLabResult(db::Connection &c, qint64 sellId, const QString &name, const QString &result)
+{
+    c.exec(QStringLiteral("update sell set LABDETAIL = :r where NAME = :n and SELLID = :s"),
+           {{QStringLiteral(":r"), result}, {QStringLiteral(":n"), name}, {QStringLiteral(":s"), sellId}});
+}
+
+void openVisitList(db::Query &q, const QString &hn)
+{
+    reopen(q, QStringLiteral("select * from treat where NUMBER = :hn order by TREATID"),
+           {{QStringLiteral(":hn"), hn}});
+}
+
+void openVisitLines(db::Query &q, qint64 treatId, orders::LineType type)
+{
+    reopen(q, QStringLiteral("select * from sell where TYPE = :ty and TREATID = :t order by SELLID"),
+           {{QStringLiteral(":ty"), static_cast<int>(type)}, {QStringLiteral(":t"), treatId}});
+}
+
+QString startsWithPattern(const QString &prefix)
+{
+    QString p;
+    for (const QChar ch : prefix) {
+        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            p += QLatin1Char('!');
+        p += ch;
+    }
+    return p + QLatin1Char('%');
+}
+
+void openTradeNameList(db::Query &q, const QString &prefix)
+{
+    reopen(q, QStringLiteral("select * from drug where NAMECHEM like :p escape '!' order by I"),
+           {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+}
+
+void openGenericNameList(db::Query &q, const QString &prefix)
+{
+    reopen(q, QStringLiteral("select * from drug where NAMETRADE like :p escape '!' order by I"),
+           {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+}
+
+void openTradeNamesOfGeneric(db::Query &q, const QString &genericName)
+{
+    reopen(q, QStringLiteral("select * from drug where NAMETRADE = :g order by I"),
+           {{QStringLiteral(":g"), genericName}});
+}
+
+void openPriceList(db::Query &q, orders::LineType type, const QString &prefix)
+{
+    const QString sql = type == orders::LineType::Lab
+        ? QStringLiteral("select * from lab where NAME like :p escape '!' order by NAME")
+        : QStringLiteral("select * from other where NAME like :p escape '!' order by NAME");
+    reopen(q, sql, {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+}
+
+} // namespace pastvisits

@@ -1,0 +1,58 @@
+#pragma once
+#include "examination/orderlines.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace db { class Connection; class Query; }
+
+// The rules of the history tab: reading a past visit and writing the
+// corrections reception makes to it.
+namespace pastvisits {
+
+// The parts of a visit (treat row) the history tab shows and corrects.
+struct VisitNotes
+{
+    QString doctorName;                 // shown only, never written here
+    QStringList vitals{6};              // DAY1..DAY6: height, weight, pulse, respiration, temperature, pressure
+    QString symptoms;                   // TREATDETAIL
+    QString examination;                // TREATDETAIL1
+    QString diagnosis;                  // TREATDETAIL2
+    QString treatment;                  // TREATDETAIL3
+    QStringList eyeValues{13};          // PD, OD_sph..OD_add, OS_sph..OS_add
+};
+
+// The eye-value columns of treat, in the order of VisitNotes::eyeValues.
+const QStringList &eyeColumns();
+
+// The visit with key `treatId`; all empty when there is none.
+VisitNotes loadVisit(db::Connection &c, qint64 treatId);
+
+// Writes notes and vital signs (not the doctor nor the eye values) of one
+// visit; no visit with that key changes nothing.
+void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &notes);
+
+// A drug line's four usage lines as the memo shows them, and back: lines
+// after the fourth are dropped, missing ones are empty.
+QString usageMemoText(const QStringList &useLines);
+QStringList usageLinesFromMemo(const QString &memoText);
+void saveUsageLines(db::Connection &c, qint64 sellId, const QString &memoText);
+
+// Writes the result of one laboratory line (the line of that id and name).
+void saveLabResult(db::Connection &c, qint64 sellId, const QString &name, const QString &result);
+
+// The list statements of the tab, opened on `q` (closed first).
+void openVisitList(db::Query &q, const QString &hn);                           // oldest first
+void openVisitLines(db::Query &q, qint64 treatId, orders::LineType type);    // in the order written
+// Pick lists: rows whose name starts with `prefix` as typed ("%" and "_"
+// are plain characters); an empty prefix lists all.
+void openTradeNameList(db::Query &q, const QString &prefix);                  // drug by NAMECHEM
+void openGenericNameList(db::Query &q, const QString &prefix);                // drug by NAMETRADE
+void openTradeNamesOfGeneric(db::Query &q, const QString &genericName);
+void openPriceList(db::Query &q, orders::LineType type, const QString &prefix); // lab or other
+
+// The LIKE pattern (escape character "!") of names starting with `prefix`.
+QString startsWithPattern(const QString &prefix);
+
+} // namespace pastvisits
