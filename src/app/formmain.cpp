@@ -43,6 +43,9 @@ void TaFormMain::FormShow()
         aFormSetting->QOther->open();
         aFormSetting->QState->open();
     }
-    if (aFormPatience && aFormPatience->Query1) aFormPatience->Query1->open();
+    // The patient window gives its current-patient dataset a statement when it is
+    // first shown; until then there is nothing to open.
+    if (aFormPatience && aFormPatience->Query1 && !aFormPatience->Query1->sqlText().isEmpty())
+        aFormPatience->Query1->open();
     if (aFormDoctor) aFormDoctor->Query2->open();
 }

@@ -1,0 +1,416 @@
+// The shell's windows together: log-in to the main menu, the rights on every
+// toolbar, switching between module windows and the session end.
+#include "app/form0.h"
+#include "app/formcontact.h"
+#include "app/formmain.h"
+#include "app/formpwd.h"
+#include "app/formsplash.h"
+#include "app/formconnect.h"
+#include "app/password.h"
+#include "app/windows.h"
+#include "cashier/formcashier.h"
+#include "common/itemsfile.h"
+#include "db/query.h"
+#include "db/serversettings.h"
+#include "examination/formdoctor.h"
+#include "income/formlogin.h"
+#include "platform/desktop.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/timer.h"
+#include "reception/formpatience.h"
+#include "settings/formsetting.h"
+#include "stock/formdrug.h"
+#include "stock/formdrugstore.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+template <typename T>
+void destroy(T *&w)
+{
+    delete w;
+    w = nullptr;
+}
+
+// A program folder of its own (its name is 11 characters, so the image
+// program is looked for in its parent), a fresh database and every window.
+struct Shell
+{
+    QTemporaryDir base;
+    QString programDir;
+    TestDatabase tdb;
+    MessageSpy messages;
+
+    explicit Shell(const QString &rights = QStringLiteral("1111111111"), qint64 imageRight = 0)
+    {
+        programDir = base.path() + QStringLiteral("/TolvaroProg/");
+        QDir().mkpath(programDir + "Items");
+        const QDir install(TestDatabase::sourcePath("install/Items"));
+        for (const QString &f : install.entryList(QDir::Files))
+            QFile::copy(install.filePath(f), programDir + "Items/" + f);
+        setProgramFolder(programDir);
+        const db::Target t = TestDatabase::serverTarget();
+        db::saveServerDb(programDir, {t.host, t.password, t.user, t.protocol});
+        writeItemsFile(programDir + "Items/auto_number.txt", "HN-0100\r\n");
+        writeItemsFile(programDir + "Items/number.txt", "0");
+
+        tdb.conn().exec("insert into usr (NAME, PASS, ADMIN, EDIT, REINDEX, FULLNAME) "
+                        "values ('admin', :p, :r, 1234, :i, 'ผู้ดูแล ระบบ')",
+                        {{":p", password::hash("pw")}, {":r", rights}, {":i", imageRight}});
+
+        createAllWindows();
+        // The built-in target is the live database; the tests use their own.
+        db::Connection &c = db::Connection::main();
+        c.disconnect();
+        c.setTarget(tdb.target());
+        c.connect();
+    }
+    ~Shell()
+    {
+        ModuleWindow::setSessionEnd({});
+        destroy(aFormConnect); destroy(aFormLogin); destroy(aFormDrug); destroy(aFormDrugstore);
+        destroy(aFormCashier); destroy(aFormDoctor); destroy(aFormSetting); destroy(aFormPatience);
+        destroy(aFormMain); destroy(aForm0); destroy(aFormPwd); destroy(aFormContact); destroy(aFormSplash);
+        db::Connection::main().disconnect();
+        setProgramFolder(QString());
+    }
+    bool logIn(const QString &name = "admin", const QString &pass = "pw")
+    {
+        aFormPwd->show();
+        aFormPwd->EdName->setText(name);
+        aFormPwd->EdPass->setText(pass);
+        aFormPwd->SpeedButton1->click();
+        return aFormMain->isVisible();
+    }
+    int loginRows() { return tdb.conn().scalar("select count(*) from login").toInt(); }
+};
+
+QList<ModuleWindow *> allModules()
+{
+    return {aFormMain, aFormPatience, aFormDoctor, aFormCashier, aFormDrugstore, aFormDrug,
+            aFormLogin, aFormSetting};
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void logInShowsMainMenu();
+    void wrongPasswordThenRetry();
+    void missingSettingsFileWritesNothing();
+    void rightsOnEveryToolbar_data();
+    void rightsOnEveryToolbar();
+    void imageCaptureButton();
+    void toolbarSwitching();
+    void sessionEnd();
+    void sessionEndWithDatabaseGone();
+    void helpAndAbout();
+    void startupSkinWithoutFile();
+};
+
+void TestShell::logInShowsMainMenu()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    QVERIFY(!aFormPwd->isVisible());
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.texts().join('|')));
+    QCOMPARE(aForm0->LaLoginName->text(), "admin");
+    QCOMPARE(aForm0->LaFullName->text(), "ผู้ดูแล ระบบ");
+    QCOMPARE(aForm0->LaNumber->text(), "1234");
+    QCOMPARE(aForm0->LaLoginID->text(), "99");
+    QCOMPARE(currentSession().usrId, s.tdb.conn().scalar("select USRID from usr").toLongLong());
+    QCOMPARE(aFormPwd->Query0->field("FULLNAME").asString(), "ผู้ดูแล ระบบ");
+    QCOMPARE(aFormPwd->ProDir->text(), db::proDirFor(TestDatabase::serverTarget().host, s.programDir));
+    QCOMPARE(s.loginRows(), 1);
+    QCOMPARE(s.tdb.conn().scalar("select LOGINNAME from login").toString(), "ผู้ดูแล ระบบ");
+    QVERIFY(!s.tdb.conn().scalar("select LOGINDATE from usr").isNull());
+
+    // The settings files, in the settings window.
+    QCOMPARE(aFormSetting->Edit63->text(), "HN-0100\r\n");
+    QVERIFY(aFormSetting->RaIdCustom->isChecked());
+    QVERIFY(aFormSetting->RaA4->isChecked());
+    QCOMPARE(aFormSetting->Rf->text(), "10");
+    QVERIFY(aFormDoctor->Timer1->isEnabled());
+    QCOMPARE(aFormDoctor->Timer1->interval(), 10000);
+
+    // The main menu's first showing opened the shared datasets.
+    QVERIFY(aFormCashier->Query9->isOpen());
+    QVERIFY(aFormSetting->Query1->isOpen());
+    QVERIFY(aFormSetting->Query2->isOpen());
+    QVERIFY(aFormSetting->QOther->isOpen());
+    QVERIFY(aFormSetting->QState->isOpen());
+    QVERIFY(aFormDoctor->Query2->isOpen());
+    QVERIFY(aFormMain->isMaximized());
+}
+
+void TestShell::wrongPasswordThenRetry()
+{
+    Shell s;
+    QVERIFY(!s.logIn("admin", "PW"));
+    QCOMPARE(s.messages.texts(), QStringList{"ชื่อและรหัสผ่านไม่ถูกต้อง "});
+    QVERIFY(aFormPwd->EdName->text().isEmpty());
+    QVERIFY(aFormPwd->EdPass->text().isEmpty());
+    QCOMPARE(TaFormPwd::failedLogin, 1);
+    QCOMPARE(s.loginRows(), 0);
+    // The retry checks only: a broken settings file no longer matters.
+    writeItemsFile(s.programDir + "Items/serverdb.txt", "HostName:nowhere.invalid\r\n");
+    aFormPwd->EdName->setText("admin");
+    aFormPwd->EdPass->setText("pw");
+    aFormPwd->EdPass->setFocus();
+    QTest::keyClick(aFormPwd->EdPass, Qt::Key_Return);
+    QVERIFY(aFormMain->isVisible());
+    QCOMPARE(s.loginRows(), 1);
+}
+
+void TestShell::missingSettingsFileWritesNothing()
+{
+    Shell s;
+    QVERIFY(QFile::remove(s.programDir + "Items/paper.txt"));
+    QVERIFY(!s.logIn());
+    QCOMPARE(s.messages.shown().size(), 1);
+    QCOMPARE(s.messages.shown().first().kind, MessageKind::Error);
+    QVERIFY(aFormPwd->isVisible());
+    QCOMPARE(s.loginRows(), 0);
+    QVERIFY(s.tdb.conn().scalar("select LOGINDATE from usr").isNull());
+    // Put back, the next OK logs in with exactly one session row.
+    writeItemsFile(s.programDir + "Items/paper.txt", "A4");
+    aFormPwd->SpeedButton1->click();
+    QVERIFY(aFormMain->isVisible());
+    QCOMPARE(s.loginRows(), 1);
+}
+
+void TestShell::rightsOnEveryToolbar_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("active");   // Sp01 Sp02 Sp03 Sp04 Sp12 Sp07 Sp09: 1 usable
+    QTest::addColumn<int>("settingsLeft");
+    QTest::addColumn<bool>("staffTab");
+    QTest::addColumn<bool>("amounts");
+    QTest::newRow("full") << "1111111111" << "1111111" << 507 << true << true;
+    QTest::newRow("none") << "1000000000" << "0000000" << 426 << false << false;
+    QTest::newRow("empty") << "" << "0000000" << 426 << false << false;
+    QTest::newRow("short") << "11" << "1000000" << 426 << false << false;
+    QTest::newRow("no income") << "1111101111" << "1111101" << 426 << true << true;
+    QTest::newRow("no drug reference") << "1111111110" << "1111011" << 507 << true << true;
+    QTest::newRow("no staff, no amounts") << "1111111001" << "1111111" << 507 << false << false;
+    QTest::newRow("2 is no right") << "1211111111" << "0111111" << 507 << true << true;
+}
+
+void TestShell::rightsOnEveryToolbar()
+{
+    QFETCH(QString, rights);
+    QFETCH(QString, active);
+    QFETCH(int, settingsLeft);
+    QFETCH(bool, staffTab);
+    QFETCH(bool, amounts);
+    Shell s(rights);
+    QVERIFY(s.logIn());
+    const Module order[] = {Module::Patients, Module::Examination, Module::Charges, Module::DrugStock,
+                            Module::DrugReference, Module::Income, Module::Settings};
+    for (ModuleWindow *w : allModules()) {
+        ModuleToolbar *t = w->moduleToolbar();
+        for (int i = 0; i < 7; ++i) {
+            const bool usable = active.at(i) == QLatin1Char('1');
+            const QString where = w->objectName() + " " + t->button(order[i])->objectName();
+            QVERIFY2(t->button(order[i])->isVisibleTo(w) == usable, qPrintable(where));
+            // Income without the right: no twin either (the gap is closed).
+            const bool twin = !usable && order[i] != Module::Income;
+            QVERIFY2(t->twin(order[i])->isVisibleTo(w) == twin, qPrintable(where + "T"));
+        }
+        QCOMPARE(t->Sp09->x(), settingsLeft);
+        QCOMPARE(t->Sp09T->x(), settingsLeft);
+        QCOMPARE(t->Sp10->x(), settingsLeft + 81);
+        QCOMPARE(t->Sp11->x(), settingsLeft + 162);
+        QVERIFY(t->Sp10->isVisibleTo(w) && t->Sp11->isVisibleTo(w));
+    }
+    QCOMPARE(aFormSetting->PageControl17->isTabVisible(
+                 aFormSetting->PageControl17->indexOf(aFormSetting->TabSheet34)), staffTab);
+    for (QWidget *w : {static_cast<QWidget *>(aFormCashier->Panel54), static_cast<QWidget *>(aFormCashier->Panel87),
+                       static_cast<QWidget *>(aFormCashier->Panel88), static_cast<QWidget *>(aFormCashier->Panel90),
+                       static_cast<QWidget *>(aFormCashier->EdDiscount), static_cast<QWidget *>(aFormCashier->CoDiscount)})
+        QCOMPARE(w->isEnabled(), amounts);
+    // A twin does nothing.
+    if (!aFormMain->moduleToolbar()->Sp01->isVisibleTo(aFormMain)) {
+        aFormMain->moduleToolbar()->Sp01T->click();
+        QVERIFY(aFormMain->isVisible());
+    }
+}
+
+void TestShell::imageCaptureButton()
+{
+    {
+        Shell s("1111101111", 1);
+        QDir().mkpath(s.base.path() + "/Quillet");
+        QFile exe(s.base.path() + "/Quillet/Quillet.exe");
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.close();
+        QVERIFY(s.logIn());
+        QVERIFY(aFormDoctor->Sp13->isVisibleTo(aFormDoctor));
+        QCOMPARE(aFormDoctor->Sp13->x(), 669);
+    }
+    {
+        Shell s("1111111111", 0);   // no right
+        QDir().mkpath(s.base.path() + "/Quillet");
+        QFile exe(s.base.path() + "/Quillet/Quillet.exe");
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.close();
+        QVERIFY(s.logIn());
+        QVERIFY(!aFormDoctor->Sp13->isVisibleTo(aFormDoctor));
+    }
+    {
+        Shell s("1111111111", 1);   // no program
+        QVERIFY(s.logIn());
+        QVERIFY(!aFormDoctor->Sp13->isVisibleTo(aFormDoctor));
+    }
+}
+
+void TestShell::toolbarSwitching()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    auto visible = [] {
+        QList<ModuleWindow *> v;
+        for (ModuleWindow *w : allModules())
+            if (w->isVisible())
+                v.append(w);
+        return v;
+    };
+    aFormMain->moduleToolbar()->Sp02->click();
+    QCOMPARE(visible(), QList<ModuleWindow *>{aFormDoctor});
+    QVERIFY(aFormDoctor->isMaximized());
+    // The examination window's own button does nothing, even when restored.
+    aFormDoctor->showNormal();
+    aFormDoctor->moduleToolbar()->Sp02->click();
+    QVERIFY(!aFormDoctor->isMaximized());
+    aFormDoctor->moduleToolbar()->Sp03->click();
+    QCOMPARE(visible(), QList<ModuleWindow *>{aFormCashier});
+    // The cashier's own button maximises it again.
+    aFormCashier->showNormal();
+    aFormCashier->moduleToolbar()->Sp03->click();
+    QVERIFY(aFormCashier->isMaximized());
+    const QList<std::pair<QToolButton *ModuleToolbar::*, ModuleWindow *>> route = {
+        {&ModuleToolbar::Sp04, aFormDrugstore}, {&ModuleToolbar::Sp12, aFormDrug},
+        {&ModuleToolbar::Sp07, aFormLogin}, {&ModuleToolbar::Sp09, aFormSetting},
+        {&ModuleToolbar::Sp01, aFormPatience}, {&ModuleToolbar::Sp02, aFormDoctor},
+    };
+    ModuleWindow *from = aFormCashier;
+    for (const auto &[button, target] : route) {
+        (from->moduleToolbar()->*button)->click();
+        QCOMPARE(visible(), QList<ModuleWindow *>{target});
+        from = target;
+    }
+    // The patient register's own button does nothing; about stays open through switching.
+    aFormPatience->show();
+    aFormDoctor->hide();
+    aFormPatience->moduleToolbar()->Sp11->click();
+    aFormPatience->moduleToolbar()->Sp01->click();
+    QCOMPARE(visible(), QList<ModuleWindow *>{aFormPatience});
+    aFormPatience->moduleToolbar()->Sp09->click();
+    QVERIFY(aFormContact->isVisible());
+    QVERIFY(!aFormMain->isVisible());
+}
+
+void TestShell::sessionEnd()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    aFormMain->moduleToolbar()->Sp09->click();
+    QVERIFY(aFormSetting->close());
+    auto &c = s.tdb.conn();
+    QVERIFY(!c.scalar("select LOGOUTDATE from login").isNull());
+    QVERIFY(!c.scalar("select LOGOUTTIME from usr").isNull());
+    QCOMPARE(c.scalar("select LOGOUTDATE from usr").toDate(), QDate::currentDate());
+    QVERIFY(!aFormPwd->isVisible());
+    QVERIFY(s.messages.shown().isEmpty());
+    // The windows closing with the program stamp nothing again.
+    c.exec("update usr set LOGOUTDATE = NULL");
+    QVERIFY(aFormMain->close());
+    QVERIFY(c.scalar("select LOGOUTDATE from usr").isNull());
+}
+
+void TestShell::sessionEndWithDatabaseGone()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    aFormMain->moduleToolbar()->Sp04->click();
+    db::Connection &conn = db::Connection::main();
+    db::Target t = conn.target();
+    t.port = 1;   // nothing listens there
+    conn.disconnect();
+    conn.setTarget(t);
+    QVERIFY(!aFormDrugstore->close());
+    QVERIFY(aFormDrugstore->isVisible());
+    QCOMPARE(s.messages.shown().size(), 1);
+    QCOMPARE(s.messages.shown().first().kind, MessageKind::Error);
+    // Back on line, closing again ends the session.
+    conn.setTarget(s.tdb.target());
+    conn.connect();
+    QVERIFY(aFormDrugstore->close());
+    QVERIFY(!s.tdb.conn().scalar("select LOGOUTDATE from login").isNull());
+}
+
+void TestShell::helpAndAbout()
+{
+    Shell s;
+    QList<QUrl> opened;
+    writeItemsFile(s.programDir + "Items/Tolvaro.chm", "help");
+    const DesktopHooks old = setDesktopHooks({[&](const QUrl &u) { opened.append(u); return true; }, {}});
+    aFormPwd->ProDir->setText("\\\\server\\Brondel\\Tolvaro");
+    aFormCashier->moduleToolbar()->Sp10->click();
+    aFormSetting->moduleToolbar()->Sp10->click();
+    setDesktopHooks(old);
+    QCOMPARE(opened.size(), 2);
+    for (const QUrl &u : opened)
+        QCOMPARE(u.toLocalFile(), s.programDir + "Items/Tolvaro.chm");
+
+    // About: one window, the credits climb and start again from below.
+    aFormMain->moduleToolbar()->Sp11->click();
+    aFormDoctor->moduleToolbar()->Sp11->click();
+    QVERIFY(aFormContact->isVisible());
+    QVERIFY(aFormContact->Timer3->isActive());
+    aFormContact->Memo1->move(0, -899);
+    aFormContact->Timer3Timer();
+    QCOMPARE(aFormContact->Memo1->y(), -900);
+    aFormContact->Timer3Timer();
+    QCOMPARE(aFormContact->Memo1->y(), 100);
+    aFormContact->Image1Click();
+    QVERIFY(!aFormContact->isVisible());
+    QVERIFY(!aFormContact->Timer3->isActive());
+}
+
+void TestShell::startupSkinWithoutFile()
+{
+    Shell s;
+    QCOMPARE(TaFormSplash::applyStartupSkin(), "ไม่ใช้ Skins");
+    QCOMPARE(aFormSetting->ComboBox2->currentText(), "ไม่ใช้ Skins");
+    writeItemsFile(s.programDir + "Items/skin.txt", "Sky.qss\r\n");
+    QDir().mkpath(s.programDir + "Skins");
+    QFile::copy(TestDatabase::sourcePath("install/Skins/Sky.qss"), s.programDir + "Skins/Sky.qss");
+    QCOMPARE(TaFormSplash::applyStartupSkin(), "Sky.qss");
+    QVERIFY(!qApp->styleSheet().isEmpty());
+    QFile::remove(s.programDir + "Items/skin.txt");
+    QCOMPARE(TaFormSplash::applyStartupSkin(), "ไม่ใช้ Skins");   // missing: plain, and on
+    QVERIFY(qApp->styleSheet().isEmpty());
+    // The start-up hands over to the log-in window after its timer.
+    aFormSplash->Timer1Timer();
+    QVERIFY(aFormPwd->isVisible());
+    QVERIFY(!aFormSplash->isVisible());
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
