@@ -212,7 +212,7 @@ CREATE TABLE `sell` (
   `PRICEBUY` BIGINT,
   `GNAME` VARCHAR(200),
   `PRICETOTAL` DOUBLE,
-  -- drug lines: the key (drug.I) of the drug whose stock the line took;
+  -- drug lines: the key (drug.I) of the drug whose stock the line took,
   -- NULL on lines written before the column existed
   `DRUGI` BIGINT,
   PRIMARY KEY (SELLID),
