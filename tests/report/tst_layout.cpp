@@ -7,6 +7,7 @@
 #include "report/report.h"
 #include "report/samplelayouts.h"
 
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -474,6 +475,55 @@ private slots:
         QCOMPARE(k.rect.size(), QSizeF(101, 50.5));
         QVERIFY(qAbs(k.rect.center().y() - (mmToPx(10) + 50.5)) < 0.01);
         QVERIFY(pages.itemsOf("none").empty());   // no picture, nothing printed
+    }
+
+    // The OPD card's boxes: fixed size, filled line by line, cut at the foot.
+    void memoBoxesCutAtTheirFoot()
+    {
+        Report r;
+        r.setFont({"MS Sans Serif", 10});
+        Band *b = r.addBand(BandKind::Title, "QRBand1", 483);
+        b->addFrame("QRShape5", 268, 72, 261, 385);
+        b->addHLine("Line1", 272, 90, 253);
+        b->addVLine("Rule", 440, 116, 335);
+        Memo *names = b->addMemo("rmmD", 272, 116, 167, 335);
+        Memo *units = b->addMemo("rmmU", 475, 116, 50, 335);
+        for (int i = 1; i <= 40; ++i) {
+            names->addLine(QStringLiteral("ยาที่ %1").arg(i));
+            units->addLine(QStringLiteral("เม็ด"));
+        }
+        const ReportPages pages = r.layOut();
+
+        const PlacedItem &d = only(pages, "rmmD");
+        QVERIFY(d.lines.size() < 40);
+        QCOMPARE(d.lines.first(), QString("ยาที่ 1"));
+        QCOMPARE(d.lines.last(), QStringLiteral("ยาที่ %1").arg(d.lines.size()));
+        QVERIFY(d.lines.size() * d.lineHeight <= 335 + 0.5);
+        QCOMPARE(only(pages, "rmmU").lines.size(), d.lines.size());   // lines stay in step
+
+        const double x0 = mmToPx(10), y0 = mmToPx(10);
+        QCOMPARE(only(pages, "QRShape5").kind, PlacedItem::Kind::Frame);
+        QCOMPARE(only(pages, "QRShape5").rect, QRectF(x0 + 268, y0 + 72, 261, 385));
+        QCOMPARE(only(pages, "Line1").line, QLineF(x0 + 272, y0 + 90.5, x0 + 525, y0 + 90.5));
+        QCOMPARE(only(pages, "Rule").line, QLineF(x0 + 440.5, y0 + 116, x0 + 440.5, y0 + 451));
+    }
+
+    // Every Windows face of the layouts prints in an installed Thai face.
+    void windowsFacesMapToInstalledThaiFonts_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char *f : {"AngsanaUPC", "Angsana New", "DilleniaUPC", "MS Sans Serif", "Tahoma", "Arial"})
+            QTest::newRow(f) << QString(f);
+    }
+    void windowsFacesMapToInstalledThaiFonts()
+    {
+        QFETCH(QString, family);
+        const FontMapping m = mapFontFamily(family);
+        const QFont f = printFont({family, 16, true});
+        QCOMPARE(QFontInfo(f).family(), m.family);
+        QVERIFY(QFontMetricsF(f).inFontUcs4(0x0E49));   // a tone mark
+        QCOMPARE(f.pointSizeF(), 16 * m.sizeFactor);
+        QVERIFY(f.bold());
     }
 
     void expressions_data()
