@@ -48,7 +48,8 @@ void TestDatabase::runSqlFile(db::Connection &c, const QString &relativePath)
     QString stmt;
     for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
-        if (stmt.isEmpty() && (line.isEmpty() || line.startsWith(QLatin1String("--"))))
+        // Comment lines never end a statement, even when they end in ";".
+        if (line.startsWith(QLatin1String("--")) || (stmt.isEmpty() && line.isEmpty()))
             continue;
         stmt += rawLine + QLatin1Char('\n');
         if (line.endsWith(QLatin1Char(';'))) {
