@@ -1,0 +1,184 @@
+#include "reception/patientexport.h"
+
+#include "common/codepage.h"
+#include "common/error.h"
+#include "db/query.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace patientexport {
+
+const QStringList &headings()
+{
+    static const QStringList h = {
+        QStringLiteral("รหัส"), QStringLiteral("คำนำหน้า"), QStringLiteral("ชื่อ"),
+        QStringLiteral("นามสกุล"), QStringLiteral("วันเดือนปีเกิด"),
+        QStringLiteral("หมายเลขบัตรประชาชน"), QStringLiteral("ที่อยู่"), QStringLiteral("โทรศัพท์"),
+        QStringLiteral("โทรสาร"), QStringLiteral("เพศ"), QStringLiteral("สถานะ"),
+        QStringLiteral("หมู่เลือด"), QStringLiteral("โรคประจำตัว"), QStringLiteral("แพ้ยา"),
+        QStringLiteral("เลขบัตรประกันสังคม"), QStringLiteral("วันออกบัตร"),
+        QStringLiteral("วันหมดอายุ"), QStringLiteral("บริษัท"), QStringLiteral("โรงพยาบาล"),
+        QStringLiteral("วงเงิน"), QStringLiteral("เลขที่บัตรประกันสุขภาพ"),
+        QStringLiteral("วันออกบัตร"), QStringLiteral("สถานพยาบาล"), QStringLiteral("สถานพยาบาล"),
+    };
+    return h;
+}
+
+const QStringList &columns()
+{
+    static const QStringList c = {
+        QStringLiteral("NUMBER"),     QStringLiteral("NAMET"),      QStringLiteral("NAMEF"),
+        QStringLiteral("NAMEL"),      QStringLiteral("BIRTHDAY"),   QStringLiteral("IDENCARDNO"),
+        QStringLiteral("ADDRESS"),    QStringLiteral("TEL"),        QStringLiteral("FAX"),
+        QStringLiteral("ADD1"),       QStringLiteral("ADD2"),       QStringLiteral("ADD3"),
+        QStringLiteral("ADD6"),       QStringLiteral("ADD5"),       QStringLiteral("SOCSECNO"),
+        QStringLiteral("SOCSECMFG"),  QStringLiteral("SOCSECEXP"),  QStringLiteral("SOCSECCOMP"),
+        QStringLiteral("SOCSECHOSP"), QStringLiteral("SOCSECMONEY"), QStringLiteral("HEALTHNO"),
+        QStringLiteral("HEALTHMFG"),  QStringLiteral("HEALTHHOSP"), QStringLiteral("HEALTHHOSP2"),
+    };
+    return c;
+}
+
+namespace {
+constexpr int kMoneyColumn = 19;   // SOCSECMONEY, written as a whole number
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QChar separatorFor(const QString &path)
+{
+    return path.right(4).toLower() == QLatin1String(".csv") ? QLatin1Char(',') : QLatin1Char('\t');
+}
+
+QString csvField(const QString &value, QChar separator)
+{
+    const bool quote = value.contains(separator) || value.contains(QLatin1Char('"'))
+        || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+    if (!quote)
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+namespace {
+
+QString rowLine(const db::Query &rows, const QVector<int> &cols, int row, QChar sep)
+{
+    QString line;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (i)
+            line += sep;
+        const QVariant v = rows.value(row, cols[i]);
+        if (i == kMoneyColumn)
+            line += QString::number(v.isNull() ? 0 : v.toLongLong());
+        else if (!v.isNull())
+            line += csvField(v.toString(), sep);
+    }
+    return line;
+}
+
+} // namespace
+
+QByteArray exportBytes(const db::Query &rows, QChar separator)
+{
+    QVector<int> cols;
+    for (const QString &c : columns()) {
+        const int i = rows.fieldIndex(c);
+        if (i < 0)
+            throw AppError(QStringLiteral("ไม่พบข้อมูล %1").arg(c));
+        cols.append(i);
+    }
+
+    const int n = rows.isOpen() ? rows.recordCount() : 0;
+    QString text;
+    text.reserve((n + 1) * 160);
+    text += headings().join(separator) + kCrLf;
+    for (int r = 0; r < n; ++r)
+        text += rowLine(rows, cols, r, separator) + kCrLf;
+
+    Windows874Encoded enc = encodeWindows874(text);
+    if (enc.ok())
+        return std::move(enc.bytes);
+
+    // Name the first patient whose line cannot be kept, so it can be mended.
+    for (int r = 0; r < n; ++r) {
+        const QString line = rowLine(rows, cols, r, separator);
+        if (!fitsWindows874(line)) {
+            throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: ข้อมูลของคนไข้รหัส %1 มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%2)")
+                               .arg(rows.value(r, cols[0]).toString(), encodeWindows874(line).unmappable));
+        }
+    }
+    throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%1)").arg(enc.unmappable));
+}
+
+void writeExportFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+}
+
+void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed)
+{
+    // Unlike the on-screen search: every column, no row limit, and always
+    // in patient-number order.
+    static const char *const where[] = {"number", "namef", "namel"};
+    const char *col = where[mode == SearchMode::Number ? 0 : mode == SearchMode::FirstName ? 1 : 2];
+    q.close();
+    q.setSql(QStringLiteral("select * from patience where %1 like :t order by NUMBER")
+                 .arg(QLatin1String(col)));
+    q.bind(QStringLiteral(":t"), PatientStore::searchPattern(typed));
+    q.open();
+}
+
+namespace {
+SavePathHook &savePathHook()
+{
+    static SavePathHook hook;
+    return hook;
+}
+
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+SavePathHook setSavePathHook(SavePathHook hook)
+{
+    SavePathHook old = std::move(savePathHook());
+    savePathHook() = std::move(hook);
+    return old;
+}
+
+QString askExportPath(QWidget *parent, const QString &proposedName)
+{
+    if (savePathHook())
+        return savePathHook()(parent, proposedName);
+    QFileDialog dlg(parent, QStringLiteral("บันทึกเป็นเท็กซ์ไฟล์"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(QStringLiteral("CSV File (Comma dilimited) (*.csv)"));
+    dlg.setDefaultSuffix(QStringLiteral("csv"));   // a bare name gets ".csv"; others keep theirs
+    dlg.selectFile(proposedName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+bool exportWithDialog(QWidget *parent, const QString &proposedName, const db::Query &rows)
+{
+    const QString path = askExportPath(parent, proposedName);
+    if (path.isEmpty())
+        return false;
+    BusyCursor busy;
+    writeExportFile(path, exportBytes(rows, separatorFor(path)));
+    return true;
+}
+
+} // namespace patientexport

@@ -1,0 +1,121 @@
+#include "reception/periodqueries.h"
+
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/thaidate.h"
+#include "db/query.h"
+
+#include <cmath>
+
+namespace periodlists {
+
+namespace {
+bool usableYear(int y) { return y >= 1 && y <= 9999; }
+}
+
+Period dayPeriod(const QDate &day)
+{
+    return {day, day};
+}
+
+Period monthPeriod(int commonEraYear, int month)
+{
+    if (!usableYear(commonEraYear) || month < 1 || month > 12)
+        return {};
+    const QDate first(commonEraYear, month, 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+Period yearPeriod(int commonEraYear)
+{
+    if (!usableYear(commonEraYear))
+        return {};
+    return {QDate(commonEraYear, 1, 1), QDate(commonEraYear, 12, 31)};
+}
+
+QString periodListSql()
+{
+    // The patient's columns come first, so NUMBER, NAMET, NAMEF and NAMEL are
+    // the register's own; the visit's copies follow under renamed names.
+    return QStringLiteral(
+        "select patience.*, treat.TREATID, treat.TREATDATE, treat.RECEIPTTIME, treat.DOCTORNAME,"
+        " treat.TREATDETAIL, treat.TREATDETAIL1, treat.TREATDETAIL2, treat.TREATDETAIL3"
+        " from patience join treat on treat.NUMBER = patience.NUMBER"
+        " where treat.TREATDATE >= :first and treat.TREATDATE <= :last"
+        " order by treat.TREATDATE, treat.TREATID");
+}
+
+void openPeriodList(db::Query &q, const Period &period)
+{
+    q.close();
+    q.setSql(periodListSql());
+    // A NULL bound date compares as unknown: no row, as a month with no
+    // name or a year no date can have should list.
+    const QVariant none(QMetaType::fromType<QDate>());
+    q.bind(QStringLiteral(":first"), period.isValid() ? QVariant(period.first) : none);
+    q.bind(QStringLiteral(":last"), period.isValid() ? QVariant(period.last) : none);
+    q.open();
+}
+
+int monthFromBox(int currentIndex, const QString &text)
+{
+    const QStringList &names = thaiMonthNames();
+    for (int i = 1; i <= 12; ++i) {
+        if (currentIndex == i - 1 || text == names.at(i - 1))
+            return i;
+    }
+    return 0;
+}
+
+int commonEraYearOfMonthBox(const QString &yearText)
+{
+    bool ok = false;
+    const int y = yearText.toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' ไม่ใช่จำนวนเต็มที่ถูกต้อง").arg(yearText));
+    return y - 543;
+}
+
+int commonEraYearOfYearBox(const QString &yearText)
+{
+    const double be = NumberFromText(yearText);
+    const double ce = std::trunc(be - 543);
+    if (!(ce >= 1 && ce <= 9999))
+        throw ConversionError(
+            QStringLiteral("'01/01/%1' ไม่ใช่วันที่ที่ถูกต้อง").arg(QString::number(qint64(ce))));
+    return int(ce);
+}
+
+QString dayCaption(const QDate &day, int visits)
+{
+    return QStringLiteral("รายชื่อคนไข้วันที่ ") + formatThaiDate(QStringLiteral("dd mmmm eeee"), day)
+        + QStringLiteral(" เป็นจำนวน ") + QString::number(visits) + QStringLiteral(" รายชื่อ");
+}
+
+QString monthCaption(int visits)
+{
+    return QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(visits) + QStringLiteral(" รายชื่อ");
+}
+
+QString yearCaption(const QString &yearText, int visits)
+{
+    return QStringLiteral("รายชื่อคนไข้ พ.ศ.") + yearText + QStringLiteral(" เป็นจำนวน ")
+        + QString::number(visits) + QStringLiteral(" รายชื่อ");
+}
+
+QString dayExportName(const QDate &day)
+{
+    return QStringLiteral("patience_") + formatThaiDate(QStringLiteral("dd-mm-eeee"), day);
+}
+
+QString monthExportName(const QString &monthText, const QString &yearText)
+{
+    return QStringLiteral("patience_") + monthText + QLatin1Char('_') + yearText;
+}
+
+QString yearExportName(const QString &yearText)
+{
+    return QStringLiteral("patience_") + yearText;
+}
+
+} // namespace periodlists

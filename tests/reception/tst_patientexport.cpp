@@ -1,0 +1,204 @@
+#include "common/codepage.h"
+#include "common/error.h"
+#include "db/query.h"
+#include "reception/patientexport.h"
+#include "reception/periodqueries.h"
+#include "support/testdb.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace patientexport;
+
+namespace {
+
+const QByteArray kCrLf = "\r\n";
+
+QByteArray cp874(const QString &s)
+{
+    const Windows874Encoded e = encodeWindows874(s);
+    if (!e.ok())
+        qFatal("test text does not fit the code page");
+    return e.bytes;
+}
+
+QByteArray headingLine(char sep)
+{
+    return cp874(headings().join(QLatin1Char(sep))) + kCrLf;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return f.readAll();
+}
+
+} // namespace
+
+class TestPatientExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void separatorRule_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QChar>("sep");
+        QTest::newRow("csv") << "/tmp/patience.csv" << QChar(',');
+        QTest::newRow("CSV in capitals") << "/tmp/patience.CSV" << QChar(',');
+        QTest::newRow("txt") << "/tmp/patience.txt" << QChar('\t');
+        QTest::newRow("no extension") << "/tmp/patience" << QChar('\t');
+        QTest::newRow("csv inside the name") << "/tmp/a.csv.bak" << QChar('\t');
+    }
+    void separatorRule()
+    {
+        QFETCH(QString, path);
+        QFETCH(QChar, sep);
+        QCOMPARE(separatorFor(path), sep);
+    }
+
+    void quoting_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QChar>("sep");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "12 ถ.สุขุมวิท" << QChar(',') << "12 ถ.สุขุมวิท";
+        QTest::newRow("comma") << "12, ซอย 3" << QChar(',') << "\"12, ซอย 3\"";
+        QTest::newRow("comma under TAB") << "12, ซอย 3" << QChar('\t') << "12, ซอย 3";
+        QTest::newRow("TAB under TAB") << "a\tb" << QChar('\t') << "\"a\tb\"";
+        QTest::newRow("quote") << "ร้าน \"ดี\"" << QChar('\t') << "\"ร้าน \"\"ดี\"\"\"";
+        QTest::newRow("line break") << "บรรทัด 1\r\nบรรทัด 2" << QChar(',') << "\"บรรทัด 1\r\nบรรทัด 2\"";
+        QTest::newRow("empty") << "" << QChar(',') << "";
+    }
+    void quoting()
+    {
+        QFETCH(QString, value);
+        QFETCH(QChar, sep);
+        QFETCH(QString, field);
+        QCOMPARE(csvField(value, sep), field);
+    }
+
+    void headingsAndColumns()
+    {
+        QCOMPARE(headings().size(), 24);
+        QCOMPARE(columns().size(), 24);
+        QCOMPARE(columns().at(12), QStringLiteral("ADD6"));   // chronic diseases before allergies
+        QCOMPARE(columns().at(13), QStringLiteral("ADD5"));
+        QCOMPARE(headings().at(15), headings().at(21));
+        QCOMPARE(headings().at(22), headings().at(23));
+    }
+
+    // A period export, byte for byte: three visits of one patient in the
+    // month give three equal lines; NULLs give empty fields and 0.
+    void periodFileBytes()
+    {
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, ADDRESS, ADD5, ADD6, SOCSECMONEY, HEALTHHOSP2)"
+               " values ('HN-1', 'นาง', 'สมศรี', 'ใจดี', :a, 'เพนิซิลลิน', 'เบาหวาน', 1500, 'รพ.2')",
+               {{":a", QStringLiteral("12, ซอย 3\r\nกรุงเทพ")}});
+        c.exec("insert into patience (NUMBER, NAMEF) values ('HN-2', 'ว่าง')");
+        for (const QString d : {"2026-12-01", "2026-12-15", "2026-12-31"})
+            c.exec("insert into treat (NUMBER, TREATDATE) values ('HN-1', :d)", {{":d", d}});
+        c.exec("insert into treat (NUMBER, TREATDATE) values ('HN-2', '2026-12-20')");
+        c.exec("insert into treat (NUMBER, TREATDATE) values ('HN-2', '2027-01-01')");
+
+        db::Query q(c);
+        periodlists::openPeriodList(q, periodlists::monthPeriod(2026, 12));
+        q.moveTo(1);
+
+        const QByteArray one = cp874(
+            "HN-1,นาง,สมศรี,ใจดี,,,\"12, ซอย 3\r\nกรุงเทพ\",,,,,,เบาหวาน,เพนิซิลลิน,,,,,,1500,,,,รพ.2") + kCrLf;
+        const QByteArray empty = cp874("HN-2,,ว่าง" + QString(17, ',') + "0" + QString(4, ',')) + kCrLf;
+        QCOMPARE(exportBytes(q, ','), headingLine(',') + one + one + empty + one);
+        QCOMPARE(q.recNo(), 1);   // the list on screen stays where it was
+
+        const QByteArray tabEmpty = cp874(QString("HN-2\t\tว่าง") + QString(17, '\t') + "0\t\t\t\t") + kCrLf;
+        QVERIFY(exportBytes(q, '\t').contains(kCrLf + tabEmpty));
+        QVERIFY(exportBytes(q, '\t').startsWith(headingLine('\t')));
+
+        // An empty list is the heading line alone.
+        periodlists::openPeriodList(q, periodlists::dayPeriod(QDate(2026, 12, 2)));
+        QCOMPARE(exportBytes(q, ','), headingLine(','));
+    }
+
+    void unmappableCharacterRefused()
+    {
+        // The tables cannot keep such a character, but a value may come
+        // from elsewhere: here the statement itself gives it.
+        TestDatabase tdb;
+        tdb.conn().exec("insert into patience (NUMBER, NAMEF) values ('HN-8', 'ก'), ('HN-9', 'ข')");
+        QStringList select = columns();
+        select.replace(2, "if(NUMBER = 'HN-9', :f, convert(NAMEF using utf8mb4)) as NAMEF");
+        db::Query q(tdb.conn());
+        q.setSql("select " + select.join(", ") + " from patience order by NUMBER");
+        q.bind(":f", QStringLiteral("Zoë"));
+        q.open();
+        try {
+            exportBytes(q, ',');
+            QFAIL("exported a character the code page cannot hold");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains("HN-9") && e.message().contains(QChar(0xEB)), qPrintable(e.message()));
+        }
+    }
+
+    void patientListExport_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("all, by number") << int(SearchMode::Number) << "" << QStringList{"A1", "A10", "B2"};
+        QTest::newRow("number prefix") << int(SearchMode::Number) << "A1" << QStringList{"A1", "A10"};
+        QTest::newRow("first name, by number") << int(SearchMode::FirstName) << "สม" << QStringList{"A10", "B2"};
+        QTest::newRow("surname") << int(SearchMode::Surname) << "O'N" << QStringList{"A1"};
+    }
+    void patientListExport()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, numbers);
+        TestDatabase tdb;
+        for (const auto &[hn, f, l] : QList<std::tuple<QString, QString, QString>>{
+                 {"B2", "สมหญิง", "ดี"}, {"A1", "มานี", "O'Neil"}, {"A10", "สมชาย", "ดี"}})
+            tdb.conn().exec("insert into patience (NUMBER, NAMEF, NAMEL) values (:n, :f, :l)",
+                            {{":n", hn}, {":f", f}, {":l", l}});
+        db::Query q(tdb.conn());
+        openPatientListExport(q, SearchMode(mode), typed);
+        QStringList got;
+        for (int r = 0; r < q.recordCount(); ++r)
+            got << q.fieldAt(r, "NUMBER").asString();
+        QCOMPARE(got, numbers);
+    }
+
+    // Through the dialog: cancel writes nothing; a chosen file is replaced
+    // whole, with the separator its name asks for.
+    void dialogPath()
+    {
+        TestDatabase tdb;
+        tdb.conn().exec("insert into patience (NUMBER, NAMEF) values ('HN-1', 'ก')");
+        db::Query q(tdb.conn());
+        openPatientListExport(q, SearchMode::Number, QString());
+
+        QTemporaryDir dir;
+        QString answer;
+        QString proposed;
+        setSavePathHook([&](QWidget *, const QString &name) { proposed = name; return answer; });
+        QVERIFY(!exportWithDialog(nullptr, "patience", q));
+        QCOMPARE(proposed, QStringLiteral("patience"));
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        answer = dir.filePath("list.txt");
+        QFile old(answer);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+        old.close();
+        QVERIFY(exportWithDialog(nullptr, "patience", q));
+        QCOMPARE(readAll(answer), headingLine('\t') + cp874("HN-1\t\tก" + QString(17, '\t') + "0\t\t\t\t") + kCrLf);
+        setSavePathHook({});
+    }
+};
+
+QTEST_MAIN(TestPatientExport)
+#include "tst_patientexport.moc"
