@@ -38,7 +38,7 @@ template <class T, class... Args> T *Band::add(Args &&...args)
 }
 
 // Without a width a text sizes itself to its content.
-template <class T> T *Band::addText(T *e, double width, double height)
+template <class T> T *Band::addText(T *e, double width)
 {
     e->setAutoSize(width <= 0);
     return e;
@@ -47,7 +47,7 @@ template <class T> T *Band::addText(T *e, double width, double height)
 Label *Band::addLabel(const QString &name, double left, double top, const QString &text,
                       double width, double height)
 {
-    Label *l = addText(add<Label>(name, left, top, width, height), width, height);
+    Label *l = addText(add<Label>(name, left, top, width, height), width);
     l->setText(text);
     return l;
 }
@@ -55,19 +55,19 @@ Label *Band::addLabel(const QString &name, double left, double top, const QStrin
 DbText *Band::addDbText(const QString &name, double left, double top, const QString &field,
                         double width, double height)
 {
-    return addText(add<DbText>(name, left, top, width, height, field), width, height);
+    return addText(add<DbText>(name, left, top, width, height, field), width);
 }
 
 Expression *Band::addExpression(const QString &name, double left, double top,
                                 const QString &expression, double width, double height)
 {
-    return addText(add<Expression>(name, left, top, width, height, expression), width, height);
+    return addText(add<Expression>(name, left, top, width, height, expression), width);
 }
 
 SysData *Band::addSysData(const QString &name, double left, double top, SysData::Kind kind,
                           const QString &caption, double width, double height)
 {
-    return addText(add<SysData>(name, left, top, width, height, kind, caption), width, height);
+    return addText(add<SysData>(name, left, top, width, height, kind, caption), width);
 }
 
 Memo *Band::addMemo(const QString &name, double left, double top, double width, double height)

@@ -72,7 +72,7 @@ public:
 private:
     friend class Report;
     template <class T, class... Args> T *add(Args &&...args);
-    template <class T> T *addText(T *e, double width, double height);
+    template <class T> T *addText(T *e, double width);
 
     Report *m_report;
     BandKind m_kind;

@@ -207,7 +207,7 @@ bool Engine::printBand(Band *band)
     }
     placeBand(band);
     m_y += h;
-    m_pageHasBody = true;
+    m_pageHasBody = m_pageHasBody || h > 0;
     return true;
 }
 

@@ -105,13 +105,13 @@ public:
     }
 };
 
-// A takings list: title on the first page, column headings with the page
-// number on every page, a running line number that goes on across pages,
-// and the total after the last line.
+// A takings list: the page number at the top of every page, the title on
+// the first page, column headings on every page, a running line number that
+// goes on across pages, and the total after the last line.
 class TakingsListLayout : public Report
 {
 public:
-    Band *title, *columns, *detail, *summary;
+    Band *header, *title, *columns, *detail, *summary;
     Label *La1, *La4, *LaSumNet;
     SysData *PageNo;
     Expression *RowNo, *PatientName;
@@ -126,6 +126,10 @@ public:
         setFont({"AngsanaUPC", 16});
         setPrintIfEmpty(true);
         setA4Shift(37);
+
+        header = addBand(BandKind::PageHeader, "QRBand5", 30);
+        PageNo = header->addSysData("PageNo", 656, 0, SysData::Kind::PageNumber, "หน้า  ", 100, 30);
+        PageNo->setAlignment(Align::Right);
 
         title = addBand(BandKind::Title, "QRBand1", 195);
         auto *head = title->addLabel("QRLabel1", 38, 8, "รายงานประกันสังคม", 712, 38);
@@ -145,9 +149,6 @@ public:
         columns->addLabel("H2", 80, 3, "รหัส", 78, 30)->setAlignment(Align::Center);
         columns->addLabel("H3", 160, 3, "ชื่อ-นามสกุล", 222, 30)->setAlignment(Align::Center);
         columns->addLabel("H6", 661, 3, "จำนวนเงิน", 64, 30)->setAlignment(Align::Center);
-        PageNo = columns->addSysData("PageNo", 600, 3, SysData::Kind::PageNumber, "หน้า  ", 150, 30);
-        PageNo->setAlignment(Align::Right);
-        PageNo->setBold(false);
 
         detail = addBand(BandKind::Detail, "QRBand4", 35);
         RowNo = detail->addExpression("RowNo", 38, 3, "COUNT", 39, 30);

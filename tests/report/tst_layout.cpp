@@ -324,7 +324,8 @@ private slots:
         r.setDataSource(&rows);
         const ReportPages pages = r.layOut();
 
-        // Page 1: title 195 + headings 35 leave room for 21 lines of 35.
+        // Page 1: page header 30, title 195 and headings 35 leave room for
+        // 20 lines of 35; the next pages hold 26.
         QCOMPARE(pages.pageCount, 2);
         QCOMPARE(pages.itemsOf("La1").size(), size_t(1));
         QCOMPARE(only(pages, "La1").page, 0);
@@ -333,15 +334,18 @@ private slots:
         QCOMPARE(pageNos[0]->text, QString("หน้า  1"));
         QCOMPARE(pageNos[1]->text, QString("หน้า  2"));
         QCOMPARE(pageNos[1]->page, 1);
-        QVERIFY(qAbs(pageNos[1]->rect.y() - (mmToPx(10) + 3)) < 0.01);   // headings at the top
+        QVERIFY(qAbs(pageNos[1]->rect.y() - mmToPx(10)) < 0.01);   // top of the page
+        const auto headings = pages.itemsOf("H1");
+        QCOMPARE(headings.size(), size_t(2));
+        QVERIFY(qAbs(headings[1]->rect.y() - (mmToPx(10) + 30 + 3)) < 0.01);
 
         const auto numbers = pages.itemsOf("RowNo");
         QCOMPARE(numbers.size(), size_t(30));
-        QCOMPARE(numbers[20]->text, QString("21"));
-        QCOMPARE(numbers[20]->page, 0);
-        QCOMPARE(numbers[21]->text, QString("22"));   // not reset on the new page
-        QCOMPARE(numbers[21]->page, 1);
-        QVERIFY(qAbs(numbers[21]->rect.y() - (mmToPx(10) + 35 + 3)) < 0.01);
+        QCOMPARE(numbers[19]->text, QString("20"));
+        QCOMPARE(numbers[19]->page, 0);
+        QCOMPARE(numbers[20]->text, QString("21"));   // not reset on the new page
+        QCOMPARE(numbers[20]->page, 1);
+        QVERIFY(qAbs(numbers[20]->rect.y() - (mmToPx(10) + 30 + 35 + 3)) < 0.01);
         QCOMPARE(only(pages, "PatientName").text, QString("นายสมชาย   ใจดี1"));
         QCOMPARE(only(pages, "Money", 29).text, QString("3000"));
 
@@ -425,6 +429,34 @@ private slots:
         QCOMPARE(order, QStringList({"QRDBText1=01/03/2569", "Name=พาราเซตามอล", "Name=ตรวจเลือด",
                                      "Last=ถึง ตรวจเลือด", "QRDBText1=09/03/2569", "Name=ล้างแผล",
                                      "Last=ถึง ล้างแผล"}));
+    }
+
+    // Drug labels: a band taller than the label's printable height prints
+    // one label a page, none of them blank.
+    void oversizedBandPrintsOneAPage()
+    {
+        Report r;
+        r.page().setPaperSize(PaperSize::Default);
+        r.page().setWidth(120);
+        r.page().setLength(38);
+        r.page().setMargins(0, 10, 10, 0);
+        r.setPrintIfEmpty(true);
+        r.addBand(BandKind::Title, "QRBand2", 0);
+        Band *label = r.addBand(BandKind::Detail, "QRBand1", 141);
+        label->addDbText("QRDBText1", 39, 113, "NAME");
+        label->addLabel("La1", 39, 24, "คลินิกหมอสมศักดิ์");
+        TableRowSource rows({"NAME"});
+        for (const char *name : {"พาราเซตามอล (20 เม็ด)", "อะม็อกซีซิลลิน (21 แคปซูล)", "ยาแก้ไอ (1 ขวด)"})
+            rows.addRow({QString::fromUtf8(name)});
+        r.setDataSource(&rows);
+        const ReportPages pages = r.layOut();
+
+        QCOMPARE(pages.pageCount, 3);
+        const auto names = pages.itemsOf("QRDBText1");
+        for (int p = 0; p < 3; ++p) {
+            QCOMPARE(names[p]->page, p);
+            QVERIFY(qAbs(names[p]->rect.y() - (mmToPx(10) + 113)) < 0.01);
+        }
     }
 
     void pageFooterSitsAtTheFootOfEveryPage()
