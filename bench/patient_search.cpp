@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "platform/paths.h"
 #include "reception/formpatience.h"
-#include "testdb.h"
+#include "support/testdb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

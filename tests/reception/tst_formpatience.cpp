@@ -3,7 +3,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "reception/formpatience.h"
-#include "testdb.h"
+#include "support/testdb.h"
 
 #include <QApplication>
 #include <QComboBox>

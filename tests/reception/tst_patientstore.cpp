@@ -1,6 +1,6 @@
 #include "db/query.h"
 #include "reception/patientstore.h"
-#include "testdb.h"
+#include "support/testdb.h"
 
 #include <QtTest>
 
