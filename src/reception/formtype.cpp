@@ -6,6 +6,7 @@
 #include "platform/enternext.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
+#include "common/thaidate.h"
 #include "platform/messages.h"
 #include "reception/bmi.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,6 +41,38 @@ QString likePrefix(const QString &typed)
     s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return s + QLatin1Char('%');
 }
+
+// The visit date shown and typed with its Buddhist-era year ("05/03/2567").
+class BuddhistDateEdit : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    QString textFromDateTime(const QDateTime &dt) const override
+    {
+        return formatThaiDate(QStringLiteral("dd/mm/eeee"), dt.date());
+    }
+    QDateTime dateTimeFromText(const QString &text) const override
+    {
+        const QDate d = parse(text);
+        return d.isValid() ? QDateTime(d, QTime()) : dateTime();
+    }
+    QValidator::State validate(QString &input, int &) const override
+    {
+        return parse(input).isValid() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+
+private:
+    static QDate parse(const QString &text)
+    {
+        static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
+        const QRegularExpressionMatch m = re.match(text);
+        if (!m.hasMatch())
+            return {};
+        return QDate(m.captured(3).toInt() - 543, m.captured(2).toInt(), m.captured(1).toInt());
+    }
+};
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -64,7 +98,8 @@ TaFormType::TaFormType(db::Connection &conn, QWidget *parent)
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     Edit83->installEventFilter(this);
-    EnterMovesFocus::install({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, lbBMI, lbRes}, this);
+    // Enter in the phrase search adds the phrase instead.
+    EnterMovesFocus::installOnWindow(this, {Edit83});
 }
 
 TaFormType::~TaFormType()
@@ -89,7 +124,7 @@ void TaFormType::buildLayout()
     Th->hide();
 
     auto *head = new QGridLayout;
-    Date1 = new QDateEdit(QDate::currentDate(), this);
+    Date1 = new BuddhistDateEdit(QDate::currentDate(), this);
     Date1->setCalendarPopup(true);
     Date1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ComboBox14 = new QComboBox(this);
@@ -186,8 +221,9 @@ void TaFormType::buildLayout()
     auto *buttons = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("ส่งตรวจ"), this);
     Button2 = new QPushButton(QStringLiteral("ยกเลิก"), this);
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
+    // Enter moves between fields; it never presses a button of the dialog.
+    for (QPushButton *b : {Button1, Button2, Button3})
+        b->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);

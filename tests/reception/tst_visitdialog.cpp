@@ -1,0 +1,312 @@
+#include "db/query.h"
+#include "platform/messages.h"
+#include "reception/formtype.h"
+#include "support/testdb.h"
+#include "support/thaitext.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+// The visit dialog as reception uses it: the send command, the entries and
+// the send itself.
+class TestVisitDialog : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<QWidget> patientWindow;
+
+    db::Connection &conn() { return tdb->conn(); }
+    qint64 count(const QString &sql) { return conn().scalar(sql).toLongLong(); }
+
+    void addPatient(const QString &hn, const QString &namef)
+    {
+        conn().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) "
+                    "values (:n, 'นาย', :f, 'ใจดี', 35)", {{":n", hn}, {":f", namef}});
+    }
+    TaFormType *openFor(const QString &hn, const QString &age = QStringLiteral("35"))
+    {
+        if (!sendToExamination(conn(), patientWindow.get(), hn, age))
+            return nullptr;
+        return aFormType;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+    void init()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        patientWindow = std::make_unique<QWidget>();
+        addPatient("12", "สมชาย");
+        addPatient("13", "สมหญิง");
+        conn().exec("insert into usr (NAME, FULLNAME) values ('a', 'นพ.ปรีชา รักษา'), ('b', 'พญ.วิไล ใจงาม')");
+        conn().exec("insert into state (NAME, STATUS) values ('ไข้สูง', '1'), ('ไอมีเสมหะ', '1'), "
+                    "('ไอ_แห้ง', '1'), ('%ปวด', '1'), ('ไข้ต่ำ', '2')");
+    }
+    void cleanup()
+    {
+        delete aFormType;   // clears aFormType
+        patientWindow.reset();
+        tdb.reset();
+    }
+
+    void sendCommandRefusesQueuedPatient_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("waiting for the doctor") << "patience1" << kInExaminationRoomMessage;
+        QTest::newRow("waiting for the cashier") << "patience2" << kAtCashierMessage;
+    }
+    void sendCommandRefusesQueuedPatient()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        conn().exec(QStringLiteral("insert into %1 (NUMBER, TH) values ('12', 3)").arg(table));
+        MessageSpy spy;
+        QVERIFY(!openFor("12"));
+        QCOMPARE(spy.texts(), QStringList{message});
+        QVERIFY(!aFormType || !aFormType->isVisible());
+    }
+
+    void sendCommandPrefillsFromLastVisit()
+    {
+        conn().exec("insert into treat (NUMBER, CREDIT, DAY1) values ('12', 1, '160'), ('12', 3, '165')");
+        MessageSpy spy;
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        QVERIFY(spy.shown().isEmpty());
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->ComboBox14->currentText(), QStringLiteral("คนไข้ประกันสุขภาพ 30 บาท"));
+        QCOMPARE(f->Edit1->text(), QStringLiteral("165"));
+        QCOMPARE(f->Label183->text(), QStringLiteral("นายสมชาย   ใจดี : อายุ 35 ปี"));
+        QCOMPARE(f->Date1->date(), QDate::currentDate());
+        QVERIFY(!f->ComboBox1->isVisible());
+        // The visit date reads with its Buddhist-era year, and typed so too.
+        f->Date1->setDate(QDate(2024, 3, 5));
+        QCOMPARE(f->Date1->text(), QStringLiteral("05/03/2567"));
+        QTest::keyClick(f->Date1, Qt::Key_End);
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(f->Date1, Qt::Key_Backspace);
+        QTest::keyClicks(f->Date1, "07/01/2568");
+        QTest::keyClick(f->Date1, Qt::Key_Return);
+        QCOMPARE(f->Date1->date(), QDate(2025, 1, 7));
+
+        // The other patient has no visit: cash, no height, no age part for 0.
+        f->hide();
+        QVERIFY(openFor("13", "0") == f);
+        QCOMPARE(f->ComboBox14->currentIndex(), 0);
+        QCOMPARE(f->Edit1->text(), QString());
+        QCOMPARE(f->Label183->text(), QStringLiteral("นายสมหญิง   ใจดี"));
+    }
+
+    // What a receptionist does: doctor, payer, vital signs, symptoms, send.
+    void sendWithDoctorPayerAndVitalSigns()
+    {
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->Button3->click();
+        QVERIFY(!f->Button3->isVisible());
+        QVERIFY(f->ComboBox1->isVisible() && f->Label14->isVisible());
+        QStringList items;
+        for (int i = 0; i < f->ComboBox1->count(); ++i)
+            items << f->ComboBox1->itemText(i);
+        QCOMPARE(items, (QStringList{"นพ.ปรีชา รักษา", "พญ.วิไล ใจงาม", kNoDoctorName}));
+        QCOMPARE(f->ComboBox1->currentText(), kNoDoctorName);   // opening the list keeps the text
+        f->ComboBox1->setCurrentIndex(1);
+        f->ComboBox14->setCurrentIndex(1);
+
+        typeText(f->Edit1, "170");
+        typeText(f->Edit2, "65");
+        QCOMPARE(f->lbBMI->text(), QStringLiteral("22.5"));
+        QCOMPARE(f->lbRes->text(), QStringLiteral("ปกติ"));
+        typeText(f->Edit3, "72");
+        typeText(f->Edit4, "18");
+        typeText(f->Edit5, "37.5");
+        typeText(f->Edit6, "120/80");
+
+        // Symptoms: typed text, then a phrase picked with the search box.
+        f->Memo1->setPlainText(QStringLiteral("เจ็บคอ"));
+        typeText(f->Edit83, "ไข้");
+        QCOMPARE(f->QState->recordCount(), 1);   // only symptom phrases
+        typeText(f->Edit83, "\r");
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("เจ็บคอ,ไข้สูง"));
+
+        QVERIFY(f->Button1Click());
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->Th->text(), QStringLiteral("1"));
+
+        db::Query q(conn());
+        q.setSql("select p.DOCTORNAME, p.TH, t.CREDIT, t.DAY1, t.DAY2, t.DAY3, t.DAY4, t.DAY5, "
+                 "t.DAY6, t.TREATDETAIL, t.TREATDATE from patience1 p join treat t on t.NUMBER = p.NUMBER");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.field("DOCTORNAME").asString(), QStringLiteral("พญ.วิไล ใจงาม"));
+        QCOMPARE(q.field("TH").asInt64(), 1);
+        QCOMPARE(q.field("CREDIT").asInt64(), 2);
+        QCOMPARE(QStringList({q.field("DAY1").asString(), q.field("DAY2").asString(),
+                              q.field("DAY3").asString(), q.field("DAY4").asString(),
+                              q.field("DAY5").asString(), q.field("DAY6").asString()}),
+                 (QStringList{"170", "65", "72", "18", "37.5", "120/80"}));
+        QCOMPARE(q.field("TREATDETAIL").asString(), QStringLiteral("เจ็บคอ,ไข้สูง"));
+        QCOMPARE(q.field("TREATDATE").asDate(), QDate::currentDate());
+
+        // The measurements and symptoms are cleared; payer and doctor stay
+        // for the next patient.
+        for (QLineEdit *e : {f->Edit1, f->Edit2, f->Edit3, f->Edit4, f->Edit5, f->Edit6})
+            QCOMPARE(e->text(), QString());
+        QCOMPARE(f->Memo1->toPlainText(), QString());
+        QCOMPARE(f->ComboBox14->currentIndex(), 1);
+        QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("พญ.วิไล ใจงาม"));
+
+        // The patient now waits: the send command refuses a second time.
+        MessageSpy spy;
+        QVERIFY(!openFor("12"));
+        QCOMPARE(spy.texts(), QStringList{kInExaminationRoomMessage});
+    }
+
+    void untouchedDoctorBoxSendsNoDoctor()
+    {
+        TaFormType *f = openFor("12");
+        QVERIFY(f && f->Button1Click());
+        QCOMPARE(conn().scalar("select DOCTORNAME from patience1").toString(), kNoDoctorName);
+        QCOMPARE(conn().scalar("select CREDIT from treat").toInt(), 1);
+    }
+
+    // The dialog sends the patient it was opened for, whatever happens in the
+    // patient window meanwhile.
+    void dialogKeepsItsPatient()
+    {
+        conn().exec("insert into patience2 (NUMBER, TH) values ('13', 1)");
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        MessageSpy spy;
+        QVERIFY(!openFor("13"));    // the window moved on to a patient who cannot be sent
+        QVERIFY(f->Button1Click());
+        QCOMPARE(conn().scalar("select NUMBER from patience1").toString(), QStringLiteral("12"));
+        QCOMPARE(conn().scalar("select NUMBER from treat").toString(), QStringLiteral("12"));
+    }
+
+    // Another workstation opens a visit while this dialog is open: the key
+    // comes from the server, so both visits are kept.
+    void visitKeyFromServer()
+    {
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        auto other = tdb->newConnection();
+        other->exec("insert into treat (NUMBER) values ('77')");
+        const qint64 theirs = other->lastInsertId();
+        QVERIFY(f->Button1Click());
+        QCOMPARE(count("select count(*) from treat"), 2);
+        QCOMPARE(count("select TREATID from treat where NUMBER = '12'"), theirs + 1);
+    }
+
+    // Refusals at send are notices; the dialog stays open with its entries.
+    void refusedSendKeepsDialog_data()
+    {
+        QTest::addColumn<QString>("otherStation");   // statement run while the dialog is open
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sent by another workstation")
+            << "insert into patience1 (NUMBER, TH) values ('12', 5)" << "120/80" << kInExaminationRoomMessage;
+        QTest::newRow("blood pressure too long") << "" << "120/80 mmHg" << "ความดัน ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)";
+    }
+    void refusedSendKeepsDialog()
+    {
+        QFETCH(QString, otherStation);
+        QFETCH(QString, pressure);
+        QFETCH(QString, message);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        if (!otherStation.isEmpty())
+            tdb->newConnection()->exec(otherStation);
+        typeText(f->Edit6, pressure);
+        const qint64 rows = count("select count(*) from patience1");
+        MessageSpy spy;
+        QVERIFY(!f->Button1Click());
+        QCOMPARE(spy.texts(), QStringList{message});
+        QCOMPARE(spy.shown().at(0).kind, MessageKind::Notice);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->Edit6->text(), pressure);
+        QCOMPARE(count("select count(*) from patience1"), rows);
+        QCOMPARE(count("select count(*) from treat"), 0);
+        QCOMPARE(count("select STEP1 from maxid"), 0);
+    }
+
+    void phraseSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("empty lists every symptom phrase") << ""
+            << QStringList{"%ปวด", "ไข้สูง", "ไอ_แห้ง", "ไอมีเสมหะ"};
+        QTest::newRow("prefix") << "ไอ" << QStringList{"ไอ_แห้ง", "ไอมีเสมหะ"};
+        QTest::newRow("underscore is a letter") << "ไอ_" << QStringList{"ไอ_แห้ง"};
+        QTest::newRow("percent is a letter") << "%" << QStringList{"%ปวด"};
+        QTest::newRow("quote") << "ไอ'" << QStringList{};
+    }
+    void phraseSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->Edit83->setText(QStringLiteral("x"));
+        f->Edit83->setText(typed);
+        QStringList got;
+        for (int r = 0; r < f->QState->recordCount(); ++r)
+            got << f->QState->fieldAt(r, "NAME").asString();
+        QCOMPARE(got, names);
+    }
+
+    void phraseKeysAndDoubleClick()
+    {
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        QCOMPARE(f->QState->recordCount(), 4);   // first showing lists them all
+        QTest::keyClick(f->Edit83, Qt::Key_Down);
+        QTest::keyClick(f->Edit83, Qt::Key_Down);
+        QTest::keyClick(f->Edit83, Qt::Key_Up);
+        QCOMPARE(f->QState->recNo(), 1);
+        QTest::keyClick(f->Edit83, Qt::Key_Return);
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("ไข้สูง"));
+        f->QState->last();
+        emit f->DBGrid41->doubleClicked(f->DBGrid41->currentIndex());
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("ไข้สูง,ไอมีเสมหะ"));
+
+        // A later showing keeps the last search.
+        typeText(f->Edit83, "ไอ");
+        f->hide();
+        QVERIFY(openFor("12") == f);
+        QCOMPARE(f->QState->recordCount(), 2);
+    }
+
+    // The dialog and its Thai texts, for a look (set TOLVARO_SHOTS to a folder).
+    void picture()
+    {
+        const QString dir = qEnvironmentVariable("TOLVARO_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("TOLVARO_SHOTS not set");
+        conn().exec("insert into treat (NUMBER, CREDIT, DAY1) values ('12', 2, '168')");
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->Button3->click();
+        f->ComboBox1->setCurrentIndex(0);
+        typeText(f->Edit2, "62.5");
+        typeText(f->Edit3, "80");
+        typeText(f->Edit5, "36.9");
+        typeText(f->Edit6, "118/76");
+        typeText(f->Edit83, "ไ");
+        typeText(f->Edit83, "\r");
+        QVERIFY(f->grab().save(dir + "/visitdialog.png"));
+    }
+};
+
+QTEST_MAIN(TestVisitDialog)
+#include "tst_visitdialog.moc"
