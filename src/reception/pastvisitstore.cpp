@@ -7,6 +7,12 @@ namespace pastvisits {
 
 namespace {
 
+// An empty text is stored as an empty text, not as NULL.
+QString text(const QString &s)
+{
+    return s.isNull() ? QString::fromLatin1("") : s;
+}
+
 void reopen(db::Query &q, const QString &sql, const db::Params &params)
 {
     q.close();
@@ -56,16 +62,16 @@ void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &n)
     c.exec(QStringLiteral("update treat set TREATDETAIL = :s, TREATDETAIL1 = :e, TREATDETAIL2 = :d, "
                           "TREATDETAIL3 = :r, DAY1 = :d1, DAY2 = :d2, DAY3 = :d3, DAY4 = :d4, "
                           "DAY5 = :d5, DAY6 = :d6 where TREATID = :t"),
-           {{QStringLiteral(":s"), n.symptoms},
-            {QStringLiteral(":e"), n.examination},
-            {QStringLiteral(":d"), n.diagnosis},
-            {QStringLiteral(":r"), n.treatment},
-            {QStringLiteral(":d1"), n.vitals.value(0)},
-            {QStringLiteral(":d2"), n.vitals.value(1)},
-            {QStringLiteral(":d3"), n.vitals.value(2)},
-            {QStringLiteral(":d4"), n.vitals.value(3)},
-            {QStringLiteral(":d5"), n.vitals.value(4)},
-            {QStringLiteral(":d6"), n.vitals.value(5)},
+           {{QStringLiteral(":s"), text(n.symptoms)},
+            {QStringLiteral(":e"), text(n.examination)},
+            {QStringLiteral(":d"), text(n.diagnosis)},
+            {QStringLiteral(":r"), text(n.treatment)},
+            {QStringLiteral(":d1"), text(n.vitals.value(0))},
+            {QStringLiteral(":d2"), text(n.vitals.value(1))},
+            {QStringLiteral(":d3"), text(n.vitals.value(2))},
+            {QStringLiteral(":d4"), text(n.vitals.value(3))},
+            {QStringLiteral(":d5"), text(n.vitals.value(4))},
+            {QStringLiteral(":d6"), text(n.vitals.value(5))},
             {QStringLiteral(":t"), treatId}});
 }
 
@@ -92,17 +98,17 @@ void saveUsageLines(db::Connection &c, qint64 sellId, const QString &memoText)
 {
     const QStringList u = usageLinesFromMemo(memoText);
     c.exec(QStringLiteral("update sell set USE1 = :u1, USE2 = :u2, USE3 = :u3, USE4 = :u4 where SELLID = :s"),
-           {{QStringLiteral(":u1"), u[0]},
-            {QStringLiteral(":u2"), u[1]},
-            {QStringLiteral(":u3"), u[2]},
-            {QStringLiteral(":u4"), u[3]},
+           {{QStringLiteral(":u1"), text(u[0])},
+            {QStringLiteral(":u2"), text(u[1])},
+            {QStringLiteral(":u3"), text(u[2])},
+            {QStringLiteral(":u4"), text(u[3])},
             {QStringLiteral(":s"), sellId}});
 }
 
 void saveLabResult(db::Connection &c, qint64 sellId, const QString &name, const QString &result)
 {
     c.exec(QStringLiteral("update sell set LABDETAIL = :r where NAME = :n and SELLID = :s"),
-           {{QStringLiteral(":r"), result}, {QStringLiteral(":n"), name}, {QStringLiteral(":s"), sellId}});
+           {{QStringLiteral(":r"), text(result)}, {QStringLiteral(":n"), name}, {QStringLiteral(":s"), sellId}});
 }
 
 void openVisitList(db::Query &q, const QString &hn)

@@ -1,0 +1,393 @@
+#include "db/connection.h"
+#include "platform/messages.h"
+#include "reception/pastvisits.h"
+#include "reception/pastvisitstore.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using orders::LineType;
+
+namespace {
+
+// Patient HN-7 with three visits; drugs, laboratory tests and charges to pick.
+struct Fixture
+{
+    TestDatabase tdb;
+    qint64 visits[3] = {};
+    qint64 para = 0, paraTwin = 0;
+
+    Fixture()
+    {
+        auto &c = tdb.conn();
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL) values ('HN-7', 'นาย', 'สมชาย', 'ใจดี'), "
+               "('HN-77', 'นาง', 'สมศรี', 'มีสุข')");
+        const char *dates[] = {"2024-01-05", "2024-02-10", "2024-03-15"};
+        for (int i = 0; i < 3; ++i)
+            visits[i] = c.exec("insert into treat (NUMBER, TREATDATE, RECEIPTTIME, DOCTORNAME, DOCTORID, DAY1, "
+                               "TREATDETAIL, TREATDETAIL2) values ('HN-7', :d, '09:00:00', :doc, 2, :h, :s, 'ไข้หวัด')",
+                               {{":d", dates[i]}, {":doc", QStringLiteral("หมอ %1").arg(i + 1)},
+                                {":h", QString::number(170 + i)}, {":s", QStringLiteral("ไอ %1").arg(i + 1)}})
+                            .lastInsertId;
+        c.exec("insert into treat (NUMBER, TREATDETAIL) values ('HN-77', 'อื่น')");
+        para = c.exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, NUM, USE1) "
+                      "values ('P1', 'Paracetamol', 'Tylenol 500', 'เม็ด', 2, 1, 100, 'ครั้งละ 1 เม็ด')").lastInsertId;
+        paraTwin = c.exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM) "
+                          "values ('P2', 'Paracetamol', 'Sara', 'ขวด', 35, 3)").lastInsertId;
+        c.exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM) "
+               "values ('A1', 'Amoxicillin', 'Amoxil', 'แคปซูล', 4, 50)");
+        c.exec("insert into lab (NAME, PRICE) values ('CBC', 150), ('CBC 50%', 90), ('FBS', 60)");
+        c.exec("insert into other (NAME, PRICE) values ('ทำแผล', 100), ('ฉีดยา', 50)");
+    }
+    db::Connection &c() { return tdb.conn(); }
+    QString text(const QString &sql, const db::Params &p = {}) { return c().scalar(sql, p).toString(); }
+    qint64 stock(qint64 drug) { return c().scalar("select NUM from drug where I = :i", {{":i", drug}}).toLongLong(); }
+};
+
+QStringList names(db::Query *q)
+{
+    QStringList out;
+    for (int r = 0; r < q->recordCount(); ++r)
+        out << q->fieldAt(r, "NAME").asString();
+    return out;
+}
+
+} // namespace
+
+class TestPastVisits : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<PastVisitsPage> page;
+
+    void openPage()
+    {
+        page = std::make_unique<PastVisitsPage>(f->c());
+        page->author = [] { return orders::LineAuthor{99, QStringLiteral("พยาบาล ก")}; };
+        page->resize(1000, 650);
+        page->show();
+        page->loadPatient("HN-7");
+    }
+    void showVisit(int index)
+    {
+        page->Query37->moveTo(index);
+        QCOMPARE(page->currentTreatId(), f->visits[index]);
+    }
+
+private slots:
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup()
+    {
+        page.reset();
+        f.reset();
+    }
+
+    // ---- the rules without the window ----
+
+    void notesSavedAsTyped()
+    {
+        pastvisits::VisitNotes n;
+        n.vitals = QStringList{"165", "60.5", "72", "18", "37.2", "120/80"};
+        n.symptoms = "ปวดหัว 'มาก'\nสองวัน";
+        n.examination = "ปกติ";
+        n.diagnosis = "ไมเกรน";
+        n.treatment = "พัก; ดื่มน้ำ \\ มาก";
+        pastvisits::saveVisitNotes(f->c(), f->visits[1], n);
+
+        const pastvisits::VisitNotes back = pastvisits::loadVisit(f->c(), f->visits[1]);
+        QCOMPARE(back.vitals, n.vitals);
+        QCOMPARE(back.symptoms, n.symptoms);
+        QCOMPARE(back.treatment, n.treatment);
+        QCOMPARE(back.doctorName, QStringLiteral("หมอ 2"));
+        // Only that visit changed.
+        QCOMPARE(pastvisits::loadVisit(f->c(), f->visits[0]).symptoms, QStringLiteral("ไอ 1"));
+        QCOMPARE(pastvisits::loadVisit(f->c(), f->visits[2]).vitals.value(0), QStringLiteral("172"));
+        // No visit: nothing changes, nothing fails.
+        pastvisits::saveVisitNotes(f->c(), 0, n);
+        QCOMPARE(f->c().scalar("select count(*) from treat where TREATDETAIL1 = 'ปกติ'").toInt(), 1);
+        QCOMPARE(pastvisits::loadVisit(f->c(), 0).symptoms, QString());
+    }
+
+    void usageLinesFromMemo_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("two lines") << "ครั้งละ 1 เม็ด\nวันละ 3 ครั้ง" << QStringList{"ครั้งละ 1 เม็ด", "วันละ 3 ครั้ง", "", ""};
+        QTest::newRow("six lines") << "a\nb\nc\nd\ne\nf" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("empty") << "" << QStringList{"", "", "", ""};
+        QTest::newRow("CR LF") << "a\r\nb" << QStringList{"a", "b", "", ""};
+    }
+    void usageLinesFromMemo()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QStringList, lines);
+        QCOMPARE(pastvisits::usageLinesFromMemo(memo), lines);
+    }
+
+    void usageLinesAndResultSaved()
+    {
+        auto &c = f->c();
+        const orders::LineAuthor a{99, "x"};
+        const qint64 drugLine = orders::addDrugLine(c, f->visits[0], f->para, 1, a);
+        c.exec("update sell set USE3 = 'old', USE4 = 'old' where SELLID = :s", {{":s", drugLine}});
+        pastvisits::saveUsageLines(c, drugLine, "วันละ 2 ครั้ง\nก่อนนอน 'ด้วย'");
+        QCOMPARE(f->text("select concat_ws('|', USE1, USE2, USE3, USE4) from sell where SELLID = :s", {{":s", drugLine}}),
+                 QStringLiteral("วันละ 2 ครั้ง|ก่อนนอน 'ด้วย'||"));
+
+        const qint64 labA = orders::addPriceListLine(c, f->visits[0], LineType::Lab, "CBC", a);
+        const qint64 labB = orders::addPriceListLine(c, f->visits[0], LineType::Lab, "FBS", a);
+        pastvisits::saveLabResult(c, labA, "CBC", "Hb 13.5\nWBC 7000");
+        QCOMPARE(f->text("select LABDETAIL from sell where SELLID = :s", {{":s", labA}}), QStringLiteral("Hb 13.5\nWBC 7000"));
+        QCOMPARE(f->text("select coalesce(LABDETAIL, '-') from sell where SELLID = :s", {{":s", labB}}), QStringLiteral("-"));
+        // The id and the name must both match.
+        pastvisits::saveLabResult(c, labB, "CBC", "wrong line");
+        QCOMPARE(f->text("select coalesce(LABDETAIL, '-') from sell where SELLID = :s", {{":s", labB}}), QStringLiteral("-"));
+    }
+
+    // Pick lists match names that start with the typed text; "%" and "_" are
+    // plain characters.
+    void pickListFilters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("all") << "" << QStringList{"CBC", "CBC 50%", "FBS"};
+        QTest::newRow("prefix") << "CB" << QStringList{"CBC", "CBC 50%"};
+        QTest::newRow("any case") << "fb" << QStringList{"FBS"};
+        QTest::newRow("percent is plain") << "CBC 50%" << QStringList{"CBC 50%"};
+        QTest::newRow("percent alone") << "%" << QStringList{};
+        QTest::newRow("underscore is plain") << "CB_" << QStringList{};
+        QTest::newRow("quote") << "C'" << QStringList{};
+    }
+    void pickListFilters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        db::Query q(f->c());
+        pastvisits::openPriceList(q, LineType::Lab, typed);
+        QCOMPARE(names(&q), found);
+    }
+
+    void drugPickLists()
+    {
+        db::Query q(f->c());
+        pastvisits::openTradeNameList(q, "Ty");
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.field("I").asInt64(), f->para);
+        pastvisits::openGenericNameList(q, "Para");
+        QCOMPARE(q.recordCount(), 2);
+        pastvisits::openTradeNamesOfGeneric(q, "Paracetamol");
+        QCOMPARE(q.fieldAt(1, "NAMECHEM").asString(), QStringLiteral("Sara"));
+    }
+
+    // ---- the page ----
+
+    void listShowsTheNewestVisit()
+    {
+        openPage();
+        QCOMPARE(page->Query37->recordCount(), 3);
+        QCOMPARE(page->Query37->fieldAt(0, "TREATID").asInt64(), f->visits[0]);
+        QCOMPARE(page->currentTreatId(), f->visits[2]);
+        QCOMPARE(page->DBEdit37->text(), QStringLiteral("HN-7"));
+        QCOMPARE(page->DBComboBox4->currentText(), QStringLiteral("นาย"));
+        QCOMPARE(page->DBEdit39->text(), QStringLiteral("ใจดี"));
+        QCOMPARE(page->LaDoc->text(), QStringLiteral("หมอ 3"));
+        QCOMPARE(page->day13->text(), QStringLiteral("172"));
+        QCOMPARE(page->Memo44->toPlainText(), QStringLiteral("ไอ 3"));
+
+        // Another visit reloads every field and the line lists.
+        orders::addPriceListLine(f->c(), f->visits[0], LineType::Lab, "FBS", {99, "x"});
+        showVisit(0);
+        QCOMPARE(page->LaDoc->text(), QStringLiteral("หมอ 1"));
+        QCOMPARE(page->Memo44->toPlainText(), QStringLiteral("ไอ 1"));
+        QCOMPARE(names(page->Query38), QStringList{"FBS"});
+
+        // A patient without visits empties the page.
+        f->c().exec("insert into patience (NUMBER) values ('HN-0')");
+        page->loadPatient("HN-0");
+        QCOMPARE(page->currentTreatId(), qint64(0));
+        QCOMPARE(page->LaDoc->text(), QString());
+        QCOMPARE(page->Memo44->toPlainText(), QString());
+        QCOMPARE(page->Query38->recordCount(), 0);
+    }
+
+    // The shown visit is saved; the list is then read again and stands on
+    // its first visit.
+    void savingNotesOfTheSecondVisit()
+    {
+        openPage();
+        showVisit(1);
+        page->day23->setText("58");
+        page->Memo46->setPlainText("ภูมิแพ้\nจมูก");
+        page->Button1->click();
+        QCOMPARE(f->text("select concat_ws('|', DAY2, TREATDETAIL2, TREATDETAIL) from treat where TREATID = :t",
+                         {{":t", f->visits[1]}}),
+                 QStringLiteral("58|ภูมิแพ้\nจมูก|ไอ 2"));
+        QCOMPARE(f->text("select TREATDETAIL2 from treat where TREATID = :t", {{":t", f->visits[2]}}),
+                 QStringLiteral("ไข้หวัด"));
+        QCOMPARE(page->currentTreatId(), f->visits[0]);
+        QCOMPARE(page->Memo44->toPlainText(), QStringLiteral("ไอ 1"));
+    }
+
+    // Drug line picked by typing, added with Enter, the stock going down,
+    // then removed and the stock back.
+    void drugLineAddedAndRemoved()
+    {
+        MessageSpy spy;
+        openPage();
+        showVisit(1);
+        page->PageControl20->setCurrentWidget(page->TabSheet54);
+        page->Edit68->setFocus();
+        QTest::keyClicks(page->Edit68, "Tyl");
+        QVERIFY(page->Panel81->isVisible());
+        QCOMPARE(page->Query8->recordCount(), 1);
+        QTest::keyClick(page->Edit68, Qt::Key_Return);
+        QVERIFY(!page->Panel81->isVisible());
+        QCOMPARE(page->Edit68->text(), QStringLiteral("Tylenol 500"));
+        QCOMPARE(page->Label286->text(), QStringLiteral("เม็ด"));
+        QCOMPARE(page->Edit70->currentText(), QStringLiteral("1"));
+        page->Edit70->setEditText("12");
+        QTest::keyClick(page->Edit70->lineEdit(), Qt::Key_Return);
+
+        QCOMPARE(spy.texts(), QStringList());
+        QCOMPARE(f->stock(f->para), qint64(88));
+        QCOMPARE(names(page->Query49), QStringList{"Tylenol 500"});
+        QCOMPARE(page->Query49->field("PRICETOTAL").asDouble(), 24.0);
+        QCOMPARE(page->Query49->field("TREATID").asInt64(), f->visits[1]);
+        QCOMPARE(page->Memo22->toPlainText(), QStringLiteral("ครั้งละ 1 เม็ด\n\n\n"));
+        QCOMPARE(page->Edit68->text(), QString());
+
+        page->Button58->click();
+        QCOMPARE(f->stock(f->para), qint64(100));
+        QCOMPARE(page->Query49->recordCount(), 0);
+    }
+
+    void drugLineRefused_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("above the stock") << "4" << "จำนวนยาที่มีในสต๊อกยามีไม่พอ";
+        QTest::newRow("no quantity") << "" << "กรุณาระบุจำนวน";
+        QTest::newRow("zero") << "0" << "กรุณาระบุจำนวน";
+        QTest::newRow("part of a unit") << "1.5" << "กรุณาระบุจำนวน";
+    }
+    void drugLineRefused()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, message);
+        MessageSpy spy;
+        openPage();
+        // Generic mode: the generic name, then its trade names.
+        page->ComboBox26->setCurrentText("ชื่อสามัญทางยา");
+        page->Edit68->setFocus();
+        QTest::keyClicks(page->Edit68, "Para");
+        QVERIFY(page->Panel80->isVisible());
+        QCOMPARE(page->Query39->recordCount(), 2);
+        // Moving in the generic names lists the trade names of the one reached.
+        QTest::keyClick(page->Edit68, Qt::Key_Down);
+        QCOMPARE(page->Query8->recordCount(), 2);
+        page->Query8->moveTo(1);
+        page->DBGrid58DblClick();
+        QCOMPARE(page->Edit68->text(), QStringLiteral("Sara"));
+        QCOMPARE(page->Label286->text(), QStringLiteral("ขวด"));
+        page->Edit70->setEditText(quantity);
+        page->Button57Click();
+        QCOMPARE(spy.texts(), QStringList{message});
+        QCOMPARE(f->stock(f->paraTwin), qint64(3));
+        QCOMPARE(f->c().scalar("select count(*) from sell").toInt(), 0);
+    }
+
+    void quantityTakesDigitsOnly()
+    {
+        MessageSpy spy;
+        openPage();
+        page->Edit70->lineEdit()->setFocus();
+        QTest::keyClicks(page->Edit70->lineEdit(), "2x");
+        QCOMPARE(page->Edit70->currentText(), QStringLiteral("2"));
+        QCOMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าที่เป็นตัวเลข"});
+    }
+
+    // Enter adds the list's current row; the result typed next belongs to
+    // the new test, even when it is not the visit's first one.
+    void labLineAddedWithItsResult()
+    {
+        MessageSpy spy;
+        openPage();
+        orders::addPriceListLine(f->c(), f->visits[2], LineType::Lab, "FBS", {99, "x"});
+        page->loadPatient("HN-7");
+        page->PageControl20->setCurrentWidget(page->TabSheet55);
+        page->Edit73->setFocus();
+        QTest::keyClicks(page->Edit73, "CB");
+        QVERIFY(page->Panel82->isVisible());
+        QTest::keyClick(page->Edit73, Qt::Key_Down);
+        QTest::keyClick(page->Edit73, Qt::Key_Return);
+        QVERIFY(!page->Panel82->isVisible());
+        QCOMPARE(names(page->Query38), (QStringList{"FBS", "CBC 50%"}));
+        QCOMPARE(page->Query38->field("NAME").asString(), QStringLiteral("CBC 50%"));
+        QCOMPARE(page->Query38->field("PRICE").asDouble(), 90.0);
+
+        page->Memo24->setPlainText("ปกติ");
+        page->Button3->click();
+        QCOMPARE(f->text("select LABDETAIL from sell where NAME = 'CBC 50%'"), QStringLiteral("ปกติ"));
+        QCOMPARE(f->text("select coalesce(LABDETAIL, '-') from sell where NAME = 'FBS'"), QStringLiteral("-"));
+
+        // The same test again is refused.
+        page->Edit73->setText("CBC 50%");
+        page->Button60Click();
+        QCOMPARE(spy.texts(), QStringList{"รายการแล็บมีอยู่ในรายการแล้ว"});
+        QCOMPARE(page->Edit73->text(), QString());
+
+        // An empty pick list adds no blank line.
+        page->Edit73->setText("ไม่มี");
+        QCOMPARE(page->Query1a->recordCount(), 0);
+        page->pickLab();
+        QCOMPARE(page->Query38->recordCount(), 2);
+
+        // "-" removes the current line.
+        page->Query38->moveTo(0);
+        page->Button59->click();
+        QCOMPARE(names(page->Query38), QStringList{"CBC 50%"});
+        QCOMPARE(spy.texts().size(), 1);
+    }
+
+    // An other charge added to an older visit; the tab then shows the newest.
+    void otherChargeOnAnOlderVisit()
+    {
+        openPage();
+        showVisit(0);
+        page->Edit96->setText("ฉีด");
+        page->pickOther();
+        QCOMPARE(f->text("select concat_ws('|', NAME, PRICE, TYPE, TREATID) from sell"),
+                 QStringLiteral("ฉีดยา|50|2|%1").arg(f->visits[0]));
+        QCOMPARE(page->currentTreatId(), f->visits[2]);
+        showVisit(0);
+        QCOMPARE(names(page->Query54), QStringList{"ฉีดยา"});
+        page->Button66->click();
+        QCOMPARE(page->Query54->recordCount(), 0);
+        QCOMPARE(f->c().scalar("select count(*) from sell").toInt(), 0);
+    }
+
+    void usageLinesOnThePage()
+    {
+        openPage();
+        orders::addDrugLine(f->c(), f->visits[2], f->para, 1, {99, "x"});
+        page->loadPatient("HN-7");
+        page->Memo22->setPlainText("วันละ 1 ครั้ง\nเช้า");
+        page->Button2->click();
+        QCOMPARE(f->text("select concat_ws('|', USE1, USE2, USE3, USE4) from sell"),
+                 QStringLiteral("วันละ 1 ครั้ง|เช้า||"));
+        QCOMPARE(page->Memo22->toPlainText(), QStringLiteral("วันละ 1 ครั้ง\nเช้า\n\n"));
+    }
+};
+
+QTEST_MAIN(TestPastVisits)
+#include "tst_pastvisits.moc"
