@@ -1,0 +1,338 @@
+#include "reception/periodlists.h"
+
+#include "common/numbers.h"
+#include "common/thaidate.h"
+#include "db/query.h"
+#include "db/querymodel.h"
+#include "platform/handler.h"
+#include "reception/patientexport.h"
+#include "reception/periodqueries.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QHash>
+
+using namespace periodlists;
+
+struct PeriodListsPage::Private
+{
+    QHash<QWidget *, QHBoxLayout *> rows;
+};
+
+namespace {
+
+QToolButton *button(const QString &text, const QString &hint = {})
+{
+    auto *b = new QToolButton;
+    b->setText(text);
+    b->setToolTip(hint.isEmpty() ? text : hint);
+    return b;
+}
+
+void fillYears(QComboBox *box)
+{
+    box->setEditable(true);
+    for (int y = currentBuddhistYear(); y >= 2440; --y)
+        box->addItem(QString::number(y));
+}
+
+} // namespace
+
+bool selectPatientExactly(db::Query &query1, const QString &number)
+{
+    if (!query1.isOpen())
+        query1.open();
+    if (query1.locateExact(QStringLiteral("NUMBER"), number))
+        return true;
+    // Not among the rows the patient list last loaded: load that patient, so
+    // what opens or prints next is the patient selected, never a neighbour.
+    query1.close();
+    query1.setSql(QStringLiteral("select * from patience where NUMBER = :n order by NUMBER"));
+    query1.bind(QStringLiteral(":n"), number);
+    query1.open();
+    return query1.locateExact(QStringLiteral("NUMBER"), number);
+}
+
+PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
+    : QWidget(parent), d(new Private)
+{
+    QPdate = new db::Query(conn, this);
+    DataSource6 = new db::QueryModel(QPdate, this);
+    DataSource6->setColumns({{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
+                             {QStringLiteral("NAMET"), QStringLiteral("   ")},
+                             {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
+                             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
+
+    PageControl1 = new QTabWidget(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(PageControl1);
+
+    // One sheet: the period controls, the count line, the grid, the hidden
+    // edit that follows the current row, and the buttons under the list.
+    auto makeSheet = [&](const QString &caption, QWidget *periodControls, QTableView *&grid,
+                         QLineEdit *&edit, QLabel *&count, QToolButton *&card, QToolButton *&exam,
+                         QToolButton *&exportButton, QToolButton **nav) {
+        auto *sheet = new QWidget;
+        auto *v = new QVBoxLayout(sheet);
+        v->addWidget(periodControls);
+        count = new QLabel;
+        v->addWidget(count);
+        grid = new QTableView;
+        db::linkView(grid, DataSource6);
+        grid->verticalHeader()->hide();
+        const int widths[] = {50, 50, 100, 110};
+        for (int c = 0; c < 4; ++c)
+            grid->setColumnWidth(c, widths[c]);
+        v->addWidget(grid, 1);
+        edit = new QLineEdit(sheet);
+        edit->hide();
+        db::bindField(edit, QPdate, QStringLiteral("NUMBER"));
+
+        auto *navRow = new QHBoxLayout;
+        const QString hints[] = {QStringLiteral("ข้อมูลแรกสุด"), QStringLiteral("ข้อมูลก่อนนี้"),
+                                 QStringLiteral("ข้อมูลต่อไป"), QStringLiteral("ข้อมูลท้ายสุด")};
+        const QString arrows[] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
+                                  QStringLiteral(">|")};
+        for (int i = 0; i < 4; ++i) {
+            nav[i] = button(arrows[i], hints[i]);
+            navRow->addWidget(nav[i]);
+            connect(nav[i], &QToolButton::clicked, this, guard(this, [this, i] { navigate(i); }));
+        }
+        navRow->addStretch();
+        exportButton = button(QStringLiteral("บันทึกเป็น Excel"));
+        navRow->addWidget(exportButton);
+        v->addLayout(navRow);
+
+        auto *row = new QHBoxLayout;
+        card = button(QStringLiteral("พิมพ์บัตรคนไข้"));
+        exam = button(QStringLiteral("พิมพ์บัตรตรวจ"));
+        row->addWidget(card);
+        row->addWidget(exam);
+        row->addStretch();
+        v->addLayout(row);
+        d->rows.insert(sheet, row);
+
+        connect(edit, &QLineEdit::textChanged, this,
+                guard(this, [this, sheet](const QString &t) { followRow(sheet, t); }));
+        connect(grid, &QTableView::doubleClicked, this, guard(this, [this, sheet] { gridDblClick(sheet); }));
+        sheet->installEventFilter(this);
+        PageControl1->addTab(sheet, caption);
+        return sheet;
+    };
+
+    // Day
+    auto *dayBox = new QWidget;
+    auto *dayRow = new QHBoxLayout(dayBox);
+    dayRow->addWidget(new QLabel(QStringLiteral("วันที่")));
+    Date1 = new QDateEdit(QDate::currentDate());
+    Date1->setCalendarPopup(true);
+    Date1->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
+    Date1->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
+    dayRow->addWidget(Date1);
+    dayRow->addStretch();
+    QToolButton *dayNav[4];
+    TabSheet49 = makeSheet(QStringLiteral("ประจำวัน"), dayBox, DBGrid48, DBEdit52, Label241,
+                           SpeedButton12, SpeedButton13, SpeedButton155, dayNav);
+    SpFirst3 = dayNav[0], SpPrior3 = dayNav[1], SpNext3 = dayNav[2], SpLast3 = dayNav[3];
+
+    // Month
+    auto *monthBox = new QWidget;
+    auto *monthRow = new QHBoxLayout(monthBox);
+    monthRow->addWidget(new QLabel(QStringLiteral("เดือน")));
+    ComboBox28 = new QComboBox;
+    ComboBox28->setEditable(true);
+    ComboBox28->addItems(thaiMonthNames());
+    monthRow->addWidget(ComboBox28);
+    monthRow->addWidget(new QLabel(QStringLiteral("ปี")));
+    ComboBox27 = new QComboBox;
+    fillYears(ComboBox27);
+    monthRow->addWidget(ComboBox27);
+    monthRow->addStretch();
+    QToolButton *monthNav[4];
+    TabSheet2 = makeSheet(QStringLiteral("ประจำเดือน"), monthBox, DBGrid60, DBEdit64, Label3,
+                          SpeedButton16, SpeedButton17, SpeedButton169, monthNav);
+    SpFirst31 = monthNav[0], SpPrior31 = monthNav[1], SpNext31 = monthNav[2], SpLast31 = monthNav[3];
+
+    // Year
+    auto *yearBox = new QWidget;
+    auto *yearRow = new QHBoxLayout(yearBox);
+    yearRow->addWidget(new QLabel(QStringLiteral("ปีเดียวกันนี้")));
+    ComboBox14 = new QComboBox;
+    fillYears(ComboBox14);
+    yearRow->addWidget(ComboBox14);
+    yearRow->addStretch();
+    QToolButton *yearNav[4];
+    TabSheet56 = makeSheet(QStringLiteral("ประจำปี"), yearBox, DBGrid61, DBEdit67, Label16,
+                           SpeedButton20, SpeedButton21, SpeedButton178, yearNav);
+    SpFirst32 = yearNav[0], SpPrior32 = yearNav[1], SpNext32 = yearNav[2], SpLast32 = yearNav[3];
+
+    connect(Date1, &QDateEdit::dateChanged, this, guard(this, [this] { Date1Change(); }));
+    connect(ComboBox28, &QComboBox::currentTextChanged, this, guard(this, [this] { ComboBox28Change(); }));
+    connect(ComboBox27, &QComboBox::currentTextChanged, this, guard(this, [this] { ComboBox28Change(); }));
+    connect(ComboBox14, &QComboBox::currentTextChanged, this, guard(this, [this] { ComboBox14Change(); }));
+    connect(SpeedButton155, &QToolButton::clicked, this, guard(this, [this] { SpeedButton155Click(); }));
+    connect(SpeedButton169, &QToolButton::clicked, this, guard(this, [this] { SpeedButton169Click(); }));
+    connect(SpeedButton178, &QToolButton::clicked, this, guard(this, [this] { SpeedButton178Click(); }));
+}
+
+PeriodListsPage::~PeriodListsPage()
+{
+    delete d;
+}
+
+QHBoxLayout *PeriodListsPage::buttonRow(QWidget *sheet) const
+{
+    return d->rows.value(sheet);
+}
+
+void PeriodListsPage::moveSheetsTo(QTabWidget *pageControl, int index)
+{
+    int i = index;
+    for (QWidget *sheet : {TabSheet49, TabSheet2, TabSheet56}) {
+        const QString caption = PageControl1->tabText(PageControl1->indexOf(sheet));
+        pageControl->insertTab(i++, sheet, caption);
+    }
+    PageControl1 = pageControl;
+    hide();
+}
+
+QString PeriodListsPage::currentNumber() const
+{
+    if (!QPdate->isOpen() || QPdate->recNo() < 0)
+        return {};
+    return QPdate->field(QStringLiteral("NUMBER")).asString();
+}
+
+bool PeriodListsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        if (watched == TabSheet49)
+            guarded(this, [this] { TabSheet49Show(); });
+        else if (watched == TabSheet2)
+            guarded(this, [this] { TabSheet2Show(); });
+        else if (watched == TabSheet56)
+            guarded(this, [this] { TabSheet56Show(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PeriodListsPage::isActiveSheet(QWidget *sheet) const
+{
+    return PageControl1 && PageControl1->currentWidget() == sheet;
+}
+
+void PeriodListsPage::TabSheet49Show()
+{
+    {
+        const QSignalBlocker quiet(Date1);   // set from code: the list runs once, below
+        Date1->setDate(QDate::currentDate());
+    }
+    Date1Change();
+    if (periodTabShown)
+        periodTabShown();
+}
+
+void PeriodListsPage::Date1Change()
+{
+    const QDate day = Date1->date();
+    openPeriodList(*QPdate, dayPeriod(day));
+    Label241->setText(dayCaption(day, QPdate->recordCount()));
+}
+
+void PeriodListsPage::TabSheet2Show()
+{
+    {
+        const QSignalBlocker q1(ComboBox27), q2(ComboBox28);
+        ComboBox27->setCurrentText(QString::number(currentBuddhistYear()));
+        ComboBox28->setCurrentIndex(QDate::currentDate().month() - 1);
+    }
+    ComboBox28Change();
+    if (periodTabShown)
+        periodTabShown();
+}
+
+void PeriodListsPage::ComboBox28Change()
+{
+    const int month = monthFromBox(ComboBox28->currentIndex(), ComboBox28->currentText());
+    const int year = commonEraYearOfMonthBox(ComboBox27->currentText());   // throws before the list changes
+    openPeriodList(*QPdate, monthPeriod(year, month));
+    Label3->setText(monthCaption(QPdate->recordCount()));
+}
+
+void PeriodListsPage::TabSheet56Show()
+{
+    {
+        const QSignalBlocker quiet(ComboBox14);
+        ComboBox14->setCurrentText(QString::number(currentBuddhistYear()));
+    }
+    ComboBox14Change();
+    if (periodTabShown)
+        periodTabShown();
+}
+
+void PeriodListsPage::ComboBox14Change()
+{
+    const QString text = ComboBox14->currentText();
+    NumberFromText(text);   // no number: nothing changes
+    QPdate->close();        // a year no date can have leaves the list empty
+    const int year = commonEraYearOfYearBox(text);
+    openPeriodList(*QPdate, yearPeriod(year));
+    Label16->setText(yearCaption(text, QPdate->recordCount()));
+}
+
+void PeriodListsPage::followRow(QWidget *sheet, const QString &number)
+{
+    if (!isActiveSheet(sheet) || !Query1 || number.isEmpty())
+        return;
+    selectPatientExactly(*Query1, number);
+}
+
+void PeriodListsPage::gridDblClick(QWidget *sheet)
+{
+    const QString number = currentNumber();
+    if (number.isEmpty())
+        return;
+    if (Query1 && !selectPatientExactly(*Query1, number))
+        return;
+    if (openPatient)
+        openPatient();
+}
+
+void PeriodListsPage::navigate(int which)
+{
+    if (!QPdate->isOpen())
+        return;
+    switch (which) {
+    case 0: QPdate->first(); break;
+    case 1: QPdate->prior(); break;
+    case 2: QPdate->next(); break;
+    default: QPdate->last(); break;
+    }
+}
+
+void PeriodListsPage::SpeedButton155Click()
+{
+    patientexport::exportWithDialog(this, dayExportName(Date1->date()), *QPdate);
+}
+
+void PeriodListsPage::SpeedButton169Click()
+{
+    patientexport::exportWithDialog(this, monthExportName(ComboBox28->currentText(), ComboBox27->currentText()),
+                                    *QPdate);
+}
+
+void PeriodListsPage::SpeedButton178Click()
+{
+    patientexport::exportWithDialog(this, yearExportName(ComboBox14->currentText()), *QPdate);
+}

@@ -1,0 +1,123 @@
+#include "common/thaidate.h"
+#include "db/query.h"
+#include "reception/patientexport.h"
+#include "reception/periodlists.h"
+#include "reception/periodqueries.h"
+#include "platform/messages.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPeriodLists : public QObject
+{
+    Q_OBJECT
+
+    TestDatabase *tdb = nullptr;
+    const QDate today = QDate::currentDate();
+
+private slots:
+    void initTestCase()
+    {
+        tdb = new TestDatabase;
+        db::Connection &c = tdb->conn();
+        c.exec("insert into patience (NUMBER, NAMEF) values ('123', 'ก'), ('12', 'ข'), ('7', 'ค')");
+        for (const QString hn : {"12", "12", "7"})
+            c.exec("insert into treat (NUMBER, TREATDATE) values (:n, :d)", {{":n", hn}, {":d", today}});
+        c.exec("insert into treat (NUMBER, TREATDATE) values ('123', :d)", {{":d", today.addYears(-1)}});
+    }
+    void cleanupTestCase() { delete tdb; }
+
+    void tabsListTheirPeriod()
+    {
+        PeriodListsPage page(tdb->conn());
+        int shown = 0;
+        page.periodTabShown = [&] { ++shown; };
+        page.show();   // the day sheet shows first
+        QCOMPARE(page.QPdate->recordCount(), 3);
+        QCOMPARE(page.Label241->text(), periodlists::dayCaption(today, 3));
+
+        page.PageControl1->setCurrentWidget(page.TabSheet2);
+        QCOMPARE(page.ComboBox28->currentText(), thaiMonthName(today.month()));
+        QCOMPARE(page.ComboBox27->currentText(), QString::number(today.year() + 543));
+        QCOMPARE(page.Label3->text(), periodlists::monthCaption(3));
+
+        // A year typed that is no whole number stops before the list changes.
+        MessageSpy spy;
+        page.ComboBox27->setEditText("25x");
+        QCOMPARE(page.QPdate->recordCount(), 3);
+        QCOMPARE(spy.shown().size(), 1);
+        QCOMPARE(spy.shown().at(0).kind, MessageKind::Error);
+        page.ComboBox27->setEditText(QString::number(today.year() + 542));
+        QCOMPARE(page.QPdate->recordCount(), 1);   // the same month a year back
+
+        page.PageControl1->setCurrentWidget(page.TabSheet56);
+        QCOMPARE(page.Label16->text(), periodlists::yearCaption(QString::number(today.year() + 543), 3));
+        page.ComboBox14->setEditText(QString::number(today.year() + 542));
+        QCOMPARE(page.Label16->text(), periodlists::yearCaption(QString::number(today.year() + 542), 1));
+        QCOMPARE(shown, 3);
+    }
+
+    // The list selects the register's patient by the exact number: "12"
+    // never selects "123", and one the register list lacks is loaded.
+    void selectionIsExact()
+    {
+        db::Query query1(tdb->conn());
+        query1.setSql("select * from patience where NUMBER in ('123', '12') order by NUMBER desc");
+        query1.open();
+        QCOMPARE(query1.field("NUMBER").asString(), QStringLiteral("123"));
+
+        PeriodListsPage page(tdb->conn());
+        page.Query1 = &query1;
+        int opened = 0;
+        page.openPatient = [&] { ++opened; };
+        page.show();
+        page.QPdate->first();
+        QCOMPARE(page.DBEdit52->text(), QStringLiteral("12"));
+        QCOMPARE(query1.field("NUMBER").asString(), QStringLiteral("12"));
+
+        page.QPdate->last();
+        QCOMPARE(page.currentNumber(), QStringLiteral("7"));
+        QCOMPARE(query1.field("NUMBER").asString(), QStringLiteral("7"));
+        page.gridDblClick(page.TabSheet49);
+        QCOMPARE(opened, 1);
+
+        // Only the active sheet's edit moves the register.
+        page.PageControl1->setCurrentWidget(page.TabSheet2);
+        query1.close();
+        query1.setSql("select * from patience order by NUMBER");
+        query1.open();   // on "12"
+        page.PageControl1->setCurrentWidget(page.TabSheet49);
+        page.Date1->setDate(today.addYears(-1));
+        QCOMPARE(page.currentNumber(), QStringLiteral("123"));
+        QCOMPARE(query1.field("NUMBER").asString(), QStringLiteral("123"));
+    }
+
+    void exportProposesNameAndKeepsRow()
+    {
+        PeriodListsPage page(tdb->conn());
+        page.show();
+        page.QPdate->moveTo(1);
+        QTemporaryDir dir;
+        QString proposed;
+        patientexport::setSavePathHook([&](QWidget *, const QString &name) {
+            proposed = name;
+            return dir.filePath("day.csv");
+        });
+        page.SpeedButton155Click();
+        patientexport::setSavePathHook({});
+        QCOMPARE(proposed, periodlists::dayExportName(today));
+        QFile f(dir.filePath("day.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("\r\n"), 4);
+        QCOMPARE(page.QPdate->recNo(), 1);
+    }
+};
+
+QTEST_MAIN(TestPeriodLists)
+#include "tst_periodlists.moc"
