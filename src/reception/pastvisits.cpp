@@ -1,6 +1,7 @@
 #include "reception/pastvisits.h"
 
 #include "common/numbers.h"
+#include "common/thaidate.h"
 #include "db/connection.h"
 #include "db/querymodel.h"
 #include "platform/fields.h"
@@ -41,6 +42,22 @@ QTableView *makeGrid(QWidget *parent, db::Query *q, const QList<db::QueryModel::
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     return view;
 }
+
+// The visit list shows its dates with the Buddhist-era year.
+class VisitListModel : public db::QueryModel
+{
+public:
+    using db::QueryModel::QueryModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid() && index.column() == 0) {
+            const QDate d = query()->fieldAt(index.row(), QStringLiteral("TREATDATE")).asDate();
+            if (d.isValid())
+                return formatThaiDate(QStringLiteral("dd/mm/eeee"), d);
+        }
+        return db::QueryModel::data(index, role);
+    }
+};
 
 QLineEdit *makeEdit(QWidget *parent, bool readOnly = false)
 {
@@ -120,8 +137,15 @@ void PastVisitsPage::buildUi()
     auto *body = new QHBoxLayout;
     root->addLayout(body, 1);
 
-    DBGrid21 = makeGrid(this, Query37, {{QStringLiteral("TREATDATE"), QStringLiteral("TREATDATE")},
-                                        {QStringLiteral("RECEIPTTIME"), QStringLiteral("RECEIPTTIME")}});
+    DBGrid21 = new QTableView(this);
+    {
+        auto *model = new VisitListModel(Query37, DBGrid21);
+        model->setColumns({{QStringLiteral("TREATDATE"), QStringLiteral("TREATDATE")},
+                           {QStringLiteral("RECEIPTTIME"), QStringLiteral("RECEIPTTIME")}});
+        db::linkView(DBGrid21, model);
+        DBGrid21->verticalHeader()->hide();
+        DBGrid21->horizontalHeader()->setStretchLastSection(true);
+    }
     DBGrid21->setMaximumWidth(220);
     DBGrid21->setMinimumWidth(190);
     body->addWidget(DBGrid21);
@@ -309,14 +333,14 @@ void PastVisitsPage::buildUi()
                                                   {QStringLiteral("NAMETRADE"), QStringLiteral("NAMETRADE")}}, 300);
     Panel81 = makePanel(this, DBGrid58, Query8, {{QStringLiteral("CODE"), QStringLiteral("CODE")},
                                                  {QStringLiteral("NAMECHEM"), QStringLiteral("NAMECHEM")},
-                                                 {QStringLiteral("NUM"), QStringLiteral("คงเหลือ")}}, 360);
+                                                 {QStringLiteral("NUM"), QStringLiteral("คงเหลือ")}}, 380);
     Panel82 = makePanel(this, DBGrid59, Query1a, {{QStringLiteral("NAME"), QStringLiteral("NAME")},
                                                   {QStringLiteral("PRICE"), QStringLiteral("PRICE")}}, 340);
     Panel92 = makePanel(this, DBGrid69, QOther, {{QStringLiteral("NAME"), QStringLiteral("NAME")},
                                                  {QStringLiteral("PRICE"), QStringLiteral("PRICE")}}, 340);
     DBGrid57->setColumnWidth(0, 70);
     DBGrid58->setColumnWidth(0, 70);
-    DBGrid58->setColumnWidth(1, 200);
+    DBGrid58->setColumnWidth(1, 190);
     DBGrid59->setColumnWidth(0, 230);
     DBGrid69->setColumnWidth(0, 230);
 
