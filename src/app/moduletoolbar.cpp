@@ -1,3 +1,5 @@
+#include <QHash>
+#include <QIcon>
 #include "app/moduletoolbar.h"
 
 #include "app/session.h"
@@ -78,7 +80,12 @@ QToolButton *ModuleToolbar::makeButton(const QString &name, const QString &capti
     b->setToolTip(caption);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    // Eight toolbars share the same few pictures: load each once.
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(icon);
+    if (it == icons.end())
+        it = icons.insert(icon, style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    b->setIcon(*it);
     b->setIconSize(QSize(28, 28));
     b->setGeometry(left, top, kButtonWidth, 63);
     b->setFocusPolicy(Qt::NoFocus);
