@@ -1,0 +1,127 @@
+#include "reception/patientprints.h"
+
+#include "common/thaidate.h"
+#include "db/query.h"
+#include "platform/messages.h"
+#include "reception/layouts/taform122.h"
+#include "reception/layouts/taform133.h"
+#include "reception/layouts/taformlab.h"
+#include "report/preview.h"
+
+QString PracticeHeader::phoneAndHours() const
+{
+    return phone + QStringLiteral("     เวลาทำการ  ") + hours;
+}
+
+PrintedPatient printedPatientFrom(const db::Query &q)
+{
+    PrintedPatient p;
+    if (!q.isOpen() || q.recNo() < 0)
+        return p;
+    p.number = q.field(QStringLiteral("NUMBER")).asString();
+    p.title = q.field(QStringLiteral("NAMET")).asString();
+    p.firstName = q.field(QStringLiteral("NAMEF")).asString();
+    p.lastName = q.field(QStringLiteral("NAMEL")).asString();
+    if (q.hasField(QStringLiteral("SOCSEC")) && !q.field(QStringLiteral("SOCSEC")).isNull())
+        p.age = q.field(QStringLiteral("SOCSEC")).asString();
+    return p;
+}
+
+namespace {
+// The examination card and lab sheet write title and first name together.
+QString joinedName(const PrintedPatient &p)
+{
+    return p.title + p.firstName + QStringLiteral("   ") + p.lastName;
+}
+QString ageText(const PrintedPatient &p)
+{
+    return p.age + QStringLiteral(" ปี");
+}
+QString numberLine(const PrintedPatient &p)
+{
+    return QStringLiteral("เลขที่  ") + p.number;
+}
+} // namespace
+
+void fillPatientCard(TaForm133 &r, const PracticeHeader &practice, const PrintedPatient &patient)
+{
+    r.La1->setText(practice.name);
+    r.La2->setText(practice.address);
+    r.La3->setText(practice.phone);
+    r.La5->setText(patient.title + QLatin1Char(' ') + patient.firstName + QStringLiteral("   ") + patient.lastName);
+    r.La7->setText(ageText(patient));
+    r.La9->setText(patient.number);
+    r.La10->setText(QLatin1Char('*') + patient.number + QLatin1Char('*'));
+}
+
+int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPatient &patient,
+                 std::optional<report::Paper> paper)
+{
+    if (paper)
+        r.setPaper(*paper);
+    r.La1->setText(practice.name);
+    r.La9->setText(practice.address);
+    r.LaB->setText(practice.phoneAndHours());
+    r.La3->setText(numberLine(patient));
+    r.La5->setText(joinedName(patient));
+    r.La7->setText(ageText(patient));
+
+    // Every order line of every visit; a visit without lines prints nothing.
+    r.Query1.close();
+    r.Query1.setSql(QStringLiteral(
+        "select * from treat, sell where treat.NUMBER = :n and sell.TREATID = treat.TREATID"
+        " order by treat.TREATDATE, treat.TREATID, sell.SELLID"));
+    r.Query1.bind(QStringLiteral(":n"), patient.number);
+    r.Query1.open();
+    return r.Query1.recordCount();
+}
+
+void fillLabSheet(TaFormLab &r, const PracticeHeader &practice, const PrintedPatient &patient,
+                  qint64 treatId, const QDate &visitDate, std::optional<report::Paper> paper)
+{
+    if (paper)
+        r.setPaper(*paper);
+    r.La1->setText(practice.name);
+    r.La9->setText(practice.address);
+    r.LaB->setText(practice.phoneAndHours());
+    r.La3->setText(numberLine(patient));
+    r.La5->setText(joinedName(patient));
+    r.La7->setText(ageText(patient));
+    r.La10->setText(visitDate.isValid() ? formatThaiDate(QStringLiteral("d mmmm eeee"), visitDate) : QString());
+
+    r.Query1.close();
+    r.Query1.setSql(QStringLiteral("select * from sell where TYPE = 0 and TREATID = :t order by SELLID"));
+    r.Query1.bind(QStringLiteral(":t"), treatId);
+    r.Query1.open();
+}
+
+report::PreviewWindow *printPatientCard(const PracticeHeader &practice, const PrintedPatient &patient,
+                                        const QString &labelPrinter, QWidget *parent)
+{
+    TaForm133 r;
+    r.setPrinterName(labelPrinter);
+    fillPatientCard(r, practice, patient);
+    return r.preview(parent);
+}
+
+report::PreviewWindow *printExamCard(db::Connection &conn, const PracticeHeader &practice,
+                                     const PrintedPatient &patient, std::optional<report::Paper> paper,
+                                     QWidget *parent)
+{
+    TaForm122 r(conn);
+    r.setPrinterName(QString());   // the application's current printer
+    if (fillExamCard(r, practice, patient, paper) == 0) {
+        showMessage(kNoTreatmentMessage, parent);
+        return nullptr;
+    }
+    return r.preview(parent);
+}
+
+report::PreviewWindow *printLabSheet(db::Connection &conn, const PracticeHeader &practice,
+                                     const PrintedPatient &patient, qint64 treatId, const QDate &visitDate,
+                                     std::optional<report::Paper> paper, QWidget *parent)
+{
+    TaFormLab r(conn);
+    fillLabSheet(r, practice, patient, treatId, visitDate, paper);
+    return r.preview(parent);
+}
