@@ -8,6 +8,8 @@
 #include "app/formsplash.h"
 #include "cashier/formcashier.h"
 #include "examination/formdoctor.h"
+#include "examination/orderlines.h"
+#include "reception/formtype.h"
 #include "income/formlogin.h"
 #include "reception/formpatience.h"
 #include "settings/formsetting.h"
@@ -15,6 +17,7 @@
 #include "stock/formdrugstore.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -50,4 +53,10 @@ void createAllWindows()
     links.startNumber = [] { return aFormSetting->Edit63->text(); };
     links.showHistoryTab = [] { return aFormSetting->cbHisPatient1->isChecked(); };
     links.eyeVariant = [] { return aFormSplash->rbEyeDoctor->isChecked(); };
+    // Order lines carry the session's log-in number label, which keeps its
+    // design value, and the user's full name.
+    links.author = [] {
+        return orders::LineAuthor{aForm0->LaLoginID->text().toLongLong(), currentSession().fullName};
+    };
+    createFormType(nullptr);
 }

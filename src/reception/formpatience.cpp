@@ -1,5 +1,10 @@
 #include "reception/formpatience.h"
 
+#include "examination/orderlines.h"
+#include "reception/formtype.h"
+#include "reception/pastvisits.h"
+#include "reception/waitingroom.h"
+
 #include "common/itemsfile.h"
 #include "common/numbers.h"
 #include "common/thaidate.h"
@@ -138,9 +143,26 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     TabSheet3 = page(PageControl1, QStringLiteral("คนไข้รอตรวจ"));
     TabSheet26 = page(PageControl13, QStringLiteral("ข้อมูลผู้ป่วย"));
     TabSheet27 = page(PageControl13, QStringLiteral("ข้อมูลเก่า"));
-    PageControl20 = new QTabWidget(TabSheet27);
-    (new QVBoxLayout(TabSheet27))->addWidget(PageControl20);
-    TabSheet53 = page(PageControl20, QStringLiteral("บันทีกการรักษา"));
+    pastVisits = new PastVisitsPage(db::Connection::main(), TabSheet27);
+    (new QVBoxLayout(TabSheet27))->addWidget(pastVisits);
+    PageControl20 = pastVisits->PageControl20;
+    TabSheet53 = pastVisits->TabSheet53;
+    pastVisits->author = [this] {
+        return links.author ? links.author() : orders::LineAuthor{};
+    };
+    waitingRoom = new WaitingRoomPage(db::Connection::main(), TabSheet3);
+    (new QVBoxLayout(TabSheet3))->addWidget(waitingRoom);
+    connect(PageControl1, &QTabWidget::currentChanged, this, guard(this, [this] {
+                if (PageControl1->currentWidget() == TabSheet3)
+                    waitingRoom->refresh();
+            }));
+    // The patient list follows the queue only while the queue is on screen.
+    connect(waitingRoom, &WaitingRoomPage::currentPatientChanged, this, guard(this, [this](const QString &hn) {
+                if (PageControl1->currentWidget() == TabSheet3 && Query1->isOpen())
+                    Query1->locateExact(QStringLiteral("NUMBER"), hn);
+            }));
+    connect(waitingRoom, &WaitingRoomPage::patientOpenRequested, this,
+            guard(this, [this](const QString &hn) { openPatient(hn); }));
 
     const int Y = currentBuddhistYear();
     ComboBox27 = editableCombo(TabSheet2, yearsDown(Y, 2440));
@@ -222,7 +244,11 @@ TaFormPatience::TaFormPatience(QWidget *parent)
                                        d->SpDelete, SpeedButton187}));
     auto *SpeedButton32 = new QPushButton(QStringLiteral("เพิ่มข้อมูล"));
     SpeedButton32->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
-    listLay->addWidget(row(TabSheet1, {SpeedButton32}));
+    SpWait = new QToolButton;
+    SpWait->setText(QStringLiteral("ส่งตรวจรักษา"));
+    SpWait->setToolTip(QStringLiteral("ส่งตรวจรักษา"));
+    connect(SpWait, &QToolButton::clicked, this, guard(this, [this] { SpWaitClick(); }));
+    listLay->addWidget(row(TabSheet1, {SpeedButton32, SpWait}));
 
     // ---- Patient-data tab.
     auto *form = new QGridLayout(TabSheet26);
@@ -566,6 +592,7 @@ void TaFormPatience::FormShow()
     ano->open();
     loadPickList(QStringLiteral("AumperFile.txt"), d->mmA, cbLocalAddress1);
     loadPickList(QStringLiteral("JanghwadFile.txt"), d->mmJ, cbLocalAddress2);
+    pastVisits->setEyeVariant(links.eyeVariant && links.eyeVariant());
     const bool history = links.showHistoryTab ? links.showHistoryTab() : true;
     PageControl13->setTabVisible(PageControl13->indexOf(TabSheet27), history);
 }
@@ -892,6 +919,8 @@ void TaFormPatience::loadCurrentRow()
     setEditText(Edit2, c ? c->cardNumber : QString());
     setComboText(CBox1, c ? c->expMonth : QString());
     setComboText(CBox2, c ? c->expYear : QString());
+    // The history tab always shows the opened patient's own visits.
+    pastVisits->loadPatient(Query1->isOpen() && Query1->recNo() >= 0 ? r.number : QString());
 }
 
 void TaFormPatience::DBGrid5DblClick()
@@ -979,7 +1008,27 @@ void TaFormPatience::SpeedButton187Click()
     LaCountClick();
 }
 
-void TaFormPatience::Button1Click() {}
+void TaFormPatience::Button1Click()
+{
+    pastVisits->Button1Click();
+}
+
+void TaFormPatience::SpWaitClick()
+{
+    const QString number = Query1->isOpen() ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
+    sendToExamination(this, number, EdAge->text());
+}
+
+void TaFormPatience::openPatient(const QString &number)
+{
+    if (!Query1->isOpen() || !Query1->locateExact(QStringLiteral("NUMBER"), number)) {
+        Query1->close();
+        Query1->setSql(QStringLiteral("select * from patience where NUMBER = :n"));
+        Query1->bind(QStringLiteral(":n"), number);
+        Query1->open();
+    }
+    DBGrid1DblClick();
+}
 
 void TaFormPatience::showEvent(QShowEvent *event)
 {

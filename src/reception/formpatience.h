@@ -17,6 +17,9 @@ class QToolButton;
 class QWidget;
 
 namespace db { class QueryModel; }
+namespace orders { struct LineAuthor; }
+class PastVisitsPage;
+class WaitingRoomPage;
 
 // What the patient window reads of other windows at run time. The shell fills
 // these in; left empty, the window works with the defaults (automatic
@@ -30,6 +33,7 @@ struct PatientWindowLinks
     std::function<QString()> startNumber;       // settings: Edit63
     std::function<bool()> showHistoryTab;       // settings: cbHisPatient1
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
+    std::function<orders::LineAuthor()> author; // session: who writes order lines
 };
 
 // The reception desk: finds, registers, edits and deletes patients.
@@ -103,7 +107,11 @@ public:
     QComboBox *CBox1 = nullptr, *CBox2 = nullptr;
     // Buttons.
     QPushButton *Button18 = nullptr, *Button5 = nullptr, *Button15 = nullptr, *Button17 = nullptr;
+    // The history tab's page and the waiting-room tab's page.
+    PastVisitsPage *pastVisits = nullptr;
+    WaitingRoomPage *waitingRoom = nullptr;
     // List tab.
+    QToolButton *SpWait = nullptr;      // "ส่งตรวจรักษา"
     QLineEdit *EdFind = nullptr;
     QToolButton *Sp26 = nullptr, *Sp261 = nullptr, *Sp263 = nullptr, *Sp264 = nullptr, *Sp265 = nullptr;
     QLabel *LaCountz = nullptr;
@@ -128,6 +136,10 @@ public:
     void SpeedButton10Click();          // employer panel
     void pnlAddAumperClick();
     void pnlAddJanghwadClick();
+    void SpWaitClick();                 // send the current patient to examination
+    // Opens a patient by exact number: in the list when it holds the patient,
+    // otherwise the list is re-read on that one patient.
+    void openPatient(const QString &number);
     // Saves the past visit shown on the history tab (the history tab's own
     // code; nothing to save while that tab is empty).
     void Button1Click();
