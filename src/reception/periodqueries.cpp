@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/thaidate.h"
 #include "db/query.h"
+#include "reception/patientexport.h"
 
 #include <cmath>
 
@@ -35,14 +36,22 @@ Period yearPeriod(int commonEraYear)
 
 QString periodListSql()
 {
-    // The patient's columns come first, so NUMBER, NAMET, NAMEF and NAMEL are
-    // the register's own; the visit's copies follow under renamed names.
-    return QStringLiteral(
-        "select patience.*, treat.TREATID, treat.TREATDATE, treat.RECEIPTTIME, treat.DOCTORNAME,"
-        " treat.TREATDETAIL, treat.TREATDETAIL1, treat.TREATDETAIL2, treat.TREATDETAIL3"
-        " from patience join treat on treat.NUMBER = patience.NUMBER"
-        " where treat.TREATDATE >= :first and treat.TREATDATE <= :last"
-        " order by treat.TREATDATE, treat.TREATID");
+    // The register's columns that the grids, the exports and the printouts
+    // read (so NUMBER and the names are the patient's own, not the visit's
+    // copies), then the visit's key, date and time. A year can hold a few
+    // hundred thousand visits: no column nobody reads.
+    static const QString sql = [] {
+        QStringList cols;
+        for (const QString &c : patientexport::columns())
+            cols << QStringLiteral("patience.") + c;
+        cols << QStringLiteral("patience.SOCSEC") << QStringLiteral("treat.TREATID")
+             << QStringLiteral("treat.TREATDATE") << QStringLiteral("treat.RECEIPTTIME");
+        return QStringLiteral("select ") + cols.join(QStringLiteral(", "))
+            + QStringLiteral(" from patience join treat on treat.NUMBER = patience.NUMBER"
+                             " where treat.TREATDATE >= :first and treat.TREATDATE <= :last"
+                             " order by treat.TREATDATE, treat.TREATID");
+    }();
+    return sql;
 }
 
 void openPeriodList(db::Query &q, const Period &period)
