@@ -143,7 +143,9 @@ LoginSettings readLoginSettings(const QString &programDir, const QString &proDir
 {
     LoginSettings s;
     s.printerLabel = readItemsFile(itemsFile(programDir, QStringLiteral("printerlabel.txt")));
-    s.autoNumber = readItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")));
+    // A patient number is one line: a line break left in the file by hand
+    // must not become part of every new number.
+    s.autoNumber = lineAt(readItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt"))), 0);
     s.refresh = readItemsFile(itemsFile(programDir, QStringLiteral("refresh.txt")));
     s.numberMode = readItemsFile(itemsFile(proDir, QStringLiteral("number.txt")));
     s.paper = readItemsFile(itemsFile(programDir, QStringLiteral("paper.txt")));

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QScrollArea>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -251,7 +252,15 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     listLay->addWidget(row(TabSheet1, {SpeedButton32, SpWait}));
 
     // ---- Patient-data tab.
-    auto *form = new QGridLayout(TabSheet26);
+    // On a small screen the fields scroll; the command buttons stay in view.
+    auto *formHost = new QWidget;
+    auto *form = new QGridLayout(formHost);
+    auto *formScroll = new QScrollArea(TabSheet26);
+    formScroll->setWidgetResizable(true);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    auto *recordLay = new QVBoxLayout(TabSheet26);
+    recordLay->setContentsMargins(0, 0, 0, 0);
+    recordLay->addWidget(formScroll, 1);
     La1 = new QLabel(TabSheet26);
     La1->hide();
     EdNum = new QLineEdit;
@@ -407,8 +416,9 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     Button17 = new QPushButton(QStringLiteral("ยกเลิก"));
     Button15->setEnabled(false);
     Button17->setEnabled(false);
-    form->addWidget(row(TabSheet26, {Button18, Button5, Button15, Button17}), r++, 0, 1, 2);
+    recordLay->addWidget(row(TabSheet26, {Button18, Button5, Button15, Button17}));
     form->setRowStretch(r, 1);
+    formScroll->setWidget(formHost);
 
     // ---- Handlers.
     auto on = [this](auto *sender, auto signal, auto fn) { connect(sender, signal, this, guard(this, fn)); };

@@ -140,8 +140,8 @@ void PastVisitsPage::buildUi()
     DBGrid21 = new QTableView(this);
     {
         auto *model = new VisitListModel(Query37, DBGrid21);
-        model->setColumns({{QStringLiteral("TREATDATE"), QStringLiteral("TREATDATE")},
-                           {QStringLiteral("RECEIPTTIME"), QStringLiteral("RECEIPTTIME")}});
+        model->setColumns({{QStringLiteral("TREATDATE"), QStringLiteral("วันที่")},
+                           {QStringLiteral("RECEIPTTIME"), QStringLiteral("เวลา")}});
         db::linkView(DBGrid21, model);
         DBGrid21->verticalHeader()->hide();
         DBGrid21->horizontalHeader()->setStretchLastSection(true);

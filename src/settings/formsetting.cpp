@@ -260,9 +260,9 @@ void TaFormSetting::Button56Click()
     // not restart the numbering.
     if (Edit63->text() == lineAt(stored, 0))
         return;
-    const QString line = Edit63->text() + QStringLiteral("\r\n");
-    writeItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")), line);
-    writeItemsFile(itemsFile(proDir, QStringLiteral("t_num.txt")), line);
+    // Both files hold the value alone, without a line break.
+    writeItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")), Edit63->text());
+    writeItemsFile(itemsFile(proDir, QStringLiteral("t_num.txt")), Edit63->text());
 }
 
 void TaFormSetting::Button69Click()

@@ -244,7 +244,7 @@ void TestSession::loginSettings()
     Folders f;
     const session::LoginSettings s = session::readLoginSettings(f.programDir(), f.proDir());
     QCOMPARE(s.printerLabel, "Label-1");
-    QCOMPARE(s.autoNumber, "HN-0100\r\n");   // whole, untrimmed
+    QCOMPARE(s.autoNumber, "HN-0100");   // one line: a stray line break is not part of the number
     QCOMPARE(s.refresh, "15");
     QCOMPARE(s.pollingMs, 15000);
     QCOMPARE(s.numberMode, "0");

@@ -141,7 +141,7 @@ void TestShell::logInShowsMainMenu()
     QVERIFY(!s.tdb.conn().scalar("select LOGINDATE from usr").isNull());
 
     // The settings files, in the settings window.
-    QCOMPARE(aFormSetting->Edit63->text(), "HN-0100\r\n");
+    QCOMPARE(aFormSetting->Edit63->text(), "HN-0100");
     QVERIFY(aFormSetting->RaIdCustom->isChecked());
     QVERIFY(aFormSetting->RaA4->isChecked());
     QCOMPARE(aFormSetting->Rf->text(), "10");
