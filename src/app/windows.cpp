@@ -58,5 +58,17 @@ void createAllWindows()
     links.author = [] {
         return orders::LineAuthor{aForm0->LaLoginID->text().toLongLong(), currentSession().fullName};
     };
+    links.practiceHeader = [] {
+        return PracticeHeader{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
+                              aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
+    };
+    links.labelPrinter = [] { return aFormSetting->Edit111->text(); };
+    links.paper = []() -> std::optional<report::Paper> {
+        if (aFormSetting->RaA4->isChecked())
+            return report::Paper::A4;
+        if (aFormSetting->RaCon->isChecked())
+            return report::Paper::Continuous;
+        return std::nullopt;
+    };
     createFormType(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "examination/orderlines.h"
 #include "reception/formtype.h"
 #include "reception/pastvisits.h"
+#include "reception/periodlists.h"
 #include "reception/waitingroom.h"
 
 #include "common/itemsfile.h"
@@ -138,10 +139,12 @@ TaFormPatience::TaFormPatience(QWidget *parent)
         return w;
     };
     TabSheet1 = page(PageControl1, QStringLiteral("รายชื่อคนไข้"));
-    TabSheet49 = page(PageControl1, QStringLiteral("ประจำวัน"));
-    TabSheet2 = page(PageControl1, QStringLiteral("ประจำเดือน"));
-    TabSheet56 = page(PageControl1, QStringLiteral("ประจำปี"));
     TabSheet3 = page(PageControl1, QStringLiteral("คนไข้รอตรวจ"));
+    periodLists = new PeriodListsPage(db::Connection::main(), this);
+    periodLists->moveSheetsTo(PageControl1, 1);
+    TabSheet49 = periodLists->TabSheet49;
+    TabSheet2 = periodLists->TabSheet2;
+    TabSheet56 = periodLists->TabSheet56;
     TabSheet26 = page(PageControl13, QStringLiteral("ข้อมูลผู้ป่วย"));
     TabSheet27 = page(PageControl13, QStringLiteral("ข้อมูลเก่า"));
     pastVisits = new PastVisitsPage(db::Connection::main(), TabSheet27);
@@ -165,11 +168,9 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     connect(waitingRoom, &WaitingRoomPage::patientOpenRequested, this,
             guard(this, [this](const QString &hn) { openPatient(hn); }));
 
+    ComboBox27 = periodLists->ComboBox27;
+    ComboBox14 = periodLists->ComboBox14;
     const int Y = currentBuddhistYear();
-    ComboBox27 = editableCombo(TabSheet2, yearsDown(Y, 2440));
-    ComboBox14 = editableCombo(TabSheet56, yearsDown(Y, 2440));
-    ComboBox27->hide();
-    ComboBox14->hide();
 
     // ---- Patient list tab.
     Query1 = new db::Query(this);
@@ -249,7 +250,34 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     SpWait->setText(QStringLiteral("ส่งตรวจรักษา"));
     SpWait->setToolTip(QStringLiteral("ส่งตรวจรักษา"));
     connect(SpWait, &QToolButton::clicked, this, guard(this, [this] { SpWaitClick(); }));
-    listLay->addWidget(row(TabSheet1, {SpeedButton32, SpWait}));
+    SpPrint = new QToolButton;
+    SpPrint->setText(QStringLiteral("พิมพ์บัตรคนไข้"));
+    SpPrint->setToolTip(QStringLiteral("พิมพ์บัตรคนไข้"));
+    SpPrintBar = new QToolButton;
+    SpPrintBar->setText(QStringLiteral("พิมพ์บัตรตรวจ"));
+    SpPrintBar->setToolTip(QStringLiteral("พิมพ์บัตรตรวจ"));
+    listLay->addWidget(row(TabSheet1, {SpeedButton32, SpWait, SpPrint, SpPrintBar}));
+    connect(SpPrint, &QToolButton::clicked, this, guard(this, [this] { SpPrintClick(); }));
+    connect(SpPrintBar, &QToolButton::clicked, this, guard(this, [this] { SpPrintBarClick(); }));
+
+    // The period tabs: their rows move the patient list, their card and send
+    // buttons act on the row's patient.
+    periodLists->Query1 = Query1;
+    periodLists->openPatient = [this] { DBGrid1DblClick(); };
+    periodLists->periodTabShown = [this] { Button18->setEnabled(false); };
+    for (auto [sheet, card, examCard] : {std::tuple{TabSheet49, periodLists->SpeedButton12, periodLists->SpeedButton13},
+                                         std::tuple{TabSheet2, periodLists->SpeedButton16, periodLists->SpeedButton17},
+                                         std::tuple{TabSheet56, periodLists->SpeedButton20, periodLists->SpeedButton21}}) {
+        auto *send = new QToolButton;
+        send->setText(QStringLiteral("ส่งตรวจรักษา"));
+        send->setToolTip(QStringLiteral("ส่งตรวจรักษา"));
+        periodLists->buttonRow(sheet)->addWidget(send);
+        connect(send, &QToolButton::clicked, this, guard(this, [this] { SpWaitClick(); }));
+        connect(card, &QToolButton::clicked, this, guard(this, [this] { SpPrintClick(); }));
+        connect(examCard, &QToolButton::clicked, this, guard(this, [this] { SpPrintBarClick(); }));
+    }
+    connect(pastVisits, &PastVisitsPage::printLabSheetRequested, this,
+            guard(this, [this](qint64 treatId) { Button4Click(treatId); }));
 
     // ---- Patient-data tab.
     // On a small screen the fields scroll; the command buttons stay in view.
@@ -1027,6 +1055,54 @@ void TaFormPatience::SpWaitClick()
 {
     const QString number = Query1->isOpen() ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
     sendToExamination(this, number, EdAge->text());
+}
+
+PrintedPatient TaFormPatience::printedPatient() const
+{
+    // On a period tab the printout is for the row's patient; on the list tab
+    // for the patient opened in the record fields. Number, name and age
+    // always come from that one patient.
+    QWidget *tab = PageControl1->currentWidget();
+    if (tab == TabSheet49 || tab == TabSheet2 || tab == TabSheet56) {
+        const QString number = periodLists->currentNumber();
+        if (number.isEmpty() || !selectPatientExactly(*Query1, number))
+            return {};
+        return printedPatientFrom(*Query1);
+    }
+    if (m_loadedNumber.isEmpty() || EdNum->text() != m_loadedNumber)
+        return {EdNum->text(), CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
+    return {m_loadedNumber, CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
+}
+
+PracticeHeader TaFormPatience::practiceHeader() const
+{
+    return links.practiceHeader ? links.practiceHeader() : PracticeHeader{};
+}
+
+std::optional<report::Paper> TaFormPatience::paper() const
+{
+    return links.paper ? links.paper() : std::optional<report::Paper>(report::Paper::A4);
+}
+
+void TaFormPatience::SpPrintClick()
+{
+    printPatientCard(practiceHeader(), printedPatient(), links.labelPrinter ? links.labelPrinter() : QString(),
+                     this);
+}
+
+void TaFormPatience::SpPrintBarClick()
+{
+    printExamCard(db::Connection::main(), practiceHeader(), printedPatient(), paper(), this);
+}
+
+void TaFormPatience::Button4Click(qint64 treatId)
+{
+    const QDate date = db::Connection::main()
+                           .scalar(QStringLiteral("select TREATDATE from treat where TREATID = :t"),
+                                   {{QStringLiteral(":t"), treatId}})
+                           .toDate();
+    const PrintedPatient patient{m_loadedNumber, CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
+    printLabSheet(db::Connection::main(), practiceHeader(), patient, treatId, date, paper(), this);
 }
 
 void TaFormPatience::openPatient(const QString &number)

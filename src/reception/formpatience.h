@@ -1,6 +1,7 @@
 #pragma once
 #include "app/modulewindow.h"
 #include "db/query.h"
+#include "reception/patientprints.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class QWidget;
 namespace db { class QueryModel; }
 namespace orders { struct LineAuthor; }
 class PastVisitsPage;
+class PeriodListsPage;
 class WaitingRoomPage;
 
 // What the patient window reads of other windows at run time. The shell fills
@@ -34,6 +36,9 @@ struct PatientWindowLinks
     std::function<bool()> showHistoryTab;       // settings: cbHisPatient1
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
     std::function<orders::LineAuthor()> author; // session: who writes order lines
+    std::function<PracticeHeader()> practiceHeader;      // settings: the printed header
+    std::function<QString()> labelPrinter;               // settings: Edit111
+    std::function<std::optional<report::Paper>()> paper; // settings: RaA4 / RaCon, or neither
 };
 
 // The reception desk: finds, registers, edits and deletes patients.
@@ -110,8 +115,11 @@ public:
     // The history tab's page and the waiting-room tab's page.
     PastVisitsPage *pastVisits = nullptr;
     WaitingRoomPage *waitingRoom = nullptr;
+    PeriodListsPage *periodLists = nullptr;   // the day, month and year tabs
     // List tab.
     QToolButton *SpWait = nullptr;      // "ส่งตรวจรักษา"
+    QToolButton *SpPrint = nullptr;     // "พิมพ์บัตรคนไข้"
+    QToolButton *SpPrintBar = nullptr;  // "พิมพ์บัตรตรวจ"
     QLineEdit *EdFind = nullptr;
     QToolButton *Sp26 = nullptr, *Sp261 = nullptr, *Sp263 = nullptr, *Sp264 = nullptr, *Sp265 = nullptr;
     QLabel *LaCountz = nullptr;
@@ -137,6 +145,9 @@ public:
     void pnlAddAumperClick();
     void pnlAddJanghwadClick();
     void SpWaitClick();                 // send the current patient to examination
+    void SpPrintClick();                // patient card
+    void SpPrintBarClick();             // examination card
+    void Button4Click(qint64 treatId);  // laboratory sheet of a past visit
     // Opens a patient by exact number: in the list when it holds the patient,
     // otherwise the list is re-read on that one patient.
     void openPatient(const QString &number);
@@ -156,6 +167,9 @@ private:
     QString mode() const;
     void setParts(const QStringList &parts, bool socialSecurity);
     QString proDir() const;
+    PrintedPatient printedPatient() const;
+    PracticeHeader practiceHeader() const;
+    std::optional<report::Paper> paper() const;
     bool automaticNumbering() const;
     void loadPickList(const QString &name, QStringList &memo, QComboBox *box);
     void setPickItems(QComboBox *box, QStringList items);
