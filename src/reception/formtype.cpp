@@ -1,5 +1,7 @@
 #include "reception/formtype.h"
 
+#include "common/thaidateedit.h"
+
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -41,38 +43,6 @@ QString likePrefix(const QString &typed)
     s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return s + QLatin1Char('%');
 }
-
-// The visit date shown and typed with its Buddhist-era year ("05/03/2567").
-class BuddhistDateEdit : public QDateEdit
-{
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    QString textFromDateTime(const QDateTime &dt) const override
-    {
-        return formatThaiDate(QStringLiteral("dd/mm/eeee"), dt.date());
-    }
-    QDateTime dateTimeFromText(const QString &text) const override
-    {
-        const QDate d = parse(text);
-        return d.isValid() ? QDateTime(d, QTime()) : dateTime();
-    }
-    QValidator::State validate(QString &input, int &) const override
-    {
-        return parse(input).isValid() ? QValidator::Acceptable : QValidator::Intermediate;
-    }
-
-private:
-    static QDate parse(const QString &text)
-    {
-        static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
-        const QRegularExpressionMatch m = re.match(text);
-        if (!m.hasMatch())
-            return {};
-        return QDate(m.captured(3).toInt() - 543, m.captured(2).toInt(), m.captured(1).toInt());
-    }
-};
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -124,7 +94,7 @@ void TaFormType::buildLayout()
     Th->hide();
 
     auto *head = new QGridLayout;
-    Date1 = new BuddhistDateEdit(QDate::currentDate(), this);
+    Date1 = new ThaiDateEdit(QDate::currentDate(), this);
     Date1->setCalendarPopup(true);
     Date1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ComboBox14 = new QComboBox(this);

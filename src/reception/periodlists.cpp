@@ -1,5 +1,7 @@
 #include "reception/periodlists.h"
 
+#include "common/thaidateedit.h"
+
 #include "common/numbers.h"
 #include "common/thaidate.h"
 #include "db/query.h"
@@ -135,10 +137,9 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
     auto *dayBox = new QWidget;
     auto *dayRow = new QHBoxLayout(dayBox);
     dayRow->addWidget(new QLabel(QStringLiteral("วันที่")));
-    Date1 = new QDateEdit(QDate::currentDate());
+    Date1 = new ThaiDateEdit(QDate::currentDate());
     Date1->setCalendarPopup(true);
     Date1->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
-    Date1->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
     dayRow->addWidget(Date1);
     dayRow->addStretch();
     QToolButton *dayNav[4];
