@@ -124,6 +124,7 @@ bool Connection::reconnectAfter(const QSqlError &err)
 namespace {
 bool runOnce(QSqlQuery &q, const QString &sql, const Params &params)
 {
+    q.setForwardOnly(true);
     if (params.isEmpty())
         return q.exec(sql);
     if (!q.prepare(sql))
@@ -134,7 +135,7 @@ bool runOnce(QSqlQuery &q, const QString &sql, const Params &params)
 }
 } // namespace
 
-ExecResult Connection::exec(const QString &sql, const Params &params)
+QSqlQuery Connection::run(const QString &sql, const Params &params)
 {
     QSqlQuery q(handle());
     if (!runOnce(q, sql, params)) {
@@ -145,6 +146,12 @@ ExecResult Connection::exec(const QString &sql, const Params &params)
         if (!runOnce(q, sql, params))
             throw DbError(describe(q.lastError()), q.lastError().nativeErrorCode().toInt());
     }
+    return q;
+}
+
+ExecResult Connection::exec(const QString &sql, const Params &params)
+{
+    const QSqlQuery q = run(sql, params);
     ExecResult r;
     r.rowsAffected = q.numRowsAffected();
     const QVariant id = q.lastInsertId();
@@ -154,17 +161,7 @@ ExecResult Connection::exec(const QString &sql, const Params &params)
 
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!runOnce(q, sql, params)) {
-        const QSqlError err = q.lastError();
-        if (!reconnectAfter(err))
-            throw DbError(describe(err), err.nativeErrorCode().toInt());
-        q = QSqlQuery(handle());
-        q.setForwardOnly(true);
-        if (!runOnce(q, sql, params))
-            throw DbError(describe(q.lastError()), q.lastError().nativeErrorCode().toInt());
-    }
+    QSqlQuery q = run(sql, params);
     if (!q.next())
         return {};
     return q.value(0);

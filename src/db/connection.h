@@ -2,6 +2,7 @@
 #include "common/error.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QList>
@@ -74,6 +75,10 @@ public:
     // idle connection.
     QSqlDatabase handle();
 
+    // Runs one statement with bound values and hands back the Qt query to
+    // read; reconnects once when the server dropped an idle connection.
+    // Throws DbError on failure.
+    QSqlQuery run(const QString &sql, const Params &params = {});
     // Runs one statement with bound values; throws DbError on failure.
     ExecResult exec(const QString &sql, const Params &params = {});
     // The first column of the first row, or an invalid QVariant when no row.

@@ -109,39 +109,11 @@ void Query::bind(const QString &name, const QVariant &value)
     m_params.append({key, value});
 }
 
-namespace {
-bool run(QSqlQuery &q, const QString &sql, const Params &params)
-{
-    q.setForwardOnly(true);
-    if (params.isEmpty())
-        return q.exec(sql);
-    if (!q.prepare(sql))
-        return false;
-    for (const auto &p : params)
-        q.bindValue(p.first, p.second);
-    return q.exec();
-}
-
-QString errorText(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-} // namespace
-
 void Query::open()
 {
     if (m_open)
         return;
-    const QString sql = sqlText();
-    QSqlQuery q(m_conn->handle());
-    if (!run(q, sql, m_params)) {
-        const QSqlError err = q.lastError();
-        if (!m_conn->reconnectAfter(err))
-            throw DbError(errorText(err), err.nativeErrorCode().toInt());
-        q = QSqlQuery(m_conn->handle());
-        if (!run(q, sql, m_params))
-            throw DbError(errorText(q.lastError()), q.lastError().nativeErrorCode().toInt());
-    }
+    QSqlQuery q = m_conn->run(sqlText(), m_params);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     m_names.clear();

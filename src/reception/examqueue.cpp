@@ -1,5 +1,10 @@
 #include "reception/examqueue.h"
 
+#include "platform/fields.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
 #include "common/codepage.h"
 #include "common/thaidate.h"
 #include "db/connection.h"
@@ -221,4 +226,28 @@ SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTi
 
     tx.commit();
     return sent;
+}
+
+QStringList doctorChoices(db::Connection &c)
+{
+    db::Query users(c);
+    users.setSql(QStringLiteral("select FULLNAME from usr order by USRID"));
+    users.open();
+    QStringList names;
+    for (users.first(); !users.eof(); users.next())
+        names << users.field(QStringLiteral("FULLNAME")).asString();
+    names << kNoDoctorName;
+    return names;
+}
+
+void fillDoctorChoices(db::Connection &c, QComboBox *box)
+{
+    const QStringList names = doctorChoices(c);
+    const QString text = box->currentText();
+    {
+        const QSignalBlocker blocker(box);
+        box->clear();
+        box->addItems(names);
+    }
+    setComboText(box, text);
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTime>
 
+class QComboBox;
+
 namespace db { class Connection; }
 
 // Sending a patient to the doctor: the queue checks, the last visit's payer
@@ -117,3 +119,8 @@ SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTi
 
 // "HH:NN น." of a time.
 QString timeInText(const QTime &time);
+
+// The doctor choices: every user's full name, then the no-doctor text. The
+// box keeps the text it had, and no change handler fires.
+QStringList doctorChoices(db::Connection &c);
+void fillDoctorChoices(db::Connection &c, QComboBox *box);

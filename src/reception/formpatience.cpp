@@ -780,18 +780,8 @@ void TaFormPatience::Button15Click()
             }
             return;
         }
-        const bool automatic = automaticNumbering();
-        const QString dir = proDir();
-        try {
-            store.insert(rec, cardRow, [&] {
-                if (automatic)
-                    PatientNumbering(dir).record(rec.number);
-            });
-        } catch (const DuplicatePatientNumber &) {
-            showMessage(kNumberTakenMessage, this);
-            EdNum->setFocus();
+        if (!insertPatient(store, rec, cardRow, kNumberTakenMessage))
             return;
-        }
         reloadList(QStringLiteral("select * from patience"), true, rec.number);
     } else if (mode() == QLatin1String("0")) {
         setEditText(EdNO, Edit20->text() + Edit21->text() + Edit26->text() + Edit27->text() + Edit28->text());
@@ -823,18 +813,8 @@ void TaFormPatience::Button5Click()
         EdNum->setFocus();
         return;
     }
-    const bool automatic = automaticNumbering();
-    const QString dir = proDir();
-    try {
-        store.insert(rec, std::nullopt, [&] {
-            if (automatic)
-                PatientNumbering(dir).record(rec.number);
-        });
-    } catch (const DuplicatePatientNumber &) {
-        showMessage(kSaveAsNumberTakenMessage, this);
-        EdNum->setFocus();
+    if (!insertPatient(store, rec, std::nullopt, kSaveAsNumberTakenMessage))
         return;
-    }
     reloadList(QStringLiteral("select * from patience "), true, rec.number);
 }
 
@@ -1049,6 +1029,26 @@ void TaFormPatience::SpeedButton187Click()
 void TaFormPatience::Button1Click()
 {
     pastVisits->Button1Click();
+}
+
+bool TaFormPatience::insertPatient(PatientStore &store, const PatientRecord &rec,
+                                   const std::optional<CreditCard> &card, const QString &takenMessage)
+{
+    // In the automatic mode the shared last number is recorded inside the
+    // same step, so a refused insert records nothing.
+    const bool automatic = automaticNumbering();
+    const QString dir = proDir();
+    try {
+        store.insert(rec, card, [&] {
+            if (automatic)
+                PatientNumbering(dir).record(rec.number);
+        });
+    } catch (const DuplicatePatientNumber &) {
+        showMessage(takenMessage, this);
+        EdNum->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TaFormPatience::SpWaitClick()

@@ -168,6 +168,8 @@ private:
     void setParts(const QStringList &parts, bool socialSecurity);
     QString proDir() const;
     PrintedPatient printedPatient() const;
+    bool insertPatient(class PatientStore &store, const struct PatientRecord &rec,
+                       const std::optional<struct CreditCard> &card, const QString &takenMessage);
     PracticeHeader practiceHeader() const;
     std::optional<report::Paper> paper() const;
     bool automaticNumbering() const;

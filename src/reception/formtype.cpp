@@ -251,18 +251,7 @@ void TaFormType::Button3Click()
     ComboBox1->show();
     Date1->setDate(QDate::currentDate());
     // The box keeps its text: an untouched box still sends "no doctor named".
-    const QString text = ComboBox1->currentText();
-    db::Query users(m_conn);
-    users.setSql(QStringLiteral("select FULLNAME from usr order by USRID"));
-    users.open();
-    {
-        const QSignalBlocker blocker(ComboBox1);
-        ComboBox1->clear();
-        for (users.first(); !users.eof(); users.next())
-            ComboBox1->addItem(users.field(QStringLiteral("FULLNAME")).asString());
-        ComboBox1->addItem(kNoDoctorName);
-    }
-    setComboText(ComboBox1, text);
+    fillDoctorChoices(m_conn, ComboBox1);
 }
 
 void TaFormType::Edit83Change()
