@@ -210,22 +210,20 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     d->LaCount->hide();
     listLay->addWidget(LaCountz);
 
-    DBGrid5 = new QTableView;
-    d->searchModel = new db::QueryModel(ano, this);
-    d->searchModel->setColumns({{"number", QStringLiteral("รหัส")}, {"namet", QStringLiteral("คำนำ")},
-                                {"namef", QStringLiteral("ชื่อ")}, {"namel", QStringLiteral("นามสกุล")}});
-    db::linkView(DBGrid5, d->searchModel);
-    DBGrid5->verticalHeader()->hide();
-    DBGrid5->horizontalHeader()->setStretchLastSection(true);
+    // The quick-search list and the patient list show the same four columns.
+    auto patientGrid = [this](db::Query *q, db::QueryModel *&model) {
+        auto *grid = new QTableView;
+        model = new db::QueryModel(q, this);
+        model->setColumns({{"NUMBER", QStringLiteral("รหัส")}, {"NAMET", QStringLiteral("คำนำ")},
+                           {"NAMEF", QStringLiteral("ชื่อ")}, {"NAMEL", QStringLiteral("นามสกุล")}});
+        db::linkView(grid, model);
+        grid->verticalHeader()->hide();
+        grid->horizontalHeader()->setStretchLastSection(true);
+        return grid;
+    };
+    DBGrid5 = patientGrid(ano, d->searchModel);
     listLay->addWidget(DBGrid5, 3);
-
-    DBGrid1 = new QTableView;
-    d->listModel = new db::QueryModel(Query1, this);
-    d->listModel->setColumns({{"NUMBER", QStringLiteral("รหัส")}, {"NAMET", QStringLiteral("คำนำ")},
-                              {"NAMEF", QStringLiteral("ชื่อ")}, {"NAMEL", QStringLiteral("นามสกุล")}});
-    db::linkView(DBGrid1, d->listModel);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1 = patientGrid(Query1, d->listModel);
     listLay->addWidget(DBGrid1, 1);
 
     auto nav = [&](const QString &t, int which) {

@@ -54,8 +54,11 @@ void fillPatientCard(TaForm133 &r, const PracticeHeader &practice, const Printed
     r.La10->setText(QLatin1Char('*') + patient.number + QLatin1Char('*'));
 }
 
-int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPatient &patient,
-                 std::optional<report::Paper> paper)
+// The examination card and the lab sheet share their heading: paper,
+// practice lines, and the number, name and age of the one patient.
+template <typename Layout>
+void fillPatientHeading(Layout &r, const PracticeHeader &practice, const PrintedPatient &patient,
+                        std::optional<report::Paper> paper)
 {
     if (paper)
         r.setPaper(*paper);
@@ -65,6 +68,12 @@ int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPati
     r.La3->setText(numberLine(patient));
     r.La5->setText(joinedName(patient));
     r.La7->setText(ageText(patient));
+}
+
+int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPatient &patient,
+                 std::optional<report::Paper> paper)
+{
+    fillPatientHeading(r, practice, patient, paper);
 
     // Every order line of every visit; a visit without lines prints nothing.
     r.Query1.close();
@@ -79,14 +88,7 @@ int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPati
 void fillLabSheet(TaFormLab &r, const PracticeHeader &practice, const PrintedPatient &patient,
                   qint64 treatId, const QDate &visitDate, std::optional<report::Paper> paper)
 {
-    if (paper)
-        r.setPaper(*paper);
-    r.La1->setText(practice.name);
-    r.La9->setText(practice.address);
-    r.LaB->setText(practice.phoneAndHours());
-    r.La3->setText(numberLine(patient));
-    r.La5->setText(joinedName(patient));
-    r.La7->setText(ageText(patient));
+    fillPatientHeading(r, practice, patient, paper);
     r.La10->setText(visitDate.isValid() ? formatThaiDate(QStringLiteral("d mmmm eeee"), visitDate) : QString());
 
     r.Query1.close();
