@@ -329,15 +329,15 @@ void PastVisitsPage::buildUi()
     }
 
     // Floating pick lists.
-    Panel80 = makePanel(this, DBGrid57, Query39, {{QStringLiteral("CODE"), QStringLiteral("CODE")},
-                                                  {QStringLiteral("NAMETRADE"), QStringLiteral("NAMETRADE")}}, 300);
-    Panel81 = makePanel(this, DBGrid58, Query8, {{QStringLiteral("CODE"), QStringLiteral("CODE")},
-                                                 {QStringLiteral("NAMECHEM"), QStringLiteral("NAMECHEM")},
+    Panel80 = makePanel(this, DBGrid57, Query39, {{QStringLiteral("CODE"), QStringLiteral("รหัส")},
+                                                  {QStringLiteral("NAMETRADE"), QStringLiteral("ชื่อสามัญ")}}, 300);
+    Panel81 = makePanel(this, DBGrid58, Query8, {{QStringLiteral("CODE"), QStringLiteral("รหัส")},
+                                                 {QStringLiteral("NAMECHEM"), QStringLiteral("ชื่อการค้า")},
                                                  {QStringLiteral("NUM"), QStringLiteral("คงเหลือ")}}, 380);
-    Panel82 = makePanel(this, DBGrid59, Query1a, {{QStringLiteral("NAME"), QStringLiteral("NAME")},
-                                                  {QStringLiteral("PRICE"), QStringLiteral("PRICE")}}, 340);
-    Panel92 = makePanel(this, DBGrid69, QOther, {{QStringLiteral("NAME"), QStringLiteral("NAME")},
-                                                 {QStringLiteral("PRICE"), QStringLiteral("PRICE")}}, 340);
+    Panel82 = makePanel(this, DBGrid59, Query1a, {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
+                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา")}}, 340);
+    Panel92 = makePanel(this, DBGrid69, QOther, {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
+                                                 {QStringLiteral("PRICE"), QStringLiteral("ราคา")}}, 340);
     DBGrid57->setColumnWidth(0, 70);
     DBGrid58->setColumnWidth(0, 70);
     DBGrid58->setColumnWidth(1, 190);
