@@ -24,5 +24,7 @@ INSERT INTO treat (TREATDATE, NUMBER, TREATDETAIL, CREDIT, FINISH, TOTAL, DAY1, 
 SELECT DATE_ADD('2025-01-01', INTERVAL s.seq MOD 730 DAY), CONCAT('HN-', LPAD(1 + s.seq MOD ${PATIENTS}, 6, '0')),
        'ไข้ ไอ', 1 + s.seq MOD 4, 1, 100 + s.seq MOD 900, '170', '65'
 FROM seq_1_to_${VISITS} s;
+-- Fresh statistics, as a database that grew over time has them.
+ANALYZE TABLE patience, treat;
 SQL
 echo "Benchmark database $BENCH_DB: $PATIENTS patients, $VISITS visits."
