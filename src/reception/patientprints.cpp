@@ -24,6 +24,15 @@ PrintedPatient printedPatientFrom(const db::Query &q)
     p.lastName = q.field(QStringLiteral("NAMEL")).asString();
     if (q.hasField(QStringLiteral("SOCSEC")) && !q.field(QStringLiteral("SOCSEC")).isNull())
         p.age = q.field(QStringLiteral("SOCSEC")).asString();
+    // As the record shows it: the stored age goes stale, the birth year
+    // does not. A birth year that is no number keeps the stored age.
+    if (q.hasField(QStringLiteral("BIRTHDAY"))) {
+        const QString birthday = q.field(QStringLiteral("BIRTHDAY")).asString();
+        bool ok = false;
+        const int year = splitPatientDate(birthday).year.toInt(&ok);
+        if (!birthday.isEmpty() && ok)
+            p.age = QString::number(currentBuddhistYear() - year);
+    }
     return p;
 }
 

@@ -189,10 +189,27 @@ private slots:
         lab->close();
     }
 
+    // Number, name and age of one patient; the age as the record shows it,
+    // from the birth year when there is one.
+    void patientFromOneRow_data()
+    {
+        QTest::addColumn<QVariant>("birthday");
+        QTest::addColumn<QString>("age");
+        const int now = QDate::currentDate().year() + 543;
+        QTest::newRow("no birth date") << QVariant() << "61";
+        QTest::newRow("empty birth date") << QVariant(QString()) << "61";
+        QTest::newRow("birth year") << QVariant(QStringLiteral("5/มีนาคม/2520")) << QString::number(now - 2520);
+        QTest::newRow("birth year no number") << QVariant(QStringLiteral("5/มีนาคม/25x")) << "61";
+    }
     void patientFromOneRow()
     {
+        QFETCH(QVariant, birthday);
+        QFETCH(QString, age);
         db::Connection &c = tdb->conn();
-        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) values ('HN-7', 'นาย', 'ก', 'ข', 61)");
+        c.exec("delete from patience where NUMBER = 'HN-7'");
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, BIRTHDAY)"
+               " values ('HN-7', 'นาย', 'ก', 'ข', 61, :b)",
+               {{":b", birthday}});
         db::Query q(c);
         q.setSql("select * from patience where NUMBER = :n");
         q.bind(":n", QStringLiteral("HN-7"));
@@ -200,7 +217,7 @@ private slots:
         const PrintedPatient p = printedPatientFrom(q);
         QCOMPARE(p.number, QStringLiteral("HN-7"));
         QCOMPARE(p.title + p.firstName + p.lastName, QStringLiteral("นายกข"));
-        QCOMPARE(p.age, QStringLiteral("61"));
+        QCOMPARE(p.age, age);
     }
 };
 
