@@ -265,7 +265,11 @@ void PeriodListsPage::TabSheet2Show()
 
 void PeriodListsPage::ComboBox28Change()
 {
-    const int month = monthFromBox(ComboBox28->currentIndex(), ComboBox28->currentText());
+    // While a name is typed the box keeps the index picked before; that
+    // index stands for the box only while the text is still its item's.
+    const QString text = ComboBox28->currentText();
+    const int picked = ComboBox28->currentIndex();
+    const int month = monthFromBox(picked >= 0 && ComboBox28->itemText(picked) == text ? picked : -1, text);
     const int year = commonEraYearOfMonthBox(ComboBox27->currentText());   // throws before the list changes
     openPeriodList(*QPdate, monthPeriod(year, month));
     Label3->setText(monthCaption(QPdate->recordCount()));

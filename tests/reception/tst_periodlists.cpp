@@ -6,7 +6,9 @@
 #include "platform/messages.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,39 @@ private slots:
         page.ComboBox14->setEditText(QString::number(today.year() + 542));
         QCOMPARE(page.Label16->text(), periodlists::yearCaption(QString::number(today.year() + 542), 1));
         QCOMPARE(shown, 3);
+    }
+
+    // A month name typed over the picked one lists the typed month, never
+    // the one picked before; a name typed only in part lists nothing.
+    void typedMonthName_data()
+    {
+        QTest::addColumn<int>("picked");     // month picked first, 1..12
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("rows");
+        const QString thisMonth = thaiMonthName(today.month());
+        const int other = today.month() == 1 ? 2 : 1;
+        QTest::newRow("this month over January") << 1 << thisMonth << (today.month() == 1 ? 0 : 3);
+        QTest::newRow("another month over this one") << today.month() << thaiMonthName(other) << 0;
+        QTest::newRow("part of this month's name") << today.month() << thisMonth.left(3) << 0;
+    }
+    void typedMonthName()
+    {
+        QFETCH(int, picked);
+        QFETCH(QString, typed);
+        QFETCH(int, rows);
+        PeriodListsPage page(tdb->conn());
+        page.show();
+        page.PageControl1->setCurrentWidget(page.TabSheet2);
+        page.ComboBox28->setCurrentIndex(picked - 1);
+        page.ComboBox28->lineEdit()->selectAll();
+        // Typed one character at a time, as from the keyboard.
+        for (const QChar ch : typed) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(page.ComboBox28->lineEdit(), &key);
+        }
+        QCOMPARE(page.ComboBox28->currentText(), typed);
+        QCOMPARE(page.QPdate->recordCount(), rows);
+        QCOMPARE(page.Label3->text(), periodlists::monthCaption(rows));
     }
 
     // The list selects the register's patient by the exact number: "12"
