@@ -439,6 +439,7 @@ void PastVisitsPage::DBEdit41Change()
     const qint64 t = currentTreatId();
     m_shownTreatId = t;
     const pastvisits::VisitNotes v = pastvisits::loadVisit(m_conn, t);
+    m_shown = v;
     LaDoc->setText(v.doctorName);
     QLineEdit *days[] = {day13, day23, day33, day43, day53, day63};
     for (int i = 0; i < 6; ++i)
@@ -461,7 +462,7 @@ void PastVisitsPage::DBEdit41Change()
 void PastVisitsPage::Button1Click()
 {
     const qint64 t = currentTreatId();
-    if (t != 0) {
+    if (t != 0 && t == m_shownTreatId) {
         pastvisits::VisitNotes n;
         n.vitals = QStringList{day13->text(), day23->text(), day33->text(),
                                day43->text(), day53->text(), day63->text()};
@@ -469,7 +470,9 @@ void PastVisitsPage::Button1Click()
         n.examination = Memo45->toPlainText();
         n.diagnosis = Memo46->toPlainText();
         n.treatment = Memo47->toPlainText();
-        pastvisits::saveVisitNotes(m_conn, t, n);
+        // Only what was corrected here: the session end saves too, and must
+        // not put back texts the doctor has changed since the tab read them.
+        pastvisits::saveVisitCorrections(m_conn, t, m_shown, n);
     }
     // The list is read again and stands on its first visit.
     if (DBEdit37->text().isEmpty())

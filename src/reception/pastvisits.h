@@ -1,6 +1,7 @@
 #pragma once
 #include "db/query.h"
 #include "examination/orderlines.h"
+#include "reception/pastvisitstore.h"
 
 #include <QWidget>
 #include <functional>
@@ -156,4 +157,5 @@ private:
     QString m_hn;
     bool m_eyeVariant = false;
     qint64 m_shownTreatId = 0;
+    pastvisits::VisitNotes m_shown;      // the shown visit as it was read
 };

@@ -75,6 +75,40 @@ void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &n)
             {QStringLiteral(":t"), treatId}});
 }
 
+void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &shown,
+                          const VisitNotes &edited)
+{
+    const auto same = [](QString a, QString b) {
+        a.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        b.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        return a == b;
+    };
+    struct Column { QString name; QString before, after; };
+    QList<Column> columns{
+        {QStringLiteral("TREATDETAIL"), shown.symptoms, edited.symptoms},
+        {QStringLiteral("TREATDETAIL1"), shown.examination, edited.examination},
+        {QStringLiteral("TREATDETAIL2"), shown.diagnosis, edited.diagnosis},
+        {QStringLiteral("TREATDETAIL3"), shown.treatment, edited.treatment},
+    };
+    for (int i = 0; i < 6; ++i)
+        columns.append({QStringLiteral("DAY%1").arg(i + 1), shown.vitals.value(i), edited.vitals.value(i)});
+
+    QStringList sets;
+    db::Params params;
+    for (const Column &col : columns) {
+        if (same(col.before, col.after))
+            continue;
+        const QString param = QStringLiteral(":v%1").arg(sets.size());
+        sets << col.name + QStringLiteral(" = ") + param;
+        params.append({param, text(col.after)});
+    }
+    if (sets.isEmpty() || treatId <= 0)
+        return;
+    params.append({QStringLiteral(":t"), treatId});
+    c.exec(QStringLiteral("update treat set %1 where TREATID = :t").arg(sets.join(QStringLiteral(", "))),
+           params);
+}
+
 QString usageMemoText(const QStringList &useLines)
 {
     QStringList lines;

@@ -32,6 +32,12 @@ VisitNotes loadVisit(db::Connection &c, qint64 treatId);
 // Writes notes and vital signs (not the doctor nor the eye values) of one
 // visit; no visit with that key changes nothing.
 void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &notes);
+// Writes only the notes and vital signs whose text differs from `shown`
+// (what the tab loaded): a save never puts stale texts back over what the
+// doctor has written meanwhile, and nothing is written when nothing was
+// edited. Line breaks count as equal in either form.
+void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &shown,
+                          const VisitNotes &edited);
 
 // A drug line's four usage lines as the memo shows them, and back: lines
 // after the fourth are dropped, missing ones are empty.

@@ -238,6 +238,31 @@ private slots:
         QCOMPARE(page->Memo44->toPlainText(), QStringLiteral("ไอ 1"));
     }
 
+    // The doctor writes the newest visit on another workstation while the tab
+    // shows it; a save here (the button, or the session end with no edit)
+    // must not put the texts read earlier back over the doctor's.
+    void saveKeepsWhatOthersWroteMeanwhile_data()
+    {
+        QTest::addColumn<QString>("editedHeight");
+        QTest::addColumn<QString>("expected");   // DAY1|TREATDETAIL|TREATDETAIL2|DAY6
+        QTest::newRow("nothing edited: nothing written") << "172" << "172|ไอมาก|ทอนซิลอักเสบ|130/85";
+        QTest::newRow("height corrected: only the height") << "173" << "173|ไอมาก|ทอนซิลอักเสบ|130/85";
+    }
+    void saveKeepsWhatOthersWroteMeanwhile()
+    {
+        QFETCH(QString, editedHeight);
+        QFETCH(QString, expected);
+        openPage();
+        QCOMPARE(page->day13->text(), QStringLiteral("172"));
+        f->c().exec("update treat set TREATDETAIL = 'ไอมาก', TREATDETAIL2 = 'ทอนซิลอักเสบ', DAY6 = '130/85' "
+                    "where TREATID = :t", {{":t", f->visits[2]}});
+        page->day13->setText(editedHeight);
+        page->Button1Click();
+        QCOMPARE(f->text("select concat_ws('|', DAY1, TREATDETAIL, TREATDETAIL2, DAY6) from treat where TREATID = :t",
+                         {{":t", f->visits[2]}}),
+                 expected);
+    }
+
     // Drug line picked by typing, added with Enter, the stock going down,
     // then removed and the stock back.
     void drugLineAddedAndRemoved()
