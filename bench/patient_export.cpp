@@ -76,14 +76,11 @@ int main(int argc, char **argv)
     const QString theirs = dir.filePath(QStringLiteral("client.tsv"));
     const periodlists::Period year = periodlists::yearPeriod(2025);
 
-    // The client writes the same 24 columns of the same rows, tab-separated.
-    QStringList cols;
-    for (const QString &c : patientexport::columns())
-        cols << QStringLiteral("patience.") + c;
-    const QString clientSql =
-        QStringLiteral("select %1 from patience join treat on treat.NUMBER = patience.NUMBER"
-                       " where treat.TREATDATE >= '2025-01-01' and treat.TREATDATE <= '2025-12-31'"
-                       " order by treat.TREATDATE, treat.TREATID").arg(cols.join(QStringLiteral(", ")));
+    // The client runs the list's own statement (the same rows and columns
+    // the list reads), tab-separated, with the year's two dates written in.
+    const QString clientSql = periodlists::periodListSql()
+                                  .replace(QStringLiteral(":first"), QStringLiteral("'2025-01-01'"))
+                                  .replace(QStringLiteral(":last"), QStringLiteral("'2025-12-31'"));
     const db::Target target = tdb.target();
     const QStringList clientArgs = {
         QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"), QStringLiteral("-h127.0.0.1"),

@@ -64,18 +64,23 @@ QString csvField(const QString &value, QChar separator)
 
 namespace {
 
+void appendRow(QString &out, const db::Query &rows, const QVector<int> &cols, int row, QChar sep)
+{
+    for (int i = 0; i < cols.size(); ++i) {
+        if (i)
+            out += sep;
+        const QVariant v = rows.value(row, cols[i]);
+        if (i == kMoneyColumn)
+            out += QString::number(v.isNull() ? 0 : v.toLongLong());
+        else if (!v.isNull())
+            out += csvField(v.toString(), sep);
+    }
+}
+
 QString rowLine(const db::Query &rows, const QVector<int> &cols, int row, QChar sep)
 {
     QString line;
-    for (int i = 0; i < cols.size(); ++i) {
-        if (i)
-            line += sep;
-        const QVariant v = rows.value(row, cols[i]);
-        if (i == kMoneyColumn)
-            line += QString::number(v.isNull() ? 0 : v.toLongLong());
-        else if (!v.isNull())
-            line += csvField(v.toString(), sep);
-    }
+    appendRow(line, rows, cols, row, sep);
     return line;
 }
 
@@ -95,8 +100,10 @@ QByteArray exportBytes(const db::Query &rows, QChar separator)
     QString text;
     text.reserve((n + 1) * 160);
     text += headings().join(separator) + kCrLf;
-    for (int r = 0; r < n; ++r)
-        text += rowLine(rows, cols, r, separator) + kCrLf;
+    for (int r = 0; r < n; ++r) {
+        appendRow(text, rows, cols, r, separator);
+        text += kCrLf;
+    }
 
     Windows874Encoded enc = encodeWindows874(text);
     if (enc.ok())

@@ -47,7 +47,11 @@ QString periodListSql()
         cols << QStringLiteral("patience.SOCSEC") << QStringLiteral("treat.TREATID")
              << QStringLiteral("treat.TREATDATE") << QStringLiteral("treat.RECEIPTTIME");
         return QStringLiteral("select ") + cols.join(QStringLiteral(", "))
-            + QStringLiteral(" from patience join treat on treat.NUMBER = patience.NUMBER"
+            // The dates pick the rows, so the visits lead and each finds
+            // its patient by key; left to itself the server reads every
+            // patient first and sorts a temporary table (a year: a third
+            // slower).
+            + QStringLiteral(" from treat straight_join patience on patience.NUMBER = treat.NUMBER"
                              " where treat.TREATDATE >= :first and treat.TREATDATE <= :last"
                              " order by treat.TREATDATE, treat.TREATID");
     }();
