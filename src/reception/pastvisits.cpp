@@ -779,7 +779,9 @@ bool PastVisitsPage::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == Label284 && type == QEvent::MouseButtonPress) {
         guarded(this, [this] { Label284Click(); });
-        return false;
+        // Taken here: a label passes the press on to its tab sheet, whose
+        // mouse-down would close the lists just opened.
+        return true;
     }
     if (watched == Edit68) {
         if (type == QEvent::FocusIn) {

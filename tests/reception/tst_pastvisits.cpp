@@ -191,6 +191,43 @@ private slots:
 
     // ---- the page ----
 
+    // A click on the drug label or in a name box opens its pick lists; a
+    // click on the inner tab closes them.
+    void pickListsOpenByClick_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("drug label, trade names") << 1 << "Label284" << "ชื่อทางการค้า" << QStringList{"Panel81"};
+        QTest::newRow("drug label, generic names") << 1 << "Label284" << "ชื่อสามัญทางยา"
+                                                   << QStringList{"Panel80", "Panel81"};
+        QTest::newRow("drug name box") << 1 << "Edit68" << "ชื่อทางการค้า" << QStringList{"Panel81"};
+        QTest::newRow("laboratory box") << 2 << "Edit73" << "" << QStringList{"Panel82"};
+        QTest::newRow("other box") << 3 << "Edit96" << "" << QStringList{"Panel92"};
+    }
+    void pickListsOpenByClick()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, control);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, shown);
+        openPage();
+        page->PageControl20->setCurrentIndex(tab);
+        if (!mode.isEmpty())
+            page->ComboBox26->setCurrentText(mode);
+        const QMap<QString, QWidget *> controls{{"Label284", page->Label284}, {"Edit68", page->Edit68},
+                                                {"Edit73", page->Edit73}, {"Edit96", page->Edit96}};
+        const QMap<QString, QWidget *> panels{{"Panel80", page->Panel80}, {"Panel81", page->Panel81},
+                                              {"Panel82", page->Panel82}, {"Panel92", page->Panel92}};
+        QTest::mouseClick(controls.value(control), Qt::LeftButton);
+        for (auto it = panels.cbegin(); it != panels.cend(); ++it)
+            QCOMPARE(it.value()->isVisible(), shown.contains(it.key()));
+        QTest::mouseClick(page->PageControl20->currentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        for (QWidget *panel : panels)
+            QVERIFY(!panel->isVisible());
+    }
+
     void listShowsTheNewestVisit()
     {
         openPage();
