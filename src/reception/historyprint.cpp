@@ -72,9 +72,10 @@ void openMarkedLines(db::Query &q, const QString &number, const QString &worksta
     q.setSql(QStringLiteral(
         "select * from treat"
         " join sell on sell.TREATID = treat.TREATID"
-        " join temp_treat on temp_treat.TREATDATE = treat.TREATDATE"
+        " where treat.NUMBER = :n and exists (select 1 from temp_treat"
+        "  where temp_treat.TREATDATE = treat.TREATDATE"
         "  and temp_treat.RECEIPTTIME = cast(treat.RECEIPTTIME as time)"
-        " where treat.NUMBER = :n and temp_treat.WORKSTATION = :w and temp_treat.PRINT = :p"
+        "  and temp_treat.WORKSTATION = :w and temp_treat.PRINT = :p)"
         " order by treat.TREATDATE, treat.TREATID, sell.SELLID"));
     q.bind(QStringLiteral(":n"), number);
     q.bind(QStringLiteral(":w"), workstation);

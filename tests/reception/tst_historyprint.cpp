@@ -102,6 +102,15 @@ private slots:
         openMarkedLines(lines, "HN-1", "desk-A");
         QCOMPARE(lines.recordCount(), 1);
         QCOMPARE(lines.field("NAME").asString(), QStringLiteral("ยา ก"));
+
+        // Opened twice without a cancel, every visit is listed twice; its
+        // lines still print once.
+        fillVisits(c, "HN-1", "desk-A");
+        openMarkedLines(lines, "HN-1", "desk-A");
+        QStringList names;
+        for (int r = 0; r < lines.recordCount(); ++r)
+            names << lines.fieldAt(r, "NAME").asString();
+        QCOMPARE(names, (QStringList{"ยา ก", "ยา ข", "ตรวจ ค"}));
     }
 
     // A visit without a time stops the filling and adds no row at all.
