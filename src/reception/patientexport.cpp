@@ -88,6 +88,11 @@ QString rowLine(const db::Query &rows, const QVector<int> &cols, int row, QChar 
 
 QByteArray exportBytes(const db::Query &rows, QChar separator)
 {
+    // A list left closed by a year that could not be read shows no rows:
+    // its file is the heading line alone, as for any empty list.
+    if (!rows.isOpen())
+        return encodeWindows874(headings().join(separator) + kCrLf).bytes;
+
     QVector<int> cols;
     for (const QString &c : columns()) {
         const int i = rows.fieldIndex(c);
@@ -96,7 +101,7 @@ QByteArray exportBytes(const db::Query &rows, QChar separator)
         cols.append(i);
     }
 
-    const int n = rows.isOpen() ? rows.recordCount() : 0;
+    const int n = rows.recordCount();
     QString text;
     text.reserve((n + 1) * 160);
     text += headings().join(separator) + kCrLf;

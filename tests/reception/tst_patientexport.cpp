@@ -122,6 +122,9 @@ private slots:
         // An empty list is the heading line alone.
         periodlists::openPeriodList(q, periodlists::dayPeriod(QDate(2026, 12, 2)));
         QCOMPARE(exportBytes(q, ','), headingLine(','));
+        // So is a list closed by a year that could not be read.
+        q.close();
+        QCOMPARE(exportBytes(q, '\t'), headingLine('\t'));
     }
 
     void unmappableCharacterRefused()
