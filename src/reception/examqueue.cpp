@@ -29,18 +29,6 @@ bool numberInQueue(db::Connection &c, const QString &table, const QString &hn)
                     numberParams(hn)).toLongLong() > 0;
 }
 
-// Refuses a typed text its column cannot hold, naming the field.
-void requireStorable(const QString &caption, const QString &text, int width)
-{
-    const Windows874Encoded enc = encodeWindows874(text);
-    if (!enc.ok())
-        throw VisitInputRefused(QStringLiteral("%1 มีตัวอักษรที่บันทึกไม่ได้: %2")
-                                    .arg(caption, enc.unmappable));
-    if (text.size() > width)
-        throw VisitInputRefused(QStringLiteral("%1 ยาวเกินไป (ไม่เกิน %2 ตัวอักษร)")
-                                    .arg(caption).arg(width));
-}
-
 const QStringList &measurementCaptions()
 {
     static const QStringList captions = {
@@ -51,6 +39,17 @@ const QStringList &measurementCaptions()
 }
 
 } // namespace
+
+void requireStorable(const QString &caption, const QString &text, int width)
+{
+    const Windows874Encoded enc = encodeWindows874(text);
+    if (!enc.ok())
+        throw VisitInputRefused(QStringLiteral("%1 มีตัวอักษรที่บันทึกไม่ได้: %2")
+                                    .arg(caption, enc.unmappable));
+    if (text.size() > width)
+        throw VisitInputRefused(QStringLiteral("%1 ยาวเกินไป (ไม่เกิน %2 ตัวอักษร)")
+                                    .arg(caption).arg(width));
+}
 
 QueueState queueStateOf(db::Connection &c, const QString &hn)
 {

@@ -53,6 +53,11 @@ public:
     using AppError::AppError;
 };
 
+// Refuses (VisitInputRefused) a typed text its column cannot hold, naming
+// the field: longer than `width`, or a letter the Thai code page has no
+// byte for.
+void requireStorable(const QString &caption, const QString &text, int width);
+
 // The payer texts of the visit dialog, in the order of their codes 1..4.
 const QStringList &payerTexts();
 // A payer text's code; any other text is cash (1).
@@ -86,6 +91,9 @@ PatientNames patientNames(db::Connection &c, const QString &hn);
 inline constexpr int kDoctorNameWidth = 120;    // patience1.DOCTORNAME
 inline constexpr int kMeasurementWidth = 10;    // treat.DAY1..DAY6
 inline constexpr int kSymptomsWidth = 255;      // treat.TREATDETAIL
+inline constexpr int kNoteWidth = 255;          // treat.TREATDETAIL1..TREATDETAIL3
+inline constexpr int kUsageLineWidth = 40;      // sell.USE1..USE4
+inline constexpr int kLabResultWidth = 200;     // sell.LABDETAIL
 
 // Everything the visit dialog sends.
 struct VisitEntry

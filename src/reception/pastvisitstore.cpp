@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "reception/examqueue.h"
 
 namespace pastvisits {
 
@@ -83,21 +84,26 @@ void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &s
         b.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         return a == b;
     };
-    struct Column { QString name; QString before, after; };
+    struct Column { QString name, caption; int width; QString before, after; };
     QList<Column> columns{
-        {QStringLiteral("TREATDETAIL"), shown.symptoms, edited.symptoms},
-        {QStringLiteral("TREATDETAIL1"), shown.examination, edited.examination},
-        {QStringLiteral("TREATDETAIL2"), shown.diagnosis, edited.diagnosis},
-        {QStringLiteral("TREATDETAIL3"), shown.treatment, edited.treatment},
+        {QStringLiteral("TREATDETAIL"), QStringLiteral("อาการ"), kSymptomsWidth, shown.symptoms, edited.symptoms},
+        {QStringLiteral("TREATDETAIL1"), QStringLiteral("ตรวจร่างกาย"), kNoteWidth, shown.examination,
+         edited.examination},
+        {QStringLiteral("TREATDETAIL2"), QStringLiteral("วินิจฉัยโรค"), kNoteWidth, shown.diagnosis, edited.diagnosis},
+        {QStringLiteral("TREATDETAIL3"), QStringLiteral("รักษา"), kNoteWidth, shown.treatment, edited.treatment},
     };
+    const QStringList vitalCaptions{QStringLiteral("ส่วนสูง"), QStringLiteral("น้ำหนัก"), QStringLiteral("ชีพจร"),
+                                    QStringLiteral("การหายใจ"), QStringLiteral("อุณหภูมิ"), QStringLiteral("ความดัน")};
     for (int i = 0; i < 6; ++i)
-        columns.append({QStringLiteral("DAY%1").arg(i + 1), shown.vitals.value(i), edited.vitals.value(i)});
+        columns.append({QStringLiteral("DAY%1").arg(i + 1), vitalCaptions.at(i), kMeasurementWidth,
+                        shown.vitals.value(i), edited.vitals.value(i)});
 
     QStringList sets;
     db::Params params;
     for (const Column &col : columns) {
         if (same(col.before, col.after))
             continue;
+        requireStorable(col.caption, col.after, col.width);
         const QString param = QStringLiteral(":v%1").arg(sets.size());
         sets << col.name + QStringLiteral(" = ") + param;
         params.append({param, text(col.after)});
@@ -131,6 +137,8 @@ QStringList usageLinesFromMemo(const QString &memoText)
 void saveUsageLines(db::Connection &c, qint64 sellId, const QString &memoText)
 {
     const QStringList u = usageLinesFromMemo(memoText);
+    for (const QString &line : u)
+        requireStorable(QStringLiteral("วิธีใช้"), line, kUsageLineWidth);
     c.exec(QStringLiteral("update sell set USE1 = :u1, USE2 = :u2, USE3 = :u3, USE4 = :u4 where SELLID = :s"),
            {{QStringLiteral(":u1"), text(u[0])},
             {QStringLiteral(":u2"), text(u[1])},
@@ -141,6 +149,7 @@ void saveUsageLines(db::Connection &c, qint64 sellId, const QString &memoText)
 
 void saveLabResult(db::Connection &c, qint64 sellId, const QString &name, const QString &result)
 {
+    requireStorable(QStringLiteral("ผลแล็บ"), result, kLabResultWidth);
     c.exec(QStringLiteral("update sell set LABDETAIL = :r where NAME = :n and SELLID = :s"),
            {{QStringLiteral(":r"), text(result)}, {QStringLiteral(":n"), name}, {QStringLiteral(":s"), sellId}});
 }

@@ -35,17 +35,20 @@ void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &notes);
 // Writes only the notes and vital signs whose text differs from `shown`
 // (what the tab loaded): a save never puts stale texts back over what the
 // doctor has written meanwhile, and nothing is written when nothing was
-// edited. Line breaks count as equal in either form.
+// edited. Line breaks count as equal in either form. A corrected text its
+// column cannot hold is refused (VisitInputRefused) before anything is written.
 void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &shown,
                           const VisitNotes &edited);
 
 // A drug line's four usage lines as the memo shows them, and back: lines
-// after the fourth are dropped, missing ones are empty.
+// after the fourth are dropped, missing ones are empty. Saving refuses a
+// line longer than its column (VisitInputRefused).
 QString usageMemoText(const QStringList &useLines);
 QStringList usageLinesFromMemo(const QString &memoText);
 void saveUsageLines(db::Connection &c, qint64 sellId, const QString &memoText);
 
-// Writes the result of one laboratory line (the line of that id and name).
+// Writes the result of one laboratory line (the line of that id and name);
+// a result longer than its column is refused (VisitInputRefused).
 void saveLabResult(db::Connection &c, qint64 sellId, const QString &name, const QString &result);
 
 // The list statements of the tab, opened on `q` (closed first).

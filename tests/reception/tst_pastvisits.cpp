@@ -1,5 +1,6 @@
 #include "db/connection.h"
 #include "platform/messages.h"
+#include "reception/examqueue.h"
 #include "reception/pastvisits.h"
 #include "reception/pastvisitstore.h"
 #include "support/testdb.h"
@@ -152,6 +153,59 @@ private slots:
         // The id and the name must both match.
         pastvisits::saveLabResult(c, labB, "CBC", "wrong line");
         QCOMPARE(f->text("select coalesce(LABDETAIL, '-') from sell where SELLID = :s", {{":s", labB}}), QStringLiteral("-"));
+    }
+
+    // A text its column cannot hold is refused with a message naming the
+    // field; nothing of that save is written.
+    void tooLongOrUnstorableRefused_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blood pressure") << "vitals" << "120/80 mmHg" << "ความดัน ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)";
+        QTest::newRow("diagnosis letter") << "diagnosis" << QStringLiteral("ไข้ \U0001F637")
+                                          << QStringLiteral("วินิจฉัยโรค มีตัวอักษรที่บันทึกไม่ได้: \U0001F637");
+        QTest::newRow("usage line") << "usage" << QString(41, QChar(u'ก'))
+                                    << "วิธีใช้ ยาวเกินไป (ไม่เกิน 40 ตัวอักษร)";
+        QTest::newRow("lab result") << "result" << QString(201, QChar(u'ก'))
+                                    << "ผลแล็บ ยาวเกินไป (ไม่เกิน 200 ตัวอักษร)";
+    }
+    void tooLongOrUnstorableRefused()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        auto &c = f->c();
+        const orders::LineAuthor a{99, "x"};
+        const qint64 drugLine = orders::addDrugLine(c, f->visits[0], f->para, 1, a);
+        const qint64 labLine = orders::addPriceListLine(c, f->visits[0], LineType::Lab, "CBC", a);
+        const pastvisits::VisitNotes shown = pastvisits::loadVisit(c, f->visits[0]);
+        pastvisits::VisitNotes edited = shown;
+        edited.vitals[0] = "180";                    // a good correction beside the bad one
+        const QString before = f->text(
+            "select concat_ws('|', t.DAY1, t.DAY6, t.TREATDETAIL2, s.USE1, coalesce(l.LABDETAIL, '-')) "
+            "from treat t, sell s, sell l where t.TREATID = :t and s.SELLID = :s and l.SELLID = :l",
+            {{":t", f->visits[0]}, {":s", drugLine}, {":l", labLine}});
+        try {
+            if (save == "vitals") {
+                edited.vitals[5] = value;
+                pastvisits::saveVisitCorrections(c, f->visits[0], shown, edited);
+            } else if (save == "diagnosis") {
+                edited.diagnosis = value;
+                pastvisits::saveVisitCorrections(c, f->visits[0], shown, edited);
+            } else if (save == "usage") {
+                pastvisits::saveUsageLines(c, drugLine, "วันละ 1 ครั้ง\n" + value);
+            } else {
+                pastvisits::saveLabResult(c, labLine, "CBC", value);
+            }
+            QFAIL("not refused");
+        } catch (const VisitInputRefused &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(f->text("select concat_ws('|', t.DAY1, t.DAY6, t.TREATDETAIL2, s.USE1, coalesce(l.LABDETAIL, '-')) "
+                         "from treat t, sell s, sell l where t.TREATID = :t and s.SELLID = :s and l.SELLID = :l",
+                         {{":t", f->visits[0]}, {":s", drugLine}, {":l", labLine}}),
+                 before);
     }
 
     // Pick lists match names that start with the typed text; "%" and "_" are
