@@ -2,6 +2,7 @@
 
 #include "examination/orderlines.h"
 #include "reception/formtype.h"
+#include "reception/patientexport.h"
 #include "reception/pastvisits.h"
 #include "reception/periodlists.h"
 #include "reception/waitingroom.h"
@@ -63,6 +64,7 @@ struct TaFormPatience::Private
     DigitGroup iden{}, socsec{};
     QLabel *LaCount = nullptr;
     QPushButton *SpDelete = nullptr;
+    db::Query *qryEX = nullptr;   // the patient-list export's own rows
 };
 
 namespace {
@@ -203,7 +205,6 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     Sp265 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อเล่น"), false);
     Sp265->setEnabled(false);
     Panel26->hide();
-    listLay->addWidget(Panel26);
 
     LaCountz = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ"));
     d->LaCount = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด"), this);
@@ -239,9 +240,12 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     d->SpDelete->setFixedWidth(30);
     auto *SpeedButton187 = new QToolButton;
     SpeedButton187->setText(QStringLiteral("รีเฟรช"));
+    auto *SpeedButton120 = new QToolButton;
+    SpeedButton120->setText(QStringLiteral("บันทึกเป็น Excel"));
     listLay->addWidget(row(TabSheet1, {nav(QStringLiteral("|<"), 0), nav(QStringLiteral("<"), 1),
                                        nav(QStringLiteral(">"), 2), nav(QStringLiteral(">|"), 3), BuMem,
-                                       d->SpDelete, SpeedButton187}));
+                                       d->SpDelete, SpeedButton187, SpeedButton120}));
+    d->qryEX = new db::Query(this);
     auto *SpeedButton32 = new QPushButton(QStringLiteral("เพิ่มข้อมูล"));
     SpeedButton32->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
     SpWait = new QToolButton;
@@ -378,6 +382,7 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     ss->addWidget(row(TabSheet43, {ComboBox6, ComboBox7, ComboBox8}), 2, 1);
     EdComp = new QLineEdit;
     SpeedButton10 = new QPushButton(QStringLiteral("เพิ่มเติม"));
+    SpeedButton10->setFocusPolicy(Qt::NoFocus);   // Enter passes from the employer to the hospital
     ss->addWidget(label(QStringLiteral("บริษัท")), 3, 0);
     ss->addWidget(row(TabSheet43, {EdComp, SpeedButton10}), 3, 1);
     pnlcom = new QFrame;
@@ -456,20 +461,19 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     on(Button17, &QPushButton::clicked, [this] { Button17Click(); });
     on(d->SpDelete, &QPushButton::clicked, [this] { SpDeleteClick(); });
     on(SpeedButton187, &QToolButton::clicked, [this] { SpeedButton187Click(); });
+    on(SpeedButton120, &QToolButton::clicked, [this] { SpeedButton120Click(); });
     on(SpeedButton10, &QPushButton::clicked, [this] { SpeedButton10Click(); });
     on(pnlAddAumper, &QPushButton::clicked, [this] { pnlAddAumperClick(); });
     on(pnlAddJanghwad, &QPushButton::clicked, [this] { pnlAddJanghwadClick(); });
     on(DBGrid1, &QTableView::doubleClicked, [this] { DBGrid1DblClick(); });
     on(DBGrid5, &QTableView::doubleClicked, [this] { DBGrid5DblClick(); });
     on(EdFind, &QLineEdit::textChanged, [this] { EdFindChange(); });
-    on(Sp26, &QToolButton::clicked, [this] { Panel26->show(); });
+    on(Sp26, &QToolButton::clicked, [this] { Sp26Click(); });
     for (QToolButton *b : {Sp261, Sp263, Sp264})
         on(b, &QToolButton::clicked, [this, b] { ListClick(b); });
     on(PageControl1, &QTabWidget::currentChanged, [this](int i) {
-        if (PageControl1->widget(i) == TabSheet1) {
-            LaCountClick();
-            Button18->setEnabled(true);
-        }
+        if (PageControl1->widget(i) == TabSheet1)
+            TabSheet1Show();
     });
     on(CbNT, &QComboBox::currentTextChanged, [this](const QString &t) {
         const QString sex = sexForTitle(t);
@@ -595,8 +599,12 @@ QString TaFormPatience::mode() const { return La1->text(); }
 void TaFormPatience::setParts(const QStringList &parts, bool socialSecurity)
 {
     DigitGroup &g = socialSecurity ? d->socsec : d->iden;
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
+        // A longer stored number keeps its excess in the last box: the box
+        // must not cut it off, or the next save would lose it.
+        g.parts[k]->setMaxLength(std::max<int>(kSplitPartMaxLength[k], parts.value(k).size()));
         setEditText(g.parts[k], parts.value(k));
+    }
 }
 
 // ------------------------------------------------------------------ commands
@@ -620,7 +628,12 @@ void TaFormPatience::FormShow()
         Query1->open();
     }
     DBGrid1DblClick();
-    PageControl1->setCurrentWidget(TabSheet1);
+    // The list tab counts the patients whenever it comes into view, also when
+    // it already was the current tab.
+    if (PageControl1->currentWidget() == TabSheet1)
+        TabSheet1Show();
+    else
+        PageControl1->setCurrentWidget(TabSheet1);
     DBGrid1->setFocus();
     ano->close();
     ano->setSql(QStringLiteral("Select number, namet, namef, namel from patience where number = :none"));
@@ -684,10 +697,16 @@ void TaFormPatience::SpeedButton32Click()
         EdNum->setFocus();
     }
     setComboText(CbNT, QString());
-    for (QLineEdit *e : {EdNF, EdNL, EdBD, Edit11, Edit18, Edit19, Edit22, Edit23, EdIden, EdAge, EdPhone, EdFax,
-                         Edit20, Edit21, Edit26, Edit27, Edit28, EdNO, EdMFG, EdEXP, EdComp, EdHosp, EdHNo, EdHMFG,
-                         EdHHosp, EdHHosp2, EdMoney, Edit2, edtComTel})
+    setParts({}, false);
+    setParts({}, true);
+    for (QLineEdit *e : {EdNF, EdNL, EdBD, EdIden, EdAge, EdPhone, EdFax, EdNO, EdMFG, EdEXP, EdComp, EdHosp, EdHNo,
+                         EdHMFG, EdHHosp, EdHHosp2, EdMoney, Edit2, edtComTel})
         setEditText(e, QString());
+    // The card-date boxes are emptied with their holders: a date left on
+    // screen from the last patient would not be saved with the new one.
+    for (QComboBox *c : {ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7, ComboBox8, ComboBox15, ComboBox16,
+                         ComboBox17})
+        setComboText(c, QString());
     setComboText(CbAdd1, QStringLiteral("หญิง"));
     setComboText(CbAdd2, QStringLiteral("ไม่ระบุ"));
     setComboText(CbAdd3, QStringLiteral("ไม่ระบุ"));
@@ -781,6 +800,7 @@ void TaFormPatience::Button15Click()
         if (!insertPatient(store, rec, cardRow, kNumberTakenMessage))
             return;
         reloadList(QStringLiteral("select * from patience"), true, rec.number);
+        adoptSaved(rec.number);
     } else if (mode() == QLatin1String("0")) {
         setEditText(EdNO, Edit20->text() + Edit21->text() + Edit26->text() + Edit27->text() + Edit28->text());
         const PatientRecord edited = record();
@@ -814,34 +834,15 @@ void TaFormPatience::Button5Click()
     if (!insertPatient(store, rec, std::nullopt, kSaveAsNumberTakenMessage))
         return;
     reloadList(QStringLiteral("select * from patience "), true, rec.number);
+    adoptSaved(rec.number);
 }
 
 void TaFormPatience::Button17Click()
 {
-    const PatientRecord r = PatientStore::recordFromQuery(*Query1);
-    setEditText(EdNum, r.number);
-    setComboText(CbNT, r.namet);
-    setEditText(EdNF, r.namef);
-    setEditText(EdNL, r.namel);
-    setEditText(EdIden, r.idencardno);
-    setParts(splitThirteenDigits(r.idencardno), false);
-    setEditText(EdBD, r.birthday);
-    for (auto [box, v] : {std::pair{CbAdd1, r.add1}, {CbAdd2, r.add2}, {CbAdd3, r.add3}, {CbAdd4, r.add4},
-                          {CbAdd5, r.add5}, {CbAdd6, r.add6}, {cbLocalAddress1, r.aumper}, {cbLocalAddress2, r.janghwad}})
-        setComboText(box, v);
-    setMemoText(MAddress, r.address);
-    setEditText(EdPhone, r.tel);
-    setEditText(EdFax, r.fax);
-    setEditText(EdNO, r.socsecno);
-    if (!r.socsecno.isEmpty())
-        setParts(splitThirteenDigits(r.socsecno), true);
-    setEditText(EdMFG, r.socsecmfg);
-    setEditText(EdEXP, r.socsecexp);
-    setEditText(EdComp, r.socseccomp);
-    setEditText(EdHosp, r.socsechosp);
-    setEditText(EdMoney, r.socsecmoney);
-    La1->setText(QString());
-    splitBirthDate();
+    // Every field goes back to the current row, the insurance, employer, age
+    // and card fields too: a cancelled new record must not leave its empty
+    // fields behind for the next edit to write over the patient.
+    loadCurrentRow();
     Button15->setEnabled(false);
     Button17->setEnabled(false);
     Button18->setEnabled(true);
@@ -964,6 +965,12 @@ void TaFormPatience::DBGrid5DblClick()
     split(r.healthmfg, ComboBox15, ComboBox16, ComboBox17);
 }
 
+void TaFormPatience::TabSheet1Show()
+{
+    LaCountClick();
+    Button18->setEnabled(true);
+}
+
 void TaFormPatience::LaCountClick()
 {
     const qint64 n = PatientStore(db::Connection::main()).count();
@@ -994,6 +1001,18 @@ void TaFormPatience::EdFindChange()
     ano->open();
 }
 
+void TaFormPatience::Sp26Click()
+{
+    // The list drops down right under the button, over the grids: moving the
+    // mouse from the button to a mode crosses nothing that closes it.
+    Panel26->adjustSize();
+    const QPoint below = Sp26->mapTo(TabSheet1, QPoint(0, Sp26->height()));
+    const int x = std::max(0, std::min(below.x(), TabSheet1->width() - Panel26->width()));
+    Panel26->move(x, below.y());
+    Panel26->raise();
+    Panel26->show();
+}
+
 void TaFormPatience::ListClick(QToolButton *mode)
 {
     mode->setChecked(true);
@@ -1018,6 +1037,21 @@ void TaFormPatience::SpFirstClick(int which)
     }
 }
 
+void TaFormPatience::SpeedButton120Click()
+{
+    patientexport::openPatientListExport(*d->qryEX, searchMode(), EdFind->text());
+    patientexport::exportWithDialog(this, QStringLiteral("patience"), *d->qryEX);
+}
+
+SearchMode TaFormPatience::searchMode() const
+{
+    if (Sp263->isChecked())
+        return SearchMode::FirstName;
+    if (Sp264->isChecked())
+        return SearchMode::Surname;
+    return SearchMode::Number;
+}
+
 void TaFormPatience::SpeedButton187Click()
 {
     refreshSearch();
@@ -1027,6 +1061,14 @@ void TaFormPatience::SpeedButton187Click()
 void TaFormPatience::Button1Click()
 {
     pastVisits->Button1Click();
+}
+
+void TaFormPatience::adoptSaved(const QString &number)
+{
+    // The fields now show the patient just stored: an edit that follows
+    // rewrites that patient, and the history tab lists its (no) visits.
+    m_loadedNumber = number;
+    pastVisits->loadPatient(number);
 }
 
 bool TaFormPatience::insertPatient(PatientStore &store, const PatientRecord &rec,
@@ -1133,6 +1175,9 @@ bool TaFormPatience::eventFilter(QObject *watched, QEvent *event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     auto turnTo = [this](int page) {
         PageControl19->setCurrentIndex(page);
+        // On to the page's first field, not the field last used there.
+        QWidget *first[] = {Edit20, EdHNo, Edit1};
+        first[page]->setFocus();
         return true;
     };
     if (enter && watched == EdMoney)

@@ -20,6 +20,7 @@ class QWidget;
 namespace db { class QueryModel; }
 namespace orders { struct LineAuthor; }
 class PastVisitsPage;
+enum class SearchMode;
 class PeriodListsPage;
 class WaitingRoomPage;
 
@@ -137,7 +138,10 @@ public:
     void DBGrid1DblClick();             // open the current patient
     void DBGrid5DblClick();             // open the patient picked in the search list
     void LaCountClick();                // patient count
+    void TabSheet1Show();               // the patient-list tab comes into view
+    void SpeedButton120Click();         // export the patients the search finds
     void EdFindChange();                // search as typed
+    void Sp26Click();                   // drop the search-mode list down
     void ListClick(QToolButton *mode);  // choose the search mode
     void SpFirstClick(int which);       // 0 first, 1 prior, 2 next, 3 last
     void SpeedButton187Click();         // refresh the search list
@@ -165,6 +169,7 @@ private:
     void composeBirthDate();
     void splitBirthDate();
     QString mode() const;
+    SearchMode searchMode() const;
     void setParts(const QStringList &parts, bool socialSecurity);
     QString proDir() const;
     PrintedPatient printedPatient() const;
@@ -180,6 +185,7 @@ private:
     struct CreditCard card() const;
     void reloadList(const QString &sql, bool toLast, const QString &number);
     void refreshSearch();
+    void adoptSaved(const QString &number);
     void loadCurrentRow();
 
     QString m_loadedNumber;   // the number of the patient last opened

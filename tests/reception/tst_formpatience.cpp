@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "reception/formpatience.h"
+#include "reception/patientexport.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -10,7 +11,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,16 +26,50 @@ class TestFormPatience : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void showingCountsPatients();
     void digitPartsAdvanceAndFilter();
     void birthDayAndAge();
     void registerFindEditDelete();
     void cardNeverCarriedOver();
+    void editRightAfterSaving();
+    void newAndCancelKeepThePatient();
+    void longIdentityNumberKept();
+    void enterMovesOn_data();
+    void enterMovesOn();
+    void searchModeList();
+    void searchKeysAndExport();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
     {
         e->setFocus();
         QTest::keyClicks(e, text);
+    }
+
+    QWidget *field(const QString &name) const
+    {
+        const QMap<QString, QWidget *> f = {
+            {"EdNum", w->EdNum}, {"CbNT", w->CbNT}, {"EdNL", w->EdNL}, {"Edit11", w->Edit11},
+            {"EdAge", w->EdAge}, {"CbAdd1", w->CbAdd1}, {"EdComp", w->EdComp}, {"EdHosp", w->EdHosp},
+            {"EdMoney", w->EdMoney}, {"EdHNo", w->EdHNo}, {"EdHHosp2", w->EdHHosp2}, {"Edit1", w->Edit1},
+            {"CBox2", w->CBox2}, {"Edit20", w->Edit20}};
+        return f.value(name);
+    }
+    // The named field, or the field whose inner editor has the focus.
+    QString focusedField() const
+    {
+        QWidget *f = QApplication::focusWidget();
+        for (const QString &n : {"EdNum", "CbNT", "EdNL", "Edit11", "EdAge", "CbAdd1", "EdComp", "EdHosp", "EdMoney",
+                                 "EdHNo", "EdHHosp2", "Edit1", "CBox2", "Edit20"})
+            if (f && (f == field(n) || field(n)->isAncestorOf(f)))
+                return n;
+        return f ? QString::fromLatin1(f->metaObject()->className()) : QString();
+    }
+    QString stored(const QString &column, const QString &number)
+    {
+        return m_tdb->conn()
+            .scalar(QStringLiteral("select %1 from patience where NUMBER = :n").arg(column), {{":n", number}})
+            .toString();
     }
 
     QTemporaryDir m_dir;
@@ -62,6 +101,18 @@ void TestFormPatience::cleanupTestCase()
     db::Connection::main().setTarget(m_saved);
     delete m_tdb;
     setProgramFolder(QString());
+}
+
+void TestFormPatience::showingCountsPatients()
+{
+    // The first showing already counts (the list tab was current from the
+    // start), and so does every later one.
+    QCOMPARE(w->LaCountz->text(), QStringLiteral("รายชื่อคนไข้ทั้งหมด 0 รายชื่อ"));
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('Z-1', 'ชั่วคราว')");
+    w->FormShow();   // shown again, the list tab still current
+    QCOMPARE(w->LaCountz->text(), QStringLiteral("รายชื่อคนไข้ทั้งหมด 1 รายชื่อ"));
+    m_tdb->conn().exec("delete from patience where NUMBER = 'Z-1'");
+    w->LaCountClick();
 }
 
 void TestFormPatience::digitPartsAdvanceAndFilter()
@@ -207,6 +258,174 @@ void TestFormPatience::cardNeverCarriedOver()
     w->Button18Click();
     w->Button15Click();
     QCOMPARE(m_tdb->conn().scalar("select CardNumber from patiencecredit where Number = 'C-2'").toString(), QString());
+}
+
+void TestFormPatience::editRightAfterSaving()
+{
+    MessageSpy spy;
+    // A patient just registered is the one an edit then rewrites.
+    w->SpeedButton32Click();
+    w->EdNum->setText("E-1");
+    w->EdNF->setText("แก้ทันที");
+    w->Button15Click();
+    w->Button18Click();
+    w->EdPhone->setText("0812345678");
+    w->Button15Click();
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join("|")));
+    QCOMPARE(stored("TEL", "E-1"), QStringLiteral("0812345678"));
+
+    // The same after saving the fields as another patient.
+    w->EdNum->setText("E-2");
+    w->Button5Click();
+    w->Button18Click();
+    w->EdPhone->setText("02");
+    w->Button15Click();
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join("|")));
+    QCOMPARE(stored("TEL", "E-2"), QStringLiteral("02"));
+    QCOMPARE(stored("TEL", "E-1"), QStringLiteral("0812345678"));
+}
+
+void TestFormPatience::newAndCancelKeepThePatient()
+{
+    MessageSpy spy;
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF, SOCSEC, SOCSECMFG, HEALTHNO, HEALTHHOSP, SOCSECCOMPADD, "
+                       "SOCSECCOMPCON) values ('K-1', 'คงเดิม', 33, '1/มกราคม/2567', 'H-77', 'รพ.ก', "
+                       "'ถนนหนึ่ง\r\n', '021')");
+    m_tdb->conn().exec("insert into patiencecredit (Number, CardType, CardNumber) values ('K-1', 'JCB', 'XXXX-XXXX-XXXX-4321')");
+    w->ListClick(w->Sp261);
+    w->EdFind->setText("K-1");
+    w->DBGrid5DblClick();
+    QCOMPARE(w->ComboBox9->currentText(), QStringLiteral("1"));
+
+    // A new record shows no card date of the patient before.
+    w->SpeedButton32Click();
+    for (QComboBox *c : {w->ComboBox9, w->ComboBox10, w->ComboBox11})
+        QCOMPARE(c->currentText(), QString());
+
+    // Cancelled: every field is the patient's again, so an edit writes it back unchanged.
+    w->Button17Click();
+    QCOMPARE(w->EdAge->text(), QStringLiteral("33"));
+    QCOMPARE(w->EdHNo->text(), QStringLiteral("H-77"));
+    QCOMPARE(w->edtComTel->text(), QStringLiteral("021"));
+    QCOMPARE(w->Edit2->text(), QStringLiteral("XXXX-XXXX-XXXX-4321"));
+    w->Button18Click();
+    w->Button15Click();
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join("|")));
+    QCOMPARE(stored("SOCSEC", "K-1"), QStringLiteral("33"));
+    QCOMPARE(stored("SOCSECMFG", "K-1"), QStringLiteral("1/มกราคม/2567"));
+    QCOMPARE(stored("HEALTHNO", "K-1"), QStringLiteral("H-77"));
+    QCOMPARE(stored("HEALTHHOSP", "K-1"), QStringLiteral("รพ.ก"));
+    QCOMPARE(stored("SOCSECCOMPADD", "K-1"), QStringLiteral("ถนนหนึ่ง\r\n"));
+    QCOMPARE(m_tdb->conn().scalar("select CardType from patiencecredit where Number = 'K-1'").toString(),
+             QStringLiteral("JCB"));
+}
+
+void TestFormPatience::longIdentityNumberKept()
+{
+    MessageSpy spy;
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF, IDENCARDNO) values ('L-1', 'ยาว', '123456789012345')");
+    w->openPatient("L-1");
+    QCOMPARE(w->Edit23->text(), QStringLiteral("345"));
+    // Retyping the first digit in the edit mode rebuilds the number from all
+    // five boxes: the excess in the last one stays.
+    w->Button18Click();
+    w->Edit11->setText("9");
+    w->Button15Click();
+    QCOMPARE(stored("IDENCARDNO", "L-1"), QStringLiteral("923456789012345"));
+    // A new record's boxes take single digits again.
+    w->SpeedButton32Click();
+    QCOMPARE(w->Edit23->maxLength(), 1);
+    w->Button17Click();
+}
+
+void TestFormPatience::enterMovesOn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("page");
+    QTest::newRow("number to title") << "EdNum" << "CbNT" << 0;
+    QTest::newRow("surname to identity") << "EdNL" << "Edit11" << 0;
+    QTest::newRow("age to sex") << "EdAge" << "CbAdd1" << 0;
+    QTest::newRow("employer to hospital") << "EdComp" << "EdHosp" << 0;
+    QTest::newRow("limit turns to health") << "EdMoney" << "EdHNo" << 1;
+    QTest::newRow("health turns to card") << "EdHHosp2" << "Edit1" << 2;
+    QTest::newRow("card turns to social security") << "CBox2" << "Edit20" << 0;
+}
+
+void TestFormPatience::enterMovesOn()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, page);
+    w->Button18Click();
+    QWidget *f = field(from);
+    for (int i = 0; i < w->PageControl19->count(); ++i)
+        if (w->PageControl19->widget(i)->isAncestorOf(f))
+            w->PageControl19->setCurrentIndex(i);
+    // The page turned to keeps a field used there before; Enter still lands on its first.
+    w->EdMoney->setFocus();
+    f->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(focusedField(), to);
+    QCOMPARE(w->PageControl19->currentIndex(), page);
+    QVERIFY(w->pnlcom->isHidden());
+    w->Button17Click();
+}
+
+void TestFormPatience::searchModeList()
+{
+    w->PageControl1->setCurrentWidget(w->TabSheet1);
+    w->Sp26->click();
+    QVERIFY(w->Panel26->isVisible());
+    // Straight down from the button is the list, with no gap that closes it.
+    const QPoint below = w->Sp26->mapTo(w->TabSheet1, QPoint(w->Sp26->width() / 2, w->Sp26->height()));
+    QVERIFY(w->Panel26->geometry().contains(below));
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->TabSheet1, &move);
+    QVERIFY(w->Panel26->isHidden());
+    w->Sp26->click();
+    w->Sp264->click();
+    QVERIFY(w->Panel26->isHidden());
+    QCOMPARE(w->Sp26->text(), QStringLiteral("เรียงตาม/ค้นหาจาก นามสกุล"));
+    QVERIFY(!w->Sp265->isEnabled());
+    w->ListClick(w->Sp261);
+}
+
+void TestFormPatience::searchKeysAndExport()
+{
+    for (const char *hn : {"S-1", "S-2", "S-3"})
+        m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values (:n, 'ค้นหา')", {{":n", QString(hn)}});
+    w->ListClick(w->Sp261);
+    w->EdFind->setText("S-");
+    QCOMPARE(w->ano->recordCount(), 3);
+    w->EdFind->setFocus();
+    QTest::keyClick(w->EdFind, Qt::Key_Down);
+    QCOMPARE(w->ano->field("number").asString(), QStringLiteral("S-2"));
+    QCOMPARE(w->DBGrid5->currentIndex().row(), 1);
+    QTest::keyClick(w->EdFind, Qt::Key_Up);
+    QTest::keyClick(w->EdFind, Qt::Key_Up);   // on the first row: stays, text selected
+    QCOMPARE(w->ano->field("number").asString(), QStringLiteral("S-1"));
+    QCOMPARE(w->EdFind->selectedText(), QStringLiteral("S-"));
+    // The last row and then the next row stay on the last row.
+    w->SpFirstClick(3);
+    w->SpFirstClick(2);
+    QCOMPARE(w->ano->field("number").asString(), QStringLiteral("S-3"));
+
+    // The list tab's export writes what the search finds.
+    QString proposed;
+    const QString path = m_dir.path() + "/list.csv";
+    auto old = patientexport::setSavePathHook([&](QWidget *, const QString &name) {
+        proposed = name;
+        return path;
+    });
+    w->SpeedButton120Click();
+    patientexport::setSavePathHook(old);
+    QCOMPARE(proposed, QStringLiteral("patience"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 5);   // heading, three patients, nothing after the last CR LF
+    QVERIFY(lines.at(1).startsWith("S-1,") && lines.at(3).startsWith("S-3,"));
 }
 
 QTEST_MAIN(TestFormPatience)
