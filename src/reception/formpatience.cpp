@@ -21,6 +21,7 @@
 #include "reception/patientstore.h"
 
 #include <QButtonGroup>
+#include <QCollator>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TaFormPatience *aFormPatience = nullptr;
@@ -660,7 +662,10 @@ void TaFormPatience::loadPickList(const QString &name, QStringList &memo, QCombo
 void TaFormPatience::setPickItems(QComboBox *box, QStringList items)
 {
     const QString text = box->currentText();
-    items.sort();
+    // Sorted the Thai way, as reception reads them: a leading vowel does not
+    // send "เชียงใหม่" to the end of the list.
+    QCollator thai{QLocale(QLocale::Thai, QLocale::Thailand)};
+    std::sort(items.begin(), items.end(), thai);
     const QSignalBlocker b(box);
     box->clear();
     box->addItems(items);

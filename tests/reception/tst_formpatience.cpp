@@ -38,6 +38,7 @@ private slots:
     void enterMovesOn();
     void searchModeList();
     void searchKeysAndExport();
+    void pickListsAndPlusButtons();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -426,6 +427,33 @@ void TestFormPatience::searchKeysAndExport()
     const QList<QByteArray> lines = f.readAll().split('\n');
     QCOMPARE(lines.size(), 5);   // heading, three patients, nothing after the last CR LF
     QVERIFY(lines.at(1).startsWith("S-1,") && lines.at(3).startsWith("S-3,"));
+}
+
+void TestFormPatience::pickListsAndPlusButtons()
+{
+    const QString aumper = itemsFile(m_dir.path() + "/", "AumperFile.txt");
+    const QString janghwad = itemsFile(m_dir.path() + "/", "JanghwadFile.txt");
+    // The first showing created both lists empty.
+    QCOMPARE(readItemsFile(aumper), QString());
+    QCOMPARE(readItemsFile(janghwad), QString());
+
+    writeItemsFile(janghwad, QStringLiteral("ลำปาง\r\nเชียงใหม่\r\nกระบี่\r\n"));
+    w->FormShow();
+    QStringList items;
+    for (int i = 0; i < w->cbLocalAddress2->count(); ++i)
+        items << w->cbLocalAddress2->itemText(i);
+    QCOMPARE(items, (QStringList{"กระบี่", "เชียงใหม่", "ลำปาง"}));
+
+    // "+" appends the typed name, also a second time, and rewrites the file.
+    w->cbLocalAddress1->setEditText(QStringLiteral("เมือง"));
+    w->pnlAddAumper->click();
+    w->pnlAddAumper->click();
+    QCOMPARE(readItemsFile(aumper), QStringLiteral("เมือง\r\nเมือง\r\n"));
+    QCOMPARE(w->cbLocalAddress1->count(), 2);
+    QCOMPARE(w->cbLocalAddress1->currentText(), QStringLiteral("เมือง"));
+    w->cbLocalAddress2->setEditText(QStringLiteral("ตาก"));
+    w->pnlAddJanghwad->click();
+    QCOMPARE(readItemsFile(janghwad), QStringLiteral("ลำปาง\r\nเชียงใหม่\r\nกระบี่\r\nตาก\r\n"));
 }
 
 QTEST_MAIN(TestFormPatience)
