@@ -684,8 +684,9 @@ void TaFormPatience::pnlAddJanghwadClick() { addPickItem(QStringLiteral("Janghwa
 
 void TaFormPatience::SpeedButton10Click()
 {
-    pnlcom->setVisible(!pnlcom->isVisible());
-    SpeedButton10->setText(pnlcom->isVisible() ? QStringLiteral("ตกลง") : QStringLiteral("เพิ่มเติม"));
+    // The panel's own state, not whether its page happens to be on screen.
+    pnlcom->setHidden(!pnlcom->isHidden());
+    SpeedButton10->setText(pnlcom->isHidden() ? QStringLiteral("เพิ่มเติม") : QStringLiteral("ตกลง"));
 }
 
 void TaFormPatience::SpeedButton32Click()

@@ -39,6 +39,7 @@ private slots:
     void searchModeList();
     void searchKeysAndExport();
     void pickListsAndPlusButtons();
+    void employerPanel();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -454,6 +455,23 @@ void TestFormPatience::pickListsAndPlusButtons()
     w->cbLocalAddress2->setEditText(QStringLiteral("ตาก"));
     w->pnlAddJanghwad->click();
     QCOMPARE(readItemsFile(janghwad), QStringLiteral("ลำปาง\r\nเชียงใหม่\r\nกระบี่\r\nตาก\r\n"));
+}
+
+void TestFormPatience::employerPanel()
+{
+    // Also while another insurance page is in front.
+    w->PageControl19->setCurrentIndex(2);
+    w->SpeedButton10Click();
+    QVERIFY(!w->pnlcom->isHidden());
+    QCOMPARE(w->SpeedButton10->text(), QStringLiteral("ตกลง"));
+    w->SpeedButton10Click();
+    QVERIFY(w->pnlcom->isHidden());
+    QCOMPARE(w->SpeedButton10->text(), QStringLiteral("เพิ่มเติม"));
+    w->SpeedButton10Click();
+    w->SpeedButton32Click();   // a new record closes it again
+    QVERIFY(w->pnlcom->isHidden());
+    QCOMPARE(w->SpeedButton10->text(), QStringLiteral("เพิ่มเติม"));
+    w->Button17Click();
 }
 
 QTEST_MAIN(TestFormPatience)
