@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 TaFormSetting *aFormSetting = nullptr;
 
@@ -59,16 +60,20 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     Panel73 = makePanel(client, "Panel73", formRect(19, 100, 982, 595));
     PageControl17 = makePages(Panel73, "PageControl17", QRect(0, 0, 982, 595));
     TabSheet31 = addSheet(PageControl17, "TabSheet31", QStringLiteral("ข้อมูลทั่วไป"));
-    QWidget *phrases = addSheet(PageControl17, "TabSheet32", QStringLiteral("ข้อความช่วยบันทึก"));
+    QWidget *practice = addSheet(PageControl17, "TabSheet1", QStringLiteral("ข้อมูลคลินิก"));
+    QWidget *examination = addSheet(PageControl17, "TabSheet33", QStringLiteral("ข้อมูลตรวจรักษา"));
     TabSheet34 = addSheet(PageControl17, "TabSheet34", QStringLiteral("บุคลากร"));
-    PageControl12 = makePages(phrases, "PageControl12", QRect(4, 4, 970, 550));
+    QWidget *network = addSheet(PageControl17, "TabSheet57", QStringLiteral("ระบบเครือข่าย"));
+    // The polling interval changes only through its file: its tab is never shown.
+    PageControl17->setTabVisible(PageControl17->indexOf(network), false);
+    PageControl12 = makePages(examination, "PageControl12", QRect(4, 4, 970, 550));
     TabSheet45 = addSheet(PageControl12, "TabSheet45", QStringLiteral("อาการ"));
     addSheet(PageControl12, "TabSheet46", QStringLiteral("ตรวจร่างกาย"));
-    addSheet(PageControl12, "TabSheet47", QStringLiteral("การรักษา"));
-    addSheet(PageControl12, "TabSheet48", QStringLiteral("การวินิจฉัย"));
+    addSheet(PageControl12, "TabSheet47", QStringLiteral("รักษา"));
+    addSheet(PageControl12, "TabSheet48", QStringLiteral("วินิจฉัยโรค"));
 
     // Practice profile.
-    auto *profile = new QGroupBox(QStringLiteral("ข้อมูลคลินิก"), TabSheet31);
+    auto *profile = new QWidget(practice);
     profile->setGeometry(8, 8, 470, 330);
     auto *pf = new QFormLayout(profile);
     DBEdit18 = edit(profile, "DBEdit18");
@@ -92,78 +97,92 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     Image5->setFrameShape(QFrame::Box);
     pf->addRow(QStringLiteral("สัญลักษณ์คลินิก"), Image5);
 
-    // Options.
-    auto *options = new QGroupBox(QStringLiteral("ตัวเลือก"), TabSheet31);
-    options->setGeometry(490, 8, 480, 540);
-    auto *of = new QFormLayout(options);
+    // The general options, each group under its heading.
+    auto *general = new QVBoxLayout(TabSheet31);
+    auto group = [this, general](const char *name, const QString &heading) {
+        auto *g = new QGroupBox(heading, TabSheet31);
+        g->setObjectName(QLatin1String(name));
+        general->addWidget(g);
+        return new QVBoxLayout(g);
+    };
+    auto row = [](QVBoxLayout *in) {
+        auto *r = new QHBoxLayout;
+        in->addLayout(r);
+        return r;
+    };
 
-    auto *numbering = new QWidget(options);
-    auto *nb = new QHBoxLayout(numbering);
-    nb->setContentsMargins(0, 0, 0, 0);
-    RaIdAuto = new QRadioButton(QStringLiteral("รหัสคนไข้ เพิ่มขึ้นอัตโนมัติ"), numbering);
+    QVBoxLayout *numbering = group("Label306", QStringLiteral("ตั้งค่ารหัสคนไข้"));
+    RaIdAuto = new QRadioButton(QStringLiteral("รหัสคนไข้ เพิ่มขึ้นอัตโนมัติ"));
     RaIdAuto->setObjectName(QStringLiteral("RaIdAuto"));
-    RaIdCustom = new QRadioButton(QStringLiteral("รหัสคนไข้ กำหนดเอง"), numbering);
+    RaIdCustom = new QRadioButton(QStringLiteral("รหัสคนไข้ กำหนดเอง"));
     RaIdCustom->setObjectName(QStringLiteral("RaIdCustom"));
+    auto *numberModes = new QButtonGroup(this);
+    numberModes->addButton(RaIdAuto);
+    numberModes->addButton(RaIdCustom);
     RaIdAuto->setChecked(true);
-    nb->addWidget(RaIdAuto);
-    nb->addWidget(RaIdCustom);
-    of->addRow(numbering);
-    Edit63 = edit(options, "Edit63");
-    Button56 = new QPushButton(QStringLiteral("บันทึก"), options);
+    numbering->addWidget(RaIdAuto);
+    QHBoxLayout *startRow = row(numbering);
+    Edit63 = edit(TabSheet31, "Edit63");
+    Button56 = new QPushButton(QStringLiteral("บันทึก"));
     Button56->setObjectName(QStringLiteral("Button56"));
-    auto *start = new QWidget(options);
-    auto *sb = new QHBoxLayout(start);
-    sb->setContentsMargins(0, 0, 0, 0);
-    sb->addWidget(Edit63);
-    sb->addWidget(Button56);
-    of->addRow(QStringLiteral("รหัสคนไข้เริ่มต้น"), start);
+    startRow->addWidget(new QLabel(QStringLiteral("เริ่มต้นที่ค่า")));
+    startRow->addWidget(Edit63);
+    startRow->addWidget(Button56);
+    startRow->addStretch();
+    numbering->addWidget(RaIdCustom);
 
-    auto *paper = new QWidget(options);
-    auto *pb = new QHBoxLayout(paper);
-    pb->setContentsMargins(0, 0, 0, 0);
-    RaA4 = new QRadioButton(QStringLiteral("A4"), paper);
+    QHBoxLayout *paper = row(group("Label307", QStringLiteral("ตั้งค่ากระดาษ")));
+    RaA4 = new QRadioButton(QStringLiteral("A4"));
     RaA4->setObjectName(QStringLiteral("RaA4"));
-    RaCon = new QRadioButton(QStringLiteral("กระดาษต่อเนื่อง"), paper);
+    RaCon = new QRadioButton(QStringLiteral("กระดาษต่อเนื่อง"));
     RaCon->setObjectName(QStringLiteral("RaCon"));
-    pb->addWidget(RaA4);
-    pb->addWidget(RaCon);
-    of->addRow(QStringLiteral("กระดาษ"), paper);
+    auto *papers = new QButtonGroup(this);
+    papers->addButton(RaA4);
+    papers->addButton(RaCon);
+    paper->addWidget(RaA4);
+    paper->addWidget(RaCon);
+    paper->addStretch();
 
-    Rf = edit(options, "Rf");
-    Button6 = new QPushButton(QStringLiteral("ตกลง"), options);
-    Button6->setObjectName(QStringLiteral("Button6"));
-    auto *polling = new QWidget(options);
-    auto *rb = new QHBoxLayout(polling);
-    rb->setContentsMargins(0, 0, 0, 0);
-    rb->addWidget(Rf);
-    rb->addWidget(new QLabel(QStringLiteral("วินาที"), polling));
-    rb->addWidget(Button6);
-    of->addRow(QStringLiteral("ดึงข้อมูลใหม่ทุก"), polling);
-
-    Edit111 = edit(options, "Edit111");
+    QVBoxLayout *printer = group("Label310", QStringLiteral("ตั้งค่า Printer"));
+    printer->addWidget(new QLabel(QStringLiteral("พิมพ์ฉลากยา,พิมพ์บัตรคนไข้,พิมพ์ใบนัด")));
+    QHBoxLayout *printerRow = row(printer);
+    Edit111 = edit(TabSheet31, "Edit111");
     Edit111->setReadOnly(true);
-    ComboBox1 = new QComboBox(options);
+    ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->hide();
-    Button69 = new QPushButton(QStringLiteral("เปลี่ยน"), options);
+    Button69 = new QPushButton(QStringLiteral("เปลี่ยน"));
     Button69->setObjectName(QStringLiteral("Button69"));
-    auto *printer = new QWidget(options);
-    auto *lb = new QHBoxLayout(printer);
-    lb->setContentsMargins(0, 0, 0, 0);
-    lb->addWidget(Edit111);
-    lb->addWidget(ComboBox1);
-    lb->addWidget(Button69);
-    of->addRow(QStringLiteral("เครื่องพิมพ์ฉลาก"), printer);
+    printerRow->addWidget(Edit111, 1);
+    printerRow->addWidget(ComboBox1, 1);
+    printerRow->addWidget(Button69);
 
-    ComboBox2 = new QComboBox(options);
+    QVBoxLayout *skin = group("Label2", QStringLiteral("ปรับเปลี่ยนหน้ากาก"));
+    ComboBox2 = new QComboBox;
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
-    of->addRow(QStringLiteral("Skins"), ComboBox2);
+    skin->addWidget(ComboBox2);
 
-    cbHisPatient1 = new QCheckBox(QStringLiteral("แสดงแถบข้อมูลเก่าที่หน้าห้องคนไข้"), options);
+    QVBoxLayout *patientScreen = group("Label4", QStringLiteral("ปรับแต่งการแสดงข้อมูลหน้าจอคนไข้"));
+    cbHisPatient1 = new QCheckBox(QStringLiteral("แสดงแถบข้อมูลเก่าที่หน้าห้องคนไข้"));
     cbHisPatient1->setObjectName(QStringLiteral("cbHisPatient1"));
     cbHisPatient1->setChecked(true);
-    of->addRow(cbHisPatient1);
+    patientScreen->addWidget(cbHisPatient1);
+    auto *note = new QLabel(QStringLiteral("***หมายเหตุ การตั้งค่านี้เป็นแบบเครื่องต่อเครื่อง***"));
+    note->setObjectName(QStringLiteral("Label5"));
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    patientScreen->addWidget(note);
+    general->addStretch();
+
+    auto *pollingRow = new QHBoxLayout(network);
+    Rf = edit(network, "Rf");
+    Button6 = new QPushButton(QStringLiteral("บันทึก"));
+    Button6->setObjectName(QStringLiteral("Button6"));
+    pollingRow->addWidget(new QLabel(QStringLiteral("รีเฟรชข้อมูลทุกๆ")));
+    pollingRow->addWidget(Rf);
+    pollingRow->addWidget(new QLabel(QStringLiteral("วินาที")));
+    pollingRow->addWidget(Button6);
+    pollingRow->addStretch();
 
     Query1 = query(this, "Query1", QStringLiteral("select * from my"));
     Query2 = query(this, "Query2", QStringLiteral("select * from lab"));
@@ -294,7 +313,8 @@ void TaFormSetting::ComboBox2Change()
         writeItemsFile(path, QString());
     } else {
         applySkin(choice);
-        writeItemsFile(path, choice + QStringLiteral("\r\n"));
+        // The name alone: the file holds no line break.
+        writeItemsFile(path, choice);
     }
 }
 
