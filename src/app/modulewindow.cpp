@@ -3,6 +3,7 @@
 #include "app/formcontact.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
+#include "reception/formpatience.h"
 
 #include <QCloseEvent>
 #include <QHash>
@@ -72,10 +73,8 @@ void ModuleWindow::moduleButtonClicked(Module target)
     // Coming from the doctor's or the cashier's desk, the register opens on its list.
     if (target == Module::Patients
         && (this == module(Module::Examination) || this == module(Module::Charges))) {
-        if (ModuleWindow *p = module(Module::Patients)) {
-            if (auto *grid = p->findChild<QTableView *>(QStringLiteral("DBGrid1")))
-                grid->setFocus();
-        }
+        if (aFormPatience && aFormPatience == module(Module::Patients) && aFormPatience->DBGrid1)
+            aFormPatience->DBGrid1->setFocus();
     }
 }
 

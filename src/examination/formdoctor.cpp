@@ -65,7 +65,15 @@ TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
 
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &IntervalTimer::timeout, this, guard(this, [this] { Timer1Timer(); }));
+    // A tick that fails shows its error box; the ticks that come while the box
+    // waits for the user must not stack a new box on it every few seconds.
+    connect(Timer1, &IntervalTimer::timeout, this, [this] {
+        if (m_polling)
+            return;
+        m_polling = true;
+        guarded(this, [this] { Timer1Timer(); });
+        m_polling = false;
+    });
 
     Sp13 = moduleToolbar()->addImageCaptureButton();
     connect(Sp13, &QToolButton::clicked, this, guard(this, [this] { Sp13Click(); }));

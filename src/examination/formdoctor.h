@@ -37,6 +37,9 @@ public:
     void Sp13Click();
     // Re-reads the examination and cashier queues.
     void Timer1Timer();
+
+private:
+    bool m_polling = false;   // a tick is being handled (or its error shown)
 };
 
 extern TaFormDoctor *aFormDoctor;
