@@ -2,7 +2,9 @@
 // created, next to a bare Qt program that shows one window.
 //   bench_startup          both, in child processes
 //   bench_startup bare     one bare run (prints ms)
-//   bench_startup shell    one shell run (prints ms)
+//   bench_startup shell    one shell run (prints ms to the log-in window, less
+//                          the start-up picture's second, and to every window made)
+#include "app/formmain.h"
 #include "app/formpwd.h"
 #include "app/formsplash.h"
 #include "app/windows.h"
@@ -48,21 +50,28 @@ int runOnce(int argc, char **argv, bool shell)
     QWidget *target = nullptr;
     if (shell) {
         app.setFont(QFont(QStringLiteral("Garuda"), 10));
-        createAllWindows();
+        // As the program starts: the module windows follow the log-in window.
+        createStartupWindows();
         aFormSplash->show();
         target = aFormPwd;
-        // The start-up picture hands over after its second; what counts is the
-        // work before it, so hand over at once.
-        aFormSplash->Timer1->setInterval(0);
+        // The start-up picture's second runs as in the program (the module
+        // windows are made during it); it is taken off the time shown, so it
+        // must not drift as a coarse timer may.
+        aFormSplash->Timer1->setTimerType(Qt::PreciseTimer);
     } else {
         target = new QWidget;
         target->show();
     }
     QTimer poll;
     poll.setInterval(1);
+    double shownAt = -1, readyAt = -1;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (target->isVisible()) {
-            std::printf("%.1f\n", sinceProcessStart());
+        if (readyAt < 0 && (!shell || aFormMain))
+            readyAt = sinceProcessStart();
+        if (shownAt < 0 && target->isVisible())
+            shownAt = sinceProcessStart() - (shell ? aFormSplash->Timer1->interval() : 0);
+        if (shownAt >= 0 && readyAt >= 0) {
+            std::printf("%.1f %.1f\n", shownAt, readyAt);
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -71,17 +80,21 @@ int runOnce(int argc, char **argv, bool shell)
     return app.exec();
 }
 
-double median(const QString &program, const QString &mode, int runs)
+// Medians of the two times a run prints (shown, all windows made).
+std::pair<double, double> median(const QString &program, const QString &mode, int runs)
 {
-    QList<double> times;
+    QList<double> shown, ready;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
         p.start(program, {mode});
         p.waitForFinished(30000);
-        times.append(QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble());
+        const QStringList t = QString::fromLatin1(p.readAllStandardOutput()).split(' ');
+        shown.append(t.value(0).toDouble());
+        ready.append(t.value(1).toDouble());
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    std::sort(shown.begin(), shown.end());
+    std::sort(ready.begin(), ready.end());
+    return {shown.at(runs / 2), ready.at(runs / 2)};
 }
 
 } // namespace
@@ -93,10 +106,11 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]) == "shell")
         return runOnce(argc, argv, true);
     const QString self = QString::fromLocal8Bit(argv[0]);
-    const double bare = median(self, QStringLiteral("bare"), 5);
-    const double shell = median(self, QStringLiteral("shell"), 5);
+    const double bare = median(self, QStringLiteral("bare"), 5).first;
+    const auto [shell, ready] = median(self, QStringLiteral("shell"), 5);
     std::printf("bare Qt window shown:          %7.1f ms\n", bare);
     std::printf("log-in window shown (shell):   %7.1f ms  (%.1fx; the start-up picture's 1 s not counted)\n",
                 shell, bare > 0 ? shell / bare : 0.0);
+    std::printf("every window made:             %7.1f ms  (during the start-up picture's 1 s)\n", ready);
     return 0;
 }

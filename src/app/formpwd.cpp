@@ -6,6 +6,7 @@
 #include "app/formsplash.h"
 #include "app/modulewindow.h"
 #include "app/session.h"
+#include "app/windows.h"
 #include "cashier/formcashier.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -158,6 +159,7 @@ void TaFormPwd::FormShow()
 
 void TaFormPwd::SpeedButton1Click()
 {
+    createModuleWindows();
     if (failedLogin != 1) {
         ProDir->setText(db::repointFromServerDb(db::Connection::main(), programFolder()));
         const QDateTime now = QDateTime::currentDateTime();

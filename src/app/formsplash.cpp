@@ -1,10 +1,12 @@
 #include "app/formsplash.h"
 
 #include "app/formpwd.h"
+#include "app/windows.h"
 #include "common/itemsfile.h"
 #include "db/connection.h"
 #include "db/schemaupgrade.h"
 #include "platform/fields.h"
+#include "platform/handler.h"
 #include "platform/paths.h"
 #include "platform/skins.h"
 #include "settings/formsetting.h"
@@ -112,8 +114,13 @@ void TaFormSplash::FormShow()
             db::applyStartupColumnAdditions(c);
     } catch (...) {
     }
-    applyStartupSkin();
+    m_skinChoice = applyStartupSkin();
     Timer1->start();
+    // The module windows are made while the picture is up: the log-in window
+    // does not need them, and the picture's second passes anyway. As at
+    // start, a window that cannot be made ends the program.
+    if (!guarded(nullptr, [] { createModuleWindows(); }))
+        QCoreApplication::quit();
 }
 
 QString TaFormSplash::applyStartupSkin()

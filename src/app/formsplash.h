@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QRadioButton;
 class QTimer;
@@ -30,6 +32,8 @@ public:
     // and the skin is applied; a skin that cannot be loaded leaves the plain
     // look. Returns the chooser text.
     static QString applyStartupSkin();
+    // The chooser text of the start-up skin step, once it has run.
+    const std::optional<QString> &skinChoice() const { return m_skinChoice; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,6 +41,7 @@ protected:
 
 private:
     bool m_shownOnce = false;
+    std::optional<QString> m_skinChoice;
 };
 
 extern TaFormSplash *aFormSplash;

@@ -11,7 +11,8 @@ int main(int argc, char *argv[])
     // A Thai face whose stacked vowels and tone marks fit inside the line.
     app.setFont(QFont(QStringLiteral("Garuda"), 10));
     guarded(nullptr, [&] {
-        createAllWindows();
+        // The module windows follow while the start-up picture is shown.
+        createStartupWindows();
         aFormSplash->show();
         app.exec();
     });

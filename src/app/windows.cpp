@@ -9,6 +9,7 @@
 #include "cashier/formcashier.h"
 #include "examination/formdoctor.h"
 #include "examination/orderlines.h"
+#include "platform/fields.h"
 #include "reception/formtype.h"
 #include "income/formlogin.h"
 #include "reception/formpatience.h"
@@ -23,10 +24,23 @@
 
 void createAllWindows()
 {
+    createStartupWindows();
+    createModuleWindows();
+}
+
+void createStartupWindows()
+{
     aFormSplash = new TaFormSplash();
     aFormContact = new TaFormContact();
     aFormPwd = new TaFormPwd();
     aForm0 = new TaForm0();
+    aFormConnect = new TaFormConnect();
+}
+
+void createModuleWindows()
+{
+    if (aFormMain)
+        return;
     aFormMain = new TaFormMain();
     aFormPatience = new TaFormPatience();
     aFormSetting = new TaFormSetting();
@@ -35,7 +49,9 @@ void createAllWindows()
     aFormDrugstore = new TaFormDrugstore();
     aFormDrug = new TaFormDrug();
     aFormLogin = new TaFormLogin();
-    aFormConnect = new TaFormConnect();
+    // The skin chooser shows the skin the start-up applied.
+    if (aFormSplash && aFormSplash->skinChoice())
+        setComboText(aFormSetting->ComboBox2, *aFormSplash->skinChoice());
 
     ModuleWindow::registerModule(Module::Main, aFormMain);
     ModuleWindow::registerModule(Module::Patients, aFormPatience);

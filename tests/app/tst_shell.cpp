@@ -54,7 +54,10 @@ struct Shell
     TestDatabase tdb;
     MessageSpy messages;
 
-    explicit Shell(const QString &rights = QStringLiteral("1111111111"), qint64 imageRight = 0)
+    // `allWindows` false: only the windows of the start-up and the log-in, as
+    // the program starts.
+    explicit Shell(const QString &rights = QStringLiteral("1111111111"), qint64 imageRight = 0,
+                   bool allWindows = true)
     {
         programDir = base.path() + QStringLiteral("/TolvaroProg/");
         QDir().mkpath(programDir + "Items");
@@ -71,7 +74,10 @@ struct Shell
                         "values ('admin', :p, :r, 1234, :i, 'ผู้ดูแล ระบบ')",
                         {{":p", password::hash("pw")}, {":r", rights}, {":i", imageRight}});
 
-        createAllWindows();
+        if (allWindows)
+            createAllWindows();
+        else
+            createStartupWindows();
         // The built-in target is the live database; the tests use their own.
         db::Connection &c = db::Connection::main();
         c.disconnect();
@@ -121,6 +127,11 @@ private slots:
     void sessionEndWithDatabaseGone();
     void helpAndAbout();
     void startupSkinWithoutFile();
+    void skinChooserWritesName_data();
+    void skinChooserWritesName();
+    void failingPollShowsOneBox();
+    void moduleWindowsFollowLogInWindow_data();
+    void moduleWindowsFollowLogInWindow();
 };
 
 void TestShell::logInShowsMainMenu()
@@ -410,6 +421,95 @@ void TestShell::startupSkinWithoutFile()
     aFormSplash->Timer1Timer();
     QVERIFY(aFormPwd->isVisible());
     QVERIFY(!aFormSplash->isVisible());
+}
+
+void TestShell::skinChooserWritesName_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("skinned");
+    QTest::addColumn<QString>("nextStart");   // what the next start puts in the chooser
+    // The name alone, no line break; no skin leaves the file empty.
+    QTest::newRow("skin") << "Sky.qss" << QByteArray("Sky.qss") << true << "Sky.qss";
+    QTest::newRow("no skin") << "ไม่ใช้ Skins" << QByteArray() << false << "";
+}
+
+void TestShell::skinChooserWritesName()
+{
+    QFETCH(QString, choice);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, skinned);
+    QFETCH(QString, nextStart);
+    Shell s;
+    QDir().mkpath(s.programDir + "Skins");
+    QFile::copy(TestDatabase::sourcePath("install/Skins/Sky.qss"), s.programDir + "Skins/Sky.qss");
+    aFormSetting->ComboBox2->clear();
+    aFormSetting->ComboBox2->addItems({"ไม่ใช้ Skins", "Sky.qss"});
+    aFormSetting->ComboBox2->setCurrentText(choice);
+    aFormSetting->ComboBox2Change();
+    QFile f(s.programDir + "Items/skin.txt");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), file);
+    QCOMPARE(!qApp->styleSheet().isEmpty(), skinned);
+    // The next start reads the same choice back.
+    QCOMPARE(TaFormSplash::applyStartupSkin(), nextStart);
+    QCOMPARE(!qApp->styleSheet().isEmpty(), skinned);
+    qApp->setStyleSheet(QString());
+}
+
+void TestShell::failingPollShowsOneBox()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    db::Connection &conn = db::Connection::main();
+    db::Target gone = conn.target();
+    gone.port = 1;   // nothing listens there
+    conn.disconnect();
+    conn.setTarget(gone);
+    // While the error box of one tick waits for the user, more ticks come.
+    int boxes = 0;
+    const MessageHook old = setMessageHook([&](const ShownMessage &) {
+        if (++boxes < 4)
+            QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection);
+        return true;
+    });
+    QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection);
+    setMessageHook(old);
+    QCOMPARE(boxes, 1);
+    // Once the box is answered, the next tick tries again.
+    QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection);
+    QCOMPARE(s.messages.shown().size(), 1);
+    conn.setTarget(s.tdb.target());
+    conn.connect();
+}
+
+void TestShell::moduleWindowsFollowLogInWindow_data()
+{
+    QTest::addColumn<bool>("pictureShown");
+    QTest::newRow("made while the picture is shown") << true;
+    QTest::newRow("made by the log-in's OK") << false;
+}
+
+void TestShell::moduleWindowsFollowLogInWindow()
+{
+    QFETCH(bool, pictureShown);
+    Shell s("1111111111", 0, false);
+    QVERIFY(aFormPwd && aFormConnect && aForm0 && !aFormMain && !aFormSetting);
+    if (pictureShown) {
+        writeItemsFile(s.programDir + "Items/skin.txt", "Sky.qss");
+        aFormSplash->FormShow();
+        QVERIFY(aFormSplash->Timer1->isActive());
+        QCOMPARE(ModuleWindow::modules().size(), 8);
+        // The skin chooser shows the start-up's choice.
+        QCOMPARE(aFormSetting->ComboBox2->currentText(), "Sky.qss");
+        qApp->setStyleSheet(QString());
+    }
+    aFormSplash->Timer1Timer();
+    QVERIFY(aFormPwd->isVisible());
+    QVERIFY(s.logIn());
+    QCOMPARE(s.loginRows(), 1);
+    QCOMPARE(aFormSetting->Rf->text(), "10");
+    QVERIFY(aFormDoctor->Query2->isOpen());
 }
 
 QTEST_MAIN(TestShell)
