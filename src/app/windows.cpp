@@ -87,4 +87,5 @@ void createModuleWindows()
         return std::nullopt;
     };
     createFormType(nullptr);
+    aFormType->eyeVariant = [] { return aFormSplash->rbEyeDoctor->isChecked(); };
 }
