@@ -1,5 +1,6 @@
 #include "report/elements.h"
 
+#include "common/error.h"
 #include "report/band.h"
 #include "report/barcode.h"
 #include "report/expressionparser.h"
@@ -339,19 +340,21 @@ void Barcode::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> 
     if (!m_field.isEmpty())
         data = plainText(ctx.source ? ctx.source->value(ctx.row, m_field) : QVariant());
     const Code39Bars code = code39Bars(data);
+    // A card without its bars must not pass for a printed bar code.
+    if (!code.isValid())
+        throw AppError(QStringLiteral("พิมพ์บาร์โค้ดของ \"%1\" ไม่ได้: รหัส Code 39 ใช้ได้เฉพาะตัวเลข "
+                                      "ตัวอักษรภาษาอังกฤษ ช่องว่าง และ - . $ / + %").arg(data));
 
     double module = m_moduleWidth;
     double x0 = left();
     double w = width();
-    if (code.isValid()) {
-        const double natural = code.totalModules * module;
-        if (m_autoSize) {
-            w = natural;
-        } else {
-            if (natural > w && w > 0)
-                module = w / code.totalModules;
-            x0 += (w - code.totalModules * module) / 2;
-        }
+    const double natural = code.totalModules * module;
+    if (m_autoSize) {
+        w = natural;
+    } else {
+        if (natural > w && w > 0)
+            module = w / code.totalModules;
+        x0 += (w - code.totalModules * module) / 2;
     }
     PlacedItem item;
     item.kind = PlacedItem::Kind::Barcode;

@@ -276,7 +276,8 @@ private:
 // and stop characters, which the bar code always carries: "*HN1*" and "HN1"
 // print the same bars. Bars are moduleWidth pixels a module; with autoSize
 // the width follows the bars, otherwise they are centred in the box and
-// narrowed to fit it.
+// narrowed to fit it. A text Code 39 cannot carry (Thai letters, "#", ...)
+// fails the layout with an AppError rather than print a card without bars.
 class Barcode : public Element
 {
 public:

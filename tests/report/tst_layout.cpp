@@ -298,6 +298,36 @@ private slots:
         }
     }
 
+    // The card's number as typed: what Code 39 cannot carry stops the print
+    // with a message naming it; an empty number prints start and stop alone.
+    void barcodeTextsCode39CannotCarryFailTheLayout_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("bars");   // 0: the layout fails
+        QTest::newRow("empty") << "" << 10;
+        QTest::newRow("plain") << "HN-0001" << 45;
+        QTest::newRow("Thai") << "ก-0001" << 0;
+        QTest::newRow("hash") << "HN#1" << 0;
+        QTest::newRow("asterisk inside") << "A*B" << 0;
+    }
+    void barcodeTextsCode39CannotCarryFailTheLayout()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, bars);
+        PatientCardLayout r;
+        r.La10->setText("*" + number + "*");
+        if (bars) {
+            QCOMPARE(int(only(r.layOut(), "La10").bars.size()), bars);
+            return;
+        }
+        try {
+            r.layOut();
+            QFAIL("the layout printed a bar code without bars");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(number), qPrintable(e.message()));
+        }
+    }
+
     void barcodeNarrowsToItsBox()
     {
         Report r;
