@@ -1,13 +1,14 @@
 #include "report/preview.h"
 
 #include "common/error.h"
+#include "platform/messages.h"
 #include "report/output.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -61,7 +62,12 @@ PreviewWindow::PreviewWindow(ReportPages pages, QString printerName, QString tit
     connect(zoomIn, &QPushButton::clicked, this, [this] { setZoom(m_zoom * 1.25); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { setZoom(m_zoom / 1.25); });
 
-    resize(900, 1000);
+    // A page's width at full size, but never taller or wider than the
+    // screen: a 1366 x 768 desk must still reach the buttons.
+    QSize size(900, 1000);
+    if (const QScreen *s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(40, 60));
+    resize(size);
     refresh();
 }
 
@@ -103,7 +109,7 @@ void PreviewWindow::printShown()
     try {
         printPages(m_pages, m_printerName, m_title);
     } catch (const AppError &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+        showErrorBox(e.message(), this);
     }
 }
 

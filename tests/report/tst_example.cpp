@@ -1,11 +1,13 @@
 // How a window prints a document: fill the layout it keeps, choose the
 // paper, give it the rows and preview it. The preview returns at once; the
 // user prints or closes it there.
+#include "platform/messages.h"
 #include "report/preview.h"
 #include "report/report.h"
 #include "report/samplelayouts.h"
 
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest/QtTest>
 
 using namespace report;
@@ -78,6 +80,29 @@ private slots:
         QVERIFY(preview->pages().itemsOf("QRDBText2").empty());
         QCOMPARE(preview->pages().firstOf("La1")->text, QString("คลินิกหมอสมศักดิ์"));
         QCOMPARE(sheet.lastPreview(), preview);
+        preview->close();
+    }
+
+    // The preview fits the desk's screen, and printing on a label printer
+    // that is not there says so in the standard error box.
+    void previewFitsTheScreenAndReportsAMissingPrinter()
+    {
+        samples::PatientCardLayout card;
+        card.La9->setText("HN-0001");
+        card.setPrinterName("ไม่มีเครื่องนี้");
+        PreviewWindow *preview = card.preview();
+        const QSize screen = preview->screen()->availableGeometry().size();
+        QVERIFY2(preview->frameGeometry().width() <= screen.width()
+                     && preview->frameGeometry().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(preview->frameGeometry().width())
+                                .arg(preview->frameGeometry().height())));
+
+        MessageSpy spy;
+        preview->printButton()->click();
+        QCOMPARE(spy.shown().size(), 1);
+        QCOMPARE(spy.shown().first().kind, MessageKind::Error);
+        QVERIFY(spy.shown().first().text.contains("ไม่มีเครื่องนี้"));
+        QVERIFY(preview->isVisible());   // the user can choose again or close
         preview->close();
     }
 
