@@ -262,6 +262,10 @@ double NumberFromText(const QString &text)
     const std::string kept = keptNumberText(text);
     double value = 0;
     const auto res = std::from_chars(kept.data(), kept.data() + kept.size(), value);
+    // Out of range with no digit before the point is an underflow: a long run
+    // of zeros after the point is a valid, if silly, way to type nothing.
+    if (res.ec == std::errc::result_out_of_range && stripLeadingZeros(decimalOfKeptText(kept).intDigits).empty())
+        return 0.0;
     if (res.ec != std::errc() || res.ptr != kept.data() + kept.size() || !std::isfinite(value))
         throw ConversionError(QStringLiteral("'%1' ไม่ใช่ตัวเลขที่ถูกต้อง").arg(QString::fromLatin1(kept.c_str())));
     return value == 0 ? 0.0 : value;  // "-0" reads as plain 0

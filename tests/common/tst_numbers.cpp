@@ -53,6 +53,9 @@ void TestNumbers::numberFromText_data()
     QTest::newRow("minus zero") << "-0" << 0.0;
     QTest::newRow("leading zeros") << "007" << 7.0;
     QTest::newRow("thai words around") << QStringLiteral("ราคา 150 บาท") << 150.0;
+    QTest::newRow("underflow reads as zero") << "0." + QString(400, u'0') + "1" << 0.0;
+    QTest::newRow("negative underflow") << "-." + QString(400, u'0') + "5" << 0.0;
+    QTest::newRow("smallest normal kept") << "0." + QString(307, u'0') + "22250738585072014" << 2.2250738585072014e-308;
 }
 
 void TestNumbers::numberFromText()
