@@ -148,6 +148,9 @@ void printPages(const ReportPages &pages, const QString &printerName, const QStr
         if (!own->isValid() || own->printerName() != printerName)
             throw AppError(QStringLiteral("ไม่พบเครื่องพิมพ์ \"%1\"").arg(printerName));
         printer = own.get();
+    } else if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+        // Qt's stand-in when the desk has no printer at all: nothing would print.
+        throw AppError(QStringLiteral("ไม่พบเครื่องพิมพ์ กรุณาติดตั้งหรือเลือกเครื่องพิมพ์ก่อนพิมพ์"));
     }
     if (pages.pageCount == 0)
         return;

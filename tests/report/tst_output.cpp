@@ -190,6 +190,20 @@ private slots:
         r.setPrinterName("ไม่มีเครื่องนี้");
         QVERIFY_THROWS_EXCEPTION(AppError, r.print());
         QVERIFY_THROWS_EXCEPTION(AppError, r.writePdf(dir.filePath("no/such/folder/card.pdf")));
+
+        // A desk without any printer: Qt's printer then writes nowhere.
+        QPrinter &printer = currentPrinter();
+        const QPrinter::OutputFormat format = printer.outputFormat();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString());
+        r.setPrinterName(QString());
+        try {
+            r.print();
+            QFAIL("printing with no printer passed for done");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().startsWith("ไม่พบเครื่องพิมพ์"), qPrintable(e.message()));
+        }
+        printer.setOutputFormat(format);
     }
 };
 
