@@ -1,10 +1,12 @@
-// Time to lay out and write a 500-line detail report to PDF.
+// Time to lay out and write a detail report to PDF: 500 lines, or as many
+// as the first argument says.
 #include "report/report.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace report;
@@ -44,8 +46,9 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
     TableRowSource rows({"NUMBER", "NAMET", "NAMEF", "NAMEL", "DETAIL", "NET"});
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < count; ++i)
         rows.addRow({QStringLiteral("HN-%1").arg(i, 4, 10, QLatin1Char('0')), "นาง", "สมหญิง",
                      QStringLiteral("ใจดี %1").arg(i), "ตรวจเลือด ล้างแผล และยาแก้ปวด", 250.5 + i});
     ListLayout layout;
@@ -62,8 +65,8 @@ int main(int argc, char **argv)
     timer.restart();
     layout.writePdf(dir.filePath("report.pdf"));
     const qint64 totalMs = timer.elapsed();
-    std::printf("500 rows, %d pages: first run %lld ms; then layout %lld ms, layout + PDF %lld ms\n",
-                pages.pageCount, static_cast<long long>(firstMs), static_cast<long long>(layoutMs),
+    std::printf("%d rows, %d pages: first run %lld ms; then layout %lld ms, layout + PDF %lld ms\n",
+                count, pages.pageCount, static_cast<long long>(firstMs), static_cast<long long>(layoutMs),
                 static_cast<long long>(totalMs));
     return 0;
 }
