@@ -4,12 +4,19 @@
 
 #include <QRegularExpression>
 
+// The box's sections (day, month, year for the arrow keys and typing) come
+// from the display format; it must lay them out where our text has them,
+// whatever the machine's locale would choose.
+static const QString kSectionLayout = QStringLiteral("dd/MM/yyyy");
+
 ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QDateEdit(parent)
 {
+    setDisplayFormat(kSectionLayout);
 }
 
 ThaiDateEdit::ThaiDateEdit(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
 {
+    setDisplayFormat(kSectionLayout);
 }
 
 QString ThaiDateEdit::textFromDateTime(const QDateTime &dt) const
