@@ -13,9 +13,14 @@ void setEditText(QLineEdit *edit, const QString &text)
 
 void setMemoText(QPlainTextEdit *memo, const QString &text)
 {
-    // The editor keeps line breaks as LF; compare in that form.
+    // Compare in the form toPlainText() gives back: breaks as LF, the
+    // separators U+2028 and U+2029 as LF, a no-break space as a blank.
     QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n')
+        .replace(QChar::LineSeparator, u'\n')
+        .replace(QChar::ParagraphSeparator, u'\n')
+        .replace(QChar::Nbsp, u' ');
     if (memo->toPlainText() != normal)
         memo->setPlainText(text);
 }

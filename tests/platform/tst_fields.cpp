@@ -15,6 +15,7 @@ class TestFields : public QObject
     Q_OBJECT
 private slots:
     void editFiresOnlyOnChange();
+    void memoFiresOnlyOnChange_data();
     void memoFiresOnlyOnChange();
     void comboFiresNothing();
     void listComboSelectsByText();
@@ -38,14 +39,28 @@ void TestFields::editFiresOnlyOnChange()
     QCOMPARE(edit.text(), QString());
 }
 
+void TestFields::memoFiresOnlyOnChange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sameText");
+    QTest::newRow("crlf") << "line1\r\nline2" << "line1\nline2";
+    QTest::newRow("lone cr") << "a\rb" << "a\rb";
+    QTest::newRow("trailing break") << "a\r\n" << "a\n";
+    // Windows-874 has the no-break space (0xA0); the editor reads it back as a blank.
+    QTest::newRow("no-break space") << QStringLiteral("นาย\u00A0สมชาย") << QStringLiteral("นาย\u00A0สมชาย");
+    QTest::newRow("unicode separators") << QStringLiteral("a\u2028b\u2029c") << "a\nb\nc";
+}
+
 void TestFields::memoFiresOnlyOnChange()
 {
+    QFETCH(QString, text);
+    QFETCH(QString, sameText);
     QPlainTextEdit memo;
     QSignalSpy changed(&memo, &QPlainTextEdit::textChanged);
-    setMemoText(&memo, "line1\r\nline2");
+    setMemoText(&memo, text);
     QCOMPARE(changed.size(), 1);
-    setMemoText(&memo, "line1\r\nline2");
-    setMemoText(&memo, "line1\nline2");
+    setMemoText(&memo, text);
+    setMemoText(&memo, sameText);
     QCOMPARE(changed.size(), 1);
     setMemoText(&memo, "other");
     QCOMPARE(changed.size(), 2);
