@@ -530,6 +530,11 @@ private slots:
         QVERIFY(stretched->loadFile(path));
         kept->setPicture(logo);
         QVERIFY(!kept->loadFile(dir.filePath("missing.jpeg")));   // keeps its picture
+        QFile corrupt(dir.filePath("ComLogo.jpeg"));
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write(QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 30));
+        corrupt.close();
+        QVERIFY(!kept->loadFile(corrupt.fileName()));
         const ReportPages pages = r.layOut();
 
         QCOMPARE(only(pages, "QRImage1").rect.size(), QSizeF(76, 49));
