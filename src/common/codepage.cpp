@@ -96,3 +96,26 @@ bool fitsWindows874(const QString &text)
 {
     return encodeWindows874(text).ok();
 }
+
+QString notInTis620(const QString &text)
+{
+    QString bad;
+    const QStringView view(text);
+    qsizetype i = 0;
+    while (i < view.size()) {
+        char32_t cp = view.at(i).unicode();
+        qsizetype len = 1;
+        if (QChar::isHighSurrogate(cp) && i + 1 < view.size() && view.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(view.at(i), view.at(i + 1));
+            len = 2;
+        }
+        const int b = byteOfChar(cp);
+        if (b < 0 || (b >= 0x80 && b <= 0xA0)) {
+            const QStringView ch = view.mid(i, len);
+            if (!bad.contains(ch))
+                bad += ch;
+        }
+        i += len;
+    }
+    return bad;
+}

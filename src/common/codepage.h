@@ -23,3 +23,10 @@ Windows874Encoded encodeWindows874(const QString &text);
 QString decodeWindows874(const QByteArray &bytes, bool *ok = nullptr);
 
 bool fitsWindows874(const QString &text);
+
+// The characters of `text` that a tis620 column of the database cannot hold,
+// each once, in order of first appearance; empty when all fit. tis620 is
+// Windows-874 without the extras above: the server refuses the euro sign,
+// curly quotes, dashes, bullet, ellipsis and the no-break space (typical of
+// text pasted from a word processor).
+QString notInTis620(const QString &text);

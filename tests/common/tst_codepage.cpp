@@ -13,6 +13,8 @@ private slots:
     void unmappable();
     void undefinedBytes_data();
     void undefinedBytes();
+    void tis620_data();
+    void tis620();
 };
 
 void TestCodepage::roundTrip_data()
@@ -100,6 +102,26 @@ void TestCodepage::undefinedBytes()
     QVERIFY(!ok);
     QVERIFY(text.contains(QChar(QChar::ReplacementCharacter)));
     QVERIFY(!fitsWindows874(text));
+}
+
+void TestCodepage::tis620_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("bad");
+    QTest::newRow("thai and ascii fit") << QStringLiteral("น้ำ 5 มล. ฿๐๙\u0E5B") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("pasted quotes and dash") << QStringLiteral("“ยา” – ก") << QStringLiteral("“”–");
+    QTest::newRow("every windows extra") << QStringLiteral("€…‘’“”•–—\u00A0") << QStringLiteral("€…‘’“”•–—\u00A0");
+    QTest::newRow("outside the code page") << QStringLiteral("café \U0001F600") << QStringLiteral("é\U0001F600");
+    QTest::newRow("unassigned thai") << QStringLiteral("\u0E3B") << QStringLiteral("\u0E3B");
+}
+
+// What the server's tis620 columns refuse, so a caller can say so first.
+void TestCodepage::tis620()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, bad);
+    QCOMPARE(notInTis620(text), bad);
 }
 
 QTEST_APPLESS_MAIN(TestCodepage)
