@@ -8,12 +8,14 @@
 namespace db {
 namespace {
 
-// The server went away or dropped the connection while idle.
-bool isConnectionLost(const QSqlError &err)
+// The server went away or dropped the connection while idle. After "lost
+// connection during query" (2013) the server may already have carried the
+// statement out, so only a statement that changes nothing may be retried.
+bool isConnectionLost(const QSqlError &err, bool readOnly)
 {
     const QString code = err.nativeErrorCode();
-    return code == QLatin1String("2006") || code == QLatin1String("2013")
-        || code == QLatin1String("4031");
+    return code == QLatin1String("2006") || code == QLatin1String("4031")
+        || (readOnly && code == QLatin1String("2013"));
 }
 
 // The session settings every (re)connect gets: UTF-8 on the wire, and a strict
@@ -108,10 +110,10 @@ QSqlDatabase Connection::handle()
     return QSqlDatabase::database(m_name, false);
 }
 
-bool Connection::reconnectAfter(const QSqlError &err)
+bool Connection::reconnectAfter(const QSqlError &err, bool readOnly)
 {
     // Inside a transaction a reconnect would silently lose the earlier steps.
-    if (!isConnectionLost(err) || m_txDepth > 0)
+    if (!isConnectionLost(err, readOnly) || m_txDepth > 0)
         return false;
     try {
         connect();
@@ -135,12 +137,12 @@ bool runOnce(QSqlQuery &q, const QString &sql, const Params &params)
 }
 } // namespace
 
-QSqlQuery Connection::run(const QString &sql, const Params &params)
+QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
 {
     QSqlQuery q(handle());
     if (!runOnce(q, sql, params)) {
         const QSqlError err = q.lastError();
-        if (!reconnectAfter(err))
+        if (!reconnectAfter(err, retry == Retry::Read))
             throw DbError(describe(err), err.nativeErrorCode().toInt());
         q = QSqlQuery(handle());
         if (!runOnce(q, sql, params))
@@ -151,7 +153,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params)
 
 ExecResult Connection::exec(const QString &sql, const Params &params)
 {
-    const QSqlQuery q = run(sql, params);
+    const QSqlQuery q = run(sql, params, Retry::Write);
     ExecResult r;
     r.rowsAffected = q.numRowsAffected();
     const QVariant id = q.lastInsertId();
@@ -161,7 +163,7 @@ ExecResult Connection::exec(const QString &sql, const Params &params)
 
 QVariant Connection::scalar(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params);
+    QSqlQuery q = run(sql, params, Retry::Read);
     if (!q.next())
         return {};
     return q.value(0);
@@ -187,7 +189,11 @@ qint64 Connection::drawCounter(const QString &column)
         "UPDATE maxid SET %1 = LAST_INSERT_ID(COALESCE(%1, 0) + 1)").arg(column));
     if (r.rowsAffected != 1)
         throw DbError(QStringLiteral("ตาราง maxid ต้องมีหนึ่งแถว"));
-    return scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
+    // The number comes back with the update itself: a separate read could
+    // land on a new connection after a reconnect and see nothing.
+    if (r.lastInsertId <= 0)
+        throw DbError(QStringLiteral("ไม่ได้รับเลขลำดับจากฐานข้อมูล"));
+    return r.lastInsertId;
 }
 
 qint64 Connection::lastInsertId()
@@ -201,7 +207,7 @@ void Connection::begin()
         QSqlDatabase d = handle();
         if (!d.transaction()) {
             const QSqlError err = d.lastError();
-            if (!reconnectAfter(err) || !handle().transaction())
+            if (!reconnectAfter(err, true) || !handle().transaction())
                 throw DbError(describe(err), err.nativeErrorCode().toInt());
         }
     }

@@ -76,9 +76,11 @@ public:
     QSqlDatabase handle();
 
     // Runs one statement with bound values and hands back the Qt query to
-    // read; reconnects once when the server dropped an idle connection.
+    // read; reconnects once when the server dropped an idle connection (a
+    // write only when it cannot have reached the server).
     // Throws DbError on failure.
-    QSqlQuery run(const QString &sql, const Params &params = {});
+    enum class Retry { Read, Write };
+    QSqlQuery run(const QString &sql, const Params &params = {}, Retry retry = Retry::Read);
     // Runs one statement with bound values; throws DbError on failure.
     ExecResult exec(const QString &sql, const Params &params = {});
     // The first column of the first row, or an invalid QVariant when no row.
@@ -102,7 +104,7 @@ public:
 
     // Called when a statement failed: if the server went away, reconnect once
     // and return true so the caller can retry the statement.
-    bool reconnectAfter(const QSqlError &err);
+    bool reconnectAfter(const QSqlError &err, bool readOnly);
 
 private:
     void applySessionSettings();

@@ -113,7 +113,7 @@ void Query::open()
 {
     if (m_open)
         return;
-    QSqlQuery q = m_conn->run(sqlText(), m_params);
+    QSqlQuery q = m_conn->run(sqlText(), m_params, Connection::Retry::Read);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     m_names.clear();

@@ -1,5 +1,7 @@
 #include "db/querymodel.h"
 
+#include "platform/fields.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -147,10 +149,9 @@ void bindField(QLabel *label, Query *query, const QString &field)
 
 void bindField(QPlainTextEdit *memo, Query *query, const QString &field)
 {
-    bindWith(memo, query, field, [](QPlainTextEdit *m, const QString &t) {
-        if (m->toPlainText() != t)
-            m->setPlainText(t);
-    });
+    // The memo gives its text back with line breaks of its own: compare the
+    // way it does, so an unchanged note fires nothing.
+    bindWith(memo, query, field, [](QPlainTextEdit *m, const QString &t) { setMemoText(m, t); });
 }
 
 void bindField(QTextEdit *memo, Query *query, const QString &field)

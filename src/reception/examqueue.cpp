@@ -42,10 +42,11 @@ const QStringList &measurementCaptions()
 
 void requireStorable(const QString &caption, const QString &text, int width)
 {
-    const Windows874Encoded enc = encodeWindows874(text);
-    if (!enc.ok())
-        throw VisitInputRefused(QStringLiteral("%1 มีตัวอักษรที่บันทึกไม่ได้: %2")
-                                    .arg(caption, enc.unmappable));
+    // The columns are tis620: text pasted from a word processor (curly
+    // quotes, dashes) is refused here in Thai rather than by the server.
+    const QString bad = notInTis620(text);
+    if (!bad.isEmpty())
+        throw VisitInputRefused(QStringLiteral("%1 มีตัวอักษรที่บันทึกไม่ได้: %2").arg(caption, bad));
     if (text.size() > width)
         throw VisitInputRefused(QStringLiteral("%1 ยาวเกินไป (ไม่เกิน %2 ตัวอักษร)")
                                     .arg(caption).arg(width));

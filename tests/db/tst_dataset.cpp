@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest/QtTest>
@@ -185,6 +186,23 @@ private slots:
         changes.clear();
         q->next();                                    // a new row with the same text
         QCOMPARE(changes.count(), 0);
+    }
+
+    void boundMemoFiresOnlyOnRealChange()
+    {
+        // A note stored with Windows line breaks reads back from the memo with
+        // its own; moving between rows with equal notes must fire nothing.
+        tdb->conn().exec("update treat set TREATDETAIL = :t", {{":t", QStringLiteral("ไข้\r\nไอ")}});
+        Query q(tdb->conn());
+        q.setSql("select * from treat order by TREATID");
+        q.open();
+        QPlainTextEdit memo;
+        db::bindField(&memo, &q, "TREATDETAIL");
+        QSignalSpy changes(&memo, &QPlainTextEdit::textChanged);
+        q.next();
+        q.next();
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(memo.toPlainText(), QStringLiteral("ไข้\nไอ"));
     }
 
     void gridFollowsQuery()
