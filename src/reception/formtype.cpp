@@ -44,6 +44,27 @@ QString likePrefix(const QString &typed)
     return s + QLatin1Char('%');
 }
 
+class EnterPressesButton : public QObject
+{
+public:
+    explicit EnterPressesButton(QPushButton *button) : QObject(button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QPushButton *m_button;
+};
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     return new QLabel(text, parent);
@@ -191,9 +212,13 @@ void TaFormType::buildLayout()
     auto *buttons = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("ส่งตรวจ"), this);
     Button2 = new QPushButton(QStringLiteral("ยกเลิก"), this);
-    // Enter moves between fields; it never presses a button of the dialog.
-    for (QPushButton *b : {Button1, Button2, Button3})
+    // Enter moves between fields and never presses a button from a field;
+    // on a button that has the focus it presses that button, as staff expect
+    // when the dialog opens with the focus on "ส่งตรวจ".
+    for (QPushButton *b : {Button1, Button2, Button3}) {
         b->setAutoDefault(false);
+        b->installEventFilter(new EnterPressesButton(b));
+    }
     buttons->addStretch(1);
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);

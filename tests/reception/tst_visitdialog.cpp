@@ -139,7 +139,9 @@ private slots:
         typeText(f->Edit83, "\r");
         QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("เจ็บคอ,ไข้สูง"));
 
-        QVERIFY(f->Button1Click());
+        // Enter on the focused send button sends.
+        f->Button1->setFocus();
+        QTest::keyClick(f->Button1, Qt::Key_Return);
         QVERIFY(!f->isVisible());
         QCOMPARE(f->Th->text(), QStringLiteral("1"));
 
