@@ -42,12 +42,11 @@ int byteOfChar(char32_t cp)
     return -1;
 }
 
-} // namespace
-
-Windows874Encoded encodeWindows874(const QString &text)
+// Calls fn with each character's code point and its text (a surrogate pair
+// counts as one character).
+template <typename Fn>
+void forEachCharacter(const QString &text, Fn fn)
 {
-    Windows874Encoded result;
-    result.bytes.reserve(text.size());
     const QStringView view(text);
     qsizetype i = 0;
     while (i < view.size()) {
@@ -57,16 +56,26 @@ Windows874Encoded encodeWindows874(const QString &text)
             cp = QChar::surrogateToUcs4(view.at(i), view.at(i + 1));
             len = 2;
         }
+        fn(cp, view.mid(i, len));
+        i += len;
+    }
+}
+
+} // namespace
+
+Windows874Encoded encodeWindows874(const QString &text)
+{
+    Windows874Encoded result;
+    result.bytes.reserve(text.size());
+    forEachCharacter(text, [&](char32_t cp, QStringView ch) {
         const int b = byteOfChar(cp);
         if (b < 0) {
-            const QStringView ch = view.mid(i, len);
             if (!result.unmappable.contains(ch))
                 result.unmappable += ch;
         } else {
             result.bytes += char(b);
         }
-        i += len;
-    }
+    });
     if (!result.ok())
         result.bytes.clear();
     return result;
@@ -100,22 +109,10 @@ bool fitsWindows874(const QString &text)
 QString notInTis620(const QString &text)
 {
     QString bad;
-    const QStringView view(text);
-    qsizetype i = 0;
-    while (i < view.size()) {
-        char32_t cp = view.at(i).unicode();
-        qsizetype len = 1;
-        if (QChar::isHighSurrogate(cp) && i + 1 < view.size() && view.at(i + 1).isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(view.at(i), view.at(i + 1));
-            len = 2;
-        }
+    forEachCharacter(text, [&](char32_t cp, QStringView ch) {
         const int b = byteOfChar(cp);
-        if (b < 0 || (b >= 0x80 && b <= 0xA0)) {
-            const QStringView ch = view.mid(i, len);
-            if (!bad.contains(ch))
-                bad += ch;
-        }
-        i += len;
-    }
+        if ((b < 0 || (b >= 0x80 && b <= 0xA0)) && !bad.contains(ch))
+            bad += ch;
+    });
     return bad;
 }
