@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include <QGuiApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
@@ -24,27 +25,37 @@ bool show(const ShownMessage &m, QWidget *parent)
         qWarning("message box not shown (offscreen): %s", qUtf8Printable(m.text));
         return false;
     }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (m.kind) {
-    case MessageKind::Notice: {
-        QMessageBox box(QMessageBox::NoIcon, m.caption, m.text, QMessageBox::Ok, parent);
-        box.exec();
-        return true;
+    case MessageKind::Notice:
+        break;
+    case MessageKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case MessageKind::YesNo:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::OkCancel:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
     }
-    case MessageKind::Error: {
-        QMessageBox box(QMessageBox::Critical, m.caption, m.text, QMessageBox::Ok, parent);
-        box.exec();
-        return true;
-    }
-    case MessageKind::YesNo: {
-        QMessageBox box(QMessageBox::Question, m.caption, m.text, QMessageBox::Yes | QMessageBox::No, parent);
-        return box.exec() == QMessageBox::Yes;
-    }
-    case MessageKind::OkCancel: {
-        QMessageBox box(QMessageBox::Question, m.caption, m.text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-        return box.exec() == QMessageBox::Ok;
-    }
-    }
-    return false;
+    QMessageBox box(icon, m.caption, m.text, buttons, parent);
+    // The buttons speak Thai, as the system's own boxes do on a Thai desk.
+    const std::pair<QMessageBox::StandardButton, const char16_t *> captions[] = {
+        {QMessageBox::Ok, u"ตกลง"}, {QMessageBox::Cancel, u"ยกเลิก"},
+        {QMessageBox::Yes, u"ใช่"}, {QMessageBox::No, u"ไม่ใช่"}};
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf16(caption));
+    const int answer = box.exec();
+    if (m.kind == MessageKind::YesNo)
+        return answer == QMessageBox::Yes;
+    if (m.kind == MessageKind::OkCancel)
+        return answer == QMessageBox::Ok;
+    return true;
 }
 
 } // namespace
