@@ -20,6 +20,7 @@
 #include "reception/patientnumbering.h"
 #include "reception/patientstore.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCollator>
 #include <QComboBox>
@@ -452,6 +453,12 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     recordLay->addWidget(row(TabSheet26, {Button18, Button5, Button15, Button17}));
     form->setRowStretch(r, 1);
     formScroll->setWidget(formHost);
+    // A field that takes the focus from code (new record, Enter) scrolls into
+    // view; the scroll area only follows the Tab key by itself.
+    connect(qApp, &QApplication::focusChanged, formScroll, [formScroll, formHost](QWidget *, QWidget *now) {
+        if (now && formHost->isAncestorOf(now))
+            formScroll->ensureWidgetVisible(now);
+    });
 
     // ---- Handlers.
     auto on = [this](auto *sender, auto signal, auto fn) { connect(sender, signal, this, guard(this, fn)); };

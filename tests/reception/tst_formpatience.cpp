@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ private slots:
     void searchKeysAndExport();
     void pickListsAndPlusButtons();
     void employerPanel();
+    void focusedFieldScrollsIntoView();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -472,6 +474,38 @@ void TestFormPatience::employerPanel()
     QVERIFY(w->pnlcom->isHidden());
     QCOMPARE(w->SpeedButton10->text(), QStringLiteral("เพิ่มเติม"));
     w->Button17Click();
+}
+
+void TestFormPatience::focusedFieldScrollsIntoView()
+{
+    // On a short screen the record scrolls; a field that takes the focus from
+    // code must come into view, or reception types blind.
+    const QSize before = w->size();
+    w->resize(1000, 500);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto visible = [](QWidget *f) {
+        QScrollArea *area = nullptr;
+        for (QWidget *p = f; p && !area; p = p->parentWidget())
+            area = qobject_cast<QScrollArea *>(p);
+        const QRect inView(f->mapTo(area->viewport(), QPoint(0, 0)), f->size());
+        return area->viewport()->rect().contains(inView);
+    };
+    w->Button18Click();
+    w->EdComp->setFocus();
+    QTRY_VERIFY(visible(w->EdComp));
+    QVERIFY(!visible(w->EdNum));
+    w->SpeedButton32Click();   // new record: the focus goes to the title
+    QTRY_VERIFY(visible(w->CbNT));
+    w->Button17Click();
+    // Moving back up from the bottom of the record.
+    w->Button18Click();
+    w->PageControl19->setCurrentIndex(0);
+    w->EdHosp->setFocus();
+    QTRY_VERIFY(visible(w->EdHosp));
+    w->EdNL->setFocus();
+    QTRY_VERIFY(visible(w->EdNL));
+    w->Button17Click();
+    w->resize(before);
 }
 
 QTEST_MAIN(TestFormPatience)
