@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 void openDoctorQueue(db::Query &q, const QString &doctorName)
 {
     q.close();
@@ -80,7 +82,9 @@ void WaitingRoomPage::build()
                          {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
     db::linkView(DBGrid2, m_model);
     DBGrid2->verticalHeader()->hide();
-    DBGrid2->setColumnWidth(0, 50);
+    // Wide enough for a whole patient number in the Thai screen font; a cut
+    // "HN-00..." cannot be read out to the patient.
+    DBGrid2->setColumnWidth(0, std::max(50, DBGrid2->fontMetrics().horizontalAdvance(QStringLiteral("HN-00000")) + 16));
     DBGrid2->setColumnWidth(1, 50);
     DBGrid2->setColumnWidth(2, 100);
     DBGrid2->setColumnWidth(3, 110);

@@ -81,6 +81,17 @@ private slots:
         QCOMPARE(page->DBGrid2->model()->rowCount(), numbers.size());
     }
 
+    void numbersShowWhole()
+    {
+        // A number of the usual form fits its column without being cut.
+        page->refresh();
+        setComboText(page->ComboBox1, QStringLiteral("นพ.ปรีชา รักษา"));
+        page->ComboBox1Change();
+        const QFontMetrics fm(page->DBGrid2->font());
+        QVERIFY(page->DBGrid2->columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("HN-0001")) + 8);
+        QCOMPARE(page->DBGrid2->columnWidth(3), 110);
+    }
+
     void showingFillsDoctorsAndKeepsChoice()
     {
         QCOMPARE(page->Label2->text(), QStringLiteral("รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ"));
