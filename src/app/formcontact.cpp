@@ -51,6 +51,9 @@ TaFormContact::TaFormContact(QWidget *parent) : QDialog(parent)
     Memo2->setGeometry(71, 347, 566, 27);
     Memo2->setFrameShape(QFrame::NoFrame);
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // One line of notice: no scroll arrows beside it.
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setReadOnly(true);
     Memo2->setPlainText(QStringLiteral("   โปรแกรมนี้ใช้สำหรับคลินิกเท่านั้น"));
     Memo3 = new QLabel(QStringLiteral("*"), this);

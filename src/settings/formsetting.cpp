@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TaFormSetting *aFormSetting = nullptr;
@@ -98,12 +99,19 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     pf->addRow(QStringLiteral("สัญลักษณ์คลินิก"), Image5);
 
     // The general options, each group under its heading.
+    // Five groups share the fixed work panel: tight margins keep every control
+    // at its full height, so the stacked Thai marks are not cut off.
     auto *general = new QVBoxLayout(TabSheet31);
+    general->setContentsMargins(8, 4, 8, 4);
+    general->setSpacing(2);
     auto group = [this, general](const char *name, const QString &heading) {
         auto *g = new QGroupBox(heading, TabSheet31);
         g->setObjectName(QLatin1String(name));
         general->addWidget(g);
-        return new QVBoxLayout(g);
+        auto *in = new QVBoxLayout(g);
+        in->setContentsMargins(9, 2, 9, 4);
+        in->setSpacing(2);
+        return in;
     };
     auto row = [](QVBoxLayout *in) {
         auto *r = new QHBoxLayout;
@@ -193,7 +201,16 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     connect(Button56, &QPushButton::clicked, this, guard(this, [this] { Button56Click(); }));
     connect(Button69, &QPushButton::clicked, this, guard(this, [this] { Button69Click(); }));
     connect(ComboBox1, &QComboBox::activated, this, guard(this, [this] { ComboBox1Change(); }));
-    connect(ComboBox2, &QComboBox::activated, this, guard(this, [this] { ComboBox2Change(); }));
+    // The editable box also reports its text when its edit loses the focus, as
+    // it does when the list opens: switching the skin there would pull the
+    // style from under the opening list, so the choice is handled afterwards
+    // and only when it differs from the skin in use.
+    connect(ComboBox2, &QComboBox::activated, this, [this] {
+        QTimer::singleShot(0, this, guard(this, [this] {
+            if (ComboBox2->currentText() != currentSkinChoice())
+                ComboBox2Change();
+        }));
+    });
     connect(cbHisPatient1, &QCheckBox::clicked, this, guard(this, [this] { cbHisPatient1Change(); }));
     connect(RaA4, &QRadioButton::toggled, this, guard(this, [this](bool on) {
         if (on)
@@ -315,6 +332,16 @@ void TaFormSetting::ComboBox2Change()
         applySkin(choice);
         // The name alone: the file holds no line break.
         writeItemsFile(path, choice);
+    }
+}
+
+QString TaFormSetting::currentSkinChoice() const
+{
+    try {
+        const QString name = lineAt(readItemsFile(itemsFile(programFolder(), QStringLiteral("skin.txt"))), 0);
+        return name.isEmpty() ? kNoSkin : name;
+    } catch (const AppError &) {
+        return QString();   // no file yet: any choice is a change
     }
 }
 

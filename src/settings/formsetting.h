@@ -74,6 +74,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The skin named in the workstation's skin file (kNoSkin for an empty file).
+    QString currentSkinChoice() const;
+
     int m_labelPrinterIndex = -1;
 };
 

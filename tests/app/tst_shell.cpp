@@ -24,11 +24,15 @@
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -132,6 +136,8 @@ private slots:
     void failingPollShowsOneBox();
     void moduleWindowsFollowLogInWindow_data();
     void moduleWindowsFollowLogInWindow();
+    void skinChoiceLeftAlone();
+    void settingsAndAboutFit();
 };
 
 void TestShell::logInShowsMainMenu()
@@ -510,6 +516,59 @@ void TestShell::moduleWindowsFollowLogInWindow()
     QCOMPARE(s.loginRows(), 1);
     QCOMPARE(aFormSetting->Rf->text(), "10");
     QVERIFY(aFormDoctor->Query2->isOpen());
+}
+
+void TestShell::skinChoiceLeftAlone()
+{
+    // The editable skin box reports its text as the list opens (its edit loses
+    // the focus); that must not switch the skin under the opening list.
+    Shell s;
+    QDir().mkpath(s.programDir + "Skins");
+    QFile::copy(TestDatabase::sourcePath("install/Skins/Sky.qss"), s.programDir + "Skins/Sky.qss");
+    writeItemsFile(s.programDir + "Items/skin.txt", "Sky.qss");
+    QCOMPARE(TaFormSplash::applyStartupSkin(), "Sky.qss");
+    QVERIFY(s.logIn());
+    aFormMain->moduleToolbar()->Sp09->click();
+    QComboBox *skins = aFormSetting->ComboBox2;
+    QCOMPARE(skins->currentText(), "Sky.qss");
+    QStyle *style = qApp->style();
+    emit skins->activated(skins->findText("Sky.qss"));
+    QCoreApplication::processEvents();
+    QCOMPARE(qApp->style(), style);   // same skin: nothing rebuilt
+
+    // A real choice is applied once the event that reported it is over.
+    skins->setCurrentIndex(0);
+    emit skins->activated(0);
+    QVERIFY(!qApp->styleSheet().isEmpty());
+    QTRY_VERIFY(qApp->styleSheet().isEmpty());
+    QFile f(s.programDir + "Items/skin.txt");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray());
+}
+
+void TestShell::settingsAndAboutFit()
+{
+    // The program's own face: its stacked marks make every line taller.
+    const QFont oldFont = qApp->font();
+    qApp->setFont(QFont(QStringLiteral("Garuda"), 10));
+    Shell s;
+    QVERIFY(s.logIn());
+    aFormMain->moduleToolbar()->Sp09->click();
+    // Every control of the general tab gets at least the height it asks for.
+    const auto controls = aFormSetting->TabSheet31->findChildren<QWidget *>();
+    for (QWidget *w : controls) {
+        if (!w->isVisibleTo(aFormSetting->TabSheet31) || w->inherits("QGroupBox")
+            || qobject_cast<QComboBox *>(w->parentWidget()))
+            continue;
+        QVERIFY2(w->height() >= w->sizeHint().height(),
+                 qPrintable(w->objectName() + " " + w->metaObject()->className()));
+    }
+    // The about window's one-line notice has no scroll arrows.
+    aFormMain->moduleToolbar()->Sp11->click();
+    QVERIFY(!aFormContact->Memo2->verticalScrollBar()->isVisible());
+    QVERIFY(!aFormContact->Memo2->horizontalScrollBar()->isVisible());
+    aFormContact->Image1Click();
+    qApp->setFont(oldFont);
 }
 
 QTEST_MAIN(TestShell)
