@@ -2,6 +2,9 @@
 
 #include "common/numbers.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 
 QStringList splitThirteenDigits(const QString &text)
@@ -94,4 +97,9 @@ QString maskedCardNumber(const QString &typed)
 bool isThaiMonthName(const QString &text)
 {
     return thaiMonthNames().contains(text);
+}
+
+int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth)
+{
+    return std::max(designWidth, fm.horizontalAdvance(QStringLiteral("HN-00000")) + 16);
 }

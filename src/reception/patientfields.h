@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
+
 // The rules of the patient form's fields that need no window.
 
 // A 13-character number kept in five boxes of 1, 4, 5, 2 and the rest.
@@ -36,3 +38,7 @@ QString maskedCardNumber(const QString &typed);
 bool isThaiMonthName(const QString &text);
 
 inline const QString kNotANumber = QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข");
+
+// Width of a list's patient-number column: the design width, widened to hold a
+// whole number of the usual form ("HN-00000") in the given font.
+int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth = 50);

@@ -8,6 +8,7 @@
 #include "db/querymodel.h"
 #include "platform/handler.h"
 #include "reception/patientexport.h"
+#include "reception/patientfields.h"
 #include "reception/periodqueries.h"
 
 #include <QComboBox>
@@ -93,7 +94,7 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
         grid = new QTableView;
         db::linkView(grid, DataSource6);
         grid->verticalHeader()->hide();
-        const int widths[] = {50, 50, 100, 110};
+        const int widths[] = {patientNumberColumnWidth(grid->fontMetrics()), 50, 100, 110};
         for (int c = 0; c < 4; ++c)
             grid->setColumnWidth(c, widths[c]);
         v->addWidget(grid, 1);

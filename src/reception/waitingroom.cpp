@@ -7,6 +7,7 @@
 #include "platform/handler.h"
 #include "reception/examqueue.h"
 #include "reception/examroom.h"
+#include "reception/patientfields.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,8 +19,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 void openDoctorQueue(db::Query &q, const QString &doctorName)
 {
@@ -84,7 +83,7 @@ void WaitingRoomPage::build()
     DBGrid2->verticalHeader()->hide();
     // Wide enough for a whole patient number in the Thai screen font; a cut
     // "HN-00..." cannot be read out to the patient.
-    DBGrid2->setColumnWidth(0, std::max(50, DBGrid2->fontMetrics().horizontalAdvance(QStringLiteral("HN-00000")) + 16));
+    DBGrid2->setColumnWidth(0, patientNumberColumnWidth(DBGrid2->fontMetrics()));
     DBGrid2->setColumnWidth(1, 50);
     DBGrid2->setColumnWidth(2, 100);
     DBGrid2->setColumnWidth(3, 110);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,18 @@ private slots:
         page.ComboBox14->setEditText(QString::number(today.year() + 542));
         QCOMPARE(page.Label16->text(), periodlists::yearCaption(QString::number(today.year() + 542), 1));
         QCOMPARE(shown, 3);
+    }
+
+    void numbersShowWhole()
+    {
+        // Each list's number column holds a whole number of the usual form.
+        QApplication::setFont(QFont(QStringLiteral("Garuda"), 10));
+        PeriodListsPage page(tdb->conn());
+        for (QTableView *grid : {page.DBGrid48, page.DBGrid60, page.DBGrid61}) {
+            const QFontMetrics fm(grid->font());
+            QVERIFY(grid->columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("HN-0001")) + 8);
+            QCOMPARE(grid->columnWidth(2), 100);
+        }
     }
 
     // A month name typed over the picked one lists the typed month, never
