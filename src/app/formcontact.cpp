@@ -12,6 +12,8 @@ TaFormContact::TaFormContact(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("aFormContact"));
     setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(700, 410);
     move(167, 172);
     setModal(false);

@@ -58,7 +58,10 @@ TaFormPwd::TaFormPwd(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("aFormPwd"));
     setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    // A fixed frame with the close box only: a minimised log-in window is
+    // easily lost on a desktop without a task bar.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(405, 340);
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

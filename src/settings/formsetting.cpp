@@ -258,6 +258,8 @@ void TaFormSetting::FormShow()
     } catch (const AppError &) {
         choice = kNoSkin;
     }
+    // The list opens on the skin in use; a name not in the list stays as text.
+    setComboIndex(ComboBox2, ComboBox2->findText(choice, Qt::MatchExactly | Qt::MatchCaseSensitive));
     setComboText(ComboBox2, choice);
 }
 

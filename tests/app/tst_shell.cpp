@@ -531,6 +531,7 @@ void TestShell::skinChoiceLeftAlone()
     aFormMain->moduleToolbar()->Sp09->click();
     QComboBox *skins = aFormSetting->ComboBox2;
     QCOMPARE(skins->currentText(), "Sky.qss");
+    QCOMPARE(skins->currentIndex(), skins->findText("Sky.qss"));   // the list opens on it
     QStyle *style = qApp->style();
     emit skins->activated(skins->findText("Sky.qss"));
     QCoreApplication::processEvents();
