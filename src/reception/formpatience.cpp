@@ -848,6 +848,7 @@ void TaFormPatience::Button5Click()
         return;
     reloadList(QStringLiteral("select * from patience "), true, rec.number);
     adoptSaved(rec.number);
+    LaCountClick();   // the count under the list includes the new patient
 }
 
 void TaFormPatience::Button17Click()

@@ -278,9 +278,12 @@ void TestFormPatience::editRightAfterSaving()
     QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join("|")));
     QCOMPARE(stored("TEL", "E-1"), QStringLiteral("0812345678"));
 
-    // The same after saving the fields as another patient.
+    // The same after saving the fields as another patient, which is counted
+    // at once.
+    const int before = m_tdb->conn().scalar("select count(*) from patience").toInt();
     w->EdNum->setText("E-2");
     w->Button5Click();
+    QCOMPARE(w->LaCountz->text(), QStringLiteral("รายชื่อคนไข้ทั้งหมด %1 รายชื่อ").arg(before + 1));
     w->Button18Click();
     w->EdPhone->setText("02");
     w->Button15Click();
