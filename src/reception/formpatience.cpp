@@ -899,9 +899,18 @@ void TaFormPatience::DBGrid1DblClick()
 void TaFormPatience::loadCurrentRow()
 {
     const PatientRecord r = PatientStore::recordFromQuery(*Query1);
-    for (QComboBox *c : {ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7, ComboBox8, ComboBox15, ComboBox16,
-                         ComboBox17})
-        setComboText(c, QString());
+    // The card dates show in their boxes however the patient was opened: a box
+    // left empty over a stored date would, once touched in an edit, rebuild
+    // the date without the parts still empty on screen.
+    auto split = [](const QString &text, QComboBox *dd, QComboBox *mm, QComboBox *yy) {
+        const PatientDateParts p = text.isEmpty() ? PatientDateParts{} : splitCardDate(text);
+        setComboText(dd, p.day);
+        setComboText(mm, p.month);
+        setComboText(yy, p.year);
+    };
+    split(r.socsecmfg, ComboBox9, ComboBox10, ComboBox11);
+    split(r.socsecexp, ComboBox6, ComboBox7, ComboBox8);
+    split(r.healthmfg, ComboBox15, ComboBox16, ComboBox17);
     setEditText(EdAge, QString());
     setEditText(EdNum, r.number);
     setComboText(CbNT, r.namet);
@@ -963,20 +972,6 @@ void TaFormPatience::DBGrid5DblClick()
     Query1->bind(QStringLiteral(":n"), number);
     Query1->open();
     DBGrid1DblClick();
-    if (Query1->recNo() < 0)
-        return;
-    const PatientRecord r = PatientStore::recordFromQuery(*Query1);
-    auto split = [](const QString &text, QComboBox *dd, QComboBox *mm, QComboBox *yy) {
-        if (text.isEmpty())
-            return;
-        const PatientDateParts p = splitCardDate(text);
-        setComboText(dd, p.day);
-        setComboText(mm, p.month);
-        setComboText(yy, p.year);
-    };
-    split(r.socsecmfg, ComboBox9, ComboBox10, ComboBox11);
-    split(r.socsecexp, ComboBox6, ComboBox7, ComboBox8);
-    split(r.healthmfg, ComboBox15, ComboBox16, ComboBox17);
 }
 
 void TaFormPatience::TabSheet1Show()

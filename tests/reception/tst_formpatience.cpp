@@ -42,6 +42,7 @@ private slots:
     void pickListsAndPlusButtons();
     void employerPanel();
     void focusedFieldScrollsIntoView();
+    void cardDatesShownFromTheList();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -509,6 +510,32 @@ void TestFormPatience::focusedFieldScrollsIntoView()
     QTRY_VERIFY(visible(w->EdNL));
     w->Button17Click();
     w->resize(before);
+}
+
+void TestFormPatience::cardDatesShownFromTheList()
+{
+    MessageSpy spy;
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF, SOCSECMFG, SOCSECEXP, HEALTHMFG) values "
+                       "('D-1', 'วันบัตร', '1/มกราคม/2568', '31/ธันวาคม/2569', '2/กุมภาพันธ์/2567')");
+    // Opened from the patient list, not the quick search: the boxes show the dates.
+    w->openPatient("D-1");
+    QCOMPARE(w->ComboBox10->currentText(), QStringLiteral("มกราคม"));
+    QCOMPARE(w->ComboBox8->currentText(), QStringLiteral("2569"));
+    QCOMPARE(w->ComboBox16->currentText(), QStringLiteral("กุมภาพันธ์"));
+    // Changing only the expiry day keeps the month and year of the stored date.
+    w->Button18Click();
+    w->ComboBox6->setEditText("30");
+    w->ComboBox15->setEditText("3");
+    w->Button15Click();
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join("|")));
+    QCOMPARE(stored("SOCSECEXP", "D-1"), QStringLiteral("30/ธันวาคม/2569"));
+    QCOMPARE(stored("SOCSECMFG", "D-1"), QStringLiteral("1/มกราคม/2568"));
+    QCOMPARE(stored("HEALTHMFG", "D-1"), QStringLiteral("3/กุมภาพันธ์/2567"));
+    // A patient without card dates empties the boxes again.
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('D-2', 'ไม่มีบัตร')");
+    w->openPatient("D-2");
+    for (QComboBox *c : {w->ComboBox9, w->ComboBox10, w->ComboBox11, w->ComboBox6, w->ComboBox15})
+        QCOMPARE(c->currentText(), QString());
 }
 
 QTEST_MAIN(TestFormPatience)
