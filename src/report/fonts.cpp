@@ -40,14 +40,14 @@ const QPaintDevice *layoutDevice()
     return &device;
 }
 
-QFont printFont(const FontSpec &spec)
+QFont printFont(const FontSpec &font)
 {
-    const FontMapping m = mapFontFamily(spec.family);
+    const FontMapping m = mapFontFamily(font.family);
     QFont f(m.family);
-    f.setPointSizeF(spec.pointSize * m.sizeFactor);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setPointSizeF(font.pointSize * m.sizeFactor);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     // Same glyph advances on every device, so the laid-out lines fit when painted.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);

@@ -32,7 +32,7 @@ FontMapping mapFontFamily(const QString &windowsFamily);
 
 // The font to measure and paint a layout text with, sized for a paint device
 // of 96 dots per inch (every report device is set up that way).
-QFont printFont(const FontSpec &spec);
+QFont printFont(const FontSpec &font);
 
 // The 96-per-inch device against which texts are measured while laying out.
 const QPaintDevice *layoutDevice();
