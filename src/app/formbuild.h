@@ -1,6 +1,9 @@
 #pragma once
+#include "db/querymodel.h"
+
 #include <QFrame>
 #include <QTabWidget>
+#include <QToolButton>
 
 // Small helpers for building windows the way their layouts are given:
 // named controls at fixed places.
@@ -19,6 +22,31 @@ inline QTabWidget *makePages(QWidget *parent, const char *name, const QRect &geo
     t->setObjectName(QLatin1String(name));
     t->setGeometry(geometry);
     return t;
+}
+
+inline QToolButton *makeToolButton(QWidget *parent, const char *name, const QString &caption,
+                                   const QRect &geometry)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setGeometry(geometry);
+    return b;
+}
+
+// The button that opens the shared printer set-up, as the windows place it.
+inline QToolButton *makePrinterSetupButton(QWidget *parent, const char *name)
+{
+    return makeToolButton(parent, name, QStringLiteral("ตั้งค่าเครื่องพิมพ์"), QRect(8, 8, 140, 36));
+}
+
+// The columns of the doctor's and the cashier's waiting queues.
+inline QList<db::QueryModel::Column> queueColumns()
+{
+    return {{QStringLiteral("TH"), QStringLiteral("คิว")},
+            {QStringLiteral("NUMBER"), QStringLiteral("รหัสคนไข้")},
+            {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
+            {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}};
 }
 
 inline QWidget *addSheet(QTabWidget *pages, const char *name, const QString &caption)

@@ -43,6 +43,13 @@ ModuleWindow::ModuleWindow(QWidget *parent) : QMainWindow(parent)
 
 ModuleWindow::~ModuleWindow() = default;
 
+QWidget *ModuleWindow::makeClientArea()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    return client;
+}
+
 void ModuleWindow::registerModule(Module m, ModuleWindow *w)
 {
     registry().insert(static_cast<int>(m), w);

@@ -44,6 +44,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // An empty content area, set as the central widget, for the window's
+    // controls at fixed places.
+    QWidget *makeClientArea();
 
 private:
     ModuleToolbar *m_toolbar = nullptr;

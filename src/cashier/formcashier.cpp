@@ -20,8 +20,7 @@ TaFormCashier *aFormCashier = nullptr;
 TaFormCashier::TaFormCashier(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormCashier"));
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    QWidget *client = makeClientArea();
 
     Panel5 = makePanel(client, "Panel5", formRect(19, 100, 982, 595));
     auto *queue = makePanel(Panel5, "Panel6", QRect(0, 0, 300, 595));
@@ -29,10 +28,7 @@ TaFormCashier::TaFormCashier(QWidget *parent) : ModuleWindow(parent)
     Query9->setObjectName(QStringLiteral("Query9"));
     Query9->setSql(QStringLiteral("select * from patience2"));
     Query9Model = new db::QueryModel(Query9, this);
-    Query9Model->setColumns({{QStringLiteral("TH"), QStringLiteral("คิว")},
-                             {QStringLiteral("NUMBER"), QStringLiteral("รหัสคนไข้")},
-                             {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
-                             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
+    Query9Model->setColumns(queueColumns());
     DBGrid1 = new QTableView(queue);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Query9Model);
@@ -71,11 +67,7 @@ TaFormCashier::TaFormCashier(QWidget *parent) : ModuleWindow(parent)
     CoDiscount->addItems({QStringLiteral("บาท"), QStringLiteral("%")});
 
     auto tool = [this](const char *name, const QString &caption, int left) {
-        auto *b = new QToolButton(TabSheet2);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setGeometry(left, 8, 120, 40);
-        return b;
+        return makeToolButton(TabSheet2, name, caption, QRect(left, 8, 120, 40));
     };
     SpeedButton3 = tool("SpeedButton3", QStringLiteral("OPD card"), 8);
     SpeedButton4 = tool("SpeedButton4", QStringLiteral("ตั้งค่า OPD card"), 136);

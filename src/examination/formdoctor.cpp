@@ -21,8 +21,7 @@ TaFormDoctor *aFormDoctor = nullptr;
 TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormDoctor"));
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    QWidget *client = makeClientArea();
 
     Panel2 = makePanel(client, "Panel2", formRect(19, 100, 982, 595));
     PageControl3 = makePages(Panel2, "PageControl3", QRect(0, 0, 300, 595));
@@ -52,10 +51,7 @@ TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
     Query2->setObjectName(QStringLiteral("Query2"));
     Query2->setSql(QStringLiteral("select * from patience1"));
     Query2Model = new db::QueryModel(Query2, this);
-    Query2Model->setColumns({{QStringLiteral("TH"), QStringLiteral("คิว")},
-                             {QStringLiteral("NUMBER"), QStringLiteral("รหัสคนไข้")},
-                             {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
-                             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
+    Query2Model->setColumns(queueColumns());
     DBGrid1 = new QTableView(TabSheet3);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Query2Model);

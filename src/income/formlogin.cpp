@@ -10,8 +10,7 @@ TaFormLogin *aFormLogin = nullptr;
 TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormLogin"));
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    QWidget *client = makeClientArea();
 
     Panel31 = makePanel(client, "Panel31", formRect(19, 100, 982, 595));
     PageControl18 = makePages(Panel31, "PageControl18", QRect(0, 0, 982, 595));
@@ -19,10 +18,7 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
     addSheet(PageControl18, "TabSheet41", QStringLiteral("รายได้ต่อครั้ง"));
     addSheet(PageControl18, "TabSheet42", QStringLiteral("ส่งออกข้อมูล"));
 
-    SpeedButton3 = new QToolButton(TabSheet40);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setText(QStringLiteral("ตั้งค่าเครื่องพิมพ์"));
-    SpeedButton3->setGeometry(8, 8, 140, 36);
+    SpeedButton3 = makePrinterSetupButton(TabSheet40, "SpeedButton3");
     connect(SpeedButton3, &QToolButton::clicked, this, &TaFormLogin::SpeedButton3Click);
 }
 

@@ -55,8 +55,7 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormSetting"));
     moduleToolbar()->Image1->setObjectName(QStringLiteral("Image17"));
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    QWidget *client = makeClientArea();
 
     Panel73 = makePanel(client, "Panel73", formRect(19, 100, 982, 595));
     PageControl17 = makePages(Panel73, "PageControl17", QRect(0, 0, 982, 595));

@@ -7,8 +7,7 @@ TaFormDrug *aFormDrug = nullptr;
 TaFormDrug::TaFormDrug(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormDrug"));
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    QWidget *client = makeClientArea();
 
     Panel63 = makePanel(client, "Panel63", formRect(19, 100, 982, 595));
     PageControl15 = makePages(Panel63, "PageControl15", QRect(0, 0, 982, 595));

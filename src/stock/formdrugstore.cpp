@@ -10,8 +10,7 @@ TaFormDrugstore *aFormDrugstore = nullptr;
 TaFormDrugstore::TaFormDrugstore(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormDrugstore"));
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    QWidget *client = makeClientArea();
 
     Panel8 = makePanel(client, "Panel8", formRect(19, 100, 982, 595));
     Panel14 = makePanel(Panel8, "Panel14", QRect(0, 0, 982, 595));
@@ -26,10 +25,7 @@ TaFormDrugstore::TaFormDrugstore(QWidget *parent) : ModuleWindow(parent)
     PageControl14 = makePages(register8, "PageControl14", QRect(4, 4, 970, 550));
     TabSheet20 = addSheet(PageControl14, "TabSheet20", QStringLiteral("บ.จ.8"));
 
-    SpSetPrint8 = new QToolButton(TabSheet20);
-    SpSetPrint8->setObjectName(QStringLiteral("SpSetPrint8"));
-    SpSetPrint8->setText(QStringLiteral("ตั้งค่าเครื่องพิมพ์"));
-    SpSetPrint8->setGeometry(8, 8, 140, 36);
+    SpSetPrint8 = makePrinterSetupButton(TabSheet20, "SpSetPrint8");
     connect(SpSetPrint8, &QToolButton::clicked, this, &TaFormDrugstore::SpSetPrint8Click);
 }
 
