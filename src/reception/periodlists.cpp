@@ -49,6 +49,17 @@ void fillYears(QComboBox *box)
         box->addItem(QString::number(y));
 }
 
+// A sheet's period strip: the given captions and controls in a row.
+QWidget *periodStrip(std::initializer_list<QWidget *> parts)
+{
+    auto *strip = new QWidget;
+    auto *row = new QHBoxLayout(strip);
+    for (QWidget *w : parts)
+        row->addWidget(w);
+    row->addStretch();
+    return strip;
+}
+
 } // namespace
 
 bool selectPatientExactly(db::Query &query1, const QString &number)
@@ -135,45 +146,32 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
     };
 
     // Day
-    auto *dayBox = new QWidget;
-    auto *dayRow = new QHBoxLayout(dayBox);
-    dayRow->addWidget(new QLabel(QStringLiteral("วันที่")));
     Date1 = new ThaiDateEdit(QDate::currentDate());
     Date1->setCalendarPopup(true);
     Date1->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
-    dayRow->addWidget(Date1);
-    dayRow->addStretch();
+    QWidget *dayBox = periodStrip({new QLabel(QStringLiteral("วันที่")), Date1});
     QToolButton *dayNav[4];
     TabSheet49 = makeSheet(QStringLiteral("ประจำวัน"), dayBox, DBGrid48, DBEdit52, Label241,
                            SpeedButton12, SpeedButton13, SpeedButton155, dayNav);
     SpFirst3 = dayNav[0], SpPrior3 = dayNav[1], SpNext3 = dayNav[2], SpLast3 = dayNav[3];
 
     // Month
-    auto *monthBox = new QWidget;
-    auto *monthRow = new QHBoxLayout(monthBox);
-    monthRow->addWidget(new QLabel(QStringLiteral("เดือน")));
     ComboBox28 = new QComboBox;
     ComboBox28->setEditable(true);
     ComboBox28->addItems(thaiMonthNames());
-    monthRow->addWidget(ComboBox28);
-    monthRow->addWidget(new QLabel(QStringLiteral("ปี")));
     ComboBox27 = new QComboBox;
     fillYears(ComboBox27);
-    monthRow->addWidget(ComboBox27);
-    monthRow->addStretch();
+    QWidget *monthBox = periodStrip({new QLabel(QStringLiteral("เดือน")), ComboBox28,
+                                     new QLabel(QStringLiteral("ปี")), ComboBox27});
     QToolButton *monthNav[4];
     TabSheet2 = makeSheet(QStringLiteral("ประจำเดือน"), monthBox, DBGrid60, DBEdit64, Label3,
                           SpeedButton16, SpeedButton17, SpeedButton169, monthNav);
     SpFirst31 = monthNav[0], SpPrior31 = monthNav[1], SpNext31 = monthNav[2], SpLast31 = monthNav[3];
 
     // Year
-    auto *yearBox = new QWidget;
-    auto *yearRow = new QHBoxLayout(yearBox);
-    yearRow->addWidget(new QLabel(QStringLiteral("ปีเดียวกันนี้")));
     ComboBox14 = new QComboBox;
     fillYears(ComboBox14);
-    yearRow->addWidget(ComboBox14);
-    yearRow->addStretch();
+    QWidget *yearBox = periodStrip({new QLabel(QStringLiteral("ปีเดียวกันนี้")), ComboBox14});
     QToolButton *yearNav[4];
     TabSheet56 = makeSheet(QStringLiteral("ประจำปี"), yearBox, DBGrid61, DBEdit67, Label16,
                            SpeedButton20, SpeedButton21, SpeedButton178, yearNav);
