@@ -8,7 +8,7 @@
 
 namespace {
 
-const char *const kOlder = "install/older_schema.sql";
+const char *const kOlder = "tests/db/older_schema.sql";
 
 // One column as the server describes it: everything that makes two
 // declarations differ.
