@@ -119,8 +119,7 @@ report::PreviewWindow *printExamCard(db::Connection &conn, const PracticeHeader 
                                      const PrintedPatient &patient, std::optional<report::Paper> paper,
                                      QWidget *parent)
 {
-    TaForm122 r(conn);
-    r.setPrinterName(QString());   // the application's current printer
+    TaForm122 r(conn);   // prints on the application's current printer
     if (fillExamCard(r, practice, patient, paper) == 0) {
         showMessage(kNoTreatmentMessage, parent);
         return nullptr;

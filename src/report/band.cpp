@@ -16,17 +16,7 @@ FontSpec Band::font() const
 
 void Band::setFontSize(double pt)
 {
-    FontSpec f = font();
-    f.pointSize = pt;
-    m_font = f;
-}
-
-Element *Band::element(const QString &name) const
-{
-    for (const auto &e : m_elements)
-        if (e->name() == name)
-            return e.get();
-    return nullptr;
+    m_font = font().withSize(pt);
 }
 
 template <class T, class... Args> T *Band::add(Args &&...args)
@@ -97,9 +87,7 @@ Shape *Band::addFrame(const QString &name, double left, double top, double width
 
 Barcode *Band::addBarcode(const QString &name, double left, double top, double width, double height)
 {
-    Barcode *b = add<Barcode>(name, left, top, width, height);
-    b->setAutoSize(width <= 0);
-    return b;
+    return addText(add<Barcode>(name, left, top, width, height), width);
 }
 
 } // namespace report

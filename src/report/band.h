@@ -67,7 +67,6 @@ public:
     Barcode *addBarcode(const QString &name, double left, double top, double width, double height);
 
     const std::vector<std::unique_ptr<Element>> &elements() const { return m_elements; }
-    Element *element(const QString &name) const;
 
 private:
     friend class Report;

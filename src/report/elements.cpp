@@ -42,8 +42,6 @@ void Element::setPaperLefts(double continuous, double a4)
 
 namespace {
 
-QPaintDevice *measureDevice() { return const_cast<QPaintDevice *>(layoutDevice()); }
-
 QStringList splitLines(const QString &text)
 {
     QString t = text;
@@ -61,7 +59,7 @@ QStringList wrapLines(const QString &text, const QFont &font, double width)
             out.append(QString());
             continue;
         }
-        QTextLayout layout(paragraph, font, measureDevice());
+        QTextLayout layout(paragraph, font, layoutDevice());
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -93,21 +91,17 @@ FontSpec TextElement::font() const
 
 void TextElement::setFontSize(double pt)
 {
-    FontSpec f = font();
-    f.pointSize = pt;
-    m_font = f;
+    m_font = font().withSize(pt);
 }
 
 void TextElement::setBold(bool bold)
 {
-    FontSpec f = font();
-    f.bold = bold;
-    m_font = f;
+    m_font = font().withBold(bold);
 }
 
 double TextElement::textWidth(const QString &text) const
 {
-    const QFontMetricsF fm(printFont(font()), measureDevice());
+    const QFontMetricsF fm(printFont(font()), layoutDevice());
     return widestLine(splitLines(text), fm);
 }
 
@@ -115,14 +109,14 @@ double TextElement::fitHeight() const
 {
     if (height() > 0)
         return height();
-    return QFontMetricsF(printFont(font()), measureDevice()).lineSpacing();
+    return QFontMetricsF(printFont(font()), layoutDevice()).lineSpacing();
 }
 
 void TextElement::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> &out)
 {
     const QString text = currentText(ctx);
     const QFont f = printFont(font());
-    const QFontMetricsF fm(f, measureDevice());
+    const QFontMetricsF fm(f, layoutDevice());
     const double lineHeight = fm.lineSpacing();
 
     double left = this->left();

@@ -1,6 +1,7 @@
 #include "report/expressionparser.h"
 
 #include "common/error.h"
+#include "common/thaidate.h"
 #include "report/layoutcontext.h"
 #include "report/rowsource.h"
 
@@ -126,12 +127,7 @@ QVariant evaluateExpression(const std::vector<ExprTerm> &terms, const LayoutCont
 
 QString thaiShortDate(const QDate &date)
 {
-    if (!date.isValid())
-        return {};
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year() + 543);
+    return date.isValid() ? formatThaiDate(QStringLiteral("dd/mm/eeee"), date) : QString();
 }
 
 QString plainText(const QVariant &value)

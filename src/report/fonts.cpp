@@ -1,5 +1,7 @@
 #include "report/fonts.h"
 
+#include "report/units.h"
+
 #include <QHash>
 #include <QImage>
 
@@ -28,13 +30,18 @@ FontMapping mapFontFamily(const QString &windowsFamily)
     return {QStringLiteral("Loma"), 0.9};
 }
 
+void setLayoutResolution(QImage &image)
+{
+    const int dotsPerMeter = qRound(kLayoutDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+}
+
 const QPaintDevice *layoutDevice()
 {
     static const QImage device = [] {
         QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = qRound(96.0 / 0.0254);
-        img.setDotsPerMeterX(dotsPerMeter);
-        img.setDotsPerMeterY(dotsPerMeter);
+        setLayoutResolution(img);
         return img;
     }();
     return &device;

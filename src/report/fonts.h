@@ -36,5 +36,7 @@ QFont printFont(const FontSpec &font);
 
 // The 96-per-inch device against which texts are measured while laying out.
 const QPaintDevice *layoutDevice();
+// Gives an image the layout's 96 per inch, so fonts keep their layout size on it.
+void setLayoutResolution(QImage &image);
 
 } // namespace report

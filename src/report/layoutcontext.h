@@ -14,7 +14,6 @@ struct LayoutContext
     int page = 0;              // 0-based page being filled
     int detailCount = 0;       // detail lines printed so far, this one included
     QDateTime printTime = QDateTime::currentDateTime();
-    QString band;              // name of the band being placed
 };
 
 } // namespace report

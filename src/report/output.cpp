@@ -1,6 +1,7 @@
 #include "report/output.h"
 
 #include "common/error.h"
+#include "report/fonts.h"
 #include "report/units.h"
 
 #include <QFile>
@@ -128,9 +129,7 @@ QImage renderPage(const ReportPages &pages, int page, double zoom)
     QImage img(size, QImage::Format_RGB32);
     // 96 per inch whatever the zoom, so fonts keep their layout size and
     // the painter's scale does the zooming.
-    const int dotsPerMeter = qRound(kLayoutDpi / 0.0254);
-    img.setDotsPerMeterX(dotsPerMeter);
-    img.setDotsPerMeterY(dotsPerMeter);
+    setLayoutResolution(img);
     img.fill(Qt::white);
     QPainter painter(&img);
     painter.scale(zoom, zoom);

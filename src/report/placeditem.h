@@ -59,7 +59,6 @@ struct ReportPages
     int pageCount = 0;
     std::vector<PlacedItem> items;
 
-    std::vector<const PlacedItem *> itemsOnPage(int page) const;
     // Items of an element, in the order they were placed.
     std::vector<const PlacedItem *> itemsOf(const QString &element) const;
     const PlacedItem *firstOf(const QString &element) const;

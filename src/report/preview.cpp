@@ -100,7 +100,7 @@ void PreviewWindow::refresh()
         m_sheet->setPixmap(QPixmap());
         return;
     }
-    const double screen = logicalDpiX() / 96.0;
+    const double screen = logicalDpiX() / kLayoutDpi;
     m_sheet->setPixmap(QPixmap::fromImage(renderPage(m_pages, m_page, m_zoom * screen)));
 }
 

@@ -6,7 +6,7 @@ namespace report {
 
 int QueryRowSource::rowCount() const
 {
-    return m_query->isOpen() ? m_query->recordCount() : 0;
+    return m_query->recordCount();   // a closed query holds no rows
 }
 
 bool QueryRowSource::hasField(const QString &field) const
@@ -16,10 +16,7 @@ bool QueryRowSource::hasField(const QString &field) const
 
 QVariant QueryRowSource::value(int row, const QString &field) const
 {
-    if (!m_query->isOpen() || row < 0 || row >= m_query->recordCount())
-        return {};
-    const int column = m_query->fieldIndex(field);
-    return column < 0 ? QVariant() : m_query->value(row, column);
+    return m_query->value(row, m_query->fieldIndex(field));   // empty when out of range
 }
 
 } // namespace report

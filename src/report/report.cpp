@@ -8,15 +8,6 @@
 
 namespace report {
 
-std::vector<const PlacedItem *> ReportPages::itemsOnPage(int page) const
-{
-    std::vector<const PlacedItem *> out;
-    for (const PlacedItem &i : items)
-        if (i.page == page)
-            out.push_back(&i);
-    return out;
-}
-
 std::vector<const PlacedItem *> ReportPages::itemsOf(const QString &element) const
 {
     std::vector<const PlacedItem *> out;
@@ -54,6 +45,8 @@ private:
 
     std::vector<Band *> bandsOf(BandKind kind) const;
     bool printBand(Band *band);
+    // Enabled, and its before-print hook (if any) lets it print.
+    bool bandWantsPrint(Band *band);
     void placeBand(Band *band);
     void startPage(bool first);
     void finishPage(bool last);
@@ -187,15 +180,19 @@ void Engine::printDetail()
         --m_ctx.detailCount;
 }
 
-bool Engine::printBand(Band *band)
+bool Engine::bandWantsPrint(Band *band)
 {
     if (!band->isEnabled())
         return false;
-    m_ctx.band = band->name();
     bool print = true;
     if (band->beforePrint)
         band->beforePrint(*band, print);
-    if (!print)
+    return print;
+}
+
+bool Engine::printBand(Band *band)
+{
+    if (!bandWantsPrint(band))
         return false;
     const double h = std::max(0.0, band->height());
     // A band that does not fit goes to the next page, unless the page holds
@@ -203,7 +200,6 @@ bool Engine::printBand(Band *band)
     if (m_y + h > m_pageBottom - m_footerHeight + 0.01 && m_pageHasBody) {
         finishPage(false);
         startPage(false);
-        m_ctx.band = band->name();
     }
     placeBand(band);
     m_y += h;
@@ -243,15 +239,8 @@ void Engine::startPage(bool first)
         ++m_ctx.page;
     m_out.pageCount = m_ctx.page + 1;
     m_y = m_pageTop;
-    const QString band = m_ctx.band;
     auto printHeader = [&](Band *b) {
-        if (!b->isEnabled())
-            return;
-        m_ctx.band = b->name();
-        bool print = true;
-        if (b->beforePrint)
-            b->beforePrint(*b, print);
-        if (!print)
+        if (!bandWantsPrint(b))
             return;
         placeBand(b);
         m_y += std::max(0.0, b->height());
@@ -262,7 +251,6 @@ void Engine::startPage(bool first)
     if (!first)
         for (Band *b : m_columnHeaders)
             printHeader(b);
-    m_ctx.band = band;
     m_pageHasBody = false;
 }
 
@@ -274,11 +262,7 @@ void Engine::finishPage(bool last)
     for (Band *b : m_pageFooters) {
         if (!b->isEnabled())
             continue;
-        m_ctx.band = b->name();
-        bool print = true;
-        if (b->beforePrint)
-            b->beforePrint(*b, print);
-        if (print)
+        if (bandWantsPrint(b))
             placeBand(b);
         m_y += std::max(0.0, b->height());
     }
@@ -312,22 +296,6 @@ Band *Report::addGroupFooter(Band *groupHeader, const QString &name, double heig
     Band *b = addBand(BandKind::GroupFooter, name, height);
     groupHeader->m_groupFooter = b;
     return b;
-}
-
-Band *Report::band(const QString &name) const
-{
-    for (const auto &b : m_bands)
-        if (b->name() == name)
-            return b.get();
-    return nullptr;
-}
-
-Element *Report::element(const QString &name) const
-{
-    for (const auto &b : m_bands)
-        if (Element *e = b->element(name))
-            return e;
-    return nullptr;
 }
 
 void Report::setDataSource(const RowSource *source)

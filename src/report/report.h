@@ -49,8 +49,6 @@ public:
     Band *addBand(BandKind kind, const QString &name, double height);
     Band *addGroupHeader(const QString &name, const QString &expression, double height);
     Band *addGroupFooter(Band *groupHeader, const QString &name, double height);
-    Band *band(const QString &name) const;
-    Element *element(const QString &name) const;   // in any band
     const std::vector<std::unique_ptr<Band>> &bands() const { return m_bands; }
 
     // Options

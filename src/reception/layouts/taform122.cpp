@@ -1,6 +1,5 @@
 #include "reception/layouts/taform122.h"
 
-#include "common/thaidate.h"
 #include "report/units.h"
 
 using namespace report;
@@ -51,9 +50,6 @@ TaForm122::TaForm122(db::Connection &conn) : Query1(conn), m_rows(Query1)
     QRLabel1->setFont(f14.withBold());
     QRDBText1 = QRGroup1->addDbText(QStringLiteral("QRDBText1"), mm(29), mm(6), QStringLiteral("TREATDATE"));
     QRDBText1->setFont(f14);
-    QRDBText1->format = [](const QVariant &v) {
-        return v.toDate().isValid() ? formatThaiDate(QStringLiteral("dd/mm/eeee"), v.toDate()) : QString();
-    };
 
     struct Vital { const char *caption, *field, *unit; DbText **target; };
     const Vital vitals[] = {
