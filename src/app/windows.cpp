@@ -78,7 +78,7 @@ void createModuleWindows()
         return PracticeHeader{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
                               aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
     };
-    links.labelPrinter = [] { return aFormSetting->Edit111->text(); };
+    links.labelPrinter = [] { return aFormSetting->labelPrinter(); };
     links.paper = []() -> std::optional<report::Paper> {
         if (aFormSetting->RaA4->isChecked())
             return report::Paper::A4;

@@ -306,6 +306,11 @@ void TaFormSetting::Button69Click()
 {
     Edit111->hide();
     ComboBox1->show();
+    fillPrinterList();
+}
+
+void TaFormSetting::fillPrinterList()
+{
     ComboBox1->clear();
     ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
@@ -316,8 +321,8 @@ void TaFormSetting::ComboBox1Change()
     Edit111->show();
     ComboBox1->hide();
     const int i = ComboBox1->currentIndex();
-    m_labelPrinterIndex = i;
     const QString name = i >= 0 ? ComboBox1->itemText(i) : QString();
+    m_labelPrinter = name;
     Edit111->setText(name);
     writeItemsFile(itemsFile(programFolder(), QStringLiteral("printerlabel.txt")), name);
 }
@@ -354,16 +359,14 @@ void TaFormSetting::cbHisPatient1Change()
 
 void TaFormSetting::applyLoginSettings(const session::LoginSettings &s)
 {
-    // Label printer: the stored name, and its place among the installed printers.
+    // Label printer: the stored name is shown; the label reports get it only
+    // when it is installed here.
     setEditText(Edit111, s.printerLabel);
+    m_labelPrinter.clear();
     if (!s.printerLabel.isEmpty()) {
-        ComboBox1->clear();
-        ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
-        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-        for (int i = 0; i < ComboBox1->count(); ++i) {
-            if (ComboBox1->itemText(i) == Edit111->text())
-                m_labelPrinterIndex = i;
-        }
+        fillPrinterList();
+        if (ComboBox1->findText(Edit111->text(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+            m_labelPrinter = Edit111->text();
     }
     setEditText(Edit63, s.autoNumber);
     setEditText(Rf, s.refresh);

@@ -52,9 +52,9 @@ public:
     db::Query *QOther = nullptr;        // other
     db::Query *QState = nullptr;        // state
 
-    // The label printer's place in the system's printer list, for the label
-    // reports; -1 until one is chosen.
-    int labelPrinterIndex() const { return m_labelPrinterIndex; }
+    // The label printer for the label reports: the stored name when it is
+    // installed, otherwise empty (the reports keep their own printer).
+    QString labelPrinter() const { return m_labelPrinter; }
 
     void FormCreate();
     void FormShow();
@@ -77,7 +77,9 @@ private:
     // The skin named in the workstation's skin file (kNoSkin for an empty file).
     QString currentSkinChoice() const;
 
-    int m_labelPrinterIndex = -1;
+    void fillPrinterList();
+
+    QString m_labelPrinter;
 };
 
 extern TaFormSetting *aFormSetting;

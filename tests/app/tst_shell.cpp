@@ -121,6 +121,7 @@ class TestShell : public QObject
     Q_OBJECT
 private slots:
     void logInShowsMainMenu();
+    void labelPrinterNotInstalled();
     void wrongPasswordThenRetry();
     void missingSettingsFileWritesNothing();
     void rightsOnEveryToolbar_data();
@@ -173,6 +174,17 @@ void TestShell::logInShowsMainMenu()
     QVERIFY(aFormSetting->QState->isOpen());
     QVERIFY(aFormDoctor->Query2->isOpen());
     QVERIFY(aFormMain->isMaximized());
+}
+
+// A stored label printer that this workstation does not have is shown, but
+// the label reports keep their own printer instead of failing at print.
+void TestShell::labelPrinterNotInstalled()
+{
+    Shell s;
+    writeItemsFile(s.programDir + "Items/printerlabel.txt", "NoSuchPrinter-7");
+    QVERIFY(s.logIn());
+    QCOMPARE(aFormSetting->Edit111->text(), "NoSuchPrinter-7");
+    QCOMPARE(aFormPatience->links.labelPrinter(), QString());
 }
 
 void TestShell::wrongPasswordThenRetry()
