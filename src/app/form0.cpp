@@ -1,8 +1,8 @@
 #include "app/form0.h"
 
+#include "report/output.h"
+
 #include <QLabel>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QVBoxLayout>
 
 TaForm0 *aForm0 = nullptr;
@@ -27,9 +27,7 @@ TaForm0::TaForm0(QWidget *parent) : QWidget(parent)
 
 void TaForm0::showPrinterSetup(QWidget *owner)
 {
-    static QPrinter printer;
-    QPageSetupDialog dialog(&printer, owner);
-    dialog.exec();
+    report::runPrinterSetup(owner);
 }
 
 SessionState currentSession()
