@@ -82,18 +82,7 @@ Query::Query(Connection &conn, QObject *parent) : QObject(parent), m_conn(&conn)
 
 void Query::setSql(const QString &text)
 {
-    m_sql = QStringList{text};
-    m_params.clear();
-}
-
-void Query::addSql(const QString &line)
-{
-    m_sql.append(line);
-}
-
-void Query::clearSql()
-{
-    m_sql.clear();
+    m_sql = text;
     m_params.clear();
 }
 
@@ -107,6 +96,44 @@ void Query::bind(const QString &name, const QVariant &value)
         }
     }
     m_params.append({key, value});
+}
+
+void Query::bind(const Params &params)
+{
+    for (const auto &p : params)
+        bind(p.first, p.second);
+}
+
+void Query::navigate(int button)
+{
+    if (!m_open)
+        return;
+    switch (button) {
+    case 0: first(); break;
+    case 1: prior(); break;
+    case 2: next(); break;
+    case 3: last(); break;
+    default: break;
+    }
+}
+
+QString likeStartsWith(const QString &prefix)
+{
+    QString p;
+    for (const QChar ch : prefix) {
+        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            p += QLatin1Char('!');
+        p += ch;
+    }
+    return p + QLatin1Char('%');
+}
+
+void Query::reopen(const QString &sql, const Params &params)
+{
+    close();
+    setSql(sql);
+    bind(params);
+    open();
 }
 
 void Query::open()
@@ -240,8 +267,8 @@ Field Query::fieldAt(int row, const QString &name) const
     if (col < 0)
         throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(name));
     if (row < 0 || row >= m_rows.size())
-        return Field(m_names[col], QVariant());
-    return Field(m_names[col], m_rows[row][col]);
+        return Field();
+    return Field(m_rows[row][col]);
 }
 
 Field Query::field(const QString &name) const
@@ -270,9 +297,9 @@ bool Query::locate(const QString &fieldName, const QVariant &value, Match match)
             if (v.isNull() || value.isNull())
                 hit = v.isNull() && value.isNull();
             else
-                hit = Field(QString(), v).asString() == wanted;
+                hit = Field(v).asString() == wanted;
         } else {
-            hit = !v.isNull() && Field(QString(), v).asString().startsWith(wanted);
+            hit = !v.isNull() && Field(v).asString().startsWith(wanted);
         }
         if (hit) {
             m_bof = i == 0;

@@ -16,9 +16,8 @@ class Field
 {
 public:
     Field() = default;
-    Field(QString name, QVariant value) : m_name(std::move(name)), m_value(std::move(value)) {}
+    explicit Field(QVariant value) : m_value(std::move(value)) {}
 
-    const QString &name() const { return m_name; }
     const QVariant &value() const { return m_value; }
     bool isNull() const { return m_value.isNull(); }
 
@@ -30,7 +29,6 @@ public:
     QTime asTime() const;
 
 private:
-    QString m_name;
     QVariant m_value;
 };
 
@@ -45,17 +43,15 @@ public:
     explicit Query(QObject *parent = nullptr);                    // the program's connection
     explicit Query(Connection &conn, QObject *parent = nullptr);
 
-    Connection &connection() const { return *m_conn; }
-
-    // SQL text, kept as lines. Changing the text drops the bound values.
+    // SQL text. Changing the text drops the bound values.
     void setSql(const QString &text);
-    void addSql(const QString &line);
-    void clearSql();
-    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    QString sqlText() const { return m_sql; }
 
     // A value for a ":name" placeholder; every value goes in this way.
     void bind(const QString &name, const QVariant &value);
-    void clearBindings() { m_params.clear(); }
+    void bind(const Params &params);
+    // Closes, takes new SQL and values, and opens again.
+    void reopen(const QString &sql, const Params &params = {});
 
     // Runs the statement and buffers its rows; does nothing when already open.
     void open();
@@ -71,6 +67,9 @@ public:
     void next();
     void last();
     void moveTo(int row);
+    // A navigation button's move: 0 first, 1 prior, 2 next, 3 last; nothing
+    // while the query is closed.
+    void navigate(int button);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     int recordCount() const { return m_rows.size(); }
@@ -92,8 +91,6 @@ public:
     bool locate(const QString &fieldName, const QVariant &value, Match match = Match::Exact);
     bool locateExact(const QString &fieldName, const QVariant &value)
     { return locate(fieldName, value, Match::Exact); }
-    bool locatePrefix(const QString &fieldName, const QString &text)
-    { return locate(fieldName, text, Match::Prefix); }
 
 signals:
     void opened();
@@ -106,7 +103,7 @@ private:
     void setRow(int row, bool force = false);
 
     Connection *m_conn;
-    QStringList m_sql;
+    QString m_sql;
     Params m_params;
     bool m_open = false;
     QStringList m_names;
@@ -116,5 +113,9 @@ private:
     bool m_bof = true;
     qint64 m_rowsAffected = 0;
 };
+
+// A LIKE pattern for "starts with `prefix`", its own "!", "%" and "_" taken
+// literally; use it as `like :p escape '!'`.
+QString likeStartsWith(const QString &prefix);
 
 } // namespace db

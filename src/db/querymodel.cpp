@@ -4,10 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace db {
 
@@ -16,14 +14,7 @@ QueryModel::QueryModel(Query *query, QObject *parent)
 {
     auto rebuild = [this] {
         beginResetModel();
-        m_map.clear();
-        if (m_columns.isEmpty()) {
-            for (int i = 0; i < m_query->fieldNames().size(); ++i)
-                m_map.append(i);
-        } else {
-            for (const Column &c : m_columns)
-                m_map.append(m_query->fieldIndex(c.field));
-        }
+        mapColumns();
         endResetModel();
     };
     connect(query, &Query::opened, this, rebuild);
@@ -35,10 +26,20 @@ void QueryModel::setColumns(const QList<Column> &columns)
 {
     beginResetModel();
     m_columns = columns;
-    m_map.clear();
-    for (const Column &c : m_columns)
-        m_map.append(m_query->fieldIndex(c.field));
+    mapColumns();
     endResetModel();
+}
+
+void QueryModel::mapColumns()
+{
+    m_map.clear();
+    if (m_columns.isEmpty()) {
+        for (int i = 0; i < m_query->fieldNames().size(); ++i)
+            m_map.append(i);
+    } else {
+        for (const Column &c : m_columns)
+            m_map.append(m_query->fieldIndex(c.field));
+    }
 }
 
 int QueryModel::sourceColumn(int column) const
@@ -53,9 +54,7 @@ int QueryModel::rowCount(const QModelIndex &parent) const
 
 int QueryModel::columnCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return m_columns.isEmpty() ? m_map.size() : m_columns.size();
+    return parent.isValid() ? 0 : m_map.size();
 }
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
@@ -65,7 +64,7 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     const int col = sourceColumn(index.column());
     if (col < 0)
         return {};
-    return Field(QString(), m_query->value(index.row(), col)).asString();
+    return Field(m_query->value(index.row(), col)).asString();
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
@@ -133,33 +132,14 @@ void bindWith(W *w, Query *query, const QString &field, Setter set)
 
 void bindField(QLineEdit *edit, Query *query, const QString &field)
 {
-    bindWith(edit, query, field, [](QLineEdit *e, const QString &t) {
-        if (e->text() != t)
-            e->setText(t);
-    });
-}
-
-void bindField(QLabel *label, Query *query, const QString &field)
-{
-    bindWith(label, query, field, [](QLabel *l, const QString &t) {
-        if (l->text() != t)
-            l->setText(t);
-    });
+    bindWith(edit, query, field, setEditText);
 }
 
 void bindField(QPlainTextEdit *memo, Query *query, const QString &field)
 {
     // The memo gives its text back with line breaks of its own: compare the
     // way it does, so an unchanged note fires nothing.
-    bindWith(memo, query, field, [](QPlainTextEdit *m, const QString &t) { setMemoText(m, t); });
-}
-
-void bindField(QTextEdit *memo, Query *query, const QString &field)
-{
-    bindWith(memo, query, field, [](QTextEdit *m, const QString &t) {
-        if (m->toPlainText() != t)
-            m->setPlainText(t);
-    });
+    bindWith(memo, query, field, setMemoText);
 }
 
 } // namespace db

@@ -5,10 +5,8 @@
 #include <QPointer>
 
 class QAbstractItemView;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTextEdit;
 
 namespace db {
 
@@ -35,6 +33,7 @@ public:
 
 private:
     int sourceColumn(int column) const;
+    void mapColumns();
 
     Query *m_query;
     QList<Column> m_columns;
@@ -48,8 +47,6 @@ void linkView(QAbstractItemView *view, QueryModel *model);
 // and sets it only when the text really changes, so the widget's own change
 // signal fires exactly when its text changes.
 void bindField(QLineEdit *edit, Query *query, const QString &field);
-void bindField(QLabel *label, Query *query, const QString &field);
 void bindField(QPlainTextEdit *memo, Query *query, const QString &field);
-void bindField(QTextEdit *memo, Query *query, const QString &field);
 
 } // namespace db
