@@ -32,6 +32,11 @@ QString describe(const QSqlError &err)
     return text;
 }
 
+DbError dbError(const QSqlError &err)
+{
+    return DbError(describe(err), err.nativeErrorCode().toInt());
+}
+
 } // namespace
 
 Connection::Connection(const QString &name) : m_name(name)
@@ -85,7 +90,7 @@ void Connection::applySessionSettings()
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     if (!q.exec(QStringLiteral("SET NAMES utf8mb4"))
         || !q.exec(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode))))
-        throw DbError(describe(q.lastError()), q.lastError().nativeErrorCode().toInt());
+        throw dbError(q.lastError());
 }
 
 void Connection::disconnect()
@@ -143,10 +148,10 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
     if (!runOnce(q, sql, params)) {
         const QSqlError err = q.lastError();
         if (!reconnectAfter(err, retry == Retry::Read))
-            throw DbError(describe(err), err.nativeErrorCode().toInt());
+            throw dbError(err);
         q = QSqlQuery(handle());
         if (!runOnce(q, sql, params))
-            throw DbError(describe(q.lastError()), q.lastError().nativeErrorCode().toInt());
+            throw dbError(q.lastError());
     }
     return q;
 }
@@ -208,7 +213,7 @@ void Connection::begin()
         if (!d.transaction()) {
             const QSqlError err = d.lastError();
             if (!reconnectAfter(err, true) || !handle().transaction())
-                throw DbError(describe(err), err.nativeErrorCode().toInt());
+                throw dbError(err);
         }
     }
     ++m_txDepth;
@@ -224,7 +229,7 @@ void Connection::commit()
             const QSqlError err = d.lastError();
             m_txDepth = 0;
             d.rollback();
-            throw DbError(describe(err), err.nativeErrorCode().toInt());
+            throw dbError(err);
         }
     }
     --m_txDepth;

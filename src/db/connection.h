@@ -27,6 +27,12 @@ private:
 // Values bound to the named placeholders (":name") of one statement.
 using Params = QList<QPair<QString, QVariant>>;
 
+// Text columns hold an empty text as "", never as NULL.
+inline QString nonNullText(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 // What a write statement did.
 struct ExecResult
 {
@@ -51,7 +57,8 @@ struct Target
 class Connection
 {
 public:
-    explicit Connection(const QString &name = QStringLiteral("tolvaro"));
+    // `name` is the Qt connection name, one per Connection.
+    explicit Connection(const QString &name);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -71,8 +78,7 @@ public:
     void disconnect();
     bool isConnected() const;
 
-    // The Qt handle, for datasets. Reconnects once if the server dropped an
-    // idle connection.
+    // The Qt handle, for datasets.
     QSqlDatabase handle();
 
     // Runs one statement with bound values and hands back the Qt query to
@@ -102,11 +108,11 @@ public:
     void rollback();
     int transactionDepth() const { return m_txDepth; }
 
+private:
     // Called when a statement failed: if the server went away, reconnect once
     // and return true so the caller can retry the statement.
     bool reconnectAfter(const QSqlError &err, bool readOnly);
 
-private:
     void applySessionSettings();
 
     QString m_name;
