@@ -93,23 +93,17 @@ void TaFormConnect::showEvent(QShowEvent *event)
 
 void TaFormConnect::Button1Click()
 {
-    db::Connection &c = db::Connection::main();
-    c.disconnect();
-    c.setHost(Edit1->text());
-    c.setUser(Edit2->text());
-    c.setPassword(Edit3->text());
-    c.setProtocol(ComboBox1->currentText());
-    c.connect();
+    db::connectWith(db::Connection::main(), fieldValues());
     Button2Click();
     close();
 }
 
 void TaFormConnect::Button2Click()
 {
-    db::ServerFileValues v;
-    v.host = Edit1->text();
-    v.password = Edit3->text();
-    v.user = Edit2->text();
-    v.protocol = ComboBox1->currentText();
-    db::saveServerDb(programFolder(), v);
+    db::saveServerDb(programFolder(), fieldValues());
+}
+
+db::ServerFileValues TaFormConnect::fieldValues() const
+{
+    return {Edit1->text(), Edit3->text(), Edit2->text(), ComboBox1->currentText()};
 }

@@ -1,10 +1,11 @@
 #pragma once
+#include "db/serversettings.h"
+
 #include <QDialog>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // The connection settings: edits the target of the one connection and saves
@@ -26,14 +27,13 @@ public:
     void Button1Click();
     void Button2Click();            // save the file only
 
-    // Why the file could not be read at creation; empty when it was.
-    QString readError() const { return m_readError; }
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString m_readError;
+    db::ServerFileValues fieldValues() const;   // the edits, as the file holds them
+
+    QString m_readError;   // why the file could not be read at creation
 };
 
 extern TaFormConnect *aFormConnect;

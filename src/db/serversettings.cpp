@@ -46,15 +46,21 @@ QString proDirFor(const QString &host, const QString &programDir)
     return QStringLiteral("\\\\") + host + QStringLiteral("\\Brondel\\Tolvaro");
 }
 
-QString repointFromServerDb(Connection &c, const QString &programDir)
+void connectWith(Connection &c, const ServerFileValues &v)
 {
     c.disconnect();
-    const ServerFileValues v = loadServerDb(programDir);
     c.setHost(v.host);
     c.setPassword(v.password);
     c.setUser(v.user);
     c.setProtocol(v.protocol);
     c.connect();
+}
+
+QString repointFromServerDb(Connection &c, const QString &programDir)
+{
+    c.disconnect();   // closed, too, when the file cannot be read
+    const ServerFileValues v = loadServerDb(programDir);
+    connectWith(c, v);
     return proDirFor(v.host, programDir);
 }
 

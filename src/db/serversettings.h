@@ -32,6 +32,9 @@ void saveServerDb(const QString &programDir, const ServerFileValues &v);
 // \\host\Brondel\Tolvaro.
 QString proDirFor(const QString &host, const QString &programDir);
 
+// Points the connection at the values' host and account and connects.
+void connectWith(Connection &c, const ServerFileValues &v);
+
 // Re-points the connection from the file: disconnect, read, set host,
 // password, user and protocol, connect. Returns the new ProDir. Stops with
 // the error at the failing step, leaving the connection closed.
