@@ -13,7 +13,6 @@ start() {
   if [ ! -d "$DB_DATA/mysql" ]; then
     mariadb-install-db --no-defaults --user=root --datadir="$DB_DATA" \
       --auth-root-authentication-method=socket --skip-test-db >"$DB_DIR/install.log" 2>&1
-    fresh=1
   fi
   if ! running; then
     # Its own session, so it outlives the shell that started it.

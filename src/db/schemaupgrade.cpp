@@ -6,12 +6,16 @@ namespace db {
 namespace {
 
 // Statements an older database needs beyond the column additions. Each is
-// refused, and so skipped, once it has been applied.
+// refused, and so skipped, once it has been applied, except the widening of
+// usr.PASS, which the server then accepts as a change of nothing.
 QStringList catchUpStatements()
 {
     QStringList s;
     // A libsodium password hash string does not fit the old 40 characters.
     s << QStringLiteral("ALTER TABLE usr MODIFY PASS VARCHAR(128)");
+    // A drug line records the key of the drug whose stock it took, so that
+    // removing it gives the stock back to that drug and not to a namesake.
+    s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");
     // The scratch tables are shared by every workstation; each row records
     // which one wrote it. Column and index come in one statement so that a
     // second run is refused as a whole.
@@ -21,9 +25,6 @@ QStringList catchUpStatements()
         {"temp_ts", "ix_temp_ts_workstation"},
         {"buy_", "ix_buy_workstation"},
     };
-    // A drug line records the key of the drug whose stock it took, so that
-    // removing it gives the stock back to that drug and not to a namesake.
-    s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");
     for (const auto &t : scratch) {
         s << QStringLiteral("ALTER TABLE %1 ADD WORKSTATION VARCHAR(64) NOT NULL DEFAULT '', "
                             "ADD KEY %2 (WORKSTATION)")

@@ -14,13 +14,6 @@ QString g_networkRoot;
 QString g_driveRoot;
 QHash<QString, QString> g_serialRedirects;
 
-QString withoutTrailingSeparator(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    return folder;
-}
-
 QString collapseSeparators(QString path)
 {
     static const QRegularExpression runs(QStringLiteral("/{2,}"));
@@ -64,22 +57,18 @@ void setDriveRoot(const QString &folder)
 
 QString localPath(const QString &path)
 {
-    if (path.startsWith(QStringLiteral("\\\\"))) {
-        QString rest = path.mid(2);
-        rest.replace(u'\\', u'/');
-        return collapseSeparators(withoutTrailingSeparator(networkRoot()) + u'/' + rest);
-    }
+    // The root and the rest; doubled separators where they meet collapse.
+    QString prefix, rest = path;
     static const QRegularExpression drive(QStringLiteral("^([A-Za-z]):[\\\\/]?"));
-    const QRegularExpressionMatch m = drive.match(path);
-    if (m.hasMatch()) {
-        QString rest = path.mid(m.capturedLength());
-        rest.replace(u'\\', u'/');
-        return collapseSeparators(withoutTrailingSeparator(driveRoot()) + u'/' + m.captured(1).toLower()
-                                  + u'/' + rest);
+    if (path.startsWith(QStringLiteral("\\\\"))) {
+        prefix = networkRoot() + u'/';
+        rest = path.mid(2);
+    } else if (const QRegularExpressionMatch m = drive.match(path); m.hasMatch()) {
+        prefix = driveRoot() + u'/' + m.captured(1).toLower() + u'/';
+        rest = path.mid(m.capturedLength());
     }
-    QString local = path;
-    local.replace(u'\\', u'/');
-    return collapseSeparators(local);
+    rest.replace(u'\\', u'/');
+    return collapseSeparators(prefix + rest);
 }
 
 QString itemsFile(const QString &base, const QString &name)
