@@ -1,9 +1,9 @@
-#include <QHash>
-#include <QIcon>
 #include "app/moduletoolbar.h"
 
 #include "app/session.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -15,7 +15,44 @@ constexpr int kLeftSp09 = 507;
 constexpr int kLeftSp10 = 588;
 constexpr int kLeftSp11 = 669;
 constexpr int kLeftSp13 = 750;
+
+// The module buttons left to right, each with its inactive twin.
+struct ModuleButton
+{
+    Module module;
+    QToolButton *ModuleToolbar::*button;
+    QToolButton *ModuleToolbar::*twin;
+    const char *name;
+    const char *caption;
+    int left;
+    QStyle::StandardPixmap icon;
+};
+
+const ModuleButton kModuleButtons[] = {
+    {Module::Patients, &ModuleToolbar::Sp01, &ModuleToolbar::Sp01T, "Sp01", "คนไข้", kLeftSp01,
+     QStyle::SP_DirHomeIcon},
+    {Module::Examination, &ModuleToolbar::Sp02, &ModuleToolbar::Sp02T, "Sp02", "ตรวจรักษา", 102,
+     QStyle::SP_FileDialogContentsView},
+    {Module::Charges, &ModuleToolbar::Sp03, &ModuleToolbar::Sp03T, "Sp03", "ค่ารักษา", 183,
+     QStyle::SP_DialogApplyButton},
+    {Module::DrugStock, &ModuleToolbar::Sp04, &ModuleToolbar::Sp04T, "Sp04", "คลังยา", 264,
+     QStyle::SP_DriveHDIcon},
+    {Module::DrugReference, &ModuleToolbar::Sp12, &ModuleToolbar::Sp12T, "Sp12", "ข้อมูลยา", 345,
+     QStyle::SP_FileDialogInfoView},
+    {Module::Income, &ModuleToolbar::Sp07, &ModuleToolbar::Sp07T, "Sp07", "รายได้", kLeftSp07,
+     QStyle::SP_FileDialogDetailedView},
+    {Module::Settings, &ModuleToolbar::Sp09, &ModuleToolbar::Sp09T, "Sp09", "ตั้งค่า", kLeftSp09,
+     QStyle::SP_ComputerIcon},
+};
+
+const ModuleButton *moduleButton(Module m)
+{
+    for (const ModuleButton &b : kModuleButtons)
+        if (b.module == m)
+            return &b;
+    return nullptr;   // the main menu has no button
 }
+} // namespace
 
 ModuleToolbar::ModuleToolbar(QWidget *parent) : QFrame(parent)
 {
@@ -35,37 +72,22 @@ ModuleToolbar::ModuleToolbar(QWidget *parent) : QFrame(parent)
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setStyleSheet(QStringLiteral("font-weight: bold; color: #1c4f86;"));
 
-    Sp01 = makeButton(QStringLiteral("Sp01"), QStringLiteral("คนไข้"), kLeftSp01, 1, QStyle::SP_DirHomeIcon);
-    Sp02 = makeButton(QStringLiteral("Sp02"), QStringLiteral("ตรวจรักษา"), 102, 1, QStyle::SP_FileDialogContentsView);
-    Sp03 = makeButton(QStringLiteral("Sp03"), QStringLiteral("ค่ารักษา"), 183, 1, QStyle::SP_DialogApplyButton);
-    Sp04 = makeButton(QStringLiteral("Sp04"), QStringLiteral("คลังยา"), 264, 1, QStyle::SP_DriveHDIcon);
-    Sp12 = makeButton(QStringLiteral("Sp12"), QStringLiteral("ข้อมูลยา"), 345, 1, QStyle::SP_FileDialogInfoView);
-    Sp07 = makeButton(QStringLiteral("Sp07"), QStringLiteral("รายได้"), kLeftSp07, 1, QStyle::SP_FileDialogDetailedView);
-    Sp09 = makeButton(QStringLiteral("Sp09"), QStringLiteral("ตั้งค่า"), kLeftSp09, 1, QStyle::SP_ComputerIcon);
+    for (const ModuleButton &m : kModuleButtons)
+        this->*m.button = makeButton(QLatin1String(m.name), QString::fromUtf8(m.caption), m.left, 1, m.icon);
     Sp10 = makeButton(QStringLiteral("Sp10"), QStringLiteral("วิธีใช้"), kLeftSp10, 1, QStyle::SP_DialogHelpButton);
     Sp11 = makeButton(QStringLiteral("Sp11"), QStringLiteral("เกี่ยวกับ"), kLeftSp11, 1, QStyle::SP_MessageBoxInformation);
 
-    struct TwinOf { QToolButton **twin; QToolButton *of; int icon; };
-    const TwinOf twins[] = {
-        {&Sp01T, Sp01, QStyle::SP_DirHomeIcon}, {&Sp02T, Sp02, QStyle::SP_FileDialogContentsView},
-        {&Sp03T, Sp03, QStyle::SP_DialogApplyButton}, {&Sp04T, Sp04, QStyle::SP_DriveHDIcon},
-        {&Sp12T, Sp12, QStyle::SP_FileDialogInfoView}, {&Sp07T, Sp07, QStyle::SP_FileDialogDetailedView},
-        {&Sp09T, Sp09, QStyle::SP_ComputerIcon},
-    };
-    for (const TwinOf &t : twins) {
-        *t.twin = makeButton(t.of->objectName() + QLatin1Char('T'), t.of->text(), t.of->x(), 2, t.icon);
-        (*t.twin)->setEnabled(false);   // shown inactive: it has no action
-        (*t.twin)->hide();
+    for (const ModuleButton &m : kModuleButtons) {
+        QToolButton *t = makeButton(QLatin1String(m.name) + QLatin1Char('T'), QString::fromUtf8(m.caption),
+                                    m.left, 2, m.icon);
+        t->setEnabled(false);   // shown inactive: it has no action
+        t->hide();
+        this->*m.twin = t;
     }
 
-    const std::pair<QToolButton *, Module> targets[] = {
-        {Sp01, Module::Patients}, {Sp02, Module::Examination}, {Sp03, Module::Charges},
-        {Sp04, Module::DrugStock}, {Sp12, Module::DrugReference}, {Sp07, Module::Income},
-        {Sp09, Module::Settings},
-    };
-    for (const auto &[b, m] : targets) {
-        const Module target = m;
-        connect(b, &QToolButton::clicked, this, [this, target] { emit moduleClicked(target); });
+    for (const ModuleButton &m : kModuleButtons) {
+        const Module target = m.module;
+        connect(this->*m.button, &QToolButton::clicked, this, [this, target] { emit moduleClicked(target); });
     }
     connect(Sp10, &QToolButton::clicked, this, &ModuleToolbar::helpClicked);
     connect(Sp11, &QToolButton::clicked, this, &ModuleToolbar::aboutClicked);
@@ -104,32 +126,14 @@ QToolButton *ModuleToolbar::addImageCaptureButton()
 
 QToolButton *ModuleToolbar::button(Module m) const
 {
-    switch (m) {
-    case Module::Patients: return Sp01;
-    case Module::Examination: return Sp02;
-    case Module::Charges: return Sp03;
-    case Module::DrugStock: return Sp04;
-    case Module::DrugReference: return Sp12;
-    case Module::Income: return Sp07;
-    case Module::Settings: return Sp09;
-    case Module::Main: break;
-    }
-    return nullptr;
+    const ModuleButton *b = moduleButton(m);
+    return b ? this->*b->button : nullptr;
 }
 
 QToolButton *ModuleToolbar::twin(Module m) const
 {
-    switch (m) {
-    case Module::Patients: return Sp01T;
-    case Module::Examination: return Sp02T;
-    case Module::Charges: return Sp03T;
-    case Module::DrugStock: return Sp04T;
-    case Module::DrugReference: return Sp12T;
-    case Module::Income: return Sp07T;
-    case Module::Settings: return Sp09T;
-    case Module::Main: break;
-    }
-    return nullptr;
+    const ModuleButton *b = moduleButton(m);
+    return b ? this->*b->twin : nullptr;
 }
 
 void ModuleToolbar::applyRights(const session::Rights &r, IncomeAccess access)
