@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 // Small helpers for building windows the way their layouts are given:
@@ -47,6 +48,36 @@ inline QList<db::QueryModel::Column> queueColumns()
             {QStringLiteral("NUMBER"), QStringLiteral("รหัสคนไข้")},
             {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}};
+}
+
+// A named dataset of a window, on the program's connection.
+inline db::Query *makeQuery(QObject *parent, const char *name, const QString &sql)
+{
+    auto *q = new db::Query(parent);
+    q->setObjectName(QLatin1String(name));
+    q->setSql(sql);
+    return q;
+}
+
+// A waiting queue: its dataset over `sql`, and the grid DBGrid1 on `on`
+// showing the queue columns; the caller places the grid.
+struct QueueGrid
+{
+    db::Query *query;
+    db::QueryModel *model;
+    QTableView *grid;
+};
+
+inline QueueGrid makeQueueGrid(QObject *owner, QWidget *on, const char *queryName, const QString &sql)
+{
+    QueueGrid q;
+    q.query = makeQuery(owner, queryName, sql);
+    q.model = new db::QueryModel(q.query, owner);
+    q.model->setColumns(queueColumns());
+    q.grid = new QTableView(on);
+    q.grid->setObjectName(QStringLiteral("DBGrid1"));
+    db::linkView(q.grid, q.model);
+    return q;
 }
 
 inline QWidget *addSheet(QTabWidget *pages, const char *name, const QString &caption)

@@ -1,6 +1,5 @@
 #include "app/formcontact.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -85,8 +84,7 @@ void TaFormContact::Timer3Timer()
 
 void TaFormContact::Image1Click()
 {
-    close();
-    Timer3->stop();
+    close();   // hiding stops the scroll
 }
 
 void TaFormContact::showEvent(QShowEvent *event)
@@ -99,12 +97,6 @@ void TaFormContact::hideEvent(QHideEvent *event)
 {
     Timer3->stop();
     QDialog::hideEvent(event);
-}
-
-void TaFormContact::closeEvent(QCloseEvent *event)
-{
-    Timer3->stop();
-    QDialog::closeEvent(event);
 }
 
 bool TaFormContact::eventFilter(QObject *watched, QEvent *event)

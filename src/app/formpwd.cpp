@@ -24,7 +24,6 @@
 #include <QCloseEvent>
 #include <optional>
 #include <QDateTime>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,7 +34,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "app/formbuild.h"
 
@@ -215,9 +213,9 @@ void TaFormPwd::startSession(const session::UserRow &user)
     ModuleWindow::setSessionEnd(&endSession);
 
     for (ModuleWindow *w : ModuleWindow::modules())
-        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        w->setMaximisedState();
 
-    const QRect work = ModuleWindow::formRect(19, 100, 982, 595);
+    const QRect work = ModuleWindow::workPanelRect();
     if (aFormPatience && aFormPatience->Panel1) aFormPatience->Panel1->setGeometry(work);
     if (aFormDoctor) aFormDoctor->Panel2->setGeometry(work);
     if (aFormCashier) aFormCashier->Panel5->setGeometry(work);

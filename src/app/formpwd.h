@@ -40,7 +40,6 @@ public:
     void SpeedButton3Click();
 
     // Why the built-in connection failed at start; empty when it opened.
-    QString connectError() const { return m_connectError; }
 
 protected:
     void showEvent(QShowEvent *event) override;

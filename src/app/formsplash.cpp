@@ -125,13 +125,7 @@ void TaFormSplash::FormShow()
 
 QString TaFormSplash::applyStartupSkin()
 {
-    QString choice;
-    try {
-        // One line naming the skin; its line break is no part of the name.
-        choice = lineAt(readItemsFile(itemsFile(programFolder(), QStringLiteral("skin.txt"))), 0);
-    } catch (const AppError &) {
-        choice = kNoSkin;   // no skin file: start plain
-    }
+    const QString choice = readSkinFile().value_or(kNoSkin);   // no skin file: start plain
     if (aFormSetting)
         setComboText(aFormSetting->ComboBox2, choice);
     clearSkin();

@@ -1,5 +1,6 @@
 #include "app/modulewindow.h"
 
+#include "app/formbuild.h"
 #include "app/formcontact.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
@@ -43,11 +44,11 @@ ModuleWindow::ModuleWindow(QWidget *parent) : QMainWindow(parent)
 
 ModuleWindow::~ModuleWindow() = default;
 
-QWidget *ModuleWindow::makeClientArea()
+QFrame *ModuleWindow::makeWorkPanel(const char *name)
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    return client;
+    return makePanel(client, name, workPanelRect());
 }
 
 void ModuleWindow::registerModule(Module m, ModuleWindow *w)
@@ -85,12 +86,17 @@ void ModuleWindow::moduleButtonClicked(Module target)
     }
 }
 
+void ModuleWindow::setMaximisedState()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
 void ModuleWindow::switchTo(Module target)
 {
     ModuleWindow *w = module(target);
     if (!w)
         return;
-    w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    w->setMaximisedState();
     w->show();
     for (Module m : kHideOrder) {
         ModuleWindow *other = module(m);

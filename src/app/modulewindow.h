@@ -27,6 +27,8 @@ public:
     void moduleButtonClicked(Module target);
     // Shows `target` maximised and hides the other module windows.
     static void switchTo(Module target);
+    // Maximised, and no longer minimised, whether shown or not.
+    void setMaximisedState();
 
     // Help (Sp10) and about (Sp11), the same on every module window.
     void Sp10Click();
@@ -35,6 +37,8 @@ public:
     // Places a child of the content by the window's own coordinates, which
     // count the toolbar strip above the content.
     static QRect formRect(int left, int top, int width, int height);
+    // Where each module window's work panel lies.
+    static QRect workPanelRect() { return formRect(19, 100, 982, 595); }
 
     // The session end that closing a module window runs. Set by the log-in
     // window; returns false when the session could not be ended (the window
@@ -44,9 +48,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // An empty content area, set as the central widget, for the window's
-    // controls at fixed places.
-    QWidget *makeClientArea();
+    // The work panel at its place, on an empty content area set as the
+    // central widget; the window's controls sit on it at fixed places.
+    QFrame *makeWorkPanel(const char *name);
 
 private:
     ModuleToolbar *m_toolbar = nullptr;

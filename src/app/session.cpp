@@ -88,11 +88,6 @@ void endSessionRows(db::Connection &c, qint64 usrId, const QString &fullName, co
             {QStringLiteral(":id"), usrId}});
 }
 
-Rights Rights::all()
-{
-    return Rights{true, true, true, true, true, true, true, true, true};
-}
-
 Rights parseRights(const QString &admin)
 {
     auto at = [&admin](int position) {

@@ -54,7 +54,6 @@ struct Rights
     bool cashierAmounts = false; // 9
     bool drugReference = false;  // 10
 
-    static Rights all();
     bool operator==(const Rights &) const = default;
 };
 Rights parseRights(const QString &admin);

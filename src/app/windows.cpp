@@ -68,7 +68,8 @@ void createModuleWindows()
     links.typedNumbering = [] { return aFormSetting->RaIdCustom->isChecked(); };
     links.startNumber = [] { return aFormSetting->Edit63->text(); };
     links.showHistoryTab = [] { return aFormSetting->cbHisPatient1->isChecked(); };
-    links.eyeVariant = [] { return aFormSplash->rbEyeDoctor->isChecked(); };
+    const auto eyeVariant = [] { return aFormSplash->rbEyeDoctor->isChecked(); };
+    links.eyeVariant = eyeVariant;
     // Order lines carry the session's log-in number label, which keeps its
     // design value, and the user's full name.
     links.author = [] {
@@ -87,5 +88,5 @@ void createModuleWindows()
         return std::nullopt;
     };
     createFormType(nullptr);
-    aFormType->eyeVariant = [] { return aFormSplash->rbEyeDoctor->isChecked(); };
+    aFormType->eyeVariant = eyeVariant;
 }

@@ -20,22 +20,16 @@ TaFormCashier *aFormCashier = nullptr;
 TaFormCashier::TaFormCashier(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormCashier"));
-    QWidget *client = makeClientArea();
 
-    Panel5 = makePanel(client, "Panel5", formRect(19, 100, 982, 595));
+    Panel5 = makeWorkPanel("Panel5");
     auto *queue = makePanel(Panel5, "Panel6", QRect(0, 0, 300, 595));
-    Query9 = new db::Query(this);
-    Query9->setObjectName(QStringLiteral("Query9"));
-    Query9->setSql(QStringLiteral("select * from patience2"));
-    Query9Model = new db::QueryModel(Query9, this);
-    Query9Model->setColumns(queueColumns());
-    DBGrid1 = new QTableView(queue);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(Query9Model);
+    const QueueGrid grid = makeQueueGrid(this, queue, "Query9", QStringLiteral("select * from patience2"));
+    Query9 = grid.query;
+    Query9Model = grid.model;
+    DBGrid1 = grid.grid;
     auto *queueBox = new QVBoxLayout(queue);
     queueBox->addWidget(new QLabel(QStringLiteral("คนไข้รอชำระเงิน"), queue));
     queueBox->addWidget(DBGrid1);
-    db::linkView(DBGrid1, Query9Model);
 
     PageControl2 = makePages(Panel5, "PageControl2", QRect(305, 0, 677, 595));
     TabSheet2 = addSheet(PageControl2, "TabSheet2", QStringLiteral("ค่ารักษา"));

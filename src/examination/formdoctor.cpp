@@ -21,9 +21,8 @@ TaFormDoctor *aFormDoctor = nullptr;
 TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormDoctor"));
-    QWidget *client = makeClientArea();
 
-    Panel2 = makePanel(client, "Panel2", formRect(19, 100, 982, 595));
+    Panel2 = makeWorkPanel("Panel2");
     PageControl3 = makePages(Panel2, "PageControl3", QRect(0, 0, 300, 595));
     TabSheet3 = addSheet(PageControl3, "TabSheet3", QStringLiteral("รายชื่อคนไข้"));
     PageControl4 = makePages(Panel2, "PageControl4", QRect(305, 0, 677, 595));
@@ -47,17 +46,12 @@ TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
     Memo11 = memo(TabSheet11, "Memo11", QRect(8, 8, 320, 200));
     Memo14 = memo(TabSheet11, "Memo14", QRect(336, 8, 320, 200));
 
-    Query2 = new db::Query(this);
-    Query2->setObjectName(QStringLiteral("Query2"));
-    Query2->setSql(QStringLiteral("select * from patience1"));
-    Query2Model = new db::QueryModel(Query2, this);
-    Query2Model->setColumns(queueColumns());
-    DBGrid1 = new QTableView(TabSheet3);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(Query2Model);
+    const QueueGrid queue = makeQueueGrid(this, TabSheet3, "Query2", QStringLiteral("select * from patience1"));
+    Query2 = queue.query;
+    Query2Model = queue.model;
+    DBGrid1 = queue.grid;
     auto *queueBox = new QVBoxLayout(TabSheet3);
     queueBox->addWidget(DBGrid1);
-    db::linkView(DBGrid1, Query2Model);
 
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -10,9 +10,8 @@ TaFormLogin *aFormLogin = nullptr;
 TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormLogin"));
-    QWidget *client = makeClientArea();
 
-    Panel31 = makePanel(client, "Panel31", formRect(19, 100, 982, 595));
+    Panel31 = makeWorkPanel("Panel31");
     PageControl18 = makePages(Panel31, "PageControl18", QRect(0, 0, 982, 595));
     TabSheet40 = addSheet(PageControl18, "TabSheet40", QStringLiteral("รายได้บุคลากร"));
     addSheet(PageControl18, "TabSheet41", QStringLiteral("รายได้ต่อครั้ง"));

@@ -41,23 +41,29 @@ QLineEdit *edit(QWidget *parent, const char *name)
     return e;
 }
 
-db::Query *query(QObject *parent, const char *name, const QString &sql)
+} // namespace
+
+QString skinFilePath()
 {
-    auto *q = new db::Query(parent);
-    q->setObjectName(QLatin1String(name));
-    q->setSql(sql);
-    return q;
+    return itemsFile(programFolder(), QStringLiteral("skin.txt"));
 }
 
-} // namespace
+std::optional<QString> readSkinFile()
+{
+    try {
+        // One line naming the skin; its line break is no part of the name.
+        return lineAt(readItemsFile(skinFilePath()), 0);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
 
 TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormSetting"));
     moduleToolbar()->Image1->setObjectName(QStringLiteral("Image17"));
-    QWidget *client = makeClientArea();
 
-    Panel73 = makePanel(client, "Panel73", formRect(19, 100, 982, 595));
+    Panel73 = makeWorkPanel("Panel73");
     PageControl17 = makePages(Panel73, "PageControl17", QRect(0, 0, 982, 595));
     TabSheet31 = addSheet(PageControl17, "TabSheet31", QStringLiteral("ข้อมูลทั่วไป"));
     QWidget *practice = addSheet(PageControl17, "TabSheet1", QStringLiteral("ข้อมูลคลินิก"));
@@ -191,10 +197,10 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     pollingRow->addWidget(Button6);
     pollingRow->addStretch();
 
-    Query1 = query(this, "Query1", QStringLiteral("select * from my"));
-    Query2 = query(this, "Query2", QStringLiteral("select * from lab"));
-    QOther = query(this, "QOther", QStringLiteral("select * from other"));
-    QState = query(this, "QState", QStringLiteral("select * from state"));
+    Query1 = makeQuery(this, "Query1", QStringLiteral("select * from my"));
+    Query2 = makeQuery(this, "Query2", QStringLiteral("select * from lab"));
+    QOther = makeQuery(this, "QOther", QStringLiteral("select * from other"));
+    QState = makeQuery(this, "QState", QStringLiteral("select * from state"));
 
     connect(Button6, &QPushButton::clicked, this, guard(this, [this] { Button6Click(); }));
     connect(Button56, &QPushButton::clicked, this, guard(this, [this] { Button56Click(); }));
@@ -245,18 +251,12 @@ void TaFormSetting::showEvent(QShowEvent *event)
 
 void TaFormSetting::FormShow()
 {
-    if (!Query1->isOpen())
-        Query1->open();
+    Query1->open();   // no-op when open
     ComboBox2->clear();
     ComboBox2->addItem(kNoSkin);
     const QDir skins(localPath(currentProDir() + QStringLiteral("\\Skins")));
     ComboBox2->addItems(skins.entryList(QDir::Files, QDir::Name));
-    QString choice;
-    try {
-        choice = lineAt(readItemsFile(itemsFile(programFolder(), QStringLiteral("skin.txt"))), 0);
-    } catch (const AppError &) {
-        choice = kNoSkin;
-    }
+    const QString choice = readSkinFile().value_or(kNoSkin);
     // The list opens on the skin in use; a name not in the list stays as text.
     setComboIndex(ComboBox2, ComboBox2->findText(choice, Qt::MatchExactly | Qt::MatchCaseSensitive));
     setComboText(ComboBox2, choice);
@@ -330,7 +330,7 @@ void TaFormSetting::ComboBox1Change()
 void TaFormSetting::ComboBox2Change()
 {
     const QString choice = ComboBox2->currentText();
-    const QString path = itemsFile(programFolder(), QStringLiteral("skin.txt"));
+    const QString path = skinFilePath();
     clearSkin();
     if (choice == kNoSkin) {
         writeItemsFile(path, QString());
@@ -343,12 +343,10 @@ void TaFormSetting::ComboBox2Change()
 
 QString TaFormSetting::currentSkinChoice() const
 {
-    try {
-        const QString name = lineAt(readItemsFile(itemsFile(programFolder(), QStringLiteral("skin.txt"))), 0);
-        return name.isEmpty() ? kNoSkin : name;
-    } catch (const AppError &) {
+    const std::optional<QString> name = readSkinFile();
+    if (!name)
         return QString();   // no file yet: any choice is a change
-    }
+    return name->isEmpty() ? kNoSkin : *name;
 }
 
 void TaFormSetting::cbHisPatient1Change()

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -83,3 +85,8 @@ private:
 };
 
 extern TaFormSetting *aFormSetting;
+
+// The workstation's skin file, and the skin name it holds (its first line);
+// nothing when the file cannot be read.
+QString skinFilePath();
+std::optional<QString> readSkinFile();

@@ -10,9 +10,8 @@ TaFormDrugstore *aFormDrugstore = nullptr;
 TaFormDrugstore::TaFormDrugstore(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormDrugstore"));
-    QWidget *client = makeClientArea();
 
-    Panel8 = makePanel(client, "Panel8", formRect(19, 100, 982, 595));
+    Panel8 = makeWorkPanel("Panel8");
     Panel14 = makePanel(Panel8, "Panel14", QRect(0, 0, 982, 595));
     PageControl10 = makePages(Panel14, "PageControl10", QRect(0, 0, 982, 595));
     TabSheet15 = addSheet(PageControl10, "TabSheet15", QStringLiteral("ข้อมูลยา"));
