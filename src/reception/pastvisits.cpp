@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -421,17 +422,29 @@ void PastVisitsPage::DBEdit36Change()
     setEditText(DBEdit38, text("NAMEF"));
     setEditText(DBEdit39, text("NAMEL"));
 
+    showVisitList(m_hn, VisitListRow::Newest);
+}
+
+void PastVisitsPage::showVisitList(const QString &hn, VisitListRow row)
+{
     const qint64 before = m_shownTreatId;
-    if (m_hn.isEmpty())
-        Query37->close();
-    else
-        pastvisits::openVisitList(*Query37, m_hn);
-    if (Query37->isOpen())
-        Query37->last();
-    // Same visit key as before (the patient opened again): the text did not
-    // change, so read the visit here.
+    {
+        // Reading the list again passes through no row, the first and then
+        // the newest: the visit is read once, for the row it ends on.
+        const QSignalBlocker quiet(DBEdit41);
+        if (hn.isEmpty())
+            Query37->close();
+        else
+            pastvisits::openVisitList(*Query37, hn);
+        if (row == VisitListRow::Newest && Query37->isOpen())
+            Query37->last();
+    }
+    // Another visit loads as a row change does, its failure shown here; the
+    // visit already shown loads directly, its failure left to the caller.
     if (currentTreatId() == before)
         DBEdit41Change();
+    else
+        guarded(this, [this] { DBEdit41Change(); });
 }
 
 void PastVisitsPage::DBEdit41Change()
@@ -477,10 +490,7 @@ void PastVisitsPage::Button1Click()
     // The list is read again and stands on its first visit.
     if (DBEdit37->text().isEmpty())
         return;
-    const qint64 before = m_shownTreatId;
-    pastvisits::openVisitList(*Query37, DBEdit37->text());
-    if (currentTreatId() == before)
-        DBEdit41Change();
+    showVisitList(DBEdit37->text(), VisitListRow::First);
 }
 
 void PastVisitsPage::fillUsageMemo()
@@ -736,7 +746,6 @@ void PastVisitsPage::Button67Click()
     }
     if (sellId == 0)
         return;
-    pastvisits::openVisitLines(*Query54, t, orders::LineType::Other);
     DBEdit36Change();   // the list is read again and shows the newest visit
     setEditText(Edit96, QString());
     Panel92->hide();

@@ -147,6 +147,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    enum class VisitListRow { First, Newest };
+    // Lists the visits of `hn` (none when empty), stands on `row` and loads
+    // that visit.
+    void showVisitList(const QString &hn, VisitListRow row);
     void buildUi();
     void fillUsageMemo();
     void fillResultMemo();
