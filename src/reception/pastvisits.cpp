@@ -550,24 +550,32 @@ void PastVisitsPage::showPanelBelow(QWidget *panel, QWidget *anchor, int dx)
 
 // ---- drug lines -------------------------------------------------------
 
-void PastVisitsPage::Label284Click()
+void PastVisitsPage::showDrugPanels()
 {
     if (ComboBox26->currentText() == kGenericMode) {
         showPanelBelow(Panel80, Edit68, Panel81->width());
         showPanelBelow(Panel81, Edit68);
-        pastvisits::openGenericNameList(*Query39, QString());
-        DBEdit1Change();
     } else if (ComboBox26->currentText() == kTradeMode) {
         showPanelBelow(Panel81, Edit68);
-        pastvisits::openTradeNameList(*Query8, QString());
     }
+}
+
+void PastVisitsPage::Label284Click()
+{
+    showDrugPanels();
+    // The generic names, once open, list the trade names of their first row.
+    if (ComboBox26->currentText() == kGenericMode)
+        pastvisits::openGenericNameList(*Query39, QString());
+    else if (ComboBox26->currentText() == kTradeMode)
+        pastvisits::openTradeNameList(*Query8, QString());
 }
 
 void PastVisitsPage::Edit68Change()
 {
     const QString x = Edit68->text();
+    // The lists are read below, filtered by the text.
     if (!x.isEmpty() && !CFocus4)
-        Label284Click();
+        showDrugPanels();
     if (Panel80->isVisible())
         pastvisits::openGenericNameList(*Query39, x);
     if (Panel81->isVisible())

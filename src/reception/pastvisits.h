@@ -155,6 +155,7 @@ private:
     void fillUsageMemo();
     void fillResultMemo();
     void showPanelBelow(QWidget *panel, QWidget *anchor, int dx = 0);
+    void showDrugPanels();               // the pick lists of the name mode, unread
     orders::LineAuthor currentAuthor() const;
 
     db::Connection &m_conn;
