@@ -6,25 +6,6 @@
 
 namespace pastvisits {
 
-namespace {
-
-// An empty text is stored as an empty text, not as NULL.
-QString text(const QString &s)
-{
-    return s.isNull() ? QString::fromLatin1("") : s;
-}
-
-void reopen(db::Query &q, const QString &sql, const db::Params &params)
-{
-    q.close();
-    q.setSql(sql);
-    for (const auto &p : params)
-        q.bind(p.first, p.second);
-    q.open();
-}
-
-} // namespace
-
 const QStringList &eyeColumns()
 {
     static const QStringList columns{
@@ -41,7 +22,7 @@ VisitNotes loadVisit(db::Connection &c, qint64 treatId)
 {
     VisitNotes v;
     db::Query q(c);
-    reopen(q, QStringLiteral("select * from treat where TREATID = :t"), {{QStringLiteral(":t"), treatId}});
+    q.reopen(QStringLiteral("select * from treat where TREATID = :t"), {{QStringLiteral(":t"), treatId}});
     if (q.isEmpty())
         return v;
     v.doctorName = q.field(QStringLiteral("DOCTORNAME")).asString();
@@ -63,16 +44,16 @@ void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &n)
     c.exec(QStringLiteral("update treat set TREATDETAIL = :s, TREATDETAIL1 = :e, TREATDETAIL2 = :d, "
                           "TREATDETAIL3 = :r, DAY1 = :d1, DAY2 = :d2, DAY3 = :d3, DAY4 = :d4, "
                           "DAY5 = :d5, DAY6 = :d6 where TREATID = :t"),
-           {{QStringLiteral(":s"), text(n.symptoms)},
-            {QStringLiteral(":e"), text(n.examination)},
-            {QStringLiteral(":d"), text(n.diagnosis)},
-            {QStringLiteral(":r"), text(n.treatment)},
-            {QStringLiteral(":d1"), text(n.vitals.value(0))},
-            {QStringLiteral(":d2"), text(n.vitals.value(1))},
-            {QStringLiteral(":d3"), text(n.vitals.value(2))},
-            {QStringLiteral(":d4"), text(n.vitals.value(3))},
-            {QStringLiteral(":d5"), text(n.vitals.value(4))},
-            {QStringLiteral(":d6"), text(n.vitals.value(5))},
+           {{QStringLiteral(":s"), db::nonNullText(n.symptoms)},
+            {QStringLiteral(":e"), db::nonNullText(n.examination)},
+            {QStringLiteral(":d"), db::nonNullText(n.diagnosis)},
+            {QStringLiteral(":r"), db::nonNullText(n.treatment)},
+            {QStringLiteral(":d1"), db::nonNullText(n.vitals.value(0))},
+            {QStringLiteral(":d2"), db::nonNullText(n.vitals.value(1))},
+            {QStringLiteral(":d3"), db::nonNullText(n.vitals.value(2))},
+            {QStringLiteral(":d4"), db::nonNullText(n.vitals.value(3))},
+            {QStringLiteral(":d5"), db::nonNullText(n.vitals.value(4))},
+            {QStringLiteral(":d6"), db::nonNullText(n.vitals.value(5))},
             {QStringLiteral(":t"), treatId}});
 }
 
@@ -106,7 +87,7 @@ void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &s
         requireStorable(col.caption, col.after, col.width);
         const QString param = QStringLiteral(":v%1").arg(sets.size());
         sets << col.name + QStringLiteral(" = ") + param;
-        params.append({param, text(col.after)});
+        params.append({param, db::nonNullText(col.after)});
     }
     if (sets.isEmpty() || treatId <= 0)
         return;
@@ -140,10 +121,10 @@ void saveUsageLines(db::Connection &c, qint64 sellId, const QString &memoText)
     for (const QString &line : u)
         requireStorable(QStringLiteral("วิธีใช้"), line, kUsageLineWidth);
     c.exec(QStringLiteral("update sell set USE1 = :u1, USE2 = :u2, USE3 = :u3, USE4 = :u4 where SELLID = :s"),
-           {{QStringLiteral(":u1"), text(u[0])},
-            {QStringLiteral(":u2"), text(u[1])},
-            {QStringLiteral(":u3"), text(u[2])},
-            {QStringLiteral(":u4"), text(u[3])},
+           {{QStringLiteral(":u1"), db::nonNullText(u[0])},
+            {QStringLiteral(":u2"), db::nonNullText(u[1])},
+            {QStringLiteral(":u3"), db::nonNullText(u[2])},
+            {QStringLiteral(":u4"), db::nonNullText(u[3])},
             {QStringLiteral(":s"), sellId}});
 }
 
@@ -151,19 +132,21 @@ void saveLabResult(db::Connection &c, qint64 sellId, const QString &name, const 
 {
     requireStorable(QStringLiteral("ผลแล็บ"), result, kLabResultWidth);
     c.exec(QStringLiteral("update sell set LABDETAIL = :r where NAME = :n and SELLID = :s"),
-           {{QStringLiteral(":r"), text(result)}, {QStringLiteral(":n"), name}, {QStringLiteral(":s"), sellId}});
+           {{QStringLiteral(":r"), db::nonNullText(result)},
+            {QStringLiteral(":n"), name},
+            {QStringLiteral(":s"), sellId}});
 }
 
 void openVisitList(db::Query &q, const QString &hn)
 {
-    reopen(q, QStringLiteral("select * from treat where NUMBER = :hn order by TREATID"),
-           {{QStringLiteral(":hn"), hn}});
+    q.reopen(QStringLiteral("select * from treat where NUMBER = :hn order by TREATID"),
+             {{QStringLiteral(":hn"), hn}});
 }
 
 void openVisitLines(db::Query &q, qint64 treatId, orders::LineType type)
 {
-    reopen(q, QStringLiteral("select * from sell where TYPE = :ty and TREATID = :t order by SELLID"),
-           {{QStringLiteral(":ty"), static_cast<int>(type)}, {QStringLiteral(":t"), treatId}});
+    q.reopen(QStringLiteral("select * from sell where TYPE = :ty and TREATID = :t order by SELLID"),
+             {{QStringLiteral(":ty"), static_cast<int>(type)}, {QStringLiteral(":t"), treatId}});
 }
 
 QString startsWithPattern(const QString &prefix)
@@ -179,20 +162,20 @@ QString startsWithPattern(const QString &prefix)
 
 void openTradeNameList(db::Query &q, const QString &prefix)
 {
-    reopen(q, QStringLiteral("select * from drug where NAMECHEM like :p escape '!' order by I"),
-           {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+    q.reopen(QStringLiteral("select * from drug where NAMECHEM like :p escape '!' order by I"),
+             {{QStringLiteral(":p"), startsWithPattern(prefix)}});
 }
 
 void openGenericNameList(db::Query &q, const QString &prefix)
 {
-    reopen(q, QStringLiteral("select * from drug where NAMETRADE like :p escape '!' order by I"),
-           {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+    q.reopen(QStringLiteral("select * from drug where NAMETRADE like :p escape '!' order by I"),
+             {{QStringLiteral(":p"), startsWithPattern(prefix)}});
 }
 
 void openTradeNamesOfGeneric(db::Query &q, const QString &genericName)
 {
-    reopen(q, QStringLiteral("select * from drug where NAMETRADE = :g order by I"),
-           {{QStringLiteral(":g"), genericName}});
+    q.reopen(QStringLiteral("select * from drug where NAMETRADE = :g order by I"),
+             {{QStringLiteral(":g"), genericName}});
 }
 
 void openPriceList(db::Query &q, orders::LineType type, const QString &prefix)
@@ -200,7 +183,7 @@ void openPriceList(db::Query &q, orders::LineType type, const QString &prefix)
     const QString sql = type == orders::LineType::Lab
         ? QStringLiteral("select * from lab where NAME like :p escape '!' order by NAME")
         : QStringLiteral("select * from other where NAME like :p escape '!' order by NAME");
-    reopen(q, sql, {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+    q.reopen(sql, {{QStringLiteral(":p"), startsWithPattern(prefix)}});
 }
 
 } // namespace pastvisits
