@@ -19,10 +19,9 @@ void removeFromExaminationRoom(db::Connection &c, const QString &hn)
         return;
 
     db::Query visit(c);
-    visit.setSql(QStringLiteral("select TREATID, FINISH from treat where NUMBER = :hn "
-                                "order by TREATID desc limit 1 for update"));
-    visit.bind(QStringLiteral(":hn"), hn);
-    visit.open();
+    visit.reopen(QStringLiteral("select TREATID, FINISH from treat where NUMBER = :hn "
+                                "order by TREATID desc limit 1 for update"),
+                 {{QStringLiteral(":hn"), hn}});
     // A paid visit is a booked takings record: it is never undone here.
     if (!visit.isEmpty() && visit.field(QStringLiteral("FINISH")).asInt64() != 1) {
         const qint64 treatId = visit.field(QStringLiteral("TREATID")).asInt64();

@@ -30,10 +30,9 @@ QTime visitTime(const QString &text)
 void fillVisits(db::Connection &c, const QString &number, const QString &workstation)
 {
     db::Query visits(c);
-    visits.setSql(QStringLiteral("select TREATDATE, RECEIPTTIME from treat where NUMBER = :n"
-                                 " order by TREATDATE, TREATID"));
-    visits.bind(QStringLiteral(":n"), number);
-    visits.open();
+    visits.reopen(QStringLiteral("select TREATDATE, RECEIPTTIME from treat where NUMBER = :n"
+                                 " order by TREATDATE, TREATID"),
+                  {{QStringLiteral(":n"), number}});
     db::Transaction tx(c);
     for (int r = 0; r < visits.recordCount(); ++r) {
         const QTime time = visitTime(visits.fieldAt(r, QStringLiteral("RECEIPTTIME")).asString());
@@ -49,10 +48,8 @@ void fillVisits(db::Connection &c, const QString &number, const QString &worksta
 
 void openList(db::Query &q, const QString &workstation)
 {
-    q.close();
-    q.setSql(QStringLiteral("select * from temp_treat where WORKSTATION = :w order by ID"));
-    q.bind(QStringLiteral(":w"), workstation);
-    q.open();
+    q.reopen(QStringLiteral("select * from temp_treat where WORKSTATION = :w order by ID"),
+             {{QStringLiteral(":w"), workstation}});
 }
 
 void toggleMark(db::Connection &c, qint64 id, const QString &workstation)
@@ -68,19 +65,14 @@ void toggleMark(db::Connection &c, qint64 id, const QString &workstation)
 
 void openMarkedLines(db::Query &q, const QString &number, const QString &workstation)
 {
-    q.close();
-    q.setSql(QStringLiteral(
-        "select * from treat"
-        " join sell on sell.TREATID = treat.TREATID"
-        " where treat.NUMBER = :n and exists (select 1 from temp_treat"
-        "  where temp_treat.TREATDATE = treat.TREATDATE"
-        "  and temp_treat.RECEIPTTIME = cast(treat.RECEIPTTIME as time)"
-        "  and temp_treat.WORKSTATION = :w and temp_treat.PRINT = :p)"
-        " order by treat.TREATDATE, treat.TREATID, sell.SELLID"));
-    q.bind(QStringLiteral(":n"), number);
-    q.bind(QStringLiteral(":w"), workstation);
-    q.bind(QStringLiteral(":p"), kPrint);
-    q.open();
+    q.reopen(QStringLiteral("select * from treat"
+                            " join sell on sell.TREATID = treat.TREATID"
+                            " where treat.NUMBER = :n and exists (select 1 from temp_treat"
+                            "  where temp_treat.TREATDATE = treat.TREATDATE"
+                            "  and temp_treat.RECEIPTTIME = cast(treat.RECEIPTTIME as time)"
+                            "  and temp_treat.WORKSTATION = :w and temp_treat.PRINT = :p)"
+                            " order by treat.TREATDATE, treat.TREATID, sell.SELLID"),
+             {{QStringLiteral(":n"), number}, {QStringLiteral(":w"), workstation}, {QStringLiteral(":p"), kPrint}});
 }
 
 void clear(db::Connection &c, const QString &workstation)

@@ -413,9 +413,8 @@ void PastVisitsPage::loadPatient(const QString &hn)
 void PastVisitsPage::DBEdit36Change()
 {
     db::Query p(m_conn);
-    p.setSql(QStringLiteral("select NUMBER, NAMET, NAMEF, NAMEL from patience where NUMBER = :n"));
-    p.bind(QStringLiteral(":n"), m_hn);
-    p.open();
+    p.reopen(QStringLiteral("select NUMBER, NAMET, NAMEF, NAMEL from patience where NUMBER = :n"),
+             {{QStringLiteral(":n"), m_hn}});
     const auto text = [&p](const char *f) { return p.isEmpty() ? QString() : p.field(QLatin1String(f)).asString(); };
     setEditText(DBEdit37, text("NUMBER"));
     setComboText(DBComboBox4, text("NAMET"));

@@ -140,11 +140,8 @@ void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed)
     // in patient-number order.
     static const char *const where[] = {"number", "namef", "namel"};
     const char *col = where[mode == SearchMode::Number ? 0 : mode == SearchMode::FirstName ? 1 : 2];
-    q.close();
-    q.setSql(QStringLiteral("select * from patience where %1 like :t order by NUMBER")
-                 .arg(QLatin1String(col)));
-    q.bind(QStringLiteral(":t"), PatientStore::searchPattern(typed));
-    q.open();
+    q.reopen(QStringLiteral("select * from patience where %1 like :t order by NUMBER").arg(QLatin1String(col)),
+             {{QStringLiteral(":t"), PatientStore::searchPattern(typed)}});
 }
 
 namespace {

@@ -85,12 +85,9 @@ int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPati
     fillPatientHeading(r, practice, patient, paper);
 
     // Every order line of every visit; a visit without lines prints nothing.
-    r.Query1.close();
-    r.Query1.setSql(QStringLiteral(
-        "select * from treat, sell where treat.NUMBER = :n and sell.TREATID = treat.TREATID"
-        " order by treat.TREATDATE, treat.TREATID, sell.SELLID"));
-    r.Query1.bind(QStringLiteral(":n"), patient.number);
-    r.Query1.open();
+    r.Query1.reopen(QStringLiteral("select * from treat, sell where treat.NUMBER = :n and sell.TREATID = treat.TREATID"
+                                   " order by treat.TREATDATE, treat.TREATID, sell.SELLID"),
+                    {{QStringLiteral(":n"), patient.number}});
     return r.Query1.recordCount();
 }
 

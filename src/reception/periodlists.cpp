@@ -70,10 +70,8 @@ bool selectPatientExactly(db::Query &query1, const QString &number)
         return true;
     // Not among the rows the patient list last loaded: load that patient, so
     // what opens or prints next is the patient selected, never a neighbour.
-    query1.close();
-    query1.setSql(QStringLiteral("select * from patience where NUMBER = :n order by NUMBER"));
-    query1.bind(QStringLiteral(":n"), number);
-    query1.open();
+    query1.reopen(QStringLiteral("select * from patience where NUMBER = :n order by NUMBER"),
+                  {{QStringLiteral(":n"), number}});
     return query1.locateExact(QStringLiteral("NUMBER"), number);
 }
 

@@ -60,14 +60,11 @@ QString periodListSql()
 
 void openPeriodList(db::Query &q, const Period &period)
 {
-    q.close();
-    q.setSql(periodListSql());
     // A NULL bound date compares as unknown: no row, as a month with no
     // name or a year no date can have should list.
     const QVariant none(QMetaType::fromType<QDate>());
-    q.bind(QStringLiteral(":first"), period.isValid() ? QVariant(period.first) : none);
-    q.bind(QStringLiteral(":last"), period.isValid() ? QVariant(period.last) : none);
-    q.open();
+    q.reopen(periodListSql(), {{QStringLiteral(":first"), period.isValid() ? QVariant(period.first) : none},
+                               {QStringLiteral(":last"), period.isValid() ? QVariant(period.last) : none}});
 }
 
 int monthFromBox(int currentIndex, const QString &text)
