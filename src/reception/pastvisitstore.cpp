@@ -149,27 +149,16 @@ void openVisitLines(db::Query &q, qint64 treatId, orders::LineType type)
              {{QStringLiteral(":ty"), static_cast<int>(type)}, {QStringLiteral(":t"), treatId}});
 }
 
-QString startsWithPattern(const QString &prefix)
-{
-    QString p;
-    for (const QChar ch : prefix) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
-}
-
 void openTradeNameList(db::Query &q, const QString &prefix)
 {
     q.reopen(QStringLiteral("select * from drug where NAMECHEM like :p escape '!' order by I"),
-             {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+             {{QStringLiteral(":p"), db::likeStartsWith(prefix)}});
 }
 
 void openGenericNameList(db::Query &q, const QString &prefix)
 {
     q.reopen(QStringLiteral("select * from drug where NAMETRADE like :p escape '!' order by I"),
-             {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+             {{QStringLiteral(":p"), db::likeStartsWith(prefix)}});
 }
 
 void openTradeNamesOfGeneric(db::Query &q, const QString &genericName)
@@ -183,7 +172,7 @@ void openPriceList(db::Query &q, orders::LineType type, const QString &prefix)
     const QString sql = type == orders::LineType::Lab
         ? QStringLiteral("select * from lab where NAME like :p escape '!' order by NAME")
         : QStringLiteral("select * from other where NAME like :p escape '!' order by NAME");
-    q.reopen(sql, {{QStringLiteral(":p"), startsWithPattern(prefix)}});
+    q.reopen(sql, {{QStringLiteral(":p"), db::likeStartsWith(prefix)}});
 }
 
 } // namespace pastvisits

@@ -61,7 +61,4 @@ void openGenericNameList(db::Query &q, const QString &prefix);                //
 void openTradeNamesOfGeneric(db::Query &q, const QString &genericName);
 void openPriceList(db::Query &q, orders::LineType type, const QString &prefix); // lab or other
 
-// The LIKE pattern (escape character "!") of names starting with `prefix`.
-QString startsWithPattern(const QString &prefix);
-
 } // namespace pastvisits
