@@ -6,6 +6,7 @@
 #include "reception/layouts/taform122.h"
 #include "reception/layouts/taform133.h"
 #include "reception/layouts/taformlab.h"
+#include "reception/pastvisitstore.h"
 #include "report/preview.h"
 
 QString PracticeHeader::phoneAndHours() const
@@ -97,10 +98,7 @@ void fillLabSheet(TaFormLab &r, const PracticeHeader &practice, const PrintedPat
     fillPatientHeading(r, practice, patient, paper);
     r.La10->setText(visitDate.isValid() ? formatThaiDate(QStringLiteral("d mmmm eeee"), visitDate) : QString());
 
-    r.Query1.close();
-    r.Query1.setSql(QStringLiteral("select * from sell where TYPE = 0 and TREATID = :t order by SELLID"));
-    r.Query1.bind(QStringLiteral(":t"), treatId);
-    r.Query1.open();
+    pastvisits::openVisitLines(r.Query1, treatId, orders::LineType::Lab);
 }
 
 report::PreviewWindow *printPatientCard(const PracticeHeader &practice, const PrintedPatient &patient,
