@@ -313,14 +313,7 @@ void PeriodListsPage::gridDblClick(QWidget *sheet)
 
 void PeriodListsPage::navigate(int which)
 {
-    if (!QPdate->isOpen())
-        return;
-    switch (which) {
-    case 0: QPdate->first(); break;
-    case 1: QPdate->prior(); break;
-    case 2: QPdate->next(); break;
-    default: QPdate->last(); break;
-    }
+    QPdate->navigate(which);
 }
 
 void PeriodListsPage::SpeedButton155Click()
