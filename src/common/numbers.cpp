@@ -257,6 +257,15 @@ qint64 satangOfDecimal(Decimal d)
 
 } // namespace
 
+int wholeNumberFromText(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' ไม่ใช่จำนวนเต็มที่ถูกต้อง").arg(text));
+    return n;
+}
+
 double NumberFromText(const QString &text)
 {
     const std::string kept = keptNumberText(text);

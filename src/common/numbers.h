@@ -13,6 +13,10 @@
 // no decimal number ("1.2.3", "10-2", "-") or the number is out of range.
 double NumberFromText(const QString &text);
 
+// A typed whole number read strictly (QString::toInt): no digits are picked
+// out of other text. Throws ConversionError "'text' ไม่ใช่จำนวนเต็มที่ถูกต้อง".
+int wholeNumberFromText(const QString &text);
+
 // `value` with the format "#,##0.00".
 QString MoneyText(double value);
 

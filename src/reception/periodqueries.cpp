@@ -79,11 +79,7 @@ int monthFromBox(int currentIndex, const QString &text)
 
 int commonEraYearOfMonthBox(const QString &yearText)
 {
-    bool ok = false;
-    const int y = yearText.toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' ไม่ใช่จำนวนเต็มที่ถูกต้อง").arg(yearText));
-    return y - 543;
+    return wholeNumberFromText(yearText) - 543;
 }
 
 int commonEraYearOfYearBox(const QString &yearText)
