@@ -6,6 +6,9 @@
 
 namespace pastvisits {
 
+namespace {
+
+// The eye-value columns of treat, in the order of VisitNotes::eyeValues.
 const QStringList &eyeColumns()
 {
     static const QStringList columns{
@@ -17,6 +20,8 @@ const QStringList &eyeColumns()
     };
     return columns;
 }
+
+} // namespace
 
 VisitNotes loadVisit(db::Connection &c, qint64 treatId)
 {

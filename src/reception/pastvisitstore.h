@@ -23,9 +23,6 @@ struct VisitNotes
     QStringList eyeValues{13};          // PD, OD_sph..OD_add, OS_sph..OS_add
 };
 
-// The eye-value columns of treat, in the order of VisitNotes::eyeValues.
-const QStringList &eyeColumns();
-
 // The visit with key `treatId`; all empty when there is none.
 VisitNotes loadVisit(db::Connection &c, qint64 treatId);
 

@@ -165,6 +165,7 @@ SavePathHook setSavePathHook(SavePathHook hook)
     return old;
 }
 
+namespace {
 QString askExportPath(QWidget *parent, const QString &proposedName)
 {
     if (savePathHook())
@@ -179,6 +180,7 @@ QString askExportPath(QWidget *parent, const QString &proposedName)
         return {};
     return dlg.selectedFiles().constFirst();
 }
+} // namespace
 
 bool exportWithDialog(QWidget *parent, const QString &proposedName, const db::Query &rows)
 {

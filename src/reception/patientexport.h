@@ -42,7 +42,6 @@ void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed);
 // Tests replace it with a hook of their own.
 using SavePathHook = std::function<QString(QWidget *parent, const QString &proposedName)>;
 SavePathHook setSavePathHook(SavePathHook hook);
-QString askExportPath(QWidget *parent, const QString &proposedName);
 
 // A whole export from the window: asks for the path (proposing the name),
 // then writes the rows of `rows` under the busy cursor. False when the user
