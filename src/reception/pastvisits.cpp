@@ -124,6 +124,10 @@ void PastVisitsPage::buildUi()
     DBComboBox4 = new QComboBox(this);
     DBComboBox4->addItems({QStringLiteral("คุณ"), QStringLiteral("ด.ช."), QStringLiteral("ด.ญ."),
                            QStringLiteral("นาง"), QStringLiteral("นางสาว"), QStringLiteral("นาย")});
+    // Editable (never by hand: it is disabled) so that any stored title
+    // shows, also one the record tab offers beyond this short list.
+    DBComboBox4->setEditable(true);
+    DBComboBox4->setInsertPolicy(QComboBox::NoInsert);
     DBComboBox4->setEnabled(false);
     DBEdit38 = makeEdit(this, true);
     DBEdit39 = makeEdit(this, true);

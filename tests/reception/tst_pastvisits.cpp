@@ -311,6 +311,27 @@ private slots:
         QCOMPARE(page->Query38->recordCount(), 0);
     }
 
+    // The title shows as stored, also one of the record tab's titles that
+    // this tab's short list lacks, and a patient without one shows none.
+    void titleShownAsStored_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("in the short list") << "นาง";
+        QTest::newRow("doctor") << "ดร.";
+        QTest::newRow("physician") << "นพ.";
+        QTest::newRow("English") << "Mr.";
+        QTest::newRow("none") << "";
+    }
+    void titleShownAsStored()
+    {
+        QFETCH(QString, title);
+        f->c().exec("insert into patience (NUMBER, NAMET, NAMEF) values ('HN-8', :t, 'ปรีชา')", {{":t", title}});
+        openPage();   // shows HN-7, titled นาย, first
+        page->loadPatient("HN-8");
+        QCOMPARE(page->DBComboBox4->currentText(), title);
+        QCOMPARE(page->DBEdit38->text(), QStringLiteral("ปรีชา"));
+    }
+
     // The shown visit is saved; the list is then read again and stands on
     // its first visit.
     void savingNotesOfTheSecondVisit()
