@@ -1,6 +1,7 @@
 #include "common/thaidate.h"
 
 #include "common/error.h"
+#include "common/numbers.h"
 
 namespace {
 
@@ -158,9 +159,5 @@ PatientDateParts splitPatientDate(const QString &text)
 
 int ageFromBirthYear(const QString &birthYearText, int currentBuddhistYear)
 {
-    bool ok = false;
-    const int year = birthYearText.toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' ไม่ใช่จำนวนเต็มที่ถูกต้อง").arg(birthYearText));
-    return currentBuddhistYear - year;
+    return currentBuddhistYear - wholeNumberFromText(birthYearText);
 }
