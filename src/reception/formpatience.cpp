@@ -47,8 +47,10 @@ TaFormPatience *aFormPatience = nullptr;
 
 namespace {
 
-const QString kEmptyList = QStringLiteral("Select * from patience where number = :none");
-const QString kNoPatient = QStringLiteral("99-999999");
+// The lists with no patient: the register's columns and no row, whatever
+// numbers the register holds.
+const QString kEmptyList = QStringLiteral("Select * from patience where 1 = 0");
+const QString kEmptySearch = QStringLiteral("Select number, namet, namef, namel from patience where 1 = 0");
 
 struct DigitGroup
 {
@@ -633,7 +635,6 @@ void TaFormPatience::FormShow()
     TabSheet27->setVisible(true);
     if (!Query1->isOpen()) {
         Query1->setSql(kEmptyList);
-        Query1->bind(QStringLiteral(":none"), kNoPatient);
         Query1->open();
     }
     DBGrid1DblClick();
@@ -645,8 +646,7 @@ void TaFormPatience::FormShow()
         PageControl1->setCurrentWidget(TabSheet1);
     DBGrid1->setFocus();
     ano->close();
-    ano->setSql(QStringLiteral("Select number, namet, namef, namel from patience where number = :none"));
-    ano->bind(QStringLiteral(":none"), kNoPatient);
+    ano->setSql(kEmptySearch);
     ano->open();
     loadPickList(QStringLiteral("AumperFile.txt"), d->mmA, cbLocalAddress1);
     loadPickList(QStringLiteral("JanghwadFile.txt"), d->mmJ, cbLocalAddress2);
@@ -872,7 +872,6 @@ void TaFormPatience::SpDeleteClick()
         reloadList(QStringLiteral("select * from patience order by NUMBER"), false, QString());
         Query1->close();
         Query1->setSql(kEmptyList);
-        Query1->bind(QStringLiteral(":none"), kNoPatient);
         Query1->open();
         DBGrid1DblClick();
         LaCountClick();

@@ -43,6 +43,7 @@ private slots:
     void employerPanel();
     void focusedFieldScrollsIntoView();
     void cardDatesShownFromTheList();
+    void emptyListShowsNoPatient();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -536,6 +537,32 @@ void TestFormPatience::cardDatesShownFromTheList()
     w->openPatient("D-2");
     for (QComboBox *c : {w->ComboBox9, w->ComboBox10, w->ComboBox11, w->ComboBox6, w->ComboBox15})
         QCOMPARE(c->currentText(), QString());
+}
+
+void TestFormPatience::emptyListShowsNoPatient()
+{
+    // The window's empty list holds no row at all: a patient numbered
+    // "99-999999" is as ordinary as any other and stays out of it, at the
+    // first showing and after a delete.
+    MessageSpy spy;
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('99-999999', 'เก้า'), ('X-1', 'ลบทิ้ง')");
+    TaFormPatience fresh;
+    fresh.links.proDir = [this] { return m_dir.path() + "/"; };
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCOMPARE(fresh.Query1->recordCount(), 0);
+    QCOMPARE(fresh.ano->recordCount(), 0);
+    QCOMPARE(fresh.EdNum->text(), QString());
+
+    fresh.openPatient("X-1");
+    QCOMPARE(fresh.EdNum->text(), QStringLiteral("X-1"));
+    spy.setAnswer(true);
+    fresh.SpDeleteClick();
+    QCOMPARE(fresh.Query1->recordCount(), 0);
+    QCOMPARE(fresh.ano->recordCount(), 0);
+    QCOMPARE(fresh.EdNum->text(), QString());
+    QCOMPARE(fresh.EdNF->text(), QString());
+    m_tdb->conn().exec("delete from patience where NUMBER = '99-999999'");
 }
 
 QTEST_MAIN(TestFormPatience)
