@@ -91,11 +91,9 @@ int payerCode(const QString &text)
 LastVisitPrefill lastVisitPrefill(db::Connection &c, const QString &hn)
 {
     db::Query q(c);
-    q.setSql(QStringLiteral("select CREDIT, DAY1 from treat where %1 order by TREATID desc limit 1")
-                 .arg(QLatin1String(kExactNumber)));
-    for (const auto &p : numberParams(hn))
-        q.bind(p.first, p.second);
-    q.open();
+    q.reopen(QStringLiteral("select CREDIT, DAY1 from treat where %1 order by TREATID desc limit 1")
+                 .arg(QLatin1String(kExactNumber)),
+             numberParams(hn));
     LastVisitPrefill r;
     if (q.isEmpty())
         return r;
@@ -120,11 +118,8 @@ QString visitNameLine(const QString &namet, const QString &namef, const QString 
 PatientNames patientNames(db::Connection &c, const QString &hn)
 {
     db::Query q(c);
-    q.setSql(QStringLiteral("select NAMET, NAMEF, NAMEL from patience where %1")
-                 .arg(QLatin1String(kExactNumber)));
-    for (const auto &p : numberParams(hn))
-        q.bind(p.first, p.second);
-    q.open();
+    q.reopen(QStringLiteral("select NAMET, NAMEF, NAMEL from patience where %1").arg(QLatin1String(kExactNumber)),
+             numberParams(hn));
     PatientNames n;
     if (!q.isEmpty()) {
         n.namet = q.field(QStringLiteral("NAMET")).asString();
@@ -156,12 +151,10 @@ SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTi
     // workstations: a second send of the same patient waits here until the
     // first has committed, and then finds the patient queued.
     db::Query patient(c);
-    patient.setSql(QStringLiteral(
-        "select NUMBER, NAMET, NAMEF, NAMEL, ADD1, ADD5, ADD6, ADDRESS, IDENCARDNO, "
-        "SOCSEC, SOCSECMONEY from patience where %1 for update").arg(QLatin1String(kExactNumber)));
-    for (const auto &p : numberParams(entry.hn))
-        patient.bind(p.first, p.second);
-    patient.open();
+    patient.reopen(QStringLiteral(
+                       "select NUMBER, NAMET, NAMEF, NAMEL, ADD1, ADD5, ADD6, ADDRESS, IDENCARDNO, "
+                       "SOCSEC, SOCSECMONEY from patience where %1 for update").arg(QLatin1String(kExactNumber)),
+                   numberParams(entry.hn));
     if (patient.isEmpty())
         throw VisitInputRefused(kPatientNotFoundMessage);
 

@@ -633,10 +633,8 @@ bool TaFormPatience::automaticNumbering() const
 void TaFormPatience::FormShow()
 {
     TabSheet27->setVisible(true);
-    if (!Query1->isOpen()) {
-        Query1->setSql(kEmptyList);
-        Query1->open();
-    }
+    if (!Query1->isOpen())
+        Query1->reopen(kEmptyList);
     DBGrid1DblClick();
     // The list tab counts the patients whenever it comes into view, also when
     // it already was the current tab.
@@ -645,9 +643,7 @@ void TaFormPatience::FormShow()
     else
         PageControl1->setCurrentWidget(TabSheet1);
     DBGrid1->setFocus();
-    ano->close();
-    ano->setSql(kEmptySearch);
-    ano->open();
+    ano->reopen(kEmptySearch);
     loadPickList(QStringLiteral("AumperFile.txt"), d->mmA, cbLocalAddress1);
     loadPickList(QStringLiteral("JanghwadFile.txt"), d->mmJ, cbLocalAddress2);
     pastVisits->setEyeVariant(links.eyeVariant && links.eyeVariant());
@@ -770,9 +766,7 @@ CreditCard TaFormPatience::card() const
 
 void TaFormPatience::reloadList(const QString &sql, bool toLast, const QString &number)
 {
-    Query1->close();
-    Query1->setSql(sql);
-    Query1->open();
+    Query1->reopen(sql);
     if (toLast)
         Query1->last();
     Query1->locateExact(QStringLiteral("NUMBER"), number);
@@ -870,9 +864,7 @@ void TaFormPatience::SpDeleteClick()
         PatientStore(db::Connection::main()).remove(number);
         // The deleted patient must not stay on screen to be edited or sent.
         reloadList(QStringLiteral("select * from patience order by NUMBER"), false, QString());
-        Query1->close();
-        Query1->setSql(kEmptyList);
-        Query1->open();
+        Query1->reopen(kEmptyList);
         DBGrid1DblClick();
         LaCountClick();
     }
@@ -966,10 +958,8 @@ void TaFormPatience::DBGrid5DblClick()
 {
     const QString number = ano->isOpen() && ano->recNo() >= 0 ? ano->field(QStringLiteral("number")).asString()
                                                               : QString();
-    Query1->close();
-    Query1->setSql(QStringLiteral("select * from patience where number = :n order by NUMBER"));
-    Query1->bind(QStringLiteral(":n"), number);
-    Query1->open();
+    Query1->reopen(QStringLiteral("select * from patience where number = :n order by NUMBER"),
+                   {{QStringLiteral(":n"), number}});
     DBGrid1DblClick();
 }
 
@@ -1003,10 +993,7 @@ void TaFormPatience::EdFindChange()
         m = SearchMode::Surname;
     else
         return;
-    ano->close();
-    ano->setSql(PatientStore::searchSql(m));
-    ano->bind(QStringLiteral(":t"), PatientStore::searchPattern(t));
-    ano->open();
+    ano->reopen(PatientStore::searchSql(m), {{QStringLiteral(":t"), PatientStore::searchPattern(t)}});
 }
 
 void TaFormPatience::Sp26Click()
@@ -1156,10 +1143,7 @@ void TaFormPatience::Button4Click(qint64 treatId)
 void TaFormPatience::openPatient(const QString &number)
 {
     if (!Query1->isOpen() || !Query1->locateExact(QStringLiteral("NUMBER"), number)) {
-        Query1->close();
-        Query1->setSql(QStringLiteral("select * from patience where NUMBER = :n"));
-        Query1->bind(QStringLiteral(":n"), number);
-        Query1->open();
+        Query1->reopen(QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), number}});
     }
     DBGrid1DblClick();
 }

@@ -282,12 +282,9 @@ void TaFormType::Button3Click()
 void TaFormType::Edit83Change()
 {
     const QString typed = Edit83->text();
-    QState->close();
     // The column's collation already matches without regard to letter case.
-    QState->setSql(QStringLiteral(
-        "select NAME from state where NAME like :prefix and STATUS = '1' order by NAME"));
-    QState->bind(QStringLiteral(":prefix"), likePrefix(typed));
-    QState->open();
+    QState->reopen(QStringLiteral("select NAME from state where NAME like :prefix and STATUS = '1' order by NAME"),
+                   {{QStringLiteral(":prefix"), likePrefix(typed)}});
 }
 
 void TaFormType::DBGrid41DblClick()

@@ -120,10 +120,8 @@ int writeSummary(db::Connection &c, const QString &number, const QString &workst
 
 void openSummary(db::Query &q, const QString &workstation)
 {
-    q.close();
-    q.setSql(QStringLiteral("select * from temp_ts where WORKSTATION = :w order by ID"));
-    q.bind(QStringLiteral(":w"), workstation);
-    q.open();
+    q.reopen(QStringLiteral("select * from temp_ts where WORKSTATION = :w order by ID"),
+             {{QStringLiteral(":w"), workstation}});
 }
 
 } // namespace visitsummary

@@ -22,15 +22,11 @@
 
 void openDoctorQueue(db::Query &q, const QString &doctorName)
 {
-    q.close();
     // The name matches exactly: the column's collation alone would ignore
     // letter case and trailing blanks.
-    q.setSql(QStringLiteral(
-        "select * from patience1 where DOCTORNAME = :doctor "
-        "and DOCTORNAME collate tis620_nopad_bin = :doctorExact order by TH"));
-    q.bind(QStringLiteral(":doctor"), doctorName);
-    q.bind(QStringLiteral(":doctorExact"), doctorName);
-    q.open();
+    q.reopen(QStringLiteral("select * from patience1 where DOCTORNAME = :doctor "
+                            "and DOCTORNAME collate tis620_nopad_bin = :doctorExact order by TH"),
+             {{QStringLiteral(":doctor"), doctorName}, {QStringLiteral(":doctorExact"), doctorName}});
 }
 
 QString waitingCountText(int count)
