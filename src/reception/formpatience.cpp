@@ -958,9 +958,14 @@ void TaFormPatience::DBGrid5DblClick()
 {
     const QString number = ano->isOpen() && ano->recNo() >= 0 ? ano->field(QStringLiteral("number")).asString()
                                                               : QString();
-    Query1->reopen(QStringLiteral("select * from patience where number = :n order by NUMBER"),
-                   {{QStringLiteral(":n"), number}});
+    listOnlyPatient(number);
     DBGrid1DblClick();
+}
+
+void TaFormPatience::listOnlyPatient(const QString &number)
+{
+    // The number is the register's key: the list holds that patient or none.
+    Query1->reopen(QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), number}});
 }
 
 void TaFormPatience::TabSheet1Show()
@@ -1142,9 +1147,8 @@ void TaFormPatience::Button4Click(qint64 treatId)
 
 void TaFormPatience::openPatient(const QString &number)
 {
-    if (!Query1->isOpen() || !Query1->locateExact(QStringLiteral("NUMBER"), number)) {
-        Query1->reopen(QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), number}});
-    }
+    if (!Query1->isOpen() || !Query1->locateExact(QStringLiteral("NUMBER"), number))
+        listOnlyPatient(number);
     DBGrid1DblClick();
 }
 

@@ -184,6 +184,7 @@ private:
     struct PatientRecord record() const;
     struct CreditCard card() const;
     void reloadList(const QString &sql, bool toLast, const QString &number);
+    void listOnlyPatient(const QString &number);
     void refreshSearch();
     void adoptSaved(const QString &number);
     void loadCurrentRow();
