@@ -863,7 +863,6 @@ void TaFormPatience::SpDeleteClick()
         const QString number = Query1->field(QStringLiteral("NUMBER")).asString();
         PatientStore(db::Connection::main()).remove(number);
         // The deleted patient must not stay on screen to be edited or sent.
-        reloadList(QStringLiteral("select * from patience order by NUMBER"), false, QString());
         Query1->reopen(kEmptyList);
         DBGrid1DblClick();
         LaCountClick();
