@@ -1108,9 +1108,7 @@ PrintedPatient TaFormPatience::printedPatient() const
             return {};
         return printedPatientFrom(*Query1);
     }
-    if (m_loadedNumber.isEmpty() || EdNum->text() != m_loadedNumber)
-        return {EdNum->text(), CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
-    return {m_loadedNumber, CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
+    return {EdNum->text(), CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
 }
 
 PracticeHeader TaFormPatience::practiceHeader() const
