@@ -2,8 +2,8 @@
 
 #include "common/itemsfile.h"
 #include "common/numbers.h"
-#include "db/query.h"
 #include "platform/paths.h"
+#include "reception/patientstore.h"
 
 #include <cmath>
 
@@ -56,16 +56,9 @@ QString PatientNumbering::storedNumber() const
 
 QString PatientNumbering::propose(db::Connection &conn, const QString &startValue) const
 {
-    // The column's collation ignores case; the start value counts as taken
-    // only when a patient has exactly that text.
-    db::Query q(conn);
-    q.setSql(QStringLiteral("select NUMBER from patience where NUMBER = :n"));
-    q.bind(QStringLiteral(":n"), startValue);
-    q.open();
-    bool taken = false;
-    for (q.first(); !q.eof(); q.next())
-        taken = taken || q.field(QStringLiteral("NUMBER")).asString() == startValue;
-    if (!taken)
+    // The start value counts as taken only when a patient has exactly that
+    // text.
+    if (!PatientStore(conn).numberExists(startValue))
         return startValue;
     const QString next = nextPatientNumber(storedNumber());
     return next.isEmpty() ? startValue : next;

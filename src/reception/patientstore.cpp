@@ -91,14 +91,10 @@ std::optional<PatientStore::Clash> PatientStore::findClash(const QString &number
 
 bool PatientStore::numberExists(const QString &number)
 {
+    // The column's collation ignores case; the exact text decides.
     db::Query q(m_conn);
-    q.setSql(QStringLiteral("select NUMBER from patience where NUMBER = :n"));
-    q.bind(QStringLiteral(":n"), number);
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        if (q.field(QStringLiteral("NUMBER")).asString() == number)
-            return true;
-    return false;
+    q.reopen(QStringLiteral("select NUMBER from patience where NUMBER = :n"), {{QStringLiteral(":n"), number}});
+    return q.locateExact(QStringLiteral("NUMBER"), number);
 }
 
 void PatientStore::insert(const PatientRecord &rec, const std::optional<CreditCard> &card,
