@@ -63,7 +63,7 @@ qint64 startSessionRows(db::Connection &c, qint64 usrId, const QString &fullName
            {{QStringLiteral(":d"), loginDate}, {QStringLiteral(":t"), loginTime},
             {QStringLiteral(":id"), usrId}});
     // A user without a full name gets an empty name, not NULL.
-    const QString loginName = fullName.isNull() ? QStringLiteral("") : fullName;
+    const QString loginName = db::nonNullText(fullName);
     const db::ExecResult r = c.exec(
         QStringLiteral("insert into login (LOGINNAME, LOGINDATE, LOGINTIME, OTHERIN, OTHEROUT) "
                        "values (:name, :d, :t, 0.00, 0.00)"),
@@ -75,7 +75,7 @@ qint64 startSessionRows(db::Connection &c, qint64 usrId, const QString &fullName
 
 void endSessionRows(db::Connection &c, qint64 usrId, const QString &fullName, const QDateTime &now)
 {
-    const QString loginName = fullName.isNull() ? QStringLiteral("") : fullName;
+    const QString loginName = db::nonNullText(fullName);
     const QVariant id = c.scalar(QStringLiteral("select max(LOGINID) from login where LOGINNAME = :name"),
                                  {{QStringLiteral(":name"), loginName}});
     if (id.isValid() && !id.isNull()) {

@@ -10,12 +10,6 @@ namespace {
 
 using db::Params;
 
-// Empty fields are stored as empty text, never NULL.
-QVariant text(const QString &s)
-{
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
-}
-
 // SOCSEC and SOCSECMONEY are whole-number columns; typed text is read as an
 // amount, empty as 0.
 qint64 wholeFromText(const QString &text)
@@ -23,33 +17,38 @@ qint64 wholeFromText(const QString &text)
     return std::llround(NumberFromText(text));
 }
 
-// The text columns in the order of the register's statements.
-QList<QPair<QString, QString>> textColumns(const PatientRecord &r)
+// The text columns, in the order of the register's statements, and the
+// record member each one holds; written and read through this one table.
+struct TextColumn
 {
-    return {
-        {QStringLiteral("HEALTHHOSP2"), r.healthhosp2}, {QStringLiteral("HEALTHNO"), r.healthno},
-        {QStringLiteral("HEALTHMFG"), r.healthmfg},     {QStringLiteral("HEALTHHOSP"), r.healthhosp},
-        {QStringLiteral("NAMET"), r.namet},             {QStringLiteral("NAMEF"), r.namef},
-        {QStringLiteral("NAMEL"), r.namel},             {QStringLiteral("IDENCARDNO"), r.idencardno},
-        {QStringLiteral("ADD1"), r.add1},               {QStringLiteral("BIRTHDAY"), r.birthday},
-        {QStringLiteral("ADD2"), r.add2},               {QStringLiteral("ADD3"), r.add3},
-        {QStringLiteral("ADD4"), r.add4},               {QStringLiteral("ADD5"), r.add5},
-        {QStringLiteral("ADD6"), r.add6},               {QStringLiteral("ADDRESS"), r.address},
-        {QStringLiteral("TEL"), r.tel},                 {QStringLiteral("FAX"), r.fax},
-        {QStringLiteral("SOCSECNO"), r.socsecno},       {QStringLiteral("SOCSECMFG"), r.socsecmfg},
-        {QStringLiteral("SOCSECEXP"), r.socsecexp},     {QStringLiteral("SOCSECCOMP"), r.socseccomp},
-        {QStringLiteral("SOCSECHOSP"), r.socsechosp},   {QStringLiteral("SOCSECCOMPADD"), r.socseccompadd},
-        {QStringLiteral("SOCSECCOMPCON"), r.socseccompcon}, {QStringLiteral("AddressAumper"), r.aumper},
-        {QStringLiteral("AddressJanghwad"), r.janghwad},
-    };
-}
+    const char *name;
+    QString PatientRecord::*member;
+};
+const TextColumn kTextColumns[] = {
+    {"HEALTHHOSP2", &PatientRecord::healthhosp2}, {"HEALTHNO", &PatientRecord::healthno},
+    {"HEALTHMFG", &PatientRecord::healthmfg},     {"HEALTHHOSP", &PatientRecord::healthhosp},
+    {"NAMET", &PatientRecord::namet},             {"NAMEF", &PatientRecord::namef},
+    {"NAMEL", &PatientRecord::namel},             {"IDENCARDNO", &PatientRecord::idencardno},
+    {"ADD1", &PatientRecord::add1},               {"BIRTHDAY", &PatientRecord::birthday},
+    {"ADD2", &PatientRecord::add2},               {"ADD3", &PatientRecord::add3},
+    {"ADD4", &PatientRecord::add4},               {"ADD5", &PatientRecord::add5},
+    {"ADD6", &PatientRecord::add6},               {"ADDRESS", &PatientRecord::address},
+    {"TEL", &PatientRecord::tel},                 {"FAX", &PatientRecord::fax},
+    {"SOCSECNO", &PatientRecord::socsecno},       {"SOCSECMFG", &PatientRecord::socsecmfg},
+    {"SOCSECEXP", &PatientRecord::socsecexp},     {"SOCSECCOMP", &PatientRecord::socseccomp},
+    {"SOCSECHOSP", &PatientRecord::socsechosp},   {"SOCSECCOMPADD", &PatientRecord::socseccompadd},
+    {"SOCSECCOMPCON", &PatientRecord::socseccompcon}, {"AddressAumper", &PatientRecord::aumper},
+    {"AddressJanghwad", &PatientRecord::janghwad},
+};
 
+// Empty fields are stored as empty text, never NULL.
 Params recordParams(const PatientRecord &r, QStringList &names)
 {
     Params p;
-    for (const auto &[col, value] : textColumns(r)) {
+    for (const TextColumn &c : kTextColumns) {
+        const QString col = QString::fromLatin1(c.name);
         names << col;
-        p.append({QLatin1Char(':') + col, text(value)});
+        p.append({QLatin1Char(':') + col, db::nonNullText(r.*c.member)});
     }
     names << QStringLiteral("SOCSECMONEY") << QStringLiteral("SOCSEC");
     p.append({QStringLiteral(":SOCSECMONEY"), wholeFromText(r.socsecmoney)});
@@ -75,8 +74,8 @@ std::optional<PatientStore::Clash> PatientStore::findClash(const QString &number
                             "where NUMBER = :n or (NAMEF = :f and coalesce(NAMEL, '') = :l) "
                             "order by NUMBER"));
     q.bind(QStringLiteral(":n"), number);
-    q.bind(QStringLiteral(":f"), text(namef));
-    q.bind(QStringLiteral(":l"), text(namel));
+    q.bind(QStringLiteral(":f"), db::nonNullText(namef));
+    q.bind(QStringLiteral(":l"), db::nonNullText(namel));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const QString n = q.field(QStringLiteral("NUMBER")).asString();
@@ -103,7 +102,7 @@ void PatientStore::insert(const PatientRecord &rec, const std::optional<CreditCa
     QStringList names;
     Params p = recordParams(rec, names);
     names.prepend(QStringLiteral("NUMBER"));
-    p.prepend({QStringLiteral(":NUMBER"), text(rec.number)});
+    p.prepend({QStringLiteral(":NUMBER"), db::nonNullText(rec.number)});
     QStringList marks;
     for (const QString &n : names)
         marks << QLatin1Char(':') + n;
@@ -132,7 +131,7 @@ void PatientStore::update(const QString &loadedNumber, const PatientRecord &rec,
     QStringList sets{QStringLiteral("NUMBER = :NUMBER")};
     for (const QString &n : names)
         sets << n + QStringLiteral(" = :") + n;
-    p.append({QStringLiteral(":NUMBER"), text(rec.number)});
+    p.append({QStringLiteral(":NUMBER"), db::nonNullText(rec.number)});
     p.append({QStringLiteral(":loaded"), loadedNumber});
 
     db::Transaction tx(m_conn);
@@ -170,11 +169,11 @@ void PatientStore::writeCard(const QString &number, const CreditCard &card)
                     "values (:n, :type, :card, :m, :y, '') "
                     "on duplicate key update CardType = values(CardType), CardNumber = values(CardNumber), "
                     "expMount = values(expMount), expYear = values(expYear), last3digits = ''"),
-                {{QStringLiteral(":n"), text(number)},
-                 {QStringLiteral(":type"), text(card.cardType)},
-                 {QStringLiteral(":card"), text(maskedCardNumber(card.cardNumber))},
-                 {QStringLiteral(":m"), text(card.expMonth)},
-                 {QStringLiteral(":y"), text(card.expYear)}});
+                {{QStringLiteral(":n"), db::nonNullText(number)},
+                 {QStringLiteral(":type"), db::nonNullText(card.cardType)},
+                 {QStringLiteral(":card"), db::nonNullText(maskedCardNumber(card.cardNumber))},
+                 {QStringLiteral(":m"), db::nonNullText(card.expMonth)},
+                 {QStringLiteral(":y"), db::nonNullText(card.expYear)}});
 }
 
 std::optional<CreditCard> PatientStore::loadCard(const QString &number)
@@ -226,16 +225,10 @@ PatientRecord PatientStore::recordFromQuery(const db::Query &q)
         return q.recNo() < 0 || !q.hasField(n) ? QString() : q.field(n).asString();
     };
     PatientRecord r;
-    r.number = f("NUMBER"); r.namet = f("NAMET"); r.namef = f("NAMEF"); r.namel = f("NAMEL");
-    r.idencardno = f("IDENCARDNO"); r.birthday = f("BIRTHDAY");
-    r.add1 = f("ADD1"); r.add2 = f("ADD2"); r.add3 = f("ADD3"); r.add4 = f("ADD4"); r.add5 = f("ADD5"); r.add6 = f("ADD6");
-    r.address = f("ADDRESS"); r.aumper = f("AddressAumper"); r.janghwad = f("AddressJanghwad");
-    r.tel = f("TEL"); r.fax = f("FAX");
+    r.number = f("NUMBER");
+    for (const TextColumn &c : kTextColumns)
+        r.*c.member = f(c.name);
     r.age = q.recNo() < 0 ? QStringLiteral("0") : QString::number(q.field(QStringLiteral("SOCSEC")).asInt64());
-    r.socsecno = f("SOCSECNO"); r.socsecmfg = f("SOCSECMFG"); r.socsecexp = f("SOCSECEXP");
-    r.socseccomp = f("SOCSECCOMP"); r.socsechosp = f("SOCSECHOSP");
     r.socsecmoney = q.recNo() < 0 ? QStringLiteral("0") : QString::number(q.field(QStringLiteral("SOCSECMONEY")).asInt64());
-    r.socseccompadd = f("SOCSECCOMPADD"); r.socseccompcon = f("SOCSECCOMPCON");
-    r.healthno = f("HEALTHNO"); r.healthmfg = f("HEALTHMFG"); r.healthhosp = f("HEALTHHOSP"); r.healthhosp2 = f("HEALTHHOSP2");
     return r;
 }
