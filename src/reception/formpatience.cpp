@@ -912,13 +912,7 @@ void TaFormPatience::loadCurrentRow()
     setEditText(EdAge, r.age);
     La1->setText(QString());
     splitBirthDate();
-    if (!r.birthday.isEmpty()) {
-        // A stored birth year that is no number keeps the stored age.
-        bool ok = false;
-        const int year = ComboBox5->currentText().toInt(&ok);
-        if (ok)
-            setEditText(EdAge, QString::number(currentBuddhistYear() - year));
-    }
+    setEditText(EdAge, shownPatientAge(r.birthday, r.age, currentBuddhistYear()));
     for (auto [box, v] : {std::pair{CbAdd1, r.add1}, {CbAdd2, r.add2}, {CbAdd3, r.add3}, {CbAdd4, r.add4},
                           {CbAdd5, r.add5}, {CbAdd6, r.add6}, {cbLocalAddress1, r.aumper}, {cbLocalAddress2, r.janghwad}})
         setComboText(box, v);

@@ -94,6 +94,15 @@ QString maskedCardNumber(const QString &typed)
     return QStringLiteral("XXXX-XXXX-XXXX-") + digits.right(4);
 }
 
+QString shownPatientAge(const QString &birthday, const QString &storedAge, int thisYear)
+{
+    if (birthday.isEmpty())
+        return storedAge;
+    bool ok = false;
+    const int year = splitPatientDate(birthday).year.toInt(&ok);
+    return ok ? QString::number(thisYear - year) : storedAge;
+}
+
 bool isThaiMonthName(const QString &text)
 {
     return thaiMonthNames().contains(text);

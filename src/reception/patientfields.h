@@ -34,6 +34,12 @@ QString sexForTitle(const QString &title);
 // ("XXXX-XXXX-XXXX-1234"). Empty when the text holds no digit.
 QString maskedCardNumber(const QString &typed);
 
+// The age a patient's record shows: the stored age goes stale, the birth
+// year does not. `thisYear` less the Buddhist-era year of the stored birthday
+// (as splitPatientDate reads it); `storedAge` when there is no birthday or
+// its year is no number.
+QString shownPatientAge(const QString &birthday, const QString &storedAge, int thisYear);
+
 // The twelve month names a saved birth month must be.
 bool isThaiMonthName(const QString &text);
 

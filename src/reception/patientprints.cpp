@@ -3,6 +3,7 @@
 #include "common/thaidate.h"
 #include "db/query.h"
 #include "platform/messages.h"
+#include "reception/patientfields.h"
 #include "reception/layouts/taform122.h"
 #include "reception/layouts/taform133.h"
 #include "reception/layouts/taformlab.h"
@@ -25,15 +26,9 @@ PrintedPatient printedPatientFrom(const db::Query &q)
     p.lastName = q.field(QStringLiteral("NAMEL")).asString();
     if (q.hasField(QStringLiteral("SOCSEC")) && !q.field(QStringLiteral("SOCSEC")).isNull())
         p.age = q.field(QStringLiteral("SOCSEC")).asString();
-    // As the record shows it: the stored age goes stale, the birth year
-    // does not. A birth year that is no number keeps the stored age.
-    if (q.hasField(QStringLiteral("BIRTHDAY"))) {
-        const QString birthday = q.field(QStringLiteral("BIRTHDAY")).asString();
-        bool ok = false;
-        const int year = splitPatientDate(birthday).year.toInt(&ok);
-        if (!birthday.isEmpty() && ok)
-            p.age = QString::number(currentBuddhistYear() - year);
-    }
+    // As the record shows it.
+    if (q.hasField(QStringLiteral("BIRTHDAY")))
+        p.age = shownPatientAge(q.field(QStringLiteral("BIRTHDAY")).asString(), p.age, currentBuddhistYear());
     return p;
 }
 
