@@ -29,6 +29,8 @@ bool numberInQueue(db::Connection &c, const QString &table, const QString &hn)
                     numberParams(hn)).toLongLong() > 0;
 }
 
+} // namespace
+
 const QStringList &measurementCaptions()
 {
     static const QStringList captions = {
@@ -37,8 +39,6 @@ const QStringList &measurementCaptions()
     };
     return captions;
 }
-
-} // namespace
 
 void requireStorable(const QString &caption, const QString &text, int width)
 {

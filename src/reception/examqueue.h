@@ -95,6 +95,10 @@ inline constexpr int kNoteWidth = 255;          // treat.TREATDETAIL1..TREATDETA
 inline constexpr int kUsageLineWidth = 40;      // sell.USE1..USE4
 inline constexpr int kLabResultWidth = 200;     // sell.LABDETAIL
 
+// The captions of the six measurements DAY1..DAY6: height, weight, pulse,
+// respiration, temperature, pressure.
+const QStringList &measurementCaptions();
+
 // Everything the visit dialog sends.
 struct VisitEntry
 {

@@ -3,6 +3,7 @@
 #include "common/thaidate.h"
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "reception/examqueue.h"
 #include "reception/historyprint.h"
 #include "reception/workstation.h"
 
@@ -16,11 +17,10 @@ namespace visitsummary {
 
 QString vitalSignsText(const QStringList &day)
 {
-    static const char *const captions[] = {"ส่วนสูง ", "น้ำหนัก ", "ชีพจร ", "การหายใจ ", "อุณหภูมิ ", "ความดัน "};
     QStringList parts;
     for (int i = 0; i < 6; ++i) {
         const QString v = day.value(i);
-        parts << (v.isEmpty() ? QString() : QString::fromUtf8(captions[i]) + v);
+        parts << (v.isEmpty() ? QString() : measurementCaptions().at(i) + QLatin1Char(' ') + v);
     }
     return parts.join(QStringLiteral(", "));
 }
