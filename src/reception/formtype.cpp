@@ -34,16 +34,6 @@ namespace {
 const char *const kSymptomPhrases =
     "select NAME from state where STATUS = '1' order by NAME";
 
-// A typed prefix for LIKE: its own "%", "_" and "\" match themselves.
-QString likePrefix(const QString &typed)
-{
-    QString s = typed;
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return s + QLatin1Char('%');
-}
-
 class EnterPressesButton : public QObject
 {
 public:
@@ -282,9 +272,11 @@ void TaFormType::Button3Click()
 void TaFormType::Edit83Change()
 {
     const QString typed = Edit83->text();
-    // The column's collation already matches without regard to letter case.
-    QState->reopen(QStringLiteral("select NAME from state where NAME like :prefix and STATUS = '1' order by NAME"),
-                   {{QStringLiteral(":prefix"), likePrefix(typed)}});
+    // The column's collation already matches without regard to letter case;
+    // the typed text's own "%" and "_" match themselves.
+    QState->reopen(QStringLiteral("select NAME from state where NAME like :prefix escape '!' and STATUS = '1' "
+                                  "order by NAME"),
+                   {{QStringLiteral(":prefix"), db::likeStartsWith(typed)}});
 }
 
 void TaFormType::DBGrid41DblClick()
