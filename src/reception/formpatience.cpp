@@ -1020,14 +1020,7 @@ void TaFormPatience::ListClick(QToolButton *mode)
 
 void TaFormPatience::SpFirstClick(int which)
 {
-    if (!ano->isOpen())
-        return;
-    switch (which) {
-    case 0: ano->first(); break;
-    case 1: ano->prior(); break;
-    case 2: ano->next(); break;
-    default: ano->last(); break;
-    }
+    ano->navigate(which);
 }
 
 void TaFormPatience::SpeedButton120Click()

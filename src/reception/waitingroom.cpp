@@ -136,15 +136,8 @@ void WaitingRoomPage::ComboBox1Change()
 
 void WaitingRoomPage::navigate(int which)
 {
-    if (!Query2->isOpen() || Query2->isEmpty())
-        return;
-    switch (which) {
-    case 0: Query2->first(); break;
-    case 1: Query2->prior(); break;
-    case 2: Query2->next(); break;
-    case 3: Query2->last(); break;
-    default: break;
-    }
+    // An empty queue has no row to move to: every move leaves it as it is.
+    Query2->navigate(which);
 }
 
 void WaitingRoomPage::SpeedButton121Click()
