@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 
 #include <QFontMetrics>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -111,4 +112,11 @@ bool isThaiMonthName(const QString &text)
 int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth)
 {
     return std::max(designWidth, fm.horizontalAdvance(QStringLiteral("HN-00000")) + 16);
+}
+
+void setPatientColumnWidths(QTableView *grid)
+{
+    const int widths[] = {patientNumberColumnWidth(grid->fontMetrics()), 50, 100, 110};
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnWidth(c, widths[c]);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QFontMetrics;
+class QTableView;
 
 // The rules of the patient form's fields that need no window.
 
@@ -48,3 +49,6 @@ inline const QString kNotANumber = QStringLiteral("กรุณาใส่ค�
 // Width of a list's patient-number column: the design width, widened to hold a
 // whole number of the usual form ("HN-00000") in the given font.
 int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth = 50);
+// The widths of a patient list's number, title, first-name and surname
+// columns, the number's from patientNumberColumnWidth in the grid's font.
+void setPatientColumnWidths(QTableView *grid);

@@ -79,10 +79,7 @@ void WaitingRoomPage::build()
     DBGrid2->verticalHeader()->hide();
     // Wide enough for a whole patient number in the Thai screen font; a cut
     // "HN-00..." cannot be read out to the patient.
-    DBGrid2->setColumnWidth(0, patientNumberColumnWidth(DBGrid2->fontMetrics()));
-    DBGrid2->setColumnWidth(1, 50);
-    DBGrid2->setColumnWidth(2, 100);
-    DBGrid2->setColumnWidth(3, 110);
+    setPatientColumnWidths(DBGrid2);
     lay->addWidget(DBGrid2, 1);
 
     DBEdit2 = new QLineEdit(Panel3);
