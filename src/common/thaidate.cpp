@@ -55,6 +55,14 @@ int currentBuddhistYear()
     return buddhistYear(QDate::currentDate().year());
 }
 
+QStringList buddhistYearsDown(int from, int to)
+{
+    QStringList years;
+    for (int y = from; y >= to; --y)
+        years << QString::number(y);
+    return years;
+}
+
 QString formatThaiDateTime(const QString &pattern, const QDateTime &when)
 {
     const QDate date = when.date();

@@ -14,6 +14,8 @@ int monthFromThaiName(const QString &name); // 1..12; 0 when no full month name
 
 inline int buddhistYear(int commonEraYear) { return commonEraYear + 543; }
 int currentBuddhistYear();  // the machine's year + 543
+// The years from `from` down to `to` as text, for a year box.
+QStringList buddhistYearsDown(int from, int to);
 
 // Formats with the pattern letters (case does not matter):
 //   d dd        day without / with leading zero

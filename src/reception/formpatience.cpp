@@ -102,14 +102,6 @@ QStringList dayItems()
     return days;
 }
 
-QStringList yearsDown(int from, int to)
-{
-    QStringList years;
-    for (int y = from; y >= to; --y)
-        years << QString::number(y);
-    return years;
-}
-
 QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
 {
     auto *w = new QWidget(parent);
@@ -318,7 +310,7 @@ TaFormPatience::TaFormPatience(QWidget *parent)
 
     ComboBox3 = editableCombo(nullptr, dayItems(), 60);
     ComboBox4 = editableCombo(nullptr, thaiMonthNames(), 120);
-    ComboBox5 = editableCombo(nullptr, yearsDown(Y, 2440), 80);
+    ComboBox5 = editableCombo(nullptr, buddhistYearsDown(Y, 2440), 80);
     EdBD = new QLineEdit(TabSheet26); EdBD->hide();
     EdAge = new QLineEdit; EdAge->setFixedWidth(50);
     form->addWidget(label(QStringLiteral("วัน/เดือน/ปี เกิด")), r, 0);
@@ -413,7 +405,7 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     EdHMFG = new QLineEdit(TabSheet44); EdHMFG->hide();
     ComboBox15 = editableCombo(nullptr, dayItems(), 60);
     ComboBox16 = editableCombo(nullptr, thaiMonthNames(), 120);
-    ComboBox17 = editableCombo(nullptr, yearsDown(Y, 2540), 80);
+    ComboBox17 = editableCombo(nullptr, buddhistYearsDown(Y, 2540), 80);
     EdHHosp = new QLineEdit;
     EdHHosp2 = new QLineEdit;
     hi->addWidget(label(QStringLiteral("เลขที่บัตร")), 0, 0);
@@ -436,7 +428,7 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     for (int m = 1; m <= 12; ++m)
         months << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
     CBox1 = editableCombo(nullptr, months, 60);
-    CBox2 = editableCombo(nullptr, yearsDown(Y + 10, Y - 1), 80);
+    CBox2 = editableCombo(nullptr, buddhistYearsDown(Y + 10, Y - 1), 80);
     cc->addWidget(label(QStringLiteral("ประเภทบัตร")), 0, 0);
     cc->addWidget(row(TabSheet4, {Edit1}), 0, 1);
     cc->addWidget(label(QStringLiteral("เลขที่บัตร")), 1, 0);
