@@ -557,7 +557,7 @@ bool TaFormPatience::checkedBox(QComboBox *box)
     const AmountFieldCheck c = checkAmountField(box->currentText());
     if (!c.refused)
         return true;
-    showMessage(kNotANumber, this);
+    showMessage(kNotANumberMessage, this);
     box->setEditText(c.text);   // checked again as a fresh change
     return false;
 }
@@ -568,7 +568,7 @@ void TaFormPatience::digitPartChanged(void *group, int k)
     QLineEdit *part = g->parts[k];
     const AmountFieldCheck c = checkAmountField(part->text());
     if (c.refused) {
-        showMessage(kNotANumber, this);
+        showMessage(kNotANumberMessage, this);
         part->setText(c.text);
         return;
     }
@@ -767,7 +767,8 @@ void TaFormPatience::reloadList(const QString &sql, bool toLast, const QString &
 void TaFormPatience::Button15Click()
 {
     if (!ComboBox3->currentText().isEmpty()) {
-        if (!isThaiMonthName(ComboBox4->currentText())) {
+        // A saved birth month must be one of the twelve month names.
+        if (monthFromThaiName(ComboBox4->currentText()) == 0) {
             showMessage(QStringLiteral("กรุณาระบุเดือนเกิด"), this);
             return;
         }

@@ -104,11 +104,6 @@ QString shownPatientAge(const QString &birthday, const QString &storedAge, int t
     return ok ? QString::number(thisYear - year) : storedAge;
 }
 
-bool isThaiMonthName(const QString &text)
-{
-    return thaiMonthNames().contains(text);
-}
-
 int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth)
 {
     return std::max(designWidth, fm.horizontalAdvance(QStringLiteral("HN-00000")) + 16);

@@ -41,11 +41,6 @@ QString maskedCardNumber(const QString &typed);
 // its year is no number.
 QString shownPatientAge(const QString &birthday, const QString &storedAge, int thisYear);
 
-// The twelve month names a saved birth month must be.
-bool isThaiMonthName(const QString &text);
-
-inline const QString kNotANumber = QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข");
-
 // Width of a list's patient-number column: the design width, widened to hold a
 // whole number of the usual form ("HN-00000") in the given font.
 int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth = 50);
