@@ -975,16 +975,7 @@ void TaFormPatience::EdFindChange()
     const QString t = EdFind->text();
     if (t.isEmpty())
         return;
-    SearchMode m;
-    if (Sp261->isChecked())
-        m = SearchMode::Number;
-    else if (Sp263->isChecked())
-        m = SearchMode::FirstName;
-    else if (Sp264->isChecked())
-        m = SearchMode::Surname;
-    else
-        return;
-    ano->reopen(PatientStore::searchSql(m), {{QStringLiteral(":t"), PatientStore::searchPattern(t)}});
+    ano->reopen(PatientStore::searchSql(searchMode()), {{QStringLiteral(":t"), PatientStore::searchPattern(t)}});
 }
 
 void TaFormPatience::Sp26Click()
