@@ -67,7 +67,6 @@ struct TaFormPatience::Private
     db::QueryModel *searchModel = nullptr;
     QStringList mmA, mmJ;
     DigitGroup iden{}, socsec{};
-    QLabel *LaCount = nullptr;
     QPushButton *SpDelete = nullptr;
     db::Query *qryEX = nullptr;   // the patient-list export's own rows
 };
@@ -204,8 +203,6 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     Panel26->hide();
 
     LaCountz = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ"));
-    d->LaCount = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด"), this);
-    d->LaCount->hide();
     listLay->addWidget(LaCountz);
 
     // The quick-search list and the patient list show the same four columns.
@@ -963,7 +960,7 @@ void TaFormPatience::TabSheet1Show()
 void TaFormPatience::LaCountClick()
 {
     const qint64 n = PatientStore(db::Connection::main()).count();
-    LaCountz->setText(d->LaCount->text() + QLatin1Char(' ') + QString::number(n) + QStringLiteral(" รายชื่อ"));
+    LaCountz->setText(QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(n) + QStringLiteral(" รายชื่อ"));
 }
 
 void TaFormPatience::EdFindChange()
