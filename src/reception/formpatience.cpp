@@ -41,7 +41,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 TaFormPatience *aFormPatience = nullptr;
 
