@@ -47,8 +47,7 @@ WaitingRoomPage::WaitingRoomPage(QWidget *parent)
 
 void WaitingRoomPage::build()
 {
-    Query2 = new db::Query(m_conn, this);
-    Query2->setSql(QStringLiteral("select * from patience1"));
+    Query2 = new db::Query(m_conn, this);   // given its statement by openDoctorQueue
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
