@@ -6,6 +6,11 @@
 #include <QLineEdit>
 #include <QWidget>
 
+bool isEnterKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 EnterMovesFocus::EnterMovesFocus(QObject *parent)
     : QObject(parent)
 {
@@ -50,8 +55,7 @@ EnterMovesFocus *EnterMovesFocus::installOnWindow(QWidget *window, const QList<Q
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && m_fields.contains(watched)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (isEnterKey(static_cast<QKeyEvent *>(event))) {
             QWidget *field = static_cast<QWidget *>(watched);
             // For a combo's line edit, the field in the tab order is the combo.
             if (auto *combo = qobject_cast<QComboBox *>(field->parentWidget()); combo && combo->lineEdit() == field)

@@ -3,7 +3,11 @@
 #include <QObject>
 #include <QSet>
 
+class QKeyEvent;
 class QWidget;
+
+// The Return key or the keypad's Enter key.
+bool isEnterKey(const QKeyEvent *key);
 
 // Enter in an entry field moves the focus to the next field in tab order
 // (tab stops only, forward) and the key goes no further. Fields where Enter

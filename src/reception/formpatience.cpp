@@ -1132,7 +1132,7 @@ bool TaFormPatience::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return ModuleWindow::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool enter = isEnterKey(key);
     auto turnTo = [this](int page) {
         PageControl19->setCurrentIndex(page);
         // On to the page's first field, not the field last used there.

@@ -44,8 +44,7 @@ protected:
     {
         if (e->type() != QEvent::KeyPress)
             return false;
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        if (!isEnterKey(static_cast<QKeyEvent *>(e)))
             return false;
         m_button->click();
         return true;
@@ -356,7 +355,7 @@ bool TaFormType::eventFilter(QObject *watched, QEvent *event)
             });
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (isEnterKey(key)) {
             guarded(this, [this] { DBGrid41DblClick(); });
             return true;
         }
