@@ -2,14 +2,8 @@
 
 #include "common/thaidate.h"
 #include "db/query.h"
-#include "db/querymodel.h"
 #include "reception/examqueue.h"
 #include "reception/historyprint.h"
-#include "reception/workstation.h"
-
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -125,24 +119,3 @@ void openSummary(db::Query &q, const QString &workstation)
 }
 
 } // namespace visitsummary
-
-VisitSummaryTable::VisitSummaryTable(db::Connection &conn, QWidget *parent)
-    : QWidget(parent), m_conn(conn)
-{
-    ZQuery2 = new db::Query(conn, this);
-    m_model = new db::QueryModel(ZQuery2, this);
-    auto *v = new QVBoxLayout(this);
-    Button6 = new QPushButton(QStringLiteral("Button6"));
-    Button6->hide();
-    DBGrid4 = new QTableView;
-    db::linkView(DBGrid4, m_model);
-    DBGrid4->hide();
-    v->addWidget(Button6);
-    v->addWidget(DBGrid4);
-}
-
-void VisitSummaryTable::Button6Click(const QString &number)
-{
-    visitsummary::writeSummary(m_conn, number, workstationId());
-    visitsummary::openSummary(*ZQuery2, workstationId());
-}

@@ -1,12 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
-class QPushButton;
-class QTableView;
-
-namespace db { class Connection; class Query; class QueryModel; }
+namespace db { class Connection; class Query; }
 
 // The flat statement of a patient's visits in the scratch table temp_ts:
 // per visit one row per order-line position, its drug, lab and other line
@@ -28,22 +24,3 @@ int writeSummary(db::Connection &c, const QString &number, const QString &workst
 void openSummary(db::Query &q, const QString &workstation);
 
 } // namespace visitsummary
-
-// The summary's button and hidden grid on the past-visits tab.
-class VisitSummaryTable : public QWidget
-{
-    Q_OBJECT
-public:
-    VisitSummaryTable(db::Connection &conn, QWidget *parent = nullptr);
-
-    QPushButton *Button6 = nullptr;
-    QTableView *DBGrid4 = nullptr;
-    db::Query *ZQuery2 = nullptr;   // this desk's temp_ts rows
-
-    // Writes the summary of the open patient and shows this desk's rows.
-    void Button6Click(const QString &number);
-
-private:
-    db::Connection &m_conn;
-    db::QueryModel *m_model = nullptr;
-};
