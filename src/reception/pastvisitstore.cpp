@@ -78,8 +78,7 @@ void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &s
         {QStringLiteral("TREATDETAIL2"), QStringLiteral("วินิจฉัยโรค"), kNoteWidth, shown.diagnosis, edited.diagnosis},
         {QStringLiteral("TREATDETAIL3"), QStringLiteral("รักษา"), kNoteWidth, shown.treatment, edited.treatment},
     };
-    const QStringList vitalCaptions{QStringLiteral("ส่วนสูง"), QStringLiteral("น้ำหนัก"), QStringLiteral("ชีพจร"),
-                                    QStringLiteral("การหายใจ"), QStringLiteral("อุณหภูมิ"), QStringLiteral("ความดัน")};
+    const QStringList &vitalCaptions = measurementCaptions();
     for (int i = 0; i < 6; ++i)
         columns.append({QStringLiteral("DAY%1").arg(i + 1), vitalCaptions.at(i), kMeasurementWidth,
                         shown.vitals.value(i), edited.vitals.value(i)});
