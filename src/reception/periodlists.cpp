@@ -103,9 +103,7 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
         grid = new QTableView;
         db::linkView(grid, DataSource6);
         grid->verticalHeader()->hide();
-        const int widths[] = {patientNumberColumnWidth(grid->fontMetrics()), 50, 100, 110};
-        for (int c = 0; c < 4; ++c)
-            grid->setColumnWidth(c, widths[c]);
+        setPatientColumnWidths(grid);
         v->addWidget(grid, 1);
         edit = new QLineEdit(sheet);
         edit->hide();
