@@ -45,8 +45,7 @@ QToolButton *button(const QString &text, const QString &hint = {})
 void fillYears(QComboBox *box)
 {
     box->setEditable(true);
-    for (int y = currentBuddhistYear(); y >= 2440; --y)
-        box->addItem(QString::number(y));
+    box->addItems(buddhistYearsDown(currentBuddhistYear(), 2440));
 }
 
 // A sheet's period strip: the given captions and controls in a row.
