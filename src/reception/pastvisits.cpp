@@ -4,6 +4,7 @@
 #include "common/thaidate.h"
 #include "db/connection.h"
 #include "db/querymodel.h"
+#include "platform/enternext.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -82,11 +83,6 @@ QWidget *makePanel(QWidget *parent, QTableView *&grid, db::Query *q,
     panel->resize(width, 220);
     panel->hide();
     return panel;
-}
-
-bool isEnter(const QKeyEvent *k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
 qint64 currentKey(const db::Query *q, const char *field)
@@ -815,19 +811,19 @@ bool PastVisitsPage::eventFilter(QObject *watched, QEvent *event)
                 moveIn(ComboBox26->currentText() == kGenericMode ? Query39 : Query8, k->key());
                 return true;
             }
-            if (isEnter(k)) {
+            if (isEnterKey(k)) {
                 guarded(this, [this] { DBGrid58DblClick(); });
                 return true;
             }
         }
         return false;
     }
-    if (watched == DBGrid58 && type == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+    if (watched == DBGrid58 && type == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(event))) {
         guarded(this, [this] { DBGrid58DblClick(); });
         return true;
     }
     if ((watched == Edit70 || watched == Edit70->lineEdit()) && type == QEvent::KeyPress
-        && isEnter(static_cast<QKeyEvent *>(event))) {
+        && isEnterKey(static_cast<QKeyEvent *>(event))) {
         guarded(this, [this] { Button57Click(); });
         return true;
     }
@@ -842,7 +838,7 @@ bool PastVisitsPage::eventFilter(QObject *watched, QEvent *event)
                 static_cast<QLineEdit *>(watched)->selectAll();
                 return true;
             }
-            if (isEnter(k)) {
+            if (isEnterKey(k)) {
                 guarded(this, [this, lab] { lab ? pickLab() : pickOther(); });
                 return true;
             }
