@@ -65,7 +65,7 @@ private:
     QString focusedField() const
     {
         QWidget *f = QApplication::focusWidget();
-        for (const QString &n : {"EdNum", "CbNT", "EdNL", "Edit11", "EdAge", "CbAdd1", "EdComp", "EdHosp", "EdMoney",
+        for (const QString n : {"EdNum", "CbNT", "EdNL", "Edit11", "EdAge", "CbAdd1", "EdComp", "EdHosp", "EdMoney",
                                  "EdHNo", "EdHHosp2", "Edit1", "CBox2", "Edit20"})
             if (f && (f == field(n) || field(n)->isAncestorOf(f)))
                 return n;
