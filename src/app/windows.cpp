@@ -6,6 +6,8 @@
 #include "app/formmain.h"
 #include "app/formpwd.h"
 #include "app/formsplash.h"
+#include "app/session.h"
+#include "db/connection.h"
 #include "cashier/formcashier.h"
 #include "examination/formdoctor.h"
 #include "examination/orderlines.h"
@@ -86,6 +88,16 @@ void createModuleWindows()
         if (aFormSetting->RaCon->isChecked())
             return report::Paper::Continuous;
         return std::nullopt;
+    };
+    // Right 9 is read again from the user's row whenever the cashier changes
+    // an amount, so a right withdrawn meanwhile holds at once.
+    aFormCashier->links.amountsRight = [] {
+        const SessionState s = currentSession();
+        if (s.usrId <= 0)
+            return false;
+        const QVariant admin = db::Connection::main().scalar(
+            QStringLiteral("select ADMIN from usr where USRID = :id"), {{QStringLiteral(":id"), s.usrId}});
+        return session::parseRights(admin.toString()).cashierAmounts;
     };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;

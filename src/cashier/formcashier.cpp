@@ -2,92 +2,718 @@
 
 #include "app/formbuild.h"
 #include "app/formsplash.h"
+#include "cashier/cashierstore.h"
+#include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "platform/customerdisplay.h"
+#include "platform/fields.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+#include "report/fonts.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
+
+using namespace cashier;
 
 TaFormCashier *aFormCashier = nullptr;
 
-TaFormCashier::TaFormCashier(QWidget *parent) : ModuleWindow(parent)
+namespace {
+
+const QString kQueueEmptyMessage = QStringLiteral("ไม่มีคนไข้ที่รอรับยา");
+const QString kNotPaidMessage = QStringLiteral("คนไข้ยังไม่ได้ชำระเงิน");
+const QString kNoVisitMessage = QStringLiteral("ไม่พบข้อมูลการรักษาของคนไข้รายนี้");
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &r)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    l->setGeometry(r);
+    return l;
+}
+
+// An amount panel: a framed, right-aligned value.
+QLabel *makeAmount(QWidget *parent, const char *name, const QRect &r)
+{
+    QLabel *l = makeLabel(parent, name, QString(), r);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setAccessibleName(QLatin1String(name));
+    return l;
+}
+
+// A clickable amount panel.
+QPushButton *makeAmountButton(QWidget *parent, const char *name, const QRect &r)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setStyleSheet(QStringLiteral("text-align: right; padding-right: 6px;"));
+    return b;
+}
+
+QLabel *makeHolder(QWidget *parent, const char *name, const QString &text = QString())
+{
+    QLabel *l = makeLabel(parent, name, text, QRect(0, 0, 10, 10));
+    l->hide();
+    return l;
+}
+
+} // namespace
+
+TaFormCashier::TaFormCashier(QWidget *parent) : TaFormCashier(db::Connection::main(), parent) {}
+
+TaFormCashier::TaFormCashier(db::Connection &conn, QWidget *parent)
+    : ModuleWindow(parent), m_conn(conn)
 {
     setObjectName(QStringLiteral("aFormCashier"));
+    setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    build();
+}
 
+void TaFormCashier::build()
+{
     Panel5 = makeWorkPanel("Panel5");
-    auto *queue = makePanel(Panel5, "Panel6", QRect(0, 0, 300, 595));
-    const QueueGrid grid = makeQueueGrid(this, queue, "Query9", QStringLiteral("select * from patience2"));
-    Query9 = grid.query;
-    Query9Model = grid.model;
-    DBGrid1 = grid.grid;
-    auto *queueBox = new QVBoxLayout(queue);
-    queueBox->addWidget(new QLabel(QStringLiteral("คนไข้รอชำระเงิน"), queue));
-    queueBox->addWidget(DBGrid1);
 
+    // Queue page.
+    PageControl1 = makePages(Panel5, "PageControl1", QRect(0, 0, 300, 595));
+    TabSheet1 = addSheet(PageControl1, "TabSheet1", QStringLiteral("รายชื่อคนไข้"));
+    makeHolder(TabSheet1, "LaCountb", QStringLiteral("รายชื่อคนไข้ที่รอรับยา"));
+    LaCountb1 = makeLabel(TabSheet1, "LaCountb1", QString(), QRect(8, 8, 236, 28));
+    SpeedButton186 = makeToolButton(TabSheet1, "SpeedButton186", QStringLiteral("รีเฟรช"),
+                                    QRect(246, 6, 44, 30));
+    SpeedButton186->setToolTip(QStringLiteral("รีเฟรช"));
+
+    Query9 = new db::Query(m_conn, this);
+    Query9->setObjectName(QStringLiteral("Query9"));
+    Query9->setSql(kQueueSql);
+    Query9Model = new db::QueryModel(Query9, this);
+    Query9Model->setColumns({{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
+                             {QStringLiteral("NAMET"), QString()},
+                             {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
+                             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
+    DBGrid5 = new QTableView(TabSheet1);
+    DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
+    DBGrid5->setAccessibleName(QStringLiteral("DBGrid5"));
+    DBGrid5->setGeometry(4, 40, 286, 350);
+    db::linkView(DBGrid5, Query9Model);
+    DBGrid5->verticalHeader()->hide();
+    DBGrid5->setColumnWidth(0, 70);
+    DBGrid5->setColumnWidth(1, 50);
+    DBGrid5->setColumnWidth(2, 80);
+    DBGrid5->horizontalHeader()->setStretchLastSection(true);
+
+    auto *meet = new QGroupBox(QStringLiteral("การนัดคนไข้ครั้งต่อไป"), TabSheet1);
+    meet->setGeometry(4, 398, 286, 160);
+    pnlMeetDate = makeLabel(meet, "pnlMeetDate", kNoAppointmentText, QRect(8, 26, 270, 54));
+    pnlMeetDate->setWordWrap(true);
+    pnlMeetDate->setFrameShape(QFrame::StyledPanel);
+    SpeedButton2 = makeToolButton(meet, "SpeedButton2", QStringLiteral("พิมพ์บัตรนัด"),
+                                  QRect(8, 86, 130, 32));
+    rb1 = new QRadioButton(QStringLiteral("พิมพ์ขนาดฉลากยา"), meet);
+    rb1->setObjectName(QStringLiteral("rb1"));
+    rb1->setGeometry(8, 124, 140, 26);
+    rb1->setChecked(true);
+    rb2 = new QRadioButton(QStringLiteral("พิมพ์ขนาด A4"), meet);
+    rb2->setObjectName(QStringLiteral("rb2"));
+    rb2->setGeometry(150, 124, 130, 26);
+
+    // Bill page.
     PageControl2 = makePages(Panel5, "PageControl2", QRect(305, 0, 677, 595));
-    TabSheet2 = addSheet(PageControl2, "TabSheet2", QStringLiteral("ค่ารักษา"));
+    TabSheet2 = addSheet(PageControl2, "TabSheet2", QStringLiteral("ข้อมูลค่ารักษา"));
+    LaCredit1 = makeLabel(TabSheet2, "LaCredit1", QString(), QRect(8, 2, 655, 36));
+    {
+        QFont f(report::mapFontFamily(QStringLiteral("AngsanaUPC")).family);
+        f.setPixelSize(24);
+        f.setBold(true);
+        LaCredit1->setFont(f);
+    }
+    Query15 = new db::Query(m_conn, this);
+    Query15->setObjectName(QStringLiteral("Query15"));
+    Query15Model = new db::QueryModel(Query15, this);
+    Query15Model->setColumns({{QStringLiteral("CODE"), QStringLiteral("รหัส")},
+                              {QStringLiteral("NAME"), QStringLiteral("รายการ")},
+                              {QStringLiteral("QUANTITY"), QStringLiteral("จำนวน")},
+                              {QStringLiteral("UNIT"), QStringLiteral("หน่วย")},
+                              {QStringLiteral("PRICE"), QStringLiteral("ราคา")},
+                              {QStringLiteral("PRICETOTAL"), QStringLiteral("รวม")}});
+    DBGrid6 = new QTableView(TabSheet2);
+    DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
+    DBGrid6->setAccessibleName(QStringLiteral("DBGrid6"));
+    DBGrid6->setGeometry(8, 40, 655, 200);
+    db::linkView(DBGrid6, Query15Model);
+    DBGrid6->verticalHeader()->hide();
+    DBGrid6->setColumnWidth(0, 80);
+    DBGrid6->setColumnWidth(1, 250);
+    DBGrid6->setColumnWidth(2, 60);
+    DBGrid6->setColumnWidth(3, 70);
+    DBGrid6->setColumnWidth(4, 80);
+    DBGrid6->horizontalHeader()->setStretchLastSection(true);
+
+    // Kind totals and the fee, left; the payment, right.
+    const int rowH = 32, left = 8, right = 340;
+    const char *kindCaptions[] = {"ค่ายา", "ค่าแล็บ", "ค่าหัตถการ", "ค่ารักษา"};
+    QPushButton **kindPanels[] = {&Panel90, &Panel87, &Panel88, &Panel54};
+    const char *kindNames[] = {"Panel90", "Panel87", "Panel88", "Panel54"};
+    for (int i = 0; i < 4; ++i) {
+        const int top = 248 + i * (rowH + 4);
+        makeLabel(TabSheet2, nullptr, QString::fromUtf8(kindCaptions[i]), QRect(left, top, 100, rowH));
+        *kindPanels[i] = makeAmountButton(TabSheet2, kindNames[i], QRect(left + 104, top, 200, rowH));
+    }
+    Panel54->setObjectName(QStringLiteral("Panel54"));
+    // Only the fee opens for editing; the kind totals come from the lines.
+    for (QPushButton *p : {Panel90, Panel87, Panel88})
+        p->setFocusPolicy(Qt::NoFocus);
+    EdTotal2 = new QLineEdit(TabSheet2);
+    EdTotal2->setObjectName(QStringLiteral("EdTotal2"));
+    EdTotal2->setAccessibleName(QStringLiteral("EdTotal2"));
+    EdTotal2->setAlignment(Qt::AlignRight);
+    EdTotal2->hide();
+
     Memo15 = new QPlainTextEdit(TabSheet2);
     Memo15->setObjectName(QStringLiteral("Memo15"));
-    Memo15->setGeometry(8, 430, 320, 120);
+    Memo15->setGeometry(left, 394, 304, 96);
+    Memo15->setReadOnly(true);
 
-    PaBig = makePanel(TabSheet2, "PaBig", QRect(1, 200, 979, 220));
-    auto amount = [this](const char *name, const QString &caption, int top) {
-        auto *l = new QLabel(caption, PaBig);
-        l->setGeometry(8, top, 150, 30);
-        auto *b = new QPushButton(QStringLiteral("0.00"), PaBig);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(160, top, 150, 30);
-        return b;
+    auto caption = [this, right](const QString &text, int row) {
+        return makeLabel(TabSheet2, nullptr, text, QRect(right, 248 + row * (rowH + 4), 120, rowH));
     };
-    Panel54 = amount("Panel54", QStringLiteral("ค่าตรวจ"), 8);
-    Panel87 = amount("Panel87", QStringLiteral("ค่าแล็บ"), 44);
-    Panel88 = amount("Panel88", QStringLiteral("ค่าหัตถการ"), 80);
-    Panel90 = amount("Panel90", QStringLiteral("ค่ายา"), 116);
-    auto *discount = new QLabel(QStringLiteral("ส่วนลด"), PaBig);
-    discount->setGeometry(330, 8, 80, 30);
-    EdDiscount = new QLineEdit(PaBig);
+    auto slot = [right, rowH](int row, int width = 200) {
+        return QRect(right + 124, 248 + row * (rowH + 4), width, rowH);
+    };
+    caption(QStringLiteral("รวมเงิน"), 0);
+    LaTotal = makeAmount(TabSheet2, "LaTotal", slot(0));
+    caption(QStringLiteral("ส่วนลด"), 1);
+    EdDiscount = new QLineEdit(TabSheet2);
     EdDiscount->setObjectName(QStringLiteral("EdDiscount"));
-    EdDiscount->setGeometry(410, 8, 120, 30);
-    CoDiscount = new QComboBox(PaBig);
+    EdDiscount->setAccessibleName(QStringLiteral("ส่วนลด"));
+    EdDiscount->setAlignment(Qt::AlignRight);
+    EdDiscount->setGeometry(slot(1, 120));
+    CoDiscount = new QComboBox(TabSheet2);
     CoDiscount->setObjectName(QStringLiteral("CoDiscount"));
-    CoDiscount->setGeometry(540, 8, 100, 30);
     CoDiscount->addItems({QStringLiteral("บาท"), QStringLiteral("%")});
+    CoDiscount->setGeometry(QRect(right + 124 + 124, slot(1).top(), 76, rowH));
+    makeLabel(TabSheet2, "Net", QStringLiteral("เป็นเงินทั้งสิ้น"),
+              QRect(right, 248 + 2 * (rowH + 4), 120, rowH));
+    LaNet = makeAmount(TabSheet2, "LaNet", slot(2));
+    QFont bold = LaNet->font();
+    bold.setBold(true);
+    LaNet->setFont(bold);
+    caption(QStringLiteral("รับเงินสด"), 3)->setToolTip(QStringLiteral("คิดเงิน (Page Down)"));
+    LaCash = makeAmountButton(TabSheet2, "LaCash", slot(3));
+    LaCash->setToolTip(QStringLiteral("คิดเงิน (Page Down)"));
+    EdCash = new QLineEdit(QStringLiteral("500.00"), TabSheet2);
+    EdCash->setObjectName(QStringLiteral("EdCash"));
+    EdCash->setAccessibleName(QStringLiteral("รับเงินสด"));
+    EdCash->setAlignment(Qt::AlignRight);
+    EdCash->hide();
+    caption(QStringLiteral("เงินทอน"), 4);
+    LaChange = makeAmount(TabSheet2, "LaChange", slot(4));
 
-    auto tool = [this](const char *name, const QString &caption, int left) {
-        return makeToolButton(TabSheet2, name, caption, QRect(left, 8, 120, 40));
+    LaTotal1 = makeHolder(TabSheet2, "LaTotal1");
+    LaTotal1Buy = makeHolder(TabSheet2, "LaTotal1Buy");
+    Memo52 = makeHolder(TabSheet2, "Memo52");
+    Memo53 = makeHolder(TabSheet2, "Memo53");
+    Memo54 = makeHolder(TabSheet2, "Memo54");
+    Label291 = makeHolder(TabSheet2, "Label291");
+    LaReceiptID = makeHolder(TabSheet2, "LaReceiptID", QStringLiteral("0"));
+
+    SpeedButton24 = new QPushButton(QStringLiteral("ชำระเงินแล้ว"), TabSheet2);
+    SpeedButton24->setObjectName(QStringLiteral("SpeedButton24"));
+    SpeedButton24->setGeometry(right, 432, 324, 58);
+    {
+        QFont f = SpeedButton24->font();
+        f.setPointSize(f.pointSize() + 4);
+        f.setBold(true);
+        SpeedButton24->setFont(f);
+    }
+    auto tool = [this](const char *name, const QString &text, const QRect &r) {
+        return makeToolButton(TabSheet2, name, text, r);
     };
-    SpeedButton3 = tool("SpeedButton3", QStringLiteral("OPD card"), 8);
-    SpeedButton4 = tool("SpeedButton4", QStringLiteral("ตั้งค่า OPD card"), 136);
-    SpeedButton23 = tool("SpeedButton23", QStringLiteral("พิมพ์ใบเสร็จ"), 264);
+    SpeedButton22 = tool("SpeedButton22", QStringLiteral("พิมพ์ฉลากยา"), QRect(left, 500, 130, 32));
+    SpeedButton71 = tool("SpeedButton71", QStringLiteral("พิมพ์ใบสั่งยา"), QRect(left + 134, 500, 130, 32));
+    SpeedButton208 = tool("SpeedButton208", QStringLiteral("พิมพ์ใบรับรองแพทย์"), QRect(left + 268, 500, 150, 32));
+    SpeedButton3 = tool("SpeedButton3", QStringLiteral("พิมพ์ใบเสร็จรับเงิน"), QRect(left + 422, 500, 140, 32));
+    SpeedButton23 = tool("SpeedButton23", QStringLiteral("พิมพ์ใบเสร็จรับเงิน"), QRect(left + 422, 500, 140, 32));
+    SpeedButton23->hide();
+    SpeedButton4 = tool("SpeedButton4", QStringLiteral("พิมพ์ OPD card"), QRect(left + 566, 500, 90, 32));
+
+    // The large display, over the bill.
+    PaBig = makePanel(Panel5, "PaBig", QRect(1, 200, 979, 220));
+    PaBig->setAutoFillBackground(true);
+    PaBig->setStyleSheet(QStringLiteral(
+        "#PaBig { background: black; } #PaBig QLabel { color: #00ff40; }"));
+    QFont big(QStringLiteral("Tahoma"));
+    big.setPixelSize(32);
+    big.setBold(true);
+    const char *bigCaptions[] = {"เป็นเงิน", "รับเงิน", "เงินทอน"};
+    QLabel **bigValues[] = {&PaNet, &PaCash, &PaChange};
+    const char *bigNames[] = {"PaNet", "PaCash", "PaChange"};
+    for (int i = 0; i < 3; ++i) {
+        QLabel *c = makeLabel(PaBig, nullptr, QString::fromUtf8(bigCaptions[i]), QRect(40, 16 + i * 64, 200, 56));
+        c->setFont(big);
+        QLabel *v = makeLabel(PaBig, bigNames[i], QString(), QRect(250, 16 + i * 64, 520, 56));
+        v->setFont(big);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setAccessibleName(QLatin1String(bigNames[i]));
+        *bigValues[i] = v;
+    }
+    Edit1 = new QLineEdit(PaBig);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(800, 180, 20, 20);
+    Edit1->setStyleSheet(QStringLiteral("background: black; border: none; color: black;"));
+    PaBigx = new QPushButton(QStringLiteral("ปิด"), PaBig);
+    PaBigx->setObjectName(QStringLiteral("PaBigx"));
+    PaBigx->setGeometry(880, 8, 90, 36);
+    PaBig->hide();
+
+    // Handlers.
+    connect(SpeedButton186, &QToolButton::clicked, this, guard(this, [this] { SpeedButton186Click(); }));
+    connect(DBGrid5, &QTableView::clicked, this, guard(this, [this] { DBGrid5DblClick(); }));
+    connect(DBGrid5, &QTableView::doubleClicked, this, guard(this, [this] { DBGrid5DblClick(); }));
+    DBGrid5->installEventFilter(this);
+    connect(DBGrid6, &QTableView::clicked, this, guard(this, [this] { DBUse1Change(); }));
+    DBGrid6->installEventFilter(this);
+    connect(Panel54, &QPushButton::clicked, this, guard(this, [this] { Panel54Click(); }));
+    connect(EdTotal2, &QLineEdit::textChanged, this, guard(this, [this] { EdTotal2Change(); }));
+    EdTotal2->installEventFilter(this);
+    connect(EdTotal2, &QLineEdit::editingFinished, this, [this] {
+        if (EdTotal2->isVisible()) {
+            EdTotal2->hide();
+            Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
+        }
+    });
+    connect(EdDiscount, &QLineEdit::textEdited, this, [this] {
+        if (!amountsAllowed())
+            setEditText(EdDiscount, m_lastDiscount);
+    });
+    connect(EdDiscount, &QLineEdit::textChanged, this, guard(this, [this] { NetClick(); }));
+    connect(CoDiscount, &QComboBox::activated, this, guard(this, [this] {
+        if (!amountsAllowed())
+            setComboIndex(CoDiscount, 0);   // the unit stays as the visit gave it
+        NetClick();
+    }));
+    connect(LaCash, &QPushButton::clicked, this, guard(this, [this] { LaCashClick(); }));
+    connect(EdCash, &QLineEdit::textChanged, this, guard(this, [this] { EdCashChange(); }));
+    connect(EdCash, &QLineEdit::returnPressed, this, guard(this, [this] { acceptCash(); }));
+    EdCash->installEventFilter(this);
+    connect(PaBigx, &QPushButton::clicked, this, guard(this, [this] { PaBigxClick(); }));
+    connect(Edit1, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton24Click(); }));
+    connect(SpeedButton24, &QPushButton::clicked, this, guard(this, [this] { SpeedButton24Click(); }));
+    auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+    connect(pageDown, &QShortcut::activated, this, guard(this, [this] {
+        if (!PaBig->isVisible())
+            LaCashClick();
+    }));
+
+    StartClick();
 }
 
 void TaFormCashier::showEvent(QShowEvent *event)
 {
     ModuleWindow::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto key = [event] { return static_cast<QKeyEvent *>(event)->key(); };
+    if (watched == DBGrid5) {
+        if (event->type() == QEvent::KeyRelease) {
+            switch (key()) {
+            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp:
+            case Qt::Key_Home: case Qt::Key_End:
+                guarded(this, [this] { DBGrid5DblClick(); });
+                break;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::KeyPress
+                   && (key() == Qt::Key_Return || key() == Qt::Key_Enter)) {
+            guarded(this, [this] { DBGrid5DblClick(); });
+            return true;
+        }
+    } else if (watched == DBGrid6 && event->type() == QEvent::KeyRelease) {
+        guarded(this, [this] { DBUse1Change(); });
+    } else if (watched == EdTotal2 && event->type() == QEvent::KeyRelease) {
+        guarded(this, [this] { EdTotal2KeyUp(); });
+    } else if (watched == EdCash && event->type() == QEvent::KeyPress && key() == Qt::Key_Escape) {
+        closeCash();
+        return true;
+    }
+    return ModuleWindow::eventFilter(watched, event);
+}
+
+QString TaFormCashier::currentNumber() const
+{
+    if (!Query9->isOpen() || Query9->recNo() < 0)
+        return QString();
+    return Query9->field(QStringLiteral("NUMBER")).asString();
+}
+
+void TaFormCashier::openQueue(const QString &sql)
+{
+    Query9->reopen(sql);
+    Query9->first();
 }
 
 void TaFormCashier::FormShow()
 {
-    if (!aFormSplash)
+    openQueue(kQueueSql);
+    LaCountbClick();
+    DBGrid5->setFocus();
+    DBGrid5DblClick();
+    if (aFormSplash) {
+        if (aFormSplash->rbOPDno->isChecked()) {
+            SpeedButton3->hide();
+            SpeedButton4->hide();
+            SpeedButton23->show();
+        } else if (aFormSplash->rbOPDyes->isChecked()) {
+            SpeedButton3->show();
+            SpeedButton4->show();
+            SpeedButton23->hide();
+        }
+    }
+}
+
+void TaFormCashier::SpeedButton186Click()
+{
+    const QString hn = currentNumber();
+    Query9->reopen(kQueueByThSql);
+    if (hn.isEmpty() || !Query9->locateExact(QStringLiteral("NUMBER"), hn))
+        Query9->first();
+    LaCountbClick();
+    if (currentNumber() != m_billHn)
+        DBGrid5DblClick();
+}
+
+void TaFormCashier::requeryQueue()
+{
+    if (!Query9->isOpen())
         return;
-    if (aFormSplash->rbOPDno->isChecked()) {
-        SpeedButton3->hide();
-        SpeedButton4->hide();
-        SpeedButton23->show();
+    const QString hn = currentNumber();
+    Query9->close();
+    Query9->open();
+    if (hn.isEmpty() || !Query9->locateExact(QStringLiteral("NUMBER"), hn))
+        Query9->first();
+    LaCountbClick();
+    // The bill always belongs to the queue's current patient.
+    if (currentNumber() != m_billHn)
+        DBGrid5DblClick();
+}
+
+void TaFormCashier::LaCountbClick()
+{
+    const int n = Query9->isOpen() ? Query9->recordCount() : 0;
+    LaCountb1->setText(QStringLiteral("รายชื่อคนไข้ที่รอรับยา %1 รายชื่อ").arg(n));
+}
+
+void TaFormCashier::DBGrid5DblClick()
+{
+    setComboIndex(CoDiscount, 0);
+    const QString hn = currentNumber();
+    pnlMeetDate->setText(appointmentText(hn.isEmpty() ? std::nullopt : nextAppointment(m_conn, hn)));
+    DBEdit25Change();
+}
+
+void TaFormCashier::StartClick()
+{
+    LaTotal->clear();
+    LaNet->clear();
+    setEditText(EdCash, QString());
+    LaCash->setText(QString());
+    LaChange->clear();
+    m_change.reset();
+    m_net.reset();
+}
+
+void TaFormCashier::closeCash()
+{
+    EdCash->hide();
+}
+
+void TaFormCashier::DBEdit25Change()
+{
+    m_loading = true;
+    struct Done { bool &f; ~Done() { f = false; } } done{m_loading};
+
+    const QString hn = currentNumber();
+    m_billHn = hn;
+    closeCash();
+    PaBig->hide();
+    EdTotal2->hide();
+    StartClick();
+
+    const std::optional<Visit> visit = hn.isEmpty() ? std::nullopt : currentVisit(m_conn, hn);
+    m_treatId = visit ? std::optional<qint64>(visit->treatId) : std::nullopt;
+    m_credit = visit ? visit->credit : QVariant();
+    m_fee = visit ? visit->fee * 100 : 0;
+    setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
+    m_lastDiscount = visit ? formatSatang(visit->discount * 100, AmountFormat::Fixed2) : QStringLiteral("0");
+    setEditText(EdDiscount, m_lastDiscount);
+    Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
+    Label291->setText(visit ? visit->doctor : QString());
+
+    if (!hn.isEmpty()) {
+        LaCredit1->setText(patientLine(Query9->field(QStringLiteral("NAMET")).asString(),
+                                       Query9->field(QStringLiteral("NAMEF")).asString(),
+                                       Query9->field(QStringLiteral("NAMEL")).asString(),
+                                       patientAgeText(m_conn, hn), m_credit));
+    } else {
+        LaCredit1->clear();
     }
-    if (aFormSplash->rbOPDyes->isChecked()) {
-        SpeedButton3->show();
-        SpeedButton4->show();
-        SpeedButton23->hide();
+
+    Query15->reopen(kLinesSql, {{QStringLiteral(":id"), m_treatId.value_or(-1)}});
+    Query15->last();
+    QList<LineAmounts> lines;
+    for (int i = 0; i < Query15->recordCount(); ++i) {
+        lines.append({Query15->fieldAt(i, QStringLiteral("TYPE")).asInt64(),
+                      Query15->fieldAt(i, QStringLiteral("QUANTITY")).asInt64(),
+                      Query15->fieldAt(i, QStringLiteral("PRICE")).asDouble(),
+                      Query15->fieldAt(i, QStringLiteral("PRICEBUY")).asDouble()});
     }
+    m_sums = sumLines(lines);
+    const auto grouped = [](qint64 s) { return formatSatang(s, AmountFormat::Grouped); };
+    LaTotal1->setText(grouped(m_sums.items));
+    LaTotal1Buy->setText(grouped(m_sums.cost));
+    Panel90->setText(grouped(m_sums.drugs));
+    Memo52->setText(grouped(m_sums.drugs));
+    Panel87->setText(grouped(m_sums.lab));
+    Memo53->setText(grouped(m_sums.lab));
+    Panel88->setText(grouped(m_sums.other));
+    Memo54->setText(grouped(m_sums.other));
+    DBUse1Change();
+
+    m_loading = false;
+    if (hn.isEmpty()) {
+        // Nobody waits: zeros, and nothing to pay.
+        LaTotal->setText(formatSatang(0, AmountFormat::Money));
+        LaNet->setText(formatSatang(0, AmountFormat::Money));
+        return;
+    }
+    recomputeNet();
+}
+
+void TaFormCashier::DBUse1Change()
+{
+    QStringList lines;
+    if (Query15->isOpen() && Query15->recNo() >= 0) {
+        for (const char *f : {"USE1", "USE2", "USE3", "USE4"})
+            lines << Query15->field(QLatin1String(f)).asString();
+    }
+    Memo15->setPlainText(lines.join(u'\n'));
+}
+
+bool TaFormCashier::amountsAllowed() const
+{
+    return links.amountsRight && links.amountsRight();
+}
+
+void TaFormCashier::Panel54Click()
+{
+    if (!amountsAllowed() || !m_treatId)
+        return;
+    EdTotal2->setGeometry(Panel54->geometry());
+    Panel54->setText(QString());
+    EdTotal2->show();
+    EdTotal2->raise();
+    EdTotal2->setFocus();
+    EdTotal2->selectAll();
+}
+
+void TaFormCashier::EdTotal2Change()
+{
+    if (m_loading)
+        return;
+    const AmountFieldCheck check = checkAmountField(EdTotal2->text());
+    if (check.refused) {
+        showMessage(kNotANumberMessage, this);
+        setEditText(EdTotal2, check.text);
+        EdTotal2->setCursorPosition(int(check.text.size()));
+        return;
+    }
+    if (const std::optional<qint64> fee = feeFromText(EdTotal2->text())) {
+        m_fee = *fee * 100;
+        recomputeNet();
+    }
+}
+
+void TaFormCashier::EdTotal2KeyUp()
+{
+    if (!amountsAllowed() || !m_treatId || !EdTotal2->isVisible())
+        return;
+    const std::optional<qint64> fee = feeFromText(EdTotal2->text());
+    if (!fee)
+        return;
+    storeFee(m_conn, *m_treatId, *fee);
+}
+
+void TaFormCashier::NetClick()
+{
+    if (m_loading)
+        return;
+    const AmountFieldCheck check = checkAmountField(EdDiscount->text());
+    if (check.refused) {
+        showMessage(kNotANumberMessage, this);
+        setEditText(EdDiscount, check.text);   // runs the net again
+        EdDiscount->setCursorPosition(int(check.text.size()));
+        return;
+    }
+    recomputeNet();
+}
+
+void TaFormCashier::recomputeNet()
+{
+    if (m_loading || m_billHn.isEmpty())
+        return;
+    // A net that moves voids cash taken against the old one.
+    if (m_change) {
+        m_change.reset();
+        LaCash->setText(QString());
+        LaChange->clear();
+    }
+    const DiscountUnit unit = CoDiscount->currentIndex() == 1 ? DiscountUnit::Percent : DiscountUnit::Baht;
+    const Net net = netAmount(m_sums.items, m_fee, EdDiscount->text(), unit, m_credit);
+    LaTotal->setText(formatSatang(net.total, AmountFormat::Money));
+    if (net.ok()) {
+        m_net = net;
+        m_lastDiscount = EdDiscount->text();
+        LaNet->setText(net.text);
+        return;
+    }
+    m_net.reset();
+    LaNet->clear();
+    showMessage(net.status == Net::Status::NotANumber ? kNotANumberMessage : kDiscountAboveTotalMessage, this);
+    if (EdDiscount->text() != m_lastDiscount)
+        setEditText(EdDiscount, m_lastDiscount);   // back to the discount that netted
+}
+
+void TaFormCashier::LaCashClick()
+{
+    if (m_billHn.isEmpty() || !m_net)
+        return;
+    EdCash->setGeometry(LaCash->geometry());
+    setEditText(EdCash, QStringLiteral("0"));
+    LaCash->setText(QString());
+    LaChange->clear();
+    m_change.reset();
+    EdCash->show();
+    EdCash->raise();
+    EdCash->setFocus();
+    EdCash->selectAll();
+}
+
+void TaFormCashier::EdCashChange()
+{
+    const AmountFieldCheck check = checkAmountField(EdCash->text());
+    if (check.refused) {
+        showMessage(kNotANumberMessage, this);
+        setEditText(EdCash, check.text);
+        EdCash->setCursorPosition(int(check.text.size()));
+    }
+}
+
+void TaFormCashier::acceptCash()
+{
+    if (!m_net || m_billHn.isEmpty())
+        return;
+    const qint64 cash = satangFromText(EdCash->text());
+    LaCash->setText(formatSatang(cash, AmountFormat::Money));
+    const std::optional<qint64> change = changeFor(m_net->net, EdCash->text());
+    if (!change) {
+        LaCash->setText(QString());
+        EdCash->setFocus();
+        EdCash->selectAll();
+        return;
+    }
+    m_change = change;
+    LaChange->setText(formatSatang(*change, AmountFormat::Money));
+    EdCash->hide();
+    PaNet->setText(LaNet->text());
+    PaCash->setText(LaCash->text());
+    PaChange->setText(LaChange->text());
+    PaBig->show();
+    PaBig->raise();
+    Edit1->setFocus();
+    sendToCustomerDisplays(displayText(PaNet->text()));
+}
+
+void TaFormCashier::PaBigxClick()
+{
+    PaBig->hide();
+}
+
+void TaFormCashier::SpeedButton24Click()
+{
+    if (!Query9->isOpen() || Query9->isEmpty()) {
+        showMessage(kQueueEmptyMessage, this);
+        return;
+    }
+    if (!m_change || LaChange->text().isEmpty()) {
+        showMessage(kNotPaidMessage, this);
+        LaCashClick();
+        return;
+    }
+    if (currentNumber() != m_billHn || !m_net) {
+        DBGrid5DblClick();
+        showMessage(kBillChangedMessage, this);
+        return;
+    }
+    if (!m_treatId) {
+        showMessage(kNoVisitMessage, this);
+        return;
+    }
+
+    Payment p;
+    p.hn = m_billHn;
+    p.treatId = *m_treatId;
+    p.sums = m_sums;
+    p.credit = m_credit;
+    p.fee = m_fee;
+    p.net = m_net->net;
+    p.when = QDateTime::currentDateTime();
+    const Booking b = bookPayment(m_conn, p);
+    switch (b.status) {
+    case Booking::Status::AlreadyPaid:
+        openQueue(kQueueByThSql);
+        LaCountbClick();
+        DBGrid5DblClick();
+        showMessage(kAlreadyPaidMessage, this);
+        return;
+    case Booking::Status::BillChanged:
+        DBGrid5DblClick();
+        showMessage(kBillChangedMessage, this);
+        return;
+    case Booking::Status::Booked:
+        break;
+    }
+    m_lastReceipt = b.receiptId;
+    LaReceiptID->setText(QString::number(b.receiptId));
+
+    openQueue(kQueueByThSql);
+    LaCountbClick();
+    DBGrid5DblClick();
+    PaBig->hide();
+    DBGrid5->setFocus();
+    if (!b.sessionFound)
+        showMessage(kNoSessionMessage, this);
 }
 
 void TaFormCashier::lockAmounts()

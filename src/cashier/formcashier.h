@@ -1,49 +1,157 @@
 #pragma once
 #include "app/modulewindow.h"
+#include "cashier/cashierrules.h"
+
+#include <functional>
+#include <optional>
 
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-namespace db { class Query; class QueryModel; }
+namespace db { class Connection; class Query; class QueryModel; }
 
-// The cashier's desk: the queue of patients waiting to pay and the bill.
+// What the cashier's window reads of other windows at run time; app/ fills it.
+struct CashierWindowLinks
+{
+    // Right 9 of the logged-in user (change fee and discount); unset: none.
+    std::function<bool()> amountsRight;
+};
+
+// The cashier's desk: the queue of patients waiting to pay, the bill, the
+// cash and the booking of the payment.
 class TaFormCashier : public ModuleWindow
 {
     Q_OBJECT
 public:
-    explicit TaFormCashier(QWidget *parent = nullptr);
+    explicit TaFormCashier(QWidget *parent = nullptr);                       // the program's connection
+    explicit TaFormCashier(db::Connection &conn, QWidget *parent = nullptr);
+
+    CashierWindowLinks links;
 
     QWidget *Panel5 = nullptr;          // work panel
-    QWidget *PaBig = nullptr;
-    QTabWidget *PageControl2 = nullptr;
-    QWidget *TabSheet2 = nullptr;       // "ค่ารักษา", the charges
-    QPlainTextEdit *Memo15 = nullptr;   // charges tab memo
-    // The amounts the cashier may change (rights position 9).
-    QPushButton *Panel54 = nullptr;     // fee
-    QPushButton *Panel87 = nullptr;     // lab
-    QPushButton *Panel88 = nullptr;     // procedures
-    QPushButton *Panel90 = nullptr;     // drugs
-    QLineEdit *EdDiscount = nullptr;
-    QComboBox *CoDiscount = nullptr;
-    // OPD-card printing, by the start-up window's switch.
-    QToolButton *SpeedButton3 = nullptr;
-    QToolButton *SpeedButton4 = nullptr;
-    QToolButton *SpeedButton23 = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    db::Query *Query9 = nullptr;        // patients waiting for the cashier
+
+    // Queue page "รายชื่อคนไข้".
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QLabel *LaCountb1 = nullptr;        // "รายชื่อคนไข้ที่รอรับยา N รายชื่อ"
+    QTableView *DBGrid5 = nullptr;      // the queue
+    QToolButton *SpeedButton186 = nullptr;  // refresh
+    QLabel *pnlMeetDate = nullptr;      // next appointment
+    QToolButton *SpeedButton2 = nullptr;    // appointment card
+    QRadioButton *rb1 = nullptr;        // label size
+    QRadioButton *rb2 = nullptr;        // A4
+    db::Query *Query9 = nullptr;        // patience2: patients waiting at the desk
     db::QueryModel *Query9Model = nullptr;
 
+    // Bill page "ข้อมูลค่ารักษา".
+    QTabWidget *PageControl2 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QLabel *LaCredit1 = nullptr;        // patient line
+    QTableView *DBGrid6 = nullptr;      // the visit's order lines
+    db::Query *Query15 = nullptr;
+    db::QueryModel *Query15Model = nullptr;
+    QPlainTextEdit *Memo15 = nullptr;   // usage lines of the selected line
+    QPushButton *Panel90 = nullptr;     // drugs
+    QPushButton *Panel87 = nullptr;     // lab
+    QPushButton *Panel88 = nullptr;     // procedures and other
+    QPushButton *Panel54 = nullptr;     // fee, edited in place with EdTotal2
+    QLineEdit *EdTotal2 = nullptr;
+    QLabel *LaTotal = nullptr;          // items + fee
+    QLineEdit *EdDiscount = nullptr;
+    QComboBox *CoDiscount = nullptr;    // "บาท" / "%"
+    QLabel *LaNet = nullptr;            // net to pay
+    QPushButton *LaCash = nullptr;      // cash received; opens EdCash in place
+    QLineEdit *EdCash = nullptr;
+    QLabel *LaChange = nullptr;
+    // Hidden holders the printouts read.
+    QLabel *LaTotal1 = nullptr;         // items total
+    QLabel *LaTotal1Buy = nullptr;      // cost total
+    QLabel *Memo52 = nullptr;           // drugs
+    QLabel *Memo53 = nullptr;           // lab
+    QLabel *Memo54 = nullptr;           // other
+    QLabel *Label291 = nullptr;         // the visit's doctor
+    QLabel *LaReceiptID = nullptr;      // receipt number of the last booking
+    QPushButton *SpeedButton24 = nullptr;   // "ชำระเงินแล้ว"
+    QToolButton *SpeedButton22 = nullptr;   // drug labels
+    QToolButton *SpeedButton71 = nullptr;   // prescription
+    QToolButton *SpeedButton208 = nullptr;  // medical certificate
+    QToolButton *SpeedButton3 = nullptr;    // receipt (with the OPD card)
+    QToolButton *SpeedButton23 = nullptr;   // receipt (without it)
+    QToolButton *SpeedButton4 = nullptr;    // OPD card
+
+    // The large display over the bill.
+    QWidget *PaBig = nullptr;
+    QLabel *PaNet = nullptr;
+    QLabel *PaCash = nullptr;
+    QLabel *PaChange = nullptr;
+    QLineEdit *Edit1 = nullptr;         // Enter books the payment
+    QPushButton *PaBigx = nullptr;      // hides the display
+
+    // Show: the queue in stored order, the first patient's bill.
     void FormShow();
+    // Refresh: the queue in queue order, the row kept by its number.
+    void SpeedButton186Click();
+    // Re-reads the queue with its present statement and keeps the row on the
+    // same patient number (exact); when that patient has gone the bill follows
+    // the new current row and an open cash entry or large display closes.
+    // The doctor's polling calls this.
+    void requeryQueue();
+    void reloadQueue() { requeryQueue(); }
+    void LaCountbClick();
+    // Choose the patient of the queue's current row: loads the bill.
+    void DBGrid5DblClick();
+    // Loads the bill of the queue's current row.
+    void DBEdit25Change();
+    void DBUse1Change();
+    void Panel54Click();
+    void EdTotal2Change();
+    void EdTotal2KeyUp();
+    void StartClick();
+    void NetClick();
+    void LaCashClick();
+    void EdCashChange();
+    void acceptCash();       // Enter in EdCash
+    void PaBigxClick();
+    void SpeedButton24Click();
 
     // Disables the amount fields (a user without the right to change them).
     void lockAmounts();
 
+    // The patient number the bill shown belongs to; empty when none.
+    QString billNumber() const { return m_billHn; }
+    // The HN of the queue's current row; empty when none.
+    QString currentNumber() const;
+    qint64 lastReceiptId() const { return m_lastReceipt; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void openQueue(const QString &sql);
+    void closeCash();
+    bool amountsAllowed() const;
+    void recomputeNet();
+
+    db::Connection &m_conn;
+    QString m_billHn;                   // patient whose bill is shown
+    std::optional<qint64> m_treatId;    // the visit billed
+    QVariant m_credit;                  // its payer
+    cashier::BillSums m_sums;
+    qint64 m_fee = 0;                   // satang, the fee billed
+    std::optional<cashier::Net> m_net;  // empty while no net stands
+    std::optional<qint64> m_change;     // set once cash is accepted
+    qint64 m_lastReceipt = 0;
+    QString m_lastDiscount;             // last discount text that netted
+    bool m_loading = false;             // the bill is being written
 };
 
 extern TaFormCashier *aFormCashier;

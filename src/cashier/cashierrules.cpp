@@ -1,0 +1,203 @@
+#include "cashier/cashierrules.h"
+
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/thaidate.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace cashier {
+
+namespace {
+
+// a / b rounded half away from zero (b > 0).
+qint64 divideRounded(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    const qint64 r = a % b;
+    if (2 * (r < 0 ? -r : r) >= b)
+        return a < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+constexpr int kMicroDigits = 6;   // price digits kept after the point
+
+// A price in millionths of a baht, from its shortest decimal text.
+qint64 microBaht(double price)
+{
+    if (!std::isfinite(price))
+        throw ConversionError(QStringLiteral("ราคาไม่ถูกต้อง"));
+    QString t = QString::number(price, 'f', QLocale::FloatingPointShortest);
+    const bool negative = t.startsWith(u'-');
+    if (negative)
+        t.remove(0, 1);
+    const qsizetype dot = t.indexOf(u'.');
+    const QString whole = dot < 0 ? t : t.left(dot);
+    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    bool roundUp = false;
+    if (frac.size() > kMicroDigits) {
+        roundUp = frac.at(kMicroDigits) >= u'5';
+        frac.truncate(kMicroDigits);
+    }
+    frac = frac.leftJustified(kMicroDigits, u'0');
+    bool ok1 = true, ok2 = true;
+    qint64 v = (whole.isEmpty() ? 0 : whole.toLongLong(&ok1)) * 1000000 + frac.toLongLong(&ok2);
+    if (!ok1 || !ok2)
+        throw ConversionError(QStringLiteral("ราคาไม่ถูกต้อง"));
+    if (roundUp)
+        ++v;
+    return negative ? -v : v;
+}
+
+// The age column read as a whole number; 0 when it is none.
+qint64 ageOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+qint64 lineSatang(qint64 quantity, double price)
+{
+    return divideRounded(quantity * microBaht(price), 10000);
+}
+
+BillSums sumLines(const QList<LineAmounts> &lines)
+{
+    BillSums s;
+    for (const LineAmounts &l : lines) {
+        const qint64 amount = lineSatang(l.quantity, l.price);
+        s.items += amount;
+        s.cost += lineSatang(l.quantity, l.priceBuy);
+        switch (l.type) {
+        case qint64(LineKind::Drug): s.drugs += amount; break;
+        case qint64(LineKind::Lab): s.lab += amount; break;
+        case qint64(LineKind::Other): s.other += amount; break;
+        default: break;   // counted in the total only, as the sums by kind do
+        }
+    }
+    return s;
+}
+
+int payerOf(const QVariant &credit)
+{
+    if (credit.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 v = credit.toString().trimmed().toLongLong(&ok);
+    return ok && v >= 1 && v <= 4 ? int(v) : 0;
+}
+
+QString patientLine(const QString &title, const QString &firstName, const QString &surname,
+                    const QString &ageText, const QVariant &credit)
+{
+    static const QString payers[] = {
+        QString(),
+        QStringLiteral("   คนไข้ชำระเงินสด"),
+        QStringLiteral("   คนไข้ประกันสังคม"),
+        QStringLiteral("   คนไข้ประกันสุขภาพ"),
+        QStringLiteral("   คนไข้บัตรเครดิต"),
+    };
+    const int payer = payerOf(credit);
+    if (payer == 0)
+        return QString();
+    QString line = title + firstName + QStringLiteral("   ") + surname;
+    const qint64 age = ageOf(ageText);
+    if (age != 0)
+        line += QStringLiteral("   : อายุ %1 ปี :").arg(age);
+    return line + payers[payer];
+}
+
+QString appointmentText(const std::optional<Appointment> &a)
+{
+    if (!a || !a->date.isValid())
+        return kNoAppointmentText;
+    return formatThaiDate(QStringLiteral("d mmmm 'พ.ศ.'eeee"), a->date)
+        + QStringLiteral("  เวลา  ") + a->begin + QStringLiteral(" ถึง ") + a->end;
+}
+
+std::optional<qint64> feeFromText(const QString &text)
+{
+    try {
+        return wholeBaht(satangFromText(text));
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
+Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
+              DiscountUnit unit, const QVariant &credit)
+{
+    Net n;
+    n.total = itemsSatang + feeSatang;
+    qint64 given = 0;
+    try {
+        given = satangFromText(discountText);
+    } catch (const ConversionError &) {
+        n.status = Net::Status::NotANumber;
+        return n;
+    }
+    n.discount = unit == DiscountUnit::Baht ? given : divideRounded(n.total * given, 10000);
+    switch (payerOf(credit)) {
+    case 2:
+        n.net = 0;
+        n.text = QStringLiteral("0");
+        return n;
+    case 3:
+        n.net = 3000;
+        n.text = formatSatang(n.net, AmountFormat::Money);
+        return n;
+    default:
+        break;
+    }
+    if (n.discount > n.total || n.discount < 0) {
+        n.status = Net::Status::DiscountAboveTotal;
+        return n;
+    }
+    n.net = n.total - n.discount;
+    n.text = formatSatang(n.net, AmountFormat::Money);
+    return n;
+}
+
+std::optional<qint64> changeFor(qint64 netSatang, const QString &cashText)
+{
+    qint64 cash = 0;
+    try {
+        cash = satangFromText(cashText);
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+    if (cash < netSatang)
+        return std::nullopt;
+    return cash - netSatang;
+}
+
+QByteArray displayText(const QString &netText)
+{
+    return QByteArrayLiteral("NET : ") + netText.toLatin1() + QByteArrayLiteral(" Bath");
+}
+
+BookingValues bookingValues(const BillSums &sums, qint64 feeSatang, qint64 netSatang)
+{
+    BookingValues v;
+    v.cost = sums.cost;
+    v.items = sums.items;
+    v.drugs = sums.drugs;
+    v.lab = sums.lab;
+    v.other = sums.other;
+    v.fee = feeSatang;
+    v.discount = sums.items + feeSatang - netSatang;
+    v.net = v.items + v.fee - v.discount;
+    return v;
+}
+
+qint64 wholeBaht(qint64 satang)
+{
+    return divideRounded(satang, 100);
+}
+
+} // namespace cashier

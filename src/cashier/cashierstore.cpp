@@ -1,0 +1,154 @@
+#include "cashier/cashierstore.h"
+
+#include "common/thaidate.h"
+#include "db/connection.h"
+
+#include <QSqlQuery>
+
+namespace cashier {
+
+namespace {
+
+QString timeText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    return v.toString();
+}
+
+BillSums sumsOf(QSqlQuery &q)
+{
+    QList<LineAmounts> lines;
+    while (q.next())
+        lines.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
+                      q.value(3).toDouble()});
+    return sumLines(lines);
+}
+
+double baht(qint64 satang)
+{
+    return double(satang) / 100.0;
+}
+
+} // namespace
+
+std::optional<Visit> currentVisit(db::Connection &c, const QString &hn)
+{
+    QSqlQuery q = c.run(QStringLiteral(
+        "select TREATID, TOTAL2, DISCOUNT, CREDIT, DOCTORNAME, FINISH from treat "
+        "where NUMBER = :hn order by TREATID desc limit 1"), {{":hn", hn}});
+    if (!q.next())
+        return std::nullopt;
+    Visit v;
+    v.treatId = q.value(0).toLongLong();
+    v.fee = q.value(1).toLongLong();
+    v.discount = q.value(2).toLongLong();
+    v.credit = q.value(3);
+    v.doctor = q.value(4).toString();
+    v.finished = q.value(5).toLongLong() == 1;
+    return v;
+}
+
+QString patientAgeText(db::Connection &c, const QString &hn)
+{
+    const QVariant v = c.scalar(QStringLiteral("select SOCSEC from patience where NUMBER = :hn"),
+                                {{":hn", hn}});
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<Appointment> nextAppointment(db::Connection &c, const QString &hn)
+{
+    // The earliest row itself, so date and times belong together.
+    QSqlQuery q = c.run(QStringLiteral(
+        "select APPOINTMENTDATE, TIMEBEGIN, TIMELATER from appointment "
+        "where NUMBER = :hn and APPOINTMENTDATE >= CURDATE() "
+        "order by APPOINTMENTDATE, TIMEBEGIN, APPOINTMENTID limit 1"), {{":hn", hn}});
+    if (!q.next())
+        return std::nullopt;
+    return Appointment{q.value(0).toDate(), timeText(q.value(1)), timeText(q.value(2))};
+}
+
+BillSums visitSums(db::Connection &c, qint64 treatId)
+{
+    QSqlQuery q = c.run(QStringLiteral(
+        "select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = :id"), {{":id", treatId}});
+    return sumsOf(q);
+}
+
+void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht)
+{
+    c.exec(QStringLiteral("update treat set TOTAL2 = :fee where TREATID = :id"),
+           {{":fee", feeBaht}, {":id", treatId}});
+}
+
+Booking bookPayment(db::Connection &c, const Payment &p)
+{
+    Booking b;
+    db::Transaction tx(c);
+
+    QSqlQuery visit = c.run(QStringLiteral(
+        "select NUMBER, FINISH, CREDIT, DOCTORNAME from treat where TREATID = :id for update"),
+        {{":id", p.treatId}});
+    if (!visit.next() || visit.value(0).toString() != p.hn) {
+        b.status = Booking::Status::BillChanged;
+        return b;
+    }
+    if (visit.value(1).toLongLong() == 1) {
+        b.status = Booking::Status::AlreadyPaid;
+        return b;
+    }
+    const QString doctor = visit.value(3).toString();
+    if (payerOf(visit.value(2)) != payerOf(p.credit)) {
+        b.status = Booking::Status::BillChanged;
+        return b;
+    }
+    // Locking the lines keeps another desk from adding one until we are done.
+    QSqlQuery lines = c.run(QStringLiteral(
+        "select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = :id for update"),
+        {{":id", p.treatId}});
+    if (sumsOf(lines) != p.sums) {
+        b.status = Booking::Status::BillChanged;
+        return b;
+    }
+
+    b.values = bookingValues(p.sums, p.fee, p.net);
+    const BookingValues &v = b.values;
+    // Drawn inside the transaction: a booking that fails gives its number back.
+    b.receiptId = c.drawCounter(QStringLiteral("RECEIPTID"));
+
+    c.exec(QStringLiteral(
+        "update treat set RECEIPTID = :r, RECEIPTDATE = :d, RECEIPTTIME = :t, TOTAL1BUY = :b, "
+        "TOTAL1 = :i, DISCOUNT = :dis, TOTAL2 = :f, FINISH = 1 where TREATID = :id"),
+        {{":r", b.receiptId}, {":d", sqlDate(p.when.date())}, {":t", sqlTime(p.when.time())},
+         {":b", wholeBaht(v.cost)}, {":i", wholeBaht(v.items)}, {":dis", wholeBaht(v.discount)},
+         {":f", wholeBaht(v.fee)}, {":id", p.treatId}});
+
+    const QVariant session = c.scalar(
+        QStringLiteral("select max(LOGINID) from login where LOGINNAME = :n"), {{":n", doctor}});
+    b.sessionFound = !session.isNull();
+    if (b.sessionFound) {
+        // One addition by the server, so two desks never lose each other's sums.
+        c.exec(QStringLiteral(
+            "update login set COSTDRUG = ROUND(COALESCE(COSTDRUG, 0) + :i, 2), "
+            "DISCOUNT = ROUND(COALESCE(DISCOUNT, 0) + :dis, 2), "
+            "NET = ROUND(COALESCE(NET, 0) + :p, 2), "
+            "COSTDF = ROUND(COALESCE(COSTDF, 0) + :f, 2) where LOGINID = :id"),
+            {{":i", baht(v.items)}, {":dis", baht(v.discount)}, {":p", baht(v.net)},
+             {":f", baht(v.fee)}, {":id", session.toLongLong()}});
+    }
+
+    c.exec(QStringLiteral(
+        "insert into sell_person (TREATID, NUMBER, LOGINDATE, COSTDRUG, COSTLAB, COSTOTHER, "
+        "COSTDF, DISCOUNT, NET) values (:id, :hn, :d, :drug, :lab, :other, :f, :dis, :p)"),
+        {{":id", p.treatId}, {":hn", p.hn}, {":d", sqlDate(p.when.date())},
+         {":drug", wholeBaht(v.drugs)}, {":lab", wholeBaht(v.lab)}, {":other", wholeBaht(v.other)},
+         {":f", wholeBaht(v.fee)}, {":dis", wholeBaht(v.discount)}, {":p", wholeBaht(v.net)}});
+
+    c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{":hn", p.hn}});
+    tx.commit();
+    return b;
+}
+
+} // namespace cashier
