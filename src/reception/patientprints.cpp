@@ -57,6 +57,7 @@ void fillPatientCard(TaForm133 &r, const PracticeHeader &practice, const Printed
     r.La7->setText(ageText(patient));
     r.La9->setText(patient.number);
     r.La10->setText(QLatin1Char('*') + patient.number + QLatin1Char('*'));
+    r.arrange();
 }
 
 // The examination card and the lab sheet share their heading: paper,

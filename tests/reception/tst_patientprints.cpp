@@ -98,6 +98,56 @@ private slots:
         r.writePdf(pdfPath(tmp, "patient_card"));
     }
 
+    // Whatever the texts, no two printed things of the card cross: the
+    // address may take two lines and the values stand clear of their bold
+    // captions, in the fonts the card actually prints with.
+    void patientCardNothingOverlaps_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("one address line") << kPractice.address << kPatient.firstName << kPatient.number;
+        QTest::newRow("two address lines")
+            << QStringLiteral("999/99 หมู่ 12 ถ.พหลโยธิน ต.สบตุ๋ย อ.เมืองลำปาง จ.ลำปาง 52100 ใกล้ตลาดอัศวิน")
+            << kPatient.firstName << kPatient.number;
+        QTest::newRow("long name and number")
+            << kPractice.address << QStringLiteral("สมหญิงเฉลิมพระเกียรติ") << QStringLiteral("HN-000012345");
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+    void patientCardNothingOverlaps()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        QFETCH(QString, number);
+        PracticeHeader practice = kPractice;
+        practice.address = address;
+        PrintedPatient patient = kPatient;
+        patient.firstName = name;
+        patient.number = number;
+        TaForm133 r;
+        fillPatientCard(r, practice, patient);
+        const ReportPages pages = r.layOut();
+        QCOMPARE(pages.pageCount, 1);
+        std::vector<const PlacedItem *> printed;
+        for (const PlacedItem &i : pages.items) {
+            if (i.kind == PlacedItem::Kind::Line || !i.text.isEmpty() || !i.bars.empty())
+                printed.push_back(&i);
+        }
+        for (size_t a = 0; a < printed.size(); ++a) {
+            for (size_t b = a + 1; b < printed.size(); ++b) {
+                const QRectF x = printed[a]->rectMm(), y = printed[b]->rectMm();
+                QVERIFY2(!x.intersects(y), qPrintable(printed[a]->element + " / " + printed[b]->element));
+            }
+            // Everything within the card.
+            QVERIFY(printed[a]->rectMm().bottom() <= 38);
+            QVERIFY(printed[a]->rectMm().right() <= 120);
+        }
+        // The address prints whole, as many lines as it needs.
+        QCOMPARE(QString(item(pages, "La2").text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                 QString(address).remove(QLatin1Char(' ')));
+        r.writePdf(pdfPath(tmp, QStringLiteral("patient_card_") + QTest::currentDataTag()));
+    }
+
     void examCard_data()
     {
         QTest::addColumn<int>("paper");

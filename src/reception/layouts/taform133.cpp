@@ -2,6 +2,8 @@
 
 #include "report/units.h"
 
+#include <algorithm>
+
 using namespace report;
 
 TaForm133::TaForm133()
@@ -42,4 +44,65 @@ TaForm133::TaForm133()
     // 18 pt of the bar-code face: about 6 mm of bars.
     La10 = QRBand2->addBarcode(QStringLiteral("La10"), mmToPx(10), mmToPx(28.5), 0, mmToPx(6));
     La10->setOpaque(true);
+}
+
+namespace {
+
+// The height the element's present text prints with.
+double printedHeight(Report &r, const Element *e)
+{
+    const ReportPages pages = r.layOut();
+    const PlacedItem *item = pages.firstOf(e->name());
+    return item ? item->rect.height() : 0;
+}
+
+double lineHeightOf(const TextElement *e)
+{
+    return e->fitHeight();
+}
+
+} // namespace
+
+void TaForm133::arrange()
+{
+    const double gap = mmToPx(0.1);
+    const double captionGap = mmToPx(1.5);
+
+    // Across: each value clear of its caption, the age pair clear of the
+    // number; never left of where the card was designed.
+    La5->setLeft(std::max(mmToPx(25.5), La4->left() + La4->printedWidth() + captionGap));
+    La5->setWidth(mmToPx(76) - La5->left());
+    La9->setLeft(std::max(mmToPx(26), La8->left() + La8->printedWidth() + captionGap));
+    La9->setAutoSize(true);
+    La6->setLeft(std::max(mmToPx(50), La9->left() + La9->printedWidth() + 2 * captionGap));
+    La7->setLeft(std::max(mmToPx(65), La6->left() + La6->printedWidth() + captionGap));
+
+    // Down: the address in at most two lines, shrinking when it must.
+    La2->setHeight(0);
+    La2->setFontSize(11);
+    const double addressLine = lineHeightOf(La2);
+    for (double pt = 11; pt >= 8; pt -= 1) {
+        La2->setFontSize(pt);
+        if (La2->text().isEmpty() || printedHeight(*this, La2) <= 2 * lineHeightOf(La2) + gap)
+            break;
+    }
+    const double address = La2->text().isEmpty() ? addressLine : printedHeight(*this, La2);
+
+    // Up from the bottom of the band, one row after another.
+    double bottom = QRBand2->height() - mmToPx(0.4);
+    auto rowAbove = [&](std::initializer_list<Element *> row, double height) {
+        const double top = bottom - height;
+        for (Element *e : row)
+            e->setTop(top);
+        bottom = top - gap;
+    };
+    const double valueRow = std::max(lineHeightOf(La5), lineHeightOf(La4));
+    rowAbove({La10}, La10->height());
+    rowAbove({La8, La9, La6, La7}, valueRow);
+    rowAbove({La4, La5}, valueRow);
+    QRShape1->setTop(bottom - QRShape1->height());
+    bottom = QRShape1->top() - mmToPx(0.3);
+    La2->setHeight(address);
+    rowAbove({La2}, address);
+    rowAbove({La1, La3}, std::max(lineHeightOf(La1), lineHeightOf(La3)));
 }

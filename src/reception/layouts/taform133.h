@@ -8,6 +8,13 @@ class TaForm133 : public report::Report
 public:
     TaForm133();
 
+    // Places the rows for the texts now set, so that nothing overprints in
+    // the fonts the card prints with: the rows stack upwards from the bar
+    // code in their designed order, the practice address takes the lines it
+    // needs (a smaller size when two lines at 11 pt do not hold it), and each
+    // value starts clear of its bold caption. Call after setting the texts.
+    void arrange();
+
     report::Band *QRBand1, *QRBand2;
     report::Label *La1;   // practice name
     report::Label *La3;   // practice phone, right edge at 76 mm
