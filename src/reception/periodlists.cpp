@@ -2,7 +2,6 @@
 
 #include "common/thaidateedit.h"
 
-#include "common/numbers.h"
 #include "common/thaidate.h"
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -259,13 +258,16 @@ void PeriodListsPage::TabSheet2Show()
 
 void PeriodListsPage::ComboBox28Change()
 {
+    // While a year is being typed the list and its count stay as they were.
+    const std::optional<int> year = commonEraYearOfBox(ComboBox27->currentText());
+    if (!year)
+        return;
     // While a name is typed the box keeps the index picked before; that
     // index stands for the box only while the text is still its item's.
     const QString text = ComboBox28->currentText();
     const int picked = ComboBox28->currentIndex();
     const int month = monthFromBox(picked >= 0 && ComboBox28->itemText(picked) == text ? picked : -1, text);
-    const int year = commonEraYearOfMonthBox(ComboBox27->currentText());   // throws before the list changes
-    openPeriodList(*QPdate, monthPeriod(year, month));
+    openPeriodList(*QPdate, monthPeriod(*year, month));
     Label3->setText(monthCaption(QPdate->recordCount()));
 }
 
@@ -283,11 +285,11 @@ void PeriodListsPage::TabSheet56Show()
 void PeriodListsPage::ComboBox14Change()
 {
     const QString text = ComboBox14->currentText();
-    NumberFromText(text);   // no number: nothing changes
-    QPdate->close();        // a year no date can have leaves the list empty
-    const int year = commonEraYearOfYearBox(text);
-    openPeriodList(*QPdate, yearPeriod(year));
-    Label16->setText(yearCaption(text, QPdate->recordCount()));
+    const std::optional<int> year = commonEraYearOfBox(text);
+    if (!year)
+        return;   // a year typed only in part: list and count stay as they were
+    openPeriodList(*QPdate, yearPeriod(*year));
+    Label16->setText(yearCaption(text.trimmed(), QPdate->recordCount()));
 }
 
 void PeriodListsPage::followRow(QWidget *sheet, const QString &number)

@@ -1,12 +1,9 @@
 #include "reception/periodqueries.h"
 
-#include "common/error.h"
-#include "common/numbers.h"
 #include "common/thaidate.h"
 #include "db/query.h"
 #include "reception/patientexport.h"
 
-#include <cmath>
 
 namespace periodlists {
 
@@ -77,19 +74,21 @@ int monthFromBox(int currentIndex, const QString &text)
     return 0;
 }
 
-int commonEraYearOfMonthBox(const QString &yearText)
+std::optional<int> commonEraYearOfBox(const QString &yearText)
 {
-    return wholeNumberFromText(yearText) - 543;
-}
-
-int commonEraYearOfYearBox(const QString &yearText)
-{
-    const double be = NumberFromText(yearText);
-    const double ce = std::trunc(be - 543);
-    if (!(ce >= 1 && ce <= 9999))
-        throw ConversionError(
-            QStringLiteral("'01/01/%1' ไม่ใช่วันที่ที่ถูกต้อง").arg(QString::number(qint64(ce))));
-    return int(ce);
+    const QString t = yearText.trimmed();
+    if (t.size() != 4)
+        return std::nullopt;
+    int be = 0;
+    for (const QChar ch : t) {
+        const int digit = ch.digitValue();   // Thai digits read as well
+        if (digit < 0)
+            return std::nullopt;
+        be = be * 10 + digit;
+    }
+    if (be < 1000)
+        return std::nullopt;   // "0999" is no year anyone types for a visit
+    return be - 543;
 }
 
 QString dayCaption(const QDate &day, int visits)

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace db { class Query; }
 
 // The visit lists of the day, month and year tabs: one row per visit (a
@@ -33,13 +35,11 @@ QString periodListSql();
 // The month of the month box: the first month whose list position is the
 // box's index or whose name is its text; 0 when none.
 int monthFromBox(int currentIndex, const QString &text);
-// The month tab's year box: a whole number (strict) less 543. Throws
-// ConversionError for any other text.
-int commonEraYearOfMonthBox(const QString &yearText);
-// The year tab's year box: NumberFromText less 543, truncated. Throws
-// ConversionError when the text is no number or no 1 January of that year
-// exists (a year typed only in part).
-int commonEraYearOfYearBox(const QString &yearText);
+// A year box (month tab or year tab) as a common-era year: only a whole
+// Buddhist-era year of four digits, as the box's list holds them, less 543;
+// nothing for any other text (empty, a year typed only in part, letters,
+// a fraction), so the list is not run while a year is being typed.
+std::optional<int> commonEraYearOfBox(const QString &yearText);
 
 // The count lines above the lists.
 QString dayCaption(const QDate &day, int visits);          // Label241

@@ -50,12 +50,11 @@ private slots:
         QCOMPARE(page.ComboBox27->currentText(), QString::number(today.year() + 543));
         QCOMPARE(page.Label3->text(), periodlists::monthCaption(3));
 
-        // A year typed that is no whole number stops before the list changes.
+        // A year typed that is no whole year leaves the list as it was, quietly.
         MessageSpy spy;
         page.ComboBox27->setEditText("25x");
         QCOMPARE(page.QPdate->recordCount(), 3);
-        QCOMPARE(spy.shown().size(), 1);
-        QCOMPARE(spy.shown().at(0).kind, MessageKind::Error);
+        QVERIFY(spy.shown().isEmpty());
         page.ComboBox27->setEditText(QString::number(today.year() + 542));
         QCOMPARE(page.QPdate->recordCount(), 1);   // the same month a year back
 
@@ -64,6 +63,65 @@ private slots:
         page.ComboBox14->setEditText(QString::number(today.year() + 542));
         QCOMPARE(page.Label16->text(), periodlists::yearCaption(QString::number(today.year() + 542), 1));
         QCOMPARE(shown, 3);
+    }
+
+    // A year typed digit by digit into either year box: the list runs only
+    // when the box holds a whole four-digit year; every other text leaves
+    // the list, its count line and the current row as they were, with no
+    // message.
+    void typedYear_data()
+    {
+        QTest::addColumn<bool>("yearTab");   // else the month tab
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("rows");       // -1: the list as it was
+        QTest::addColumn<QString>("listed"); // the year the list is of at the end
+        const QString lastYear = QString::number(today.year() + 542);
+        for (bool yearTab : {true, false}) {
+            const char *tab = yearTab ? "year tab: " : "month tab: ";
+            QTest::newRow(QByteArray(tab).append("last year").constData()) << yearTab << lastYear << 1 << lastYear;
+            QTest::newRow(QByteArray(tab).append("first digit").constData()) << yearTab << lastYear.left(1) << -1 << QString();
+            QTest::newRow(QByteArray(tab).append("three digits").constData()) << yearTab << lastYear.left(3) << -1 << QString();
+            QTest::newRow(QByteArray(tab).append("five digits").constData()) << yearTab << lastYear + "1" << 1 << lastYear;
+            QTest::newRow(QByteArray(tab).append("a dash").constData()) << yearTab << "-" << -1 << QString();
+            QTest::newRow(QByteArray(tab).append("a year no visit has").constData()) << yearTab << "2500" << 0 << "2500";
+        }
+    }
+    void typedYear()
+    {
+        QFETCH(bool, yearTab);
+        QFETCH(QString, typed);
+        QFETCH(int, rows);
+        QFETCH(QString, listed);
+        PeriodListsPage page(tdb->conn());
+        page.show();
+        page.PageControl1->setCurrentWidget(yearTab ? page.TabSheet56 : page.TabSheet2);
+        QComboBox *box = yearTab ? page.ComboBox14 : page.ComboBox27;
+        QLabel *count = yearTab ? page.Label16 : page.Label3;
+        page.QPdate->moveTo(2);
+        const QString countBefore = count->text();
+        const int before = page.QPdate->recordCount();
+        QCOMPARE(before, 3);
+
+        MessageSpy spy;
+        box->lineEdit()->selectAll();
+        for (int i = 0; i < typed.size(); ++i) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed.at(i)));
+            QApplication::sendEvent(box->lineEdit(), &key);
+            if (i < 3) {   // a year typed only in part: nothing moves
+                QCOMPARE(page.QPdate->recordCount(), before);
+                QCOMPARE(count->text(), countBefore);
+            }
+        }
+        QCOMPARE(box->currentText(), typed);
+        QVERIFY(spy.shown().isEmpty());
+        if (rows < 0) {
+            QCOMPARE(page.QPdate->recordCount(), before);
+            QCOMPARE(page.QPdate->recNo(), 2);
+            QCOMPARE(count->text(), countBefore);
+        } else {
+            QCOMPARE(page.QPdate->recordCount(), rows);
+            QCOMPARE(count->text(), yearTab ? periodlists::yearCaption(listed, rows) : periodlists::monthCaption(rows));
+        }
     }
 
     void numbersShowWhole()

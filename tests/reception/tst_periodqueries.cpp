@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("day") << QDate(2026, 12, 9) << QDate(2026, 12, 9)
                              << QStringList{"12@2026-12-09", "12@2026-12-09"};
         QTest::newRow("February 2568")
-            << monthPeriod(commonEraYearOfMonthBox("2568"), monthFromBox(-1, "กุมภาพันธ์")).first
+            << monthPeriod(commonEraYearOfBox("2568").value(), monthFromBox(-1, "กุมภาพันธ์")).first
             << monthPeriod(2025, 2).last << QStringList{"12@2025-02-01", "123@2025-02-28"};
         QTest::newRow("December 2569, not January of the next year")
             << monthPeriod(2026, 12).first << monthPeriod(2026, 12).last
@@ -92,7 +92,7 @@ private slots:
     void invalidPeriodListsNothing()
     {
         db::Query q(tdb->conn());
-        openPeriodList(q, monthPeriod(commonEraYearOfMonthBox("25"), 2));   // year typed in part
+        openPeriodList(q, monthPeriod(0, 2));   // no year
         QVERIFY(q.isOpen());
         QCOMPARE(q.recordCount(), 0);
         openPeriodList(q, monthPeriod(2026, monthFromBox(-1, "ธันวา")));   // no month name
@@ -118,21 +118,38 @@ private slots:
         QCOMPARE(monthFromBox(index, text), month);
     }
 
-    void yearBoxes()
+    // A year box gives a year only for a whole four-digit Buddhist year;
+    // a year being typed, or anything else, gives none.
+    void yearBox_data()
     {
-        QCOMPARE(commonEraYearOfMonthBox("2569"), 2026);
-        QVERIFY_THROWS_EXCEPTION(ConversionError, commonEraYearOfMonthBox(""));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, commonEraYearOfMonthBox("๒๕๖๙x"));
-        // The year tab reads digits out of any text; the range never goes
-        // through the machine's date format.
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(commonEraYearOfYearBox("ปี 2568"), 2025);
-        QCOMPARE(yearPeriod(2025).first, QDate(2025, 1, 1));
-        QCOMPARE(yearPeriod(2025).last, QDate(2025, 12, 31));
-        QLocale::setDefault(before);
-        QVERIFY_THROWS_EXCEPTION(ConversionError, commonEraYearOfYearBox("25"));   // a negative year
-        QVERIFY_THROWS_EXCEPTION(ConversionError, commonEraYearOfYearBox("1.2.3"));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("year");   // common era; 0: none
+        QTest::newRow("from the list") << "2569" << 2026;
+        QTest::newRow("oldest in the list") << "2440" << 1897;
+        QTest::newRow("blanks around") << " 2568 " << 2025;
+        QTest::newRow("Thai digits") << "๒๕๖๘" << 2025;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("first digit") << "2" << 0;
+        QTest::newRow("two digits") << "25" << 0;
+        QTest::newRow("three digits") << "256" << 0;
+        QTest::newRow("five digits") << "25680" << 0;
+        QTest::newRow("letters") << "25x8" << 0;
+        QTest::newRow("words around") << "ปี 2568" << 0;
+        QTest::newRow("fraction") << "25.6" << 0;
+        QTest::newRow("signed") << "-541" << 0;
+        QTest::newRow("leading zero") << "0568" << 0;
+    }
+    void yearBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, year);
+        const std::optional<int> got = commonEraYearOfBox(text);
+        QCOMPARE(got.value_or(0), year);
+        if (got) {
+            // The range never goes through the machine's date format.
+            QCOMPARE(yearPeriod(*got).first, QDate(year, 1, 1));
+            QCOMPARE(yearPeriod(*got).last, QDate(year, 12, 31));
+        }
     }
 
     void captionsAndNames()
