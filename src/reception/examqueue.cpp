@@ -22,11 +22,19 @@ db::Params numberParams(const QString &hn)
     return {{QStringLiteral(":hn"), hn}, {QStringLiteral(":hnExact"), hn}};
 }
 
-bool numberInQueue(db::Connection &c, const QString &table, const QString &hn)
+// Both queues in one statement: 1 waits for the doctor, 2 at the cashier,
+// 0 in neither. The examination queue is looked at first.
+QString queueStateExpression()
 {
-    return c.scalar(QStringLiteral("select count(*) from %1 where %2")
-                        .arg(table, QLatin1String(kExactNumber)),
-                    numberParams(hn)).toLongLong() > 0;
+    return QStringLiteral(
+               "case when exists (select 1 from patience1 where %1) then 1"
+               " when exists (select 1 from patience2 where %1) then 2 else 0 end")
+        .arg(QLatin1String(kExactNumber));
+}
+
+QueueState queueStateFromCode(qint64 code)
+{
+    return code == 1 ? QueueState::InExamination : code == 2 ? QueueState::AtCashier : QueueState::Free;
 }
 
 } // namespace
@@ -54,11 +62,8 @@ void requireStorable(const QString &caption, const QString &text, int width)
 
 QueueState queueStateOf(db::Connection &c, const QString &hn)
 {
-    if (numberInQueue(c, QStringLiteral("patience1"), hn))
-        return QueueState::InExamination;
-    if (numberInQueue(c, QStringLiteral("patience2"), hn))
-        return QueueState::AtCashier;
-    return QueueState::Free;
+    return queueStateFromCode(
+        c.scalar(QStringLiteral("select ") + queueStateExpression(), numberParams(hn)).toLongLong());
 }
 
 QString queueRefusal(QueueState state)
@@ -129,6 +134,35 @@ PatientNames patientNames(db::Connection &c, const QString &hn)
     return n;
 }
 
+SendPreparation prepareSend(db::Connection &c, const QString &hn)
+{
+    // One row whatever exists: the queue state, then the patient's names
+    // and the newest visit's payer and height when there are such rows.
+    db::Query q(c);
+    q.reopen(QStringLiteral(
+                 "select %1 as QSTATE, p.NAMET, p.NAMEF, p.NAMEL,"
+                 " (select max(TREATID) from treat where %2) as LASTID,"
+                 " (select CREDIT from treat where %2 order by TREATID desc limit 1) as CREDIT,"
+                 " (select DAY1 from treat where %2 order by TREATID desc limit 1) as DAY1"
+                 " from (select 1) as one left join patience p on p.%2")
+                 .arg(queueStateExpression(), QLatin1String(kExactNumber)),
+             numberParams(hn));
+    SendPreparation r;
+    if (q.isEmpty())
+        return r;
+    r.state = queueStateFromCode(q.field(QStringLiteral("QSTATE")).asInt64());
+    r.names.namet = q.field(QStringLiteral("NAMET")).asString();
+    r.names.namef = q.field(QStringLiteral("NAMEF")).asString();
+    r.names.namel = q.field(QStringLiteral("NAMEL")).asString();
+    if (!q.field(QStringLiteral("LASTID")).isNull()) {
+        const db::Field credit = q.field(QStringLiteral("CREDIT"));
+        const qint64 code = credit.isNull() ? 1 : credit.asInt64();
+        r.last.payerIndex = (code >= 1 && code <= 4) ? int(code - 1) : -1;
+        r.last.height = q.field(QStringLiteral("DAY1")).asString();
+    }
+    return r;
+}
+
 QString timeInText(const QTime &time)
 {
     return time.toString(QStringLiteral("HH:mm")) + QStringLiteral(" น.");
@@ -137,6 +171,8 @@ QString timeInText(const QTime &time)
 SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTime &now)
 {
     // Refuse before anything is written or drawn.
+    if (entry.hn.trimmed().isEmpty())
+        throw VisitInputRefused(kNoPatientNumberMessage);
     requireStorable(QStringLiteral("แพทย์ผู้ตรวจ"), entry.doctorName, kDoctorNameWidth);
     QStringList days = entry.measurements.mid(0, 6);
     while (days.size() < 6)

@@ -21,6 +21,7 @@ inline const QString kInExaminationRoomMessage =
     QStringLiteral("ไม่สามารถส่งตรวจรักษาได้ รายชื่อคนไข้อยู่ห้องตรวจรักษาแล้ว");
 inline const QString kAtCashierMessage =
     QStringLiteral("ไม่สามารถส่งตรวจรักษาได้ รายชื่อคนไข้อยู่ห้องค่ารักษาแล้ว");
+inline const QString kNoPatientNumberMessage = QStringLiteral("กรุณาใส่รหัสคนไข้");
 inline const QString kPatientNotFoundMessage =
     QStringLiteral("ไม่พบข้อมูลคนไข้ กรุณาเลือกคนไข้ก่อนส่งตรวจรักษา");
 
@@ -87,6 +88,17 @@ struct PatientNames
 };
 PatientNames patientNames(db::Connection &c, const QString &hn);
 
+// What the send command reads before it opens the visit dialog, in one
+// statement: where the patient stands in the queues, the last visit's
+// prefill and the names.
+struct SendPreparation
+{
+    QueueState state = QueueState::Free;
+    LastVisitPrefill last;
+    PatientNames names;
+};
+SendPreparation prepareSend(db::Connection &c, const QString &hn);
+
 // The column widths of the texts a visit stores.
 inline constexpr int kDoctorNameWidth = 120;    // patience1.DOCTORNAME
 inline constexpr int kMeasurementWidth = 10;    // treat.DAY1..DAY6
@@ -119,7 +131,8 @@ struct SentVisit
 };
 
 // Puts the patient into the examination queue and opens the visit, in one
-// transaction: a failure leaves neither row and no queue number used. The
+// transaction: a failure leaves neither row and no queue number used. An
+// empty patient number is refused (kNoPatientNumberMessage). The
 // patient's row is locked while the queues are checked, so two workstations
 // sending the same patient at once cannot both succeed: the later one gets
 // AlreadyQueued. Throws VisitInputRefused for a value the columns cannot

@@ -164,6 +164,8 @@ TaFormPatience::TaFormPatience(QWidget *parent)
             }));
     connect(waitingRoom, &WaitingRoomPage::patientOpenRequested, this,
             guard(this, [this](const QString &hn) { openPatient(hn); }));
+    connect(waitingRoom, &WaitingRoomPage::patientTakenOut, this,
+            guard(this, [this](const QString &hn) { pastVisits->visitsChanged(hn); }));
 
     ComboBox27 = periodLists->ComboBox27;
     ComboBox14 = periodLists->ComboBox14;

@@ -1,5 +1,6 @@
 #include "reception/formtype.h"
 
+#include "common/codepage.h"
 #include "common/thaidateedit.h"
 
 #include "db/connection.h"
@@ -24,6 +25,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
+#include <QTextCursor>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 TaFormType *aFormType = nullptr;
@@ -56,6 +60,23 @@ private:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     return new QLabel(text, parent);
+}
+
+// A memo holds at most its column's width: typing or pasting past it is cut
+// there, as an edit's maximum length does.
+void limitMemoLength(QPlainTextEdit *memo, int width)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= width)
+            return;
+        QTextCursor at = memo->textCursor();
+        const int position = std::min<int>(at.position(), width);
+        memo->setPlainText(text.left(width));
+        at = memo->textCursor();
+        at.setPosition(position);
+        memo->setTextCursor(at);
+    });
 }
 
 } // namespace
@@ -122,6 +143,7 @@ void TaFormType::buildLayout()
     ComboBox1 = new QComboBox(this);
     ComboBox1->setEditable(true);
     ComboBox1->setMinimumContentsLength(22);
+    ComboBox1->lineEdit()->setMaxLength(kDoctorNameWidth);
     setComboText(ComboBox1, kNoDoctorName);
     auto *doctorRow = new QHBoxLayout;
     doctorRow->addWidget(Label14);
@@ -148,6 +170,7 @@ void TaFormType::buildLayout()
         cap = caption(capText, this);
         edit = new QLineEdit(this);
         edit->setMinimumWidth(90);
+        edit->setMaxLength(kMeasurementWidth);
         unit = caption(unitText, this);
         grid->addWidget(cap, r, col);
         grid->addWidget(edit, r, col + 1);
@@ -181,8 +204,10 @@ void TaFormType::buildLayout()
 
     auto *notes = new QGridLayout;
     Memo1 = new QPlainTextEdit(this);
+    limitMemoLength(Memo1, kSymptomsWidth);
     Edit83 = new QLineEdit(this);
     Edit83->setPlaceholderText(QStringLiteral("ค้นหา"));
+    Edit83->setMaxLength(kSymptomsWidth);
     DBGrid41 = new QTableView(this);
     m_phraseModel = new db::QueryModel(QState, this);
     m_phraseModel->setColumns({{QStringLiteral("NAME"), QStringLiteral("อาการ")}});
@@ -270,6 +295,12 @@ void TaFormType::Button3Click()
 void TaFormType::Edit83Change()
 {
     const QString typed = Edit83->text();
+    // A letter no phrase can hold matches nothing, quietly: the server
+    // would refuse to compare it.
+    if (!notInTis620(typed).isEmpty()) {
+        QState->close();
+        return;
+    }
     // The column's collation already matches without regard to letter case;
     // the typed text's own "%" and "_" match themselves.
     QState->reopen(QStringLiteral("select NAME from state where NAME like :prefix escape '!' and STATUS = '1' "
@@ -374,13 +405,17 @@ bool sendToExamination(db::Connection &conn, QWidget *parentWindow, const QStrin
 {
     bool shown = false;
     guarded(parentWindow, [&] {
-        const QueueState state = queueStateOf(conn, hn);
-        if (state != QueueState::Free) {
-            showMessage(queueRefusal(state), parentWindow);
+        if (hn.trimmed().isEmpty()) {
+            showMessage(kNoPatientNumberMessage, parentWindow);
             return;
         }
-        const LastVisitPrefill last = lastVisitPrefill(conn, hn);
-        const PatientNames names = patientNames(conn, hn);
+        const SendPreparation prep = prepareSend(conn, hn);
+        if (prep.state != QueueState::Free) {
+            showMessage(queueRefusal(prep.state), parentWindow);
+            return;
+        }
+        const LastVisitPrefill &last = prep.last;
+        const PatientNames &names = prep.names;
         if (!aFormType)
             aFormType = new TaFormType(conn, parentWindow);
         TaFormType *form = aFormType;

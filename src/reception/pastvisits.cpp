@@ -410,6 +410,30 @@ void PastVisitsPage::loadPatient(const QString &hn)
     DBEdit36Change();
 }
 
+void PastVisitsPage::refresh()
+{
+    const qint64 shown = currentTreatId();
+    showVisitList(m_hn, VisitListRow::Newest);
+    // Back on the visit that was shown (its edit follows the row and loads it).
+    if (shown != 0 && currentTreatId() != shown && Query37->isOpen())
+        Query37->locateExact(QStringLiteral("TREATID"), shown);
+}
+
+void PastVisitsPage::visitsChanged(const QString &hn)
+{
+    if (!m_hn.isEmpty() && hn == m_hn)
+        refresh();
+}
+
+bool PastVisitsPage::shownVisitStillThere()
+{
+    if (pastvisits::visitExists(m_conn, currentTreatId()))
+        return true;
+    showMessage(pastvisits::kVisitGoneMessage, this);
+    refresh();
+    return false;
+}
+
 void PastVisitsPage::DBEdit36Change()
 {
     db::Query p(m_conn);
@@ -475,6 +499,8 @@ void PastVisitsPage::Button1Click()
 {
     const qint64 t = currentTreatId();
     if (t != 0 && t == m_shownTreatId) {
+        if (!shownVisitStillThere())
+            return;
         pastvisits::VisitNotes n;
         n.vitals = QStringList{day13->text(), day23->text(), day33->text(),
                                day43->text(), day53->text(), day63->text()};
@@ -512,7 +538,7 @@ void PastVisitsPage::fillResultMemo()
 void PastVisitsPage::Button2Click()
 {
     const qint64 s = currentKey(Query49, "SELLID");
-    if (s == 0)
+    if (s == 0 || !shownVisitStillThere())
         return;
     pastvisits::saveUsageLines(m_conn, s, Memo22->toPlainText());
     pastvisits::openVisitLines(*Query49, currentTreatId(), orders::LineType::Drug);
@@ -522,7 +548,7 @@ void PastVisitsPage::Button2Click()
 void PastVisitsPage::Button3Click()
 {
     const qint64 s = currentKey(Query38, "SELLID");
-    if (s == 0)
+    if (s == 0 || !shownVisitStillThere())
         return;
     pastvisits::saveLabResult(m_conn, s, Query38->field(QStringLiteral("NAME")).asString(), Memo24->toPlainText());
     pastvisits::openVisitLines(*Query38, currentTreatId(), orders::LineType::Lab);
@@ -625,7 +651,7 @@ void PastVisitsPage::Button57Click()
         return;
     }
     const qint64 t = currentTreatId();
-    if (t == 0)
+    if (t == 0 || !shownVisitStillThere())
         return;
     qint64 sellId = 0;
     try {
@@ -687,6 +713,8 @@ void PastVisitsPage::Button60Click()
     const qint64 t = currentTreatId();
     if (x.isEmpty() || t == 0)
         return;   // nothing picked, or no visit shown
+    if (!shownVisitStillThere())
+        return;
     qint64 sellId = 0;
     try {
         sellId = orders::addPriceListLine(m_conn, t, orders::LineType::Lab, x, currentAuthor());
@@ -741,7 +769,7 @@ void PastVisitsPage::Button67Click()
 {
     const QString x = Edit96->text();
     const qint64 t = currentTreatId();
-    if (x.isEmpty() || t == 0)
+    if (x.isEmpty() || t == 0 || !shownVisitStillThere())
         return;
     qint64 sellId = 0;
     try {

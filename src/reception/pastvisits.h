@@ -34,6 +34,12 @@ public:
 
     // Lists the patient's visits and shows the newest.
     void loadPatient(const QString &hn);
+    // Reads the shown patient's visits again, staying on the shown visit
+    // when it is still there, else on the newest.
+    void refresh();
+    // Another command has changed the visits of `hn` (taken out of the
+    // examination room): when they are the ones shown, read them again.
+    void visitsChanged(const QString &hn);
     // The eye-refraction variant: shows the eye tab and fills its values.
     void setEyeVariant(bool on);
 
@@ -148,6 +154,9 @@ protected:
 
 private:
     enum class VisitListRow { First, Newest };
+    // True when the shown visit is still recorded; otherwise says so, reads
+    // the list again and returns false, so no edit silently does nothing.
+    bool shownVisitStillThere();
     // Lists the visits of `hn` (none when empty), stands on `row` and loads
     // that visit.
     void showVisitList(const QString &hn, VisitListRow row);

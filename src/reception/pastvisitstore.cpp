@@ -44,6 +44,13 @@ VisitNotes loadVisit(db::Connection &c, qint64 treatId)
     return v;
 }
 
+bool visitExists(db::Connection &c, qint64 treatId)
+{
+    return treatId > 0
+        && c.scalar(QStringLiteral("select count(*) from treat where TREATID = :t"), {{QStringLiteral(":t"), treatId}})
+                   .toLongLong() > 0;
+}
+
 void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &n)
 {
     c.exec(QStringLiteral("update treat set TREATDETAIL = :s, TREATDETAIL1 = :e, TREATDETAIL2 = :d, "

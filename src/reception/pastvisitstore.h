@@ -23,8 +23,13 @@ struct VisitNotes
     QStringList eyeValues{13};          // PD, OD_sph..OD_add, OS_sph..OS_add
 };
 
+inline const QString kVisitGoneMessage = QStringLiteral("ไม่พบข้อมูลการตรวจรักษานี้ อาจถูกลบไปแล้ว");
+
 // The visit with key `treatId`; all empty when there is none.
 VisitNotes loadVisit(db::Connection &c, qint64 treatId);
+// Whether a visit with that key is still recorded (another desk may have
+// taken the patient out of the examination room meanwhile).
+bool visitExists(db::Connection &c, qint64 treatId);
 
 // Writes notes and vital signs (not the doctor nor the eye values) of one
 // visit; no visit with that key changes nothing.

@@ -143,6 +143,8 @@ void WaitingRoomPage::SpeedButton121Click()
     if (!hn.isEmpty())
         removeFromExaminationRoom(m_conn, hn);
     ComboBox1Change();
+    if (!hn.isEmpty())
+        emit patientTakenOut(hn);
 }
 
 QString WaitingRoomPage::currentNumber() const

@@ -58,6 +58,9 @@ signals:
     void currentPatientChanged(const QString &hn);
     // Double-click on the queue: open that patient's record.
     void patientOpenRequested(const QString &hn);
+    // The patient was taken out of the examination room: the newest visit
+    // may be gone, so what shows the patient's visits reads them again.
+    void patientTakenOut(const QString &hn);
 
 private:
     void build();

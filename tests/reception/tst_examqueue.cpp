@@ -253,7 +253,9 @@ private slots:
         QTest::newRow("no such patient") << "" << -1 << kNoDoctorName << ok << "99"
                                          << kPatientNotFoundMessage;
         QTest::newRow("no patient picked") << "" << -1 << kNoDoctorName << ok << ""
-                                           << kPatientNotFoundMessage;
+                                           << kNoPatientNumberMessage;
+        QTest::newRow("blank patient number") << "" << -1 << kNoDoctorName << ok << "  "
+                                              << kNoPatientNumberMessage;
         // The visit insert fails after the queue row and the counter: all undone.
         QTest::newRow("visit insert fails") << "alter table treat drop column TimeIn" << -1
                                             << kNoDoctorName << ok << "12" << "";
