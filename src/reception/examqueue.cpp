@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "common/codepage.h"
+#include "common/fieldcheck.h"
 #include "common/thaidate.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -50,14 +50,9 @@ const QStringList &measurementCaptions()
 
 void requireStorable(const QString &caption, const QString &text, int width)
 {
-    // The columns are tis620: text pasted from a word processor (curly
-    // quotes, dashes) is refused here in Thai rather than by the server.
-    const QString bad = notInTis620(text);
-    if (!bad.isEmpty())
-        throw VisitInputRefused(QStringLiteral("%1 มีตัวอักษรที่บันทึกไม่ได้: %2").arg(caption, bad));
-    if (text.size() > width)
-        throw VisitInputRefused(QStringLiteral("%1 ยาวเกินไป (ไม่เกิน %2 ตัวอักษร)")
-                                    .arg(caption).arg(width));
+    const QString refusal = fieldRefusal(caption, text, width);
+    if (!refusal.isEmpty())
+        throw VisitInputRefused(refusal);
 }
 
 QueueState queueStateOf(db::Connection &c, const QString &hn)

@@ -1,6 +1,6 @@
 #include "reception/formtype.h"
 
-#include "common/codepage.h"
+#include "common/fieldcheck.h"
 #include "common/thaidateedit.h"
 
 #include "db/connection.h"
@@ -297,7 +297,7 @@ void TaFormType::Edit83Change()
     const QString typed = Edit83->text();
     // A letter no phrase can hold matches nothing, quietly: the server
     // would refuse to compare it.
-    if (!notInTis620(typed).isEmpty()) {
+    if (!storableText(typed)) {
         QState->close();
         return;
     }
@@ -416,9 +416,14 @@ bool sendToExamination(db::Connection &conn, QWidget *parentWindow, const QStrin
         }
         const LastVisitPrefill &last = prep.last;
         const PatientNames &names = prep.names;
+        QWidget *owner = parentWindow ? parentWindow->window() : nullptr;
         if (!aFormType)
-            aFormType = new TaFormType(conn, parentWindow);
+            aFormType = new TaFormType(conn, owner);
         TaFormType *form = aFormType;
+        // A dialog of the patient window: the window manager keeps it above
+        // that window while it is open (one made at start-up has no owner).
+        if (owner && form->parentWidget() != owner && !form->isVisible())
+            form->setParent(owner, form->windowFlags() | Qt::Dialog);
         setComboIndex(form->ComboBox14, last.payerIndex);
         setEditText(form->Edit1, last.height);
         form->setPatient(hn);

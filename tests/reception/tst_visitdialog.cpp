@@ -1,3 +1,4 @@
+#include "common/fieldcheck.h"
 #include "db/query.h"
 #include "platform/messages.h"
 #include "reception/formtype.h"
@@ -218,7 +219,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("sent by another workstation")
             << "insert into patience1 (NUMBER, TH) values ('12', 5)" << "120/80" << kInExaminationRoomMessage;
-        QTest::newRow("blood pressure too long") << "" << "120/80 mmHg" << "ความดัน ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)";
+        QTest::newRow("en dash in the blood pressure") << "" << QStringLiteral("120–80")
+                                                       << QStringLiteral("ความดัน มีตัวอักษรที่บันทึกไม่ได้: –");
     }
     void refusedSendKeepsDialog()
     {
@@ -240,6 +242,124 @@ private slots:
         QCOMPARE(count("select count(*) from patience1"), rows);
         QCOMPARE(count("select count(*) from treat"), 0);
         QCOMPARE(count("select STEP1 from maxid"), 0);
+    }
+
+    // Every field of the dialog holds at most its column's width, typed or
+    // pasted; a letter the Thai code page lacks is refused at send with the
+    // shared message naming the field, nothing written, the dialog open.
+    void fieldsHoldTheirColumns_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("foreign");
+        QTest::newRow("height") << "Edit1" << "ส่วนสูง" << 10 << QStringLiteral("170😀");
+        QTest::newRow("weight") << "Edit2" << "น้ำหนัก" << 10 << QStringLiteral("65”");
+        QTest::newRow("pulse") << "Edit3" << "ชีพจร" << 10 << QStringLiteral("72…");
+        QTest::newRow("respiration") << "Edit4" << "การหายใจ" << 10 << QStringLiteral("18—");
+        QTest::newRow("temperature") << "Edit5" << "อุณหภูมิ" << 10 << QStringLiteral("37°");
+        QTest::newRow("pressure") << "Edit6" << "ความดัน" << 10 << QStringLiteral("120–80");
+        QTest::newRow("symptoms") << "Memo1" << "อาการ" << 255 << QStringLiteral("ไข้ 发烧");
+        QTest::newRow("doctor") << "ComboBox1" << "แพทย์ผู้ตรวจ" << 120 << QStringLiteral("นพ.‘ปรีชา’");
+    }
+    void fieldsHoldTheirColumns()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        QFETCH(QString, foreign);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->Button3->click();
+        QWidget *w = field == "Memo1" ? static_cast<QWidget *>(f->Memo1)
+                   : field == "ComboBox1" ? static_cast<QWidget *>(f->ComboBox1->lineEdit())
+                   : f->findChildren<QLineEdit *>().value(0);
+        const QMap<QString, QLineEdit *> edits{{"Edit1", f->Edit1}, {"Edit2", f->Edit2}, {"Edit3", f->Edit3},
+                                               {"Edit4", f->Edit4}, {"Edit5", f->Edit5}, {"Edit6", f->Edit6}};
+        if (edits.contains(field))
+            w = edits.value(field);
+        auto text = [&] {
+            if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+                return m->toPlainText();
+            return static_cast<QLineEdit *>(w)->text();
+        };
+        auto put = [&](const QString &t) {
+            if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+                m->setPlainText(t);
+            else
+                static_cast<QLineEdit *>(w)->setText(t);
+        };
+
+        // Typed past the width: the field stops there; pasted: cut there.
+        const QString tooLong(width + 5, QLatin1Char('7'));
+        put(QString());
+        w->setFocus();
+        typeText(w, tooLong.left(width + 2));
+        QCOMPARE(text().size(), width);
+        put(tooLong);
+        QCOMPARE(text(), tooLong.left(width));
+
+        // Outside the code page: refused, naming the field.
+        put(foreign);
+        const qint64 step = count("select count(*) from maxid where STEP1 > 0");
+        MessageSpy spy;
+        QVERIFY(!f->Button1Click());
+        QCOMPARE(spy.texts(), QStringList{fieldRefusal(caption, foreign, width)});
+        QVERIFY(spy.texts().at(0).startsWith(caption));
+        QVERIFY(f->isVisible());
+        QCOMPARE(text(), foreign);
+        QCOMPARE(count("select count(*) from patience1"), 0);
+        QCOMPARE(count("select count(*) from treat"), 0);
+        QCOMPARE(count("select count(*) from maxid where STEP1 > 0"), step);
+    }
+
+    // The phrase search box holds a phrase's width; a letter no phrase can
+    // hold finds nothing, with no message.
+    void phraseSearchQuietOnForeignText()
+    {
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        MessageSpy spy;
+        typeText(f->Edit83, QStringLiteral("ไอ–"));
+        QVERIFY(spy.shown().isEmpty());
+        QCOMPARE(f->QState->recordCount(), 0);
+        f->Edit83->setText(QString(300, QChar(u'ก')));
+        QCOMPARE(f->Edit83->text().size(), 255);
+    }
+
+    // A patient without a number is never sent: the send command refuses
+    // it before the dialog opens, and so does the send itself.
+    void emptyNumberNotSent()
+    {
+        MessageSpy spy;
+        QVERIFY(!openFor(QString()));
+        QVERIFY(!openFor(QStringLiteral("  ")));
+        QCOMPARE(spy.texts(), (QStringList{kNoPatientNumberMessage, kNoPatientNumberMessage}));
+        QVERIFY(!aFormType || !aFormType->isVisible());
+
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->setPatient(QString());   // as if the window had lost its patient
+        QVERIFY(!f->Button1Click());
+        QCOMPARE(spy.texts().last(), kNoPatientNumberMessage);
+        QCOMPARE(count("select count(*) from patience1"), 0);
+        QCOMPARE(count("select count(*) from treat"), 0);
+    }
+
+    // The dialog belongs to the patient window, so it stays above it while
+    // open; one made without an owner at start-up is given that window.
+    void dialogStaysAbovePatientWindow()
+    {
+        aFormType = new TaFormType(conn(), nullptr);
+        TaFormType *made = aFormType;
+        TaFormType *f = openFor("12");
+        QCOMPARE(f, made);
+        QCOMPARE(f->parentWidget(), patientWindow.get());
+        QVERIFY(f->isWindow());
+        QVERIFY(f->windowFlags().testFlag(Qt::Dialog));
+        QVERIFY(!f->isModal());   // the patient window stays usable
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->Label183->text(), QStringLiteral("นายสมชาย   ใจดี : อายุ 35 ปี"));
     }
 
     void phraseSearch_data()
