@@ -357,7 +357,7 @@ CREATE TABLE `bj8` (
 -- The takings of one paid visit, one row per payment.
 CREATE TABLE `sell_person` (
   `ID` INT NOT NULL AUTO_INCREMENT,
-  `NUMBER` VARCHAR(10),
+  `NUMBER` VARCHAR(20),
   `LOGINDATE` DATE,
   `TREATID` BIGINT,
   `COSTDRUG` BIGINT,

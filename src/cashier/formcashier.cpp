@@ -299,10 +299,6 @@ void TaFormCashier::build()
             Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
         }
     });
-    connect(EdDiscount, &QLineEdit::textEdited, this, [this] {
-        if (!amountsAllowed())
-            setEditText(EdDiscount, m_lastDiscount);
-    });
     connect(EdDiscount, &QLineEdit::textChanged, this, guard(this, [this] { NetClick(); }));
     connect(CoDiscount, &QComboBox::activated, this, guard(this, [this] {
         if (!amountsAllowed())
@@ -467,6 +463,7 @@ void TaFormCashier::DBEdit25Change()
     m_fee = visit ? visit->fee * 100 : 0;
     setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
     m_lastDiscount = visit ? formatSatang(visit->discount * 100, AmountFormat::Fixed2) : QStringLiteral("0");
+    m_loadedDiscount = m_lastDiscount;
     setEditText(EdDiscount, m_lastDiscount);
     Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
     Label291->setText(visit ? visit->doctor : QString());
@@ -569,6 +566,10 @@ void TaFormCashier::NetClick()
 {
     if (m_loading)
         return;
+    if (!amountsAllowed() && EdDiscount->text() != m_loadedDiscount) {
+        setEditText(EdDiscount, m_loadedDiscount);   // runs the net again
+        return;
+    }
     const AmountFieldCheck check = checkAmountField(EdDiscount->text());
     if (check.refused) {
         showMessage(kNotANumberMessage, this);
@@ -588,6 +589,7 @@ void TaFormCashier::recomputeNet()
         m_change.reset();
         LaCash->setText(QString());
         LaChange->clear();
+        PaBig->hide();
     }
     const DiscountUnit unit = CoDiscount->currentIndex() == 1 ? DiscountUnit::Percent : DiscountUnit::Baht;
     const Net net = netAmount(m_sums.items, m_fee, EdDiscount->text(), unit, m_credit);

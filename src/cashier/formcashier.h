@@ -151,6 +151,7 @@ private:
     std::optional<qint64> m_change;     // set once cash is accepted
     qint64 m_lastReceipt = 0;
     QString m_lastDiscount;             // last discount text that netted
+    QString m_loadedDiscount;           // the discount the visit came with
     bool m_loading = false;             // the bill is being written
 };
 

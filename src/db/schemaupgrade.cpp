@@ -6,13 +6,16 @@ namespace db {
 namespace {
 
 // Statements an older database needs beyond the column additions. Each is
-// refused, and so skipped, once it has been applied, except the widening of
-// usr.PASS, which the server then accepts as a change of nothing.
+// refused, and so skipped, once it has been applied, except the widenings
+// (usr.PASS, sell_person.NUMBER), which the server then accepts as a change
+// of nothing.
 QStringList catchUpStatements()
 {
     QStringList s;
     // A libsodium password hash string does not fit the old 40 characters.
     s << QStringLiteral("ALTER TABLE usr MODIFY PASS VARCHAR(128)");
+    // The per-visit takings row carries the patient number, which is 20 long.
+    s << QStringLiteral("ALTER TABLE sell_person MODIFY NUMBER VARCHAR(20)");
     // A drug line records the key of the drug whose stock it took, so that
     // removing it gives the stock back to that drug and not to a namesake.
     s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");

@@ -1,0 +1,579 @@
+#include "cashier/cashierstore.h"
+#include "cashier/formcashier.h"
+#include "cashierseed.h"
+#include "common/numbers.h"
+#include "db/query.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "ptypair.h"
+#include "support/testdb.h"
+#include "support/thaitext.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest/QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString kDoctor = QStringLiteral("นพ.ปรีชา รักษา");
+const QString kNotPaid = QStringLiteral("คนไข้ยังไม่ได้ชำระเงิน");
+const QString kEmpty = QStringLiteral("ไม่มีคนไข้ที่รอรับยา");
+
+} // namespace
+
+// The cashier's desk driven as the cashier drives it: choosing patients, the
+// bill, discount, fee, Page Down, cash, Enter and the paid step; the booking
+// row by row; two desks on two connections sharing the rows.
+class TestCashierDesk : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<TaFormCashier> desk;
+    std::unique_ptr<MessageSpy> spy;
+    qint64 visitA = 0, visitB = 0, sessionId = 0;
+
+    db::Connection &conn() { return tdb->conn(); }
+
+    std::unique_ptr<TaFormCashier> openDesk(db::Connection &c)
+    {
+        auto d = std::make_unique<TaFormCashier>(c);
+        d->links.amountsRight = [] { return true; };
+        d->resize(1366, 768);
+        d->show();   // the show reads the queue and the first bill
+        return d;
+    }
+    qint64 count(const QString &sql, const db::Params &p = {})
+    {
+        return conn().scalar(sql, p).toLongLong();
+    }
+    QVariant value(const QString &sql, const db::Params &p = {})
+    {
+        return conn().scalar(sql, p);
+    }
+
+    // One command of the cashier.
+    void run(TaFormCashier *d, const QString &command)
+    {
+        const QString verb = command.section(' ', 0, 0);
+        const QString arg = command.section(' ', 1);
+        if (verb == "down") {
+            d->DBGrid5->setFocus();
+            QTest::keyClick(d->DBGrid5, Qt::Key_Down);
+        } else if (verb == "enterQueue") {
+            QTest::keyClick(d->DBGrid5, Qt::Key_Return);
+        } else if (verb == "discount") {
+            d->EdDiscount->setFocus();
+            d->EdDiscount->selectAll();
+            typeText(d->EdDiscount, arg);
+        } else if (verb == "percent") {
+            d->CoDiscount->setCurrentIndex(1);
+            emit d->CoDiscount->activated(1);
+        } else if (verb == "pgdn") {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::keyClick(d, Qt::Key_PageDown);
+            QVERIFY(d->EdCash->isVisible() || d->billNumber().isEmpty());
+        } else if (verb == "cash") {
+            typeText(d->EdCash, arg);
+        } else if (verb == "enter") {
+            QWidget *w = d->EdCash->isVisible() ? static_cast<QWidget *>(d->EdCash)
+                                                : static_cast<QWidget *>(d->Edit1);
+            QTest::keyClick(w, Qt::Key_Return);
+        } else if (verb == "paid") {
+            d->SpeedButton24->click();
+        } else if (verb == "fee") {
+            d->Panel54->click();
+            QVERIFY(d->EdTotal2->isVisible());
+            if (arg.isEmpty())
+                QTest::keyClick(d->EdTotal2, Qt::Key_Backspace);
+            else
+                typeText(d->EdTotal2, arg);
+        } else {
+            QFAIL(qPrintable("unknown command " + command));
+        }
+    }
+
+    QString check(TaFormCashier *d, const QString &name)
+    {
+        if (name == "LaNet") return d->LaNet->text();
+        if (name == "LaTotal") return d->LaTotal->text();
+        if (name == "LaCash") return d->LaCash->text();
+        if (name == "LaChange") return d->LaChange->text();
+        if (name == "EdDiscount") return d->EdDiscount->text();
+        if (name == "EdTotal2") return d->EdTotal2->text();
+        if (name == "bill") return d->billNumber();
+        if (name == "count") return d->LaCountb1->text();
+        if (name == "EdCash") return d->EdCash->isVisible() ? "shown" : "hidden";
+        if (name == "PaBig") return d->PaBig->isVisible() ? "shown" : "hidden";
+        if (name == "PaNet") return d->PaNet->text();
+        if (name == "booked") return QString::number(count("select count(*) from sell_person"));
+        if (name == "TOTAL2")
+            return value("select TOTAL2 from treat where TREATID = :t", {{":t", visitA}}).toString();
+        if (name == "receipt") return QString::number(count("select RECEIPTID from maxid"));
+        return "?" + name;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+    void init()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        spy = std::make_unique<MessageSpy>(true);
+        sessionId = seed::session(conn(), kDoctor);
+        seed::patient(conn(), "1001", QStringLiteral("สมชาย"), QStringLiteral("ใจดี"), 45);
+        visitA = seed::visit(conn(), "1001", kDoctor, 1, 100);
+        seed::line(conn(), visitA, 1, 2, 12.25, 5, QStringLiteral("พาราเซตามอล"), QStringLiteral("ครั้งละ 1 เม็ด"));
+        seed::line(conn(), visitA, 0, 1, 150.50, 100, QStringLiteral("ตรวจเลือด"));
+        seed::line(conn(), visitA, 2, 1, 300, 0, QStringLiteral("ทำแผล"));
+        seed::appointment(conn(), "1001", QDate::currentDate().addDays(1), "09:00:00", "10:00:00");
+        seed::patient(conn(), "1002", QStringLiteral("สมหญิง"), QStringLiteral("รักดี"), 0, QStringLiteral("นาง"));
+        visitB = seed::visit(conn(), "1002", kDoctor, 3, 200);
+        seed::line(conn(), visitB, 1, 1, 50, 20, QStringLiteral("ยาแก้ไอ"));
+        seed::queue(conn(), "1001", 1, kDoctor);
+        seed::queue(conn(), "1002", 2, kDoctor);
+        desk = openDesk(conn());
+        QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    }
+    void cleanup()
+    {
+        desk.reset();
+        spy.reset();
+        tdb.reset();
+        redirectSerialDevice("COM1", QString());
+        redirectSerialDevice("COM2", QString());
+    }
+
+    void billOfTheFirstPatient()
+    {
+        QCOMPARE(desk->LaCountb1->text(), QStringLiteral("รายชื่อคนไข้ที่รอรับยา 2 รายชื่อ"));
+        QCOMPARE(desk->billNumber(), QStringLiteral("1001"));
+        QCOMPARE(desk->LaCredit1->text(), QStringLiteral("นายสมชาย   ใจดี   : อายุ 45 ปี :   คนไข้ชำระเงินสด"));
+        QCOMPARE(desk->Panel90->text(), QStringLiteral("24.50"));
+        QCOMPARE(desk->Panel87->text(), QStringLiteral("150.50"));
+        QCOMPARE(desk->Panel88->text(), QStringLiteral("300.00"));
+        QCOMPARE(desk->Panel54->text(), QStringLiteral("100.00"));
+        QCOMPARE(desk->LaTotal1->text(), QStringLiteral("475.00"));
+        QCOMPARE(desk->LaTotal1Buy->text(), QStringLiteral("110.00"));
+        QCOMPARE(desk->LaTotal->text(), QStringLiteral("575.00"));
+        QCOMPARE(desk->EdDiscount->text(), QStringLiteral("0.00"));
+        QCOMPARE(desk->CoDiscount->currentIndex(), 0);
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("575.00"));
+        QCOMPARE(desk->Label291->text(), kDoctor);
+        QCOMPARE(desk->Query15->recordCount(), 3);
+        QVERIFY(desk->pnlMeetDate->text().contains(QStringLiteral("  เวลา  09:00:00 ถึง 10:00:00")));
+        QVERIFY(desk->pnlMeetDate->text().contains(QStringLiteral(" พ.ศ.%1").arg(QDate::currentDate().addDays(1).year() + 543)));
+        QVERIFY(spy->texts().isEmpty());
+    }
+
+    void billOfTheLatestVisitWithSatangAndEmptyKinds()
+    {
+        seed::visit(conn(), "1001", kDoctor, 1, 40, 5);   // an older visit stays below
+        const qint64 latest = seed::visit(conn(), "1001", kDoctor, 4, 60, 2);
+        seed::line(conn(), latest, 1, 3, 33.33, 20, QStringLiteral("ยา"), QStringLiteral("หลังอาหาร"));
+        desk->DBGrid5DblClick();
+        QCOMPARE(desk->Query15->recordCount(), 1);
+        QCOMPARE(desk->Panel90->text(), QStringLiteral("99.99"));
+        QCOMPARE(desk->Panel87->text(), QStringLiteral("0.00"));
+        QCOMPARE(desk->Panel88->text(), QStringLiteral("0.00"));
+        QCOMPARE(desk->EdDiscount->text(), QStringLiteral("2.00"));
+        QCOMPARE(desk->LaTotal->text(), QStringLiteral("159.99"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("157.99"));
+        QVERIFY(desk->LaCredit1->text().endsWith(QStringLiteral("คนไข้บัตรเครดิต")));
+        QCOMPARE(desk->Memo15->toPlainText(), QStringLiteral("หลังอาหาร\n\n\n"));
+
+        // A visit without lines: the fee alone.
+        const qint64 bare = seed::visit(conn(), "1001", kDoctor, 1, 80);
+        Q_UNUSED(bare);
+        desk->DBGrid5DblClick();
+        QCOMPARE(desk->LaTotal1->text(), QStringLiteral("0.00"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("80.00"));
+    }
+
+    void appointmentShown_data()
+    {
+        QTest::addColumn<QList<int>>("days");        // appointments, days from today
+        QTest::addColumn<QStringList>("begins");
+        QTest::addColumn<int>("shownDay");          // -99: none
+        QTest::addColumn<QString>("shownBegin");
+        QTest::newRow("today counts") << QList<int>{0} << QStringList{"13:00:00"} << 0 << "13:00:00";
+        QTest::newRow("yesterday does not") << QList<int>{-1} << QStringList{"08:00:00"} << -99 << "";
+        QTest::newRow("earliest day") << QList<int>{9, 3, -2} << QStringList{"08:00:00", "15:00:00", "07:00:00"} << 3 << "15:00:00";
+        QTest::newRow("two on one day: earliest start, its own row")
+            << QList<int>{2, 2} << QStringList{"14:00:00", "08:30:00"} << 2 << "08:30:00";
+    }
+    void appointmentShown()
+    {
+        QFETCH(QList<int>, days);
+        QFETCH(QStringList, begins);
+        QFETCH(int, shownDay);
+        QFETCH(QString, shownBegin);
+        conn().exec("delete from appointment");
+        for (int i = 0; i < days.size(); ++i)
+            seed::appointment(conn(), "1001", QDate::currentDate().addDays(days[i]), begins[i],
+                              QStringLiteral("%1:59:00").arg(10 + i));
+        desk->DBGrid5DblClick();
+        if (shownDay == -99) {
+            QCOMPARE(desk->pnlMeetDate->text(), QStringLiteral("ไม่มีการนัดผู้ป่วย"));
+            return;
+        }
+        const int i = begins.indexOf(shownBegin);
+        QCOMPARE(desk->pnlMeetDate->text(),
+                 cashier::appointmentText(cashier::Appointment{QDate::currentDate().addDays(shownDay), shownBegin,
+                                                               QStringLiteral("%1:59:00").arg(10 + i)}));
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("checks");   // name=value after the commands
+        QTest::newRow("paid before cash opens the cash")
+            << QStringList{"paid"} << QStringList{kNotPaid} << QStringList{"EdCash=shown", "booked=0"};
+        QTest::newRow("cash below the net is refused silently")
+            << QStringList{"pgdn", "cash 574.99", "enter"} << QStringList{}
+            << QStringList{"LaCash=", "LaChange=", "EdCash=shown", "PaBig=hidden", "booked=0"};
+        QTest::newRow("cash equal to the net")
+            << QStringList{"pgdn", "cash 575", "enter"} << QStringList{}
+            << QStringList{"LaCash=575.00", "LaChange=0.00", "PaBig=shown", "PaNet=575.00", "EdCash=hidden", "receipt=0"};
+        QTest::newRow("Enter, Enter books and shows the next bill")
+            << QStringList{"pgdn", "cash 1000", "enter", "enter"} << QStringList{}
+            << QStringList{"booked=1", "bill=1002", "LaNet=30.00", "LaChange=", "PaBig=hidden", "receipt=1",
+                           "count=รายชื่อคนไข้ที่รอรับยา 1 รายชื่อ"};
+        QTest::newRow("10 % discount")
+            << QStringList{"percent", "discount 10", "pgdn", "cash 600", "enter"} << QStringList{}
+            << QStringList{"LaNet=517.50", "LaChange=82.50"};
+        QTest::newRow("a letter in the discount")
+            << QStringList{"discount 1x"} << QStringList{kNotANumberMessage}
+            << QStringList{"EdDiscount=1", "LaNet=574.00"};
+        QTest::newRow("discount above the total is refused")
+            << QStringList{"discount 600"} << QStringList{cashier::kDiscountAboveTotalMessage}
+            << QStringList{"EdDiscount=60", "LaNet=515.00"};
+        QTest::newRow("fee 12a: one message, 12 stored")
+            << QStringList{"fee 12a"} << QStringList{kNotANumberMessage}
+            << QStringList{"EdTotal2=12", "TOTAL2=12", "LaNet=487.00"};
+        QTest::newRow("fee emptied stores 0")
+            << QStringList{"fee "} << QStringList{} << QStringList{"EdTotal2=", "TOTAL2=0", "LaNet=475.00"};
+        QTest::newRow("a new net voids the cash taken")
+            << QStringList{"pgdn", "cash 600", "enter", "discount 5"} << QStringList{}
+            << QStringList{"LaChange=", "LaNet=570.00"};
+        QTest::newRow("arrow down bills the next patient")
+            << QStringList{"down"} << QStringList{} << QStringList{"bill=1002", "LaNet=30.00", "LaTotal=250.00"};
+        QTest::newRow("Enter in the queue reloads the same bill")
+            << QStringList{"discount 5", "enterQueue"} << QStringList{} << QStringList{"bill=1001", "LaNet=575.00"};
+        QTest::newRow("payer 3 pays 30 and empties the queue")
+            << QStringList{"pgdn", "cash 600", "enter", "paid", "pgdn", "cash 30", "enter", "paid"} << QStringList{}
+            << QStringList{"booked=2", "bill=", "LaNet=0.00", "receipt=2", "count=รายชื่อคนไข้ที่รอรับยา 0 รายชื่อ"};
+        QTest::newRow("empty queue")
+            << QStringList{"pgdn", "cash 600", "enter", "paid", "pgdn", "cash 30", "enter", "paid", "paid"}
+            << QStringList{kEmpty} << QStringList{"booked=2"};
+    }
+    void commands()
+    {
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, checks);
+        for (const QString &c : commands) {
+            run(desk.get(), c);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(spy->texts(), messages);
+        for (const QString &c : checks) {
+            const QString name = c.section('=', 0, 0);
+            QCOMPARE(name + "=" + check(desk.get(), name), c);
+        }
+    }
+
+    // The rows one booking writes, payer by payer.
+    void bookingRows_data()
+    {
+        QTest::addColumn<int>("credit");
+        QTest::addColumn<QList<double>>("prices");      // 3 drugs, 1 lab, 1 other
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QList<qint64>>("treat");        // TOTAL1BUY, TOTAL1, DISCOUNT, TOTAL2
+        QTest::addColumn<QList<double>>("login");        // COSTDRUG, DISCOUNT, NET, COSTDF
+        QTest::addColumn<QList<qint64>>("perVisit");     // COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET
+        // 3 x 33.33 + 150.50 + 0.49 = 250.98, fee 100: total 350.98.
+        QTest::newRow("payer 1 with satang")
+            << 1 << QList<double>{33.33, 150.50, 0.49} << "0.98" << "400" << QList<qint64>{160, 251, 1, 100}
+            << QList<double>{250.98, 0.98, 350.00, 100} << QList<qint64>{100, 151, 0, 100, 1, 350};
+        // 3 x 50 + 150 + 100 = 400, fee 100: total 500.00.
+        QTest::newRow("payer 2 on 500.00")
+            << 2 << QList<double>{50, 150, 100} << "0" << "0" << QList<qint64>{160, 400, 500, 100}
+            << QList<double>{400, 500, 0, 100} << QList<qint64>{150, 150, 100, 100, 500, 0};
+        QTest::newRow("payer 3 on 500.00")
+            << 3 << QList<double>{50, 150, 100} << "0" << "30" << QList<qint64>{160, 400, 470, 100}
+            << QList<double>{400, 470, 30, 100} << QList<qint64>{150, 150, 100, 100, 470, 30};
+    }
+    void bookingRows()
+    {
+        QFETCH(int, credit);
+        QFETCH(QList<double>, prices);
+        QFETCH(QString, discount);
+        QFETCH(QString, cash);
+        QFETCH(QList<qint64>, treat);
+        QFETCH(QList<double>, login);
+        QFETCH(QList<qint64>, perVisit);
+        desk.reset();
+        conn().exec("delete from patience2");
+        conn().exec("update login set COSTDRUG = 10.01, DISCOUNT = NULL, NET = 1.1, COSTDF = 0");
+        seed::patient(conn(), "HN-2026-0000000042", QStringLiteral("วิไล"), QStringLiteral("ใจงาม"), 30,
+                      QStringLiteral("นางสาว"));
+        const qint64 t = seed::visit(conn(), "HN-2026-0000000042", kDoctor, credit, 100);
+        seed::line(conn(), t, 1, 3, prices[0], 20, QStringLiteral("ยา"));
+        seed::line(conn(), t, 0, 1, prices[1], 100, QStringLiteral("แล็บ"));
+        seed::line(conn(), t, 2, 1, prices[2], 0, QStringLiteral("อื่นๆ"));
+        seed::queue(conn(), "HN-2026-0000000042", 5, kDoctor);
+        desk = openDesk(conn());
+        QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+        if (discount != "0")
+            run(desk.get(), "discount " + discount);
+        for (const QString &c : {QStringLiteral("pgdn"), "cash " + cash, QStringLiteral("enter"), QStringLiteral("paid")})
+            run(desk.get(), c);
+        QCOMPARE(spy->texts(), QStringList{});
+
+        QSqlQuery q = conn().run("select RECEIPTID, RECEIPTDATE, FINISH, TOTAL1BUY, TOTAL1, DISCOUNT, TOTAL2 "
+                                 "from treat where TREATID = :t", {{":t", t}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), qint64(1));
+        QCOMPARE(q.value(1).toString(), QDate::currentDate().toString("yyyy/MM/dd"));
+        QCOMPARE(q.value(2).toLongLong(), qint64(1));
+        QCOMPARE((QList<qint64>{q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong(),
+                                q.value(6).toLongLong()}), treat);
+
+        q = conn().run("select COSTDRUG, DISCOUNT, NET, COSTDF from login where LOGINID = :i", {{":i", sessionId}});
+        QVERIFY(q.next());
+        const QList<double> was{10.01, 0, 1.1, 0};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(q.value(i).toDouble(), std::round((was[i] + login[i]) * 100) / 100);
+
+        q = conn().run("select COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET, NUMBER, LOGINDATE, TREATID "
+                       "from sell_person");
+        QVERIFY(q.next());
+        QList<qint64> row;
+        for (int i = 0; i < 6; ++i)
+            row << q.value(i).toLongLong();
+        QCOMPARE(row, perVisit);
+        QCOMPARE(q.value(6).toString(), QStringLiteral("HN-2026-0000000042"));
+        QCOMPARE(q.value(7).toDate(), QDate::currentDate());
+        QCOMPARE(q.value(8).toLongLong(), t);
+        QVERIFY(!q.next());
+        QCOMPARE(count("select count(*) from patience2"), qint64(0));
+        QCOMPARE(desk->LaReceiptID->text(), QStringLiteral("1"));
+    }
+
+    void patientQueuedTwiceLeavesTheQueue()
+    {
+        seed::queue(conn(), "1001", 3, kDoctor);
+        desk->FormShow();
+        QCOMPARE(desk->LaCountb1->text(), QStringLiteral("รายชื่อคนไข้ที่รอรับยา 3 รายชื่อ"));
+        for (const QString &c : {"pgdn", "cash 575", "enter", "paid"})
+            run(desk.get(), c);
+        QCOMPARE(count("select count(*) from patience2 where NUMBER = '1001'"), qint64(0));
+        QCOMPARE(desk->LaCountb1->text(), QStringLiteral("รายชื่อคนไข้ที่รอรับยา 1 รายชื่อ"));
+        QCOMPARE(desk->billNumber(), QStringLiteral("1002"));
+    }
+
+    void noSessionRowStillBooks()
+    {
+        conn().exec("delete from login");
+        for (const QString &c : {"pgdn", "cash 575", "enter", "paid"})
+            run(desk.get(), c);
+        QCOMPARE(spy->texts(), QStringList{cashier::kNoSessionMessage});
+        QCOMPARE(count("select count(*) from sell_person"), qint64(1));
+        QCOMPARE(count("select FINISH from treat where TREATID = :t", {{":t", visitA}}), qint64(1));
+    }
+
+    void latestSessionOfTheDoctorTakesTheTakings()
+    {
+        const qint64 later = seed::session(conn(), kDoctor);
+        seed::session(conn(), QStringLiteral("พญ.วิไล ใจงาม"));
+        for (const QString &c : {"pgdn", "cash 575", "enter", "paid"})
+            run(desk.get(), c);
+        QCOMPARE(value("select NET from login where LOGINID = :i", {{":i", later}}).toDouble(), 575.0);
+        QVERIFY(value("select NET from login where LOGINID = :i", {{":i", sessionId}}).isNull());
+        QCOMPARE(count("select count(*) from login where NET is not null"), qint64(1));
+    }
+
+    void customerDisplaysShowTheNet()
+    {
+        PtyPair one, two;
+        QVERIFY(one.ok() && two.ok());
+        redirectSerialDevice("COM1", one.device());
+        redirectSerialDevice("COM2", two.device());
+        for (const QString &c : {"percent", "discount 10", "pgdn", "cash 1000", "enter"})
+            run(desk.get(), c);
+        QCOMPARE(one.readAll(), QByteArray("NET : 517.50 Bath"));
+        QCOMPARE(two.readAll(), QByteArray("NET : 517.50 Bath"));
+        // Social security: the net is "0".
+        run(desk.get(), "paid");
+        conn().exec("update treat set CREDIT = 2 where TREATID = :t", {{":t", visitB}});
+        desk->DBGrid5DblClick();
+        for (const QString &c : {"pgdn", "cash 0", "enter"})
+            run(desk.get(), c);
+        QCOMPARE(one.readAll(), QByteArray("NET : 0 Bath"));
+    }
+
+    void withoutTheRightAmountsStay()
+    {
+        desk->links.amountsRight = [] { return false; };
+        desk->Panel54->click();
+        QVERIFY(!desk->EdTotal2->isVisible());
+        desk->EdDiscount->setFocus();
+        desk->EdDiscount->selectAll();
+        typeText(desk->EdDiscount, "50");
+        QCOMPARE(desk->EdDiscount->text(), QStringLiteral("0.00"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("575.00"));
+    }
+
+    void linesChangedAfterTheCashBookNothing()
+    {
+        for (const QString &c : {"pgdn", "cash 1000", "enter"})
+            run(desk.get(), c);
+        auto other = tdb->newConnection();
+        seed::line(*other, visitA, 0, 1, 99.5, 0, QStringLiteral("แล็บเพิ่ม"));
+        run(desk.get(), "paid");
+        QCOMPARE(spy->texts(), QStringList{cashier::kBillChangedMessage});
+        QCOMPARE(count("select count(*) from sell_person"), qint64(0));
+        QCOMPARE(count("select RECEIPTID from maxid"), qint64(0));
+        QCOMPARE(count("select coalesce(FINISH, 0) from treat where TREATID = :t", {{":t", visitA}}), qint64(0));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("674.50"));   // the bill reloaded
+        QCOMPARE(desk->LaChange->text(), QString());
+    }
+
+    void failureMidBookingLeavesNothing()
+    {
+        for (const QString &c : {"pgdn", "cash 1000", "enter"})
+            run(desk.get(), c);
+        conn().exec("rename table sell_person to sell_person_away");
+        run(desk.get(), "paid");
+        conn().exec("rename table sell_person_away to sell_person");
+        QCOMPARE(spy->shown().size(), 1);
+        QCOMPARE(spy->shown().first().kind, MessageKind::Error);
+        QCOMPARE(count("select RECEIPTID from maxid"), qint64(0));
+        QCOMPARE(count("select coalesce(FINISH, 0) from treat where TREATID = :t", {{":t", visitA}}), qint64(0));
+        QVERIFY(value("select RECEIPTID from treat where TREATID = :t", {{":t", visitA}}).isNull());
+        QVERIFY(value("select NET from login").isNull());
+        QCOMPARE(count("select count(*) from patience2"), qint64(2));
+        // The desk can book once the table is back.
+        spy->clear();
+        run(desk.get(), "paid");
+        QCOMPARE(spy->texts(), QStringList{});
+        QCOMPARE(count("select RECEIPTID from treat where TREATID = :t", {{":t", visitA}}), qint64(1));
+    }
+
+    // Two cashiers pay the same visit: one booking, the other desk is told.
+    void oneVisitFromTwoDesks()
+    {
+        auto otherConn = tdb->newConnection();
+        auto other = openDesk(*otherConn);
+        other->links.amountsRight = [] { return true; };
+        for (const QString &c : {"pgdn", "cash 1000", "enter"}) {
+            run(desk.get(), c);
+            run(other.get(), c);
+        }
+        run(desk.get(), "paid");
+        run(other.get(), "paid");
+        QCOMPARE(spy->texts(), QStringList{cashier::kAlreadyPaidMessage});
+        QCOMPARE(count("select count(*) from sell_person"), qint64(1));
+        QCOMPARE(value("select NET from login").toDouble(), 575.0);
+        QCOMPARE(count("select RECEIPTID from maxid"), qint64(1));
+        QCOMPARE(other->billNumber(), QStringLiteral("1002"));
+    }
+
+    // Receipt numbers from two desks: distinct and without gaps, also when a
+    // booking in between is refused.
+    void receiptNumbersFromTwoDesks()
+    {
+        seed::patient(conn(), "1003", QStringLiteral("ใหม่"), QStringLiteral("มา"));
+        const qint64 visitC = seed::visit(conn(), "1003", kDoctor, 1, 70);
+        seed::queue(conn(), "1003", 3, kDoctor);
+        auto otherConn = tdb->newConnection();
+        auto other = openDesk(*otherConn);
+        other->links.amountsRight = [] { return true; };
+        run(other.get(), "down");                     // the other desk takes 1002
+        QCOMPARE(other->billNumber(), QStringLiteral("1002"));
+        for (const QString &c : {"pgdn", "cash 1000", "enter", "paid"})
+            run(desk.get(), c);                       // 1001
+        run(other.get(), "paid");                     // no cash yet: refused
+        for (const QString &c : {"pgdn", "cash 30", "enter", "paid"})
+            run(other.get(), c);                      // 1002
+        desk->requeryQueue();
+        QCOMPARE(desk->billNumber(), QStringLiteral("1003"));
+        for (const QString &c : {"pgdn", "cash 70", "enter", "paid"})
+            run(desk.get(), c);
+        QCOMPARE(value("select group_concat(RECEIPTID order by RECEIPTID) from treat").toString(), QStringLiteral("1,2,3"));
+        QCOMPARE(value("select RECEIPTID from treat where TREATID = :t", {{":t", visitC}}).toLongLong(), qint64(3));
+        QCOMPARE(count("select RECEIPTID from maxid"), qint64(3));
+        QCOMPARE(value("select NET from login").toDouble(), 575.0 + 30.0 + 70.0);
+    }
+
+    // Many bookings of one doctor at the same moment on their own
+    // connections: every one reaches the session row; one visit paid from two
+    // places books once.
+    void bookingsAtOnce()
+    {
+        desk.reset();
+        conn().exec("delete from patience2");
+        const int perThread = 8;
+        QList<qint64> visits;
+        for (int i = 0; i < 2 * perThread; ++i) {
+            const QString hn = QStringLiteral("T%1").arg(i);
+            seed::patient(conn(), hn, "ก", "ข");
+            const qint64 t = seed::visit(conn(), hn, kDoctor, 1, 10);
+            seed::line(conn(), t, 1, 1, 0.1, 0, "ยา");
+            seed::queue(conn(), hn, i);
+            visits << t;
+        }
+        const db::Target target = tdb->target();
+        std::atomic<int> booked{0}, errors{0};
+        auto worker = [&](int from, int n, const QString &name) {
+            try {
+                db::Connection c(name);
+                c.setTarget(target);
+                c.connect();
+                for (int i = from; i < from + n; ++i) {
+                    cashier::Payment p;
+                    p.hn = QStringLiteral("T%1").arg(i % (2 * perThread));
+                    p.treatId = visits[i % (2 * perThread)];
+                    p.sums = cashier::visitSums(c, p.treatId);
+                    p.credit = 1;
+                    p.fee = 1000;
+                    p.net = 1010;
+                    p.when = QDateTime::currentDateTime();
+                    if (cashier::bookPayment(c, p).status == cashier::Booking::Status::Booked)
+                        ++booked;
+                }
+            } catch (...) {
+                ++errors;
+            }
+        };
+        // Each thread pays its own eight visits, and also tries the other's.
+        std::thread a(worker, 0, 2 * perThread, QStringLiteral("desk-a"));
+        std::thread b(worker, perThread, 2 * perThread, QStringLiteral("desk-b"));
+        a.join();
+        b.join();
+        QCOMPARE(errors.load(), 0);
+        QCOMPARE(booked.load(), 2 * perThread);
+        QCOMPARE(count("select count(*) from sell_person"), qint64(2 * perThread));
+        QCOMPARE(count("select count(distinct RECEIPTID) from treat where FINISH = 1"), qint64(2 * perThread));
+        QCOMPARE(count("select max(RECEIPTID) from treat"), qint64(2 * perThread));
+        QCOMPARE(value("select NET from login").toDouble(), 10.10 * 2 * perThread);
+        QCOMPARE(value("select COSTDRUG from login").toDouble(), 0.10 * 2 * perThread);
+        QCOMPARE(count("select count(*) from patience2"), qint64(0));
+    }
+};
+
+QTEST_MAIN(TestCashierDesk)
+#include "tst_cashierdesk.moc"
