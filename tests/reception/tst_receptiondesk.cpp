@@ -1,0 +1,190 @@
+#include "common/itemsfile.h"
+#include "db/query.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "reception/examqueue.h"
+#include "reception/examroom.h"
+#include "reception/formpatience.h"
+#include "reception/formtype.h"
+#include "reception/pastvisits.h"
+#include "reception/pastvisitstore.h"
+#include "reception/waitingroom.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The patient window's reception commands that reach past the record
+// itself: the examination room, the history tab and the send command, as a
+// receptionist runs them (a second desk on its own connection).
+class TestReceptionDesk : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    TestDatabase *m_tdb = nullptr;
+    db::Target m_saved;
+    TaFormPatience *w = nullptr;
+
+    db::Connection &conn() { return m_tdb->conn(); }
+    qint64 count(const QString &sql) { return conn().scalar(sql).toLongLong(); }
+
+    // A visit sent to the doctor the way the visit dialog sends it.
+    qint64 send(const QString &hn, const QString &symptoms)
+    {
+        VisitEntry e;
+        e.hn = hn;
+        e.visitDate = QDate::currentDate();
+        e.payerText = payerTexts().at(0);
+        e.measurements = QStringList(6);
+        e.symptoms = symptoms;
+        return sendToDoctor(conn(), e, QDateTime::currentDateTime()).treatId;
+    }
+    QList<qint64> listedVisits() const
+    {
+        QList<qint64> ids;
+        for (int r = 0; r < w->pastVisits->Query37->recordCount(); ++r)
+            ids << w->pastVisits->Query37->fieldAt(r, "TREATID").asInt64();
+        return ids;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setFont(QFont(QStringLiteral("Garuda"), 10));
+        QVERIFY(QDir(m_dir.path()).mkpath("Items"));
+        setProgramFolder(m_dir.path() + "/");
+        writeItemsFile(itemsFile(m_dir.path() + "/", "t_num.txt"), "HN-0009\r\n");
+        m_tdb = new TestDatabase;
+        m_saved = db::Connection::main().target();
+        db::Connection::main().setTarget(m_tdb->target());
+        db::Connection::main().connect();
+        w = createFormPatience();
+        w->links.proDir = [this] { return m_dir.path() + "/"; };
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    void cleanupTestCase()
+    {
+        delete aFormType;
+        delete w;
+        db::Connection::main().disconnect();
+        db::Connection::main().setTarget(m_saved);
+        delete m_tdb;
+        setProgramFolder(QString());
+    }
+    void init()
+    {
+        for (const char *t : {"patience", "patience1", "patience2", "treat", "sell"})
+            conn().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        conn().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL) values "
+                    "('HN-1', 'นาย', 'สมชาย', 'ใจดี'), ('HN-2', 'นาง', 'สมศรี', 'มีสุข')");
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+    }
+
+    // Taking the patient out of the examination room removes the visit just
+    // opened; the history tab, open on that patient, is read again at once:
+    // it no longer shows the visit and an edit there goes to a visit that is
+    // still recorded.
+    void historyReReadAfterRemoval_data()
+    {
+        QTest::addColumn<bool>("olderVisit");
+        QTest::newRow("only the removed visit") << false;
+        QTest::newRow("an older visit stays") << true;
+    }
+    void historyReReadAfterRemoval()
+    {
+        QFETCH(bool, olderVisit);
+        qint64 older = 0;
+        if (olderVisit) {
+            conn().exec("insert into treat (NUMBER, TREATDATE, TREATDETAIL) values ('HN-1', '2025-05-01', 'เก่า')");
+            older = conn().lastInsertId();
+        }
+        const qint64 removed = send("HN-1", "ไข้");
+        w->openPatient("HN-1");
+        QCOMPARE(w->pastVisits->currentTreatId(), removed);
+
+        w->PageControl1->setCurrentWidget(w->TabSheet3);   // "คนไข้รอตรวจ"
+        QVERIFY(w->waitingRoom->Query2->locateExact("NUMBER", QStringLiteral("HN-1")));
+        MessageSpy spy;
+        w->waitingRoom->SpeedButton121->click();
+        QVERIFY(spy.shown().isEmpty());
+        QCOMPARE(count("select count(*) from patience1"), 0);
+
+        QCOMPARE(listedVisits(), olderVisit ? QList<qint64>{older} : QList<qint64>{});
+        QCOMPARE(w->pastVisits->currentTreatId(), older);
+        QCOMPARE(w->pastVisits->Memo44->toPlainText(), olderVisit ? QStringLiteral("เก่า") : QString());
+        if (olderVisit) {
+            w->pastVisits->Memo45->setPlainText(QStringLiteral("ตรวจแล้ว"));
+            w->pastVisits->Button1->click();
+            QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", older}}).toString(),
+                     QStringLiteral("ตรวจแล้ว"));
+        }
+        QVERIFY(spy.shown().isEmpty());
+    }
+
+    // Another desk takes the patient out while this desk has the visit on
+    // its history tab: a correction saved here is not silently lost, it is
+    // refused with a message and the tab shows what is recorded now.
+    void historyEditAfterOtherDeskRemoved_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("notes") << "notes";
+        QTest::newRow("lab result") << "lab";
+    }
+    void historyEditAfterOtherDeskRemoved()
+    {
+        QFETCH(QString, edit);
+        const qint64 visit = send("HN-2", "ไอ");
+        conn().exec("insert into sell (TREATID, TYPE, NAME, QUANTITY) values (:t, '0', 'CBC', 1)", {{":t", visit}});
+        w->openPatient("HN-2");
+        QCOMPARE(w->pastVisits->currentTreatId(), visit);
+
+        auto other = m_tdb->newConnection();
+        removeFromExaminationRoom(*other, "HN-2");
+        QCOMPARE(count("select count(*) from treat"), 0);
+
+        MessageSpy spy;
+        if (edit == "notes") {
+            w->pastVisits->Memo44->setPlainText(QStringLiteral("ไอมาก"));
+            w->pastVisits->Button1->click();
+        } else {
+            w->pastVisits->Memo24->setPlainText(QStringLiteral("ปกติ"));
+            w->pastVisits->Button3->click();
+        }
+        QCOMPARE(spy.texts(), QStringList{pastvisits::kVisitGoneMessage});
+        QVERIFY(listedVisits().isEmpty());
+        QCOMPARE(w->pastVisits->currentTreatId(), 0);
+        QCOMPARE(count("select count(*) from treat"), 0);
+    }
+
+    // The window's send command with no patient number refuses before the
+    // dialog opens.
+    void sendWithoutNumberRefused()
+    {
+        conn().exec("insert into patience (NUMBER, NAMEF) values ('', 'ไม่มีรหัส')");
+        w->openPatient(QString());
+        MessageSpy spy;
+        w->SpWaitClick();
+        QCOMPARE(spy.texts(), QStringList{kNoPatientNumberMessage});
+        QVERIFY(!aFormType || !aFormType->isVisible());
+        QCOMPARE(count("select count(*) from patience1"), 0);
+        QCOMPARE(count("select count(*) from treat"), 0);
+
+        // A numbered patient opens the dialog, owned by the patient window.
+        w->openPatient("HN-1");
+        w->SpWaitClick();
+        QVERIFY(aFormType && aFormType->isVisible());
+        QCOMPARE(aFormType->parentWidget(), static_cast<QWidget *>(w));
+        aFormType->hide();
+    }
+};
+
+QTEST_MAIN(TestReceptionDesk)
+#include "tst_receptiondesk.moc"
