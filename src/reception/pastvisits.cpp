@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,6 +61,26 @@ public:
         return db::QueryModel::data(index, role);
     }
 };
+
+// A line grid fits its pane: the name column takes the room left over and
+// the figures keep widths their texts need, so no column hides behind a
+// horizontal scroll bar.
+void fitLineColumns(QTableView *view, const QStringList &widestFigures)
+{
+    QHeaderView *h = view->horizontalHeader();
+    h->setStretchLastSection(false);
+    h->setMinimumSectionSize(40);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QFontMetrics fm(view->font());
+    const QFontMetrics hm(h->font());
+    for (int c = 1; c <= widestFigures.size() && c < view->model()->columnCount(); ++c) {
+        const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+        h->setSectionResizeMode(c, QHeaderView::Interactive);
+        view->setColumnWidth(c, std::max(fm.horizontalAdvance(widestFigures.at(c - 1)),
+                                         hm.horizontalAdvance(caption)) + 20);
+    }
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
 
 QLineEdit *makeEdit(QWidget *parent, bool readOnly = false)
 {
@@ -238,7 +259,8 @@ void PastVisitsPage::buildUi()
                                                   {QStringLiteral("UNIT"), QStringLiteral("หน่วย")},
                                                   {QStringLiteral("PRICE"), QStringLiteral("ราคา")},
                                                   {QStringLiteral("PRICETOTAL"), QStringLiteral("รวม")}});
-        DBGrid53->setColumnWidth(0, 220);
+        fitLineColumns(DBGrid53, {QStringLiteral("99999"), QStringLiteral("หลอดหยด"),
+                                  QStringLiteral("99,999.00"), QStringLiteral("999,999.00")});
         v->addWidget(DBGrid53, 1);
         auto *use = new QHBoxLayout;
         use->addWidget(new QLabel(QStringLiteral("วิธีใช้:"), TabSheet54), 0, Qt::AlignTop);
@@ -269,7 +291,7 @@ void PastVisitsPage::buildUi()
         v->addLayout(pick);
         DBGrid20 = makeGrid(TabSheet55, Query38, {{QStringLiteral("NAME"), QStringLiteral("ชื่อ")},
                                                   {QStringLiteral("PRICE"), QStringLiteral("ราคา")}});
-        DBGrid20->setColumnWidth(0, 260);
+        fitLineColumns(DBGrid20, {QStringLiteral("99,999.00")});
         v->addWidget(DBGrid20, 1);
         auto *res = new QHBoxLayout;
         res->addWidget(new QLabel(QStringLiteral("ผลแล็บ:"), TabSheet55), 0, Qt::AlignTop);
@@ -298,7 +320,7 @@ void PastVisitsPage::buildUi()
         v->addLayout(pick);
         DBGrid68 = makeGrid(TabSheet61, Query54, {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
                                                   {QStringLiteral("PRICE"), QStringLiteral("ราคา")}});
-        DBGrid68->setColumnWidth(0, 260);
+        fitLineColumns(DBGrid68, {QStringLiteral("99,999.00")});
         v->addWidget(DBGrid68, 1);
     }
 

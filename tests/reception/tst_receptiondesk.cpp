@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -162,6 +165,40 @@ private slots:
         QVERIFY(listedVisits().isEmpty());
         QCOMPARE(w->pastVisits->currentTreatId(), 0);
         QCOMPARE(count("select count(*) from treat"), 0);
+    }
+
+    // At 1366 x 768 the history tab's line grids show every column, the
+    // drug lines' total included, without a horizontal scroll bar.
+    void lineGridsFitTheScreen()
+    {
+        const qint64 visit = send("HN-1", "ไข้");
+        conn().exec("insert into sell (TREATID, TYPE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL) values "
+                    "(:t, '1', 'พาราเซตามอล 500 มก. (ยาเม็ด)', 20, 'เม็ด', 1.5, 30),"
+                    "(:t, '1', 'อะม็อกซีซิลลิน 500 มก.', 21, 'แคปซูล', 4.25, 89.25),"
+                    "(:t, '0', 'ตรวจเลือด CBC', 1, '', 250, 250)",
+                    {{":t", visit}});
+        w->resize(1366, 768);
+        w->openPatient("HN-1");
+        w->PageControl13->setCurrentWidget(w->TabSheet27);
+        PastVisitsPage *p = w->pastVisits;
+        for (QWidget *tab : {p->TabSheet54, p->TabSheet55, p->TabSheet61}) {
+            p->PageControl20->setCurrentWidget(tab);
+            QApplication::processEvents();
+            for (QTableView *grid : tab->findChildren<QTableView *>()) {
+                if (!grid->isVisible())
+                    continue;
+                QVERIFY2(grid->horizontalHeader()->length() <= grid->viewport()->width(),
+                         qPrintable(QStringLiteral("%1 > %2").arg(grid->horizontalHeader()->length())
+                                        .arg(grid->viewport()->width())));
+                QVERIFY(!grid->horizontalScrollBar()->isVisible());
+                QVERIFY(grid->columnWidth(0) >= 150);   // the name column keeps room to read
+            }
+        }
+        p->PageControl20->setCurrentWidget(p->TabSheet54);
+        const QString dir = qEnvironmentVariable("TOLVARO_SHOTS");
+        if (!dir.isEmpty())
+            w->grab().save(dir + QStringLiteral("/history_drugs_1366.png"));
+        w->PageControl13->setCurrentIndex(0);
     }
 
     // The window's send command with no patient number refuses before the
