@@ -6,6 +6,7 @@
 #include "reception/examroom.h"
 #include "reception/formpatience.h"
 #include "reception/formtype.h"
+#include "reception/patientprints.h"
 #include "reception/pastvisits.h"
 #include "reception/pastvisitstore.h"
 #include "reception/waitingroom.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -199,6 +201,43 @@ private slots:
         if (!dir.isEmpty())
             w->grab().save(dir + QStringLiteral("/history_drugs_1366.png"));
         w->PageControl13->setCurrentIndex(0);
+    }
+
+    // The visit dialog over the patient window and the patient card's
+    // preview, on a 1366 x 768 screen, for a look (TOLVARO_SHOTS names a
+    // folder; run on a real display, e.g. Xvfb with a window manager).
+    void pictures()
+    {
+        const QString dir = qEnvironmentVariable("TOLVARO_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("TOLVARO_SHOTS not set");
+        conn().exec("update patience set BIRTHDAY = '5/มีนาคม/2520', SOCSEC = 49 where NUMBER = 'HN-1'");
+        conn().exec("insert into treat (NUMBER, CREDIT, DAY1) values ('HN-1', 2, '168')");
+        w->showMaximized();
+        w->openPatient("HN-1");
+        w->SpWaitClick();
+        QVERIFY(aFormType && aFormType->isVisible());
+        aFormType->Edit2->setText(QStringLiteral("65"));
+        aFormType->Memo1->setPlainText(QStringLiteral("ไข้ ไอ เจ็บคอ มา 2 วัน"));
+        w->activateWindow();   // the patient window clicked: the dialog stays above it
+        QTest::qWait(500);
+        QApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/visit_dialog_1366.png"));
+        aFormType->hide();
+
+        w->links.practiceHeader = [] {
+            return PracticeHeader{QStringLiteral("คลินิกหมอสมศักดิ์"),
+                                  QStringLiteral("999/99 หมู่ 12 ถ.พหลโยธิน ต.สบตุ๋ย อ.เมืองลำปาง จ.ลำปาง 52100"
+                                                 " ใกล้ตลาดอัศวิน"),
+                                  QStringLiteral("054-123456"), QStringLiteral("17.00-20.00 น.")};
+        };
+        w->SpPrintClick();
+        w->links.practiceHeader = {};
+        QTest::qWait(800);
+        QApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/patient_card_preview_1366.png"));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != w && top->isVisible() && top != aFormType)
+                top->close();
+        }
     }
 
     // The window's send command with no patient number refuses before the
