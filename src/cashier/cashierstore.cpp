@@ -79,7 +79,8 @@ BillSums visitSums(db::Connection &c, qint64 treatId)
 
 void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht)
 {
-    c.exec(QStringLiteral("update treat set TOTAL2 = :fee where TREATID = :id"),
+    // A visit paid meanwhile keeps the fee it was booked with.
+    c.exec(QStringLiteral("update treat set TOTAL2 = :fee where TREATID = :id and COALESCE(FINISH, 0) <> 1"),
            {{":fee", feeBaht}, {":id", treatId}});
 }
 

@@ -42,7 +42,7 @@ std::optional<Appointment> nextAppointment(db::Connection &c, const QString &hn)
 // The sums of a visit's lines, read now.
 BillSums visitSums(db::Connection &c, qint64 treatId);
 
-// Writes the doctor's fee (whole baht) of a visit.
+// Writes the doctor's fee (whole baht) of a visit not yet paid.
 void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht);
 
 // A payment as the desk shows it.

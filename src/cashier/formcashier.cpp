@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -66,6 +67,25 @@ QPushButton *makeAmountButton(QWidget *parent, const char *name, const QRect &r)
     b->setStyleSheet(QStringLiteral("text-align: right; padding-right: 6px;"));
     return b;
 }
+
+// Prices and line amounts in the bill grid: thousands separated, two
+// decimals, right-aligned.
+class AmountDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &) const override
+    {
+        bool ok = false;
+        const double v = value.toString().toDouble(&ok);
+        return ok ? formatAmount(v, AmountFormat::Grouped) : value.toString();
+    }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
 
 QLabel *makeHolder(QWidget *parent, const char *name, const QString &text = QString())
 {
@@ -113,9 +133,10 @@ void TaFormCashier::build()
     DBGrid5->setGeometry(4, 40, 286, 350);
     db::linkView(DBGrid5, Query9Model);
     DBGrid5->verticalHeader()->hide();
-    DBGrid5->setColumnWidth(0, 70);
-    DBGrid5->setColumnWidth(1, 50);
-    DBGrid5->setColumnWidth(2, 80);
+    DBGrid5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DBGrid5->setColumnWidth(0, 64);
+    DBGrid5->setColumnWidth(1, 52);
+    DBGrid5->setColumnWidth(2, 72);
     DBGrid5->horizontalHeader()->setStretchLastSection(true);
 
     auto *meet = new QGroupBox(QStringLiteral("การนัดคนไข้ครั้งต่อไป"), TabSheet1);
@@ -164,6 +185,8 @@ void TaFormCashier::build()
     DBGrid6->setColumnWidth(3, 70);
     DBGrid6->setColumnWidth(4, 80);
     DBGrid6->horizontalHeader()->setStretchLastSection(true);
+    DBGrid6->setItemDelegateForColumn(4, new AmountDelegate(DBGrid6));
+    DBGrid6->setItemDelegateForColumn(5, new AmountDelegate(DBGrid6));
 
     // Kind totals and the fee, left; the payment, right.
     const int rowH = 32, left = 8, right = 340;
@@ -293,7 +316,8 @@ void TaFormCashier::build()
     connect(Panel54, &QPushButton::clicked, this, guard(this, [this] { Panel54Click(); }));
     connect(EdTotal2, &QLineEdit::textChanged, this, guard(this, [this] { EdTotal2Change(); }));
     EdTotal2->installEventFilter(this);
-    connect(EdTotal2, &QLineEdit::editingFinished, this, [this] {
+    // Enter ends the in-place edit; a message box taking the focus does not.
+    connect(EdTotal2, &QLineEdit::returnPressed, this, [this] {
         if (EdTotal2->isVisible()) {
             EdTotal2->hide();
             Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
