@@ -169,7 +169,6 @@ TabParts makeTakingsTab(QTabWidget *pages, const QString &caption, const TabName
     bottom->addWidget(new QLabel(QStringLiteral("รวมเงิน"), t.sheet));
     t.total = new QLabel(QStringLiteral("0.00"), t.sheet);
     t.total->setObjectName(QLatin1String(n.total));
-    t.total->setAccessibleName(QStringLiteral("รวมเงิน"));
     t.total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t.total->setMinimumWidth(160);
     QFont f = t.total->font();
@@ -210,13 +209,14 @@ void openList(db::Query *q, Statement &last, const Statement &next, const QStrin
         q->first();
 }
 
-QList<TakingsModel::Column> patientColumns(const QString &dateField, int dateWidth)
+// The visit date and the patient's number and name, with their widths.
+QList<TakingsModel::Column> patientColumns(int titleWidth, int firstWidth, int lastWidth)
 {
-    return {{dateField, QStringLiteral("วันที่"), Kind::Date, dateWidth},
-            {QStringLiteral("NUMBER"), QStringLiteral("รหัส"), Kind::Text, 90},
-            {QStringLiteral("NAMET"), QString(), Kind::Text, 65},
-            {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ"), Kind::Text, 120},
-            {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล"), Kind::Text, 130}};
+    return {{QStringLiteral("TREATDATE"), QStringLiteral("วันที่"), Kind::Date, 85},
+            {QStringLiteral("NUMBER"), QStringLiteral("รหัส"), Kind::Text, 85},
+            {QStringLiteral("NAMET"), QString(), Kind::Text, titleWidth},
+            {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ"), Kind::Text, firstWidth},
+            {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล"), Kind::Text, lastWidth}};
 }
 
 } // namespace
@@ -309,7 +309,7 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
     Spcondition1 = hiddenLabel(Panel96, "Spcondition1");
 
     // Tab 3: social security.
-    QList<TakingsModel::Column> socsec = patientColumns(QStringLiteral("TREATDATE"), 90);
+    QList<TakingsModel::Column> socsec = patientColumns(65, 120, 130);
     socsec << TakingsModel::Column{QStringLiteral("SOCSECNO"), QStringLiteral("เลขที่ประกันสังคม"), Kind::Text, 130}
            << TakingsModel::Column{QStringLiteral("SOCSECMONEY"), QStringLiteral("จำนวนเงิน"), Kind::Whole, 80}
            << TakingsModel::Column{QStringLiteral("SOCSECHOSP"), QStringLiteral("สังกัด"), Kind::Text, 220};
@@ -339,10 +339,10 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
     Label10 = hiddenLabel(Panel11, "Label10");
 
     // Tab 4: the 30-baht scheme.
-    QList<TakingsModel::Column> health = patientColumns(QStringLiteral("TREATDATE"), 90);
+    QList<TakingsModel::Column> health = patientColumns(65, 120, 130);
     health << TakingsModel::Column{QStringLiteral("HEALTHNO"), QStringLiteral("เลขที่บัตร"), Kind::Text, 130}
-           << TakingsModel::Column{QStringLiteral("HEALTHHOSP"), QStringLiteral("สถานพยาบาล1"), Kind::Text, 170}
-           << TakingsModel::Column{QStringLiteral("HEALTHHOSP2"), QStringLiteral("สถานพยาบาล2"), Kind::Text, 170};
+           << TakingsModel::Column{QStringLiteral("HEALTHHOSP"), QStringLiteral("สถานพยาบาล1"), Kind::Text, 160}
+           << TakingsModel::Column{QStringLiteral("HEALTHHOSP2"), QStringLiteral("สถานพยาบาล2"), Kind::Text, 160};
     DataSource4 = new TakingsModel(Query41, health, this);
     TabParts t4 = makeTakingsTab(PageControl18, QStringLiteral("คนไข้ประกันสุขภาพ 30 บาท"),
                                  {"TabSheet42", "Panel12",
@@ -362,12 +362,12 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
     Label205 = hiddenLabel(Panel12, "Label205");
 
     // Tab 5: credit cards.
-    QList<TakingsModel::Column> cards = patientColumns(QStringLiteral("TREATDATE"), 90);
-    cards << TakingsModel::Column{QStringLiteral("TT"), QStringLiteral("เงินสุทธิ"), Kind::Money, 90}
-          << TakingsModel::Column{QStringLiteral("CardType"), QStringLiteral("ประเภทบัตรเครดิต"), Kind::Text, 110}
-          << TakingsModel::Column{QStringLiteral("CardNumber"), QStringLiteral("หมายเลขบัตร"), Kind::Card, 150}
+    QList<TakingsModel::Column> cards = patientColumns(40, 85, 90);
+    cards << TakingsModel::Column{QStringLiteral("TT"), QStringLiteral("เงินสุทธิ"), Kind::Money, 80}
+          << TakingsModel::Column{QStringLiteral("CardType"), QStringLiteral("ประเภทบัตรเครดิต"), Kind::Text, 120}
+          << TakingsModel::Column{QStringLiteral("CardNumber"), QStringLiteral("หมายเลขบัตร"), Kind::Card, 158}
           << TakingsModel::Column{QStringLiteral("expMount"), QStringLiteral("บัตรหมดอายุเดือน"), Kind::Text, 110}
-          << TakingsModel::Column{QStringLiteral("expYear"), QStringLiteral("บัตรหมดอายุปี"), Kind::Text, 100};
+          << TakingsModel::Column{QStringLiteral("expYear"), QStringLiteral("บัตรหมดอายุปี"), Kind::Text, 90};
     DataSource5 = new TakingsModel(qry, cards, this);
     TabParts t5 = makeTakingsTab(PageControl18, QStringLiteral("คนไข้บัตรเครดิต"),
                                  {"TabSheet1", "Panel1", {"rbToday", "rbBetween", "rbThisMount", "rbSameMount", "rbAll"},

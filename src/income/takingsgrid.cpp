@@ -52,7 +52,7 @@ QVariant TakingsModel::data(const QModelIndex &index, int role) const
         switch (kind) {
         case Kind::Money:
         case Kind::Whole:
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         case Kind::Date:
         case Kind::Time:
         case Kind::Card:

@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(m->data(m->index(0, 5)).toString(), QStringLiteral("650.00"));
         QCOMPARE(m->data(m->index(1, 5)).toString(), QStringLiteral("200.00"));
         QCOMPARE(m->data(m->index(0, 5), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-                 Qt::AlignRight | Qt::AlignVCenter);
+                 Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         QCOMPARE(m->data(m->index(0, 7)).toString(), QStringLiteral("XXXX-XXXX-XXXX-4242"));
         QCOMPARE(m->data(m->index(1, 7)).toString(), QString());   // a patient without a card row
         QCOMPARE(win.w->DataSource1->data(win.w->DataSource1->index(0, 8)).toString(), QStringLiteral("1,000.50"));
