@@ -7,6 +7,7 @@
 #include "reception/periodlists.h"
 #include "reception/waitingroom.h"
 
+#include "common/fieldcheck.h"
 #include "common/itemsfile.h"
 #include "common/numbers.h"
 #include "common/thaidate.h"
@@ -36,6 +37,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,10 +50,8 @@ TaFormPatience *aFormPatience = nullptr;
 
 namespace {
 
-// The lists with no patient: the register's columns and no row, whatever
-// numbers the register holds.
-const QString kEmptyList = QStringLiteral("Select * from patience where 1 = 0");
-const QString kEmptySearch = QStringLiteral("Select number, namet, namef, namel from patience where 1 = 0");
+const QString kNoPatientToEditMessage = QStringLiteral("ไม่มีคนไข้ที่เปิดไว้ให้แก้ไข กรุณาเลือกคนไข้ก่อน");
+const QString kNoPatientToDeleteMessage = QStringLiteral("กรุณาเลือกคนไข้ที่จะลบก่อน");
 
 struct DigitGroup
 {
@@ -68,6 +70,13 @@ struct TaFormPatience::Private
     DigitGroup iden{}, socsec{};
     QPushButton *SpDelete = nullptr;
     db::Query *qryEX = nullptr;   // the patient-list export's own rows
+    // What the record fields showed right after the patient was opened: a
+    // save writes only what differs from it.
+    bool loaded = false;
+    PatientRecord loadedRecord;
+    CreditCard loadedCard;
+    QString proposedNumber;       // the automatic number the new record was given
+    QString historyNumber;        // whose visits the history tab lists
 };
 
 namespace {
@@ -78,6 +87,27 @@ QLineEdit *digitEdit(int maxLen, QWidget *parent)
     e->setMaxLength(maxLen);
     e->setFixedWidth(14 + 11 * maxLen);
     return e;
+}
+
+// A memo that takes no more than `width` characters as stored; `perLine` is
+// what storing adds to each line (the employer's address ends every line in
+// CR LF, one character more than the memo's line break).
+void limitPlainText(QPlainTextEdit *memo, int width, int perLine = 0)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width, perLine] {
+        const QString text = memo->toPlainText();
+        const qsizetype lines = text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1;
+        const qsizetype over = text.size() + lines * perLine - width;
+        if (over <= 0)
+            return;
+        // Whatever was just typed or pasted beyond the width is taken back.
+        QTextCursor c = memo->textCursor();
+        const int at = c.position();
+        c.setPosition(std::max(0, at - int(over)));
+        c.setPosition(at, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        memo->setTextCursor(c);
+    });
 }
 
 QComboBox *editableCombo(QWidget *parent, const QStringList &items = {}, int width = 0)
@@ -119,8 +149,8 @@ QString comboText(const QComboBox *c) { return c->currentText(); }
 
 } // namespace
 
-TaFormPatience::TaFormPatience(QWidget *parent)
-    : ModuleWindow(parent), d(new Private)
+TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
+    : ModuleWindow(parent), m_db(connection ? connection : &db::Connection::main()), d(new Private)
 {
     setWindowTitle(QStringLiteral("Tolvaro3.0"));
     Panel1 = new QWidget(this);
@@ -137,21 +167,21 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     };
     TabSheet1 = page(PageControl1, QStringLiteral("รายชื่อคนไข้"));
     TabSheet3 = page(PageControl1, QStringLiteral("คนไข้รอตรวจ"));
-    periodLists = new PeriodListsPage(db::Connection::main(), this);
+    periodLists = new PeriodListsPage(conn(), this);
     periodLists->moveSheetsTo(PageControl1, 1);
     TabSheet49 = periodLists->TabSheet49;
     TabSheet2 = periodLists->TabSheet2;
     TabSheet56 = periodLists->TabSheet56;
     TabSheet26 = page(PageControl13, QStringLiteral("ข้อมูลผู้ป่วย"));
     TabSheet27 = page(PageControl13, QStringLiteral("ข้อมูลเก่า"));
-    pastVisits = new PastVisitsPage(db::Connection::main(), TabSheet27);
+    pastVisits = new PastVisitsPage(conn(), TabSheet27);
     (new QVBoxLayout(TabSheet27))->addWidget(pastVisits);
     PageControl20 = pastVisits->PageControl20;
     TabSheet53 = pastVisits->TabSheet53;
     pastVisits->author = [this] {
         return links.author ? links.author() : orders::LineAuthor{};
     };
-    waitingRoom = new WaitingRoomPage(db::Connection::main(), TabSheet3);
+    waitingRoom = new WaitingRoomPage(conn(), TabSheet3);
     (new QVBoxLayout(TabSheet3))->addWidget(waitingRoom);
     connect(PageControl1, &QTabWidget::currentChanged, this, guard(this, [this] {
                 if (PageControl1->currentWidget() == TabSheet3)
@@ -172,8 +202,8 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     const int Y = currentBuddhistYear();
 
     // ---- Patient list tab.
-    Query1 = new db::Query(this);
-    ano = new db::Query(this);
+    Query1 = new db::Query(conn(), this);
+    ano = new db::Query(conn(), this);
     auto *listLay = new QVBoxLayout(TabSheet1);
     EdFind = new QLineEdit;
     Sp26 = new QToolButton;
@@ -218,9 +248,10 @@ TaFormPatience::TaFormPatience(QWidget *parent)
         return grid;
     };
     DBGrid5 = patientGrid(ano, d->searchModel);
-    listLay->addWidget(DBGrid5, 3);
+    // The search result needs a few rows; the patient list is the main list.
+    listLay->addWidget(DBGrid5, 2);
     DBGrid1 = patientGrid(Query1, d->listModel);
-    listLay->addWidget(DBGrid1, 1);
+    listLay->addWidget(DBGrid1, 3);
 
     auto nav = [&](const QString &t, int which) {
         auto *b = new QToolButton;
@@ -240,7 +271,7 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     listLay->addWidget(row(TabSheet1, {nav(QStringLiteral("|<"), 0), nav(QStringLiteral("<"), 1),
                                        nav(QStringLiteral(">"), 2), nav(QStringLiteral(">|"), 3), BuMem,
                                        d->SpDelete, SpeedButton187, SpeedButton120}));
-    d->qryEX = new db::Query(this);
+    d->qryEX = new db::Query(conn(), this);
     auto *SpeedButton32 = new QPushButton(QStringLiteral("เพิ่มข้อมูล"));
     SpeedButton32->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
     SpWait = new QToolButton;
@@ -261,10 +292,21 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     // buttons act on the row's patient.
     periodLists->Query1 = Query1;
     periodLists->openPatient = [this] { DBGrid1DblClick(); };
-    periodLists->periodTabShown = [this] { Button18->setEnabled(false); };
-    for (auto [sheet, card, examCard] : {std::tuple{TabSheet49, periodLists->SpeedButton12, periodLists->SpeedButton13},
-                                         std::tuple{TabSheet2, periodLists->SpeedButton16, periodLists->SpeedButton17},
-                                         std::tuple{TabSheet56, periodLists->SpeedButton20, periodLists->SpeedButton21}}) {
+    // Only the day tab takes the edit command away; the patient-list tab
+    // gives it back, the month and year tabs leave it as it is.
+    periodLists->periodTabShown = [this] {
+        if (TabSheet49->isVisible())
+            Button18->setEnabled(false);
+    };
+    for (auto [sheet, card, examCard, add] :
+         {std::tuple{TabSheet49, periodLists->SpeedButton12, periodLists->SpeedButton13, &SpeedButton11},
+          std::tuple{TabSheet2, periodLists->SpeedButton16, periodLists->SpeedButton17, &SpeedButton15},
+          std::tuple{TabSheet56, periodLists->SpeedButton20, periodLists->SpeedButton21, &SpeedButton19}}) {
+        *add = new QToolButton;
+        (*add)->setText(QStringLiteral("เพิ่มข้อมูล"));
+        (*add)->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
+        periodLists->buttonRow(sheet)->insertWidget(0, *add);
+        connect(*add, &QToolButton::clicked, this, guard(this, [this] { SpeedButton32Click(); }));
         auto *send = new QToolButton;
         send->setText(QStringLiteral("ส่งตรวจรักษา"));
         send->setToolTip(QStringLiteral("ส่งตรวจรักษา"));
@@ -327,7 +369,9 @@ TaFormPatience::TaFormPatience(QWidget *parent)
                     r++, 1);
 
     MAddress = new QPlainTextEdit;
-    MAddress->setFixedHeight(50);
+    // Three address lines show whole, with the Thai marks above and below.
+    MAddress->setFixedHeight(MAddress->fontMetrics().lineSpacing() * 3 + 2 * MAddress->frameWidth()
+                             + int(2 * MAddress->document()->documentMargin()) + 4);
     form->addWidget(label(QStringLiteral("ที่อยู่")), r, 0);
     form->addWidget(MAddress, r++, 1);
     cbLocalAddress1 = editableCombo(nullptr, {}, 150);
@@ -452,6 +496,42 @@ TaFormPatience::TaFormPatience(QWidget *parent)
             formScroll->ensureWidgetVisible(now);
     });
 
+    // ---- Each field holds at most what its column holds.
+    auto limit = [](QWidget *w, int width) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setMaxLength(width);
+        else if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
+            c->lineEdit()->setMaxLength(width);
+    };
+    const QMap<QString, int> widths = [] {
+        QMap<QString, int> m;
+        for (const PatientField &f : patientFields())
+            m.insert(QString::fromLatin1(f.column), f.width);
+        return m;
+    }();
+    for (auto [w, column] : std::initializer_list<std::pair<QWidget *, const char *>>{
+             {EdNum, "NUMBER"}, {CbNT, "NAMET"}, {EdNF, "NAMEF"}, {EdNL, "NAMEL"}, {CbAdd1, "ADD1"},
+             {CbAdd2, "ADD2"}, {CbAdd3, "ADD3"}, {CbAdd4, "ADD4"}, {CbAdd5, "ADD5"}, {CbAdd6, "ADD6"},
+             {cbLocalAddress1, "AddressAumper"}, {cbLocalAddress2, "AddressJanghwad"}, {EdPhone, "TEL"},
+             {EdFax, "FAX"}, {EdComp, "SOCSECCOMP"}, {EdHosp, "SOCSECHOSP"}, {edtComTel, "SOCSECCOMPCON"},
+             {EdHNo, "HEALTHNO"}, {EdHHosp, "HEALTHHOSP"}, {EdHHosp2, "HEALTHHOSP2"}})
+        limit(w, widths.value(QString::fromLatin1(column)));
+    // A date's boxes together fit its 20-character column.
+    for (QComboBox *day : {ComboBox3, ComboBox9, ComboBox6, ComboBox15})
+        limit(day, 2);
+    for (QComboBox *month : {ComboBox4, ComboBox10, ComboBox7, ComboBox16})
+        limit(month, 10);
+    for (QComboBox *year : {ComboBox5, ComboBox11, ComboBox8, ComboBox17})
+        limit(year, 4);
+    limit(EdAge, 4);
+    limit(EdMoney, 10);
+    limit(Edit1, kCardTypeWidth);
+    limit(CBox1, kCardMonthWidth);
+    limit(CBox2, kCardYearWidth);
+    limitPlainText(MAddress, widths.value(QStringLiteral("ADDRESS")));
+    // Each stored line of the employer's address ends in CR LF.
+    limitPlainText(mmComAdd, widths.value(QStringLiteral("SOCSECCOMPADD")), 1);
+
     // ---- Handlers.
     auto on = [this](auto *sender, auto signal, auto fn) { connect(sender, signal, this, guard(this, fn)); };
     on(SpeedButton32, &QPushButton::clicked, [this] { SpeedButton32Click(); });
@@ -501,7 +581,7 @@ TaFormPatience::TaFormPatience(QWidget *parent)
     on(ComboBox5, &QComboBox::editTextChanged, [this] {
         if (!checkedBox(ComboBox5))
             return;
-        setEditText(EdAge, QString::number(ageFromBirthYear(ComboBox5->currentText(), currentBuddhistYear())));
+        setEditText(EdAge, ageFromBirthYearText(ComboBox5->currentText(), currentBuddhistYear()));
         composeBirthDate();
     });
     on(EdBD, &QLineEdit::textChanged, [this] { splitBirthDate(); });
@@ -529,7 +609,7 @@ TaFormPatience::TaFormPatience(QWidget *parent)
                               EdComp, ComboBox9, ComboBox8, ComboBox7, ComboBox6, ComboBox11, ComboBox10, EdHHosp,
                               EdHNo, ComboBox15, ComboBox16, ComboBox17, Edit2, CBox1, Edit1},
                              this);
-    for (QObject *o : {static_cast<QObject *>(EdMoney), static_cast<QObject *>(EdHHosp2),
+    for (QObject *o : {static_cast<QObject *>(EdMoney), static_cast<QObject *>(EdHHosp2), static_cast<QObject *>(MAddress),
                        static_cast<QObject *>(CBox2), static_cast<QObject *>(EdFind),
                        static_cast<QObject *>(DBGrid1), static_cast<QObject *>(DBGrid5),
                        static_cast<QObject *>(TabSheet1), static_cast<QObject *>(Pa4)})
@@ -623,8 +703,8 @@ bool TaFormPatience::automaticNumbering() const
 void TaFormPatience::FormShow()
 {
     TabSheet27->setVisible(true);
-    if (!Query1->isOpen())
-        Query1->reopen(kEmptyList);
+    // No statement whose answer is known to be empty: a list never opened
+    // stays closed, which shows no row.
     DBGrid1DblClick();
     // The list tab counts the patients whenever it comes into view, also when
     // it already was the current tab.
@@ -633,7 +713,7 @@ void TaFormPatience::FormShow()
     else
         PageControl1->setCurrentWidget(TabSheet1);
     DBGrid1->setFocus();
-    ano->reopen(kEmptySearch);
+    ano->close();
     loadPickList(QStringLiteral("AumperFile.txt"), d->mmA, cbLocalAddress1);
     loadPickList(QStringLiteral("JanghwadFile.txt"), d->mmJ, cbLocalAddress2);
     pastVisits->setEyeVariant(links.eyeVariant && links.eyeVariant());
@@ -686,26 +766,35 @@ void TaFormPatience::SpeedButton32Click()
 {
     PageControl13->setCurrentWidget(TabSheet26);
     const bool typed = links.typedNumbering ? links.typedNumbering() : false;
+    d->proposedNumber.clear();
     if (automaticNumbering() && !typed) {
         const QString start = links.startNumber ? links.startNumber() : QString();
         setEditText(EdNum, start);
-        setEditText(EdNum, PatientNumbering(proDir()).propose(db::Connection::main(), start));
+        setEditText(EdNum, PatientNumbering(proDir()).propose(conn(), start));
+        d->proposedNumber = EdNum->text();
         CbNT->setFocus();
     } else if (typed) {
         setEditText(EdNum, QString());
         EdNum->setFocus();
     }
+    // The fields no longer show the opened patient: an edit saved from here
+    // must not write over it.
+    forgetLoaded();
     setComboText(CbNT, QString());
     setParts({}, false);
     setParts({}, true);
-    for (QLineEdit *e : {EdNF, EdNL, EdBD, EdIden, EdAge, EdPhone, EdFax, EdNO, EdMFG, EdEXP, EdComp, EdHosp, EdHNo,
-                         EdHMFG, EdHHosp, EdHHosp2, EdMoney, Edit2, edtComTel})
+    for (QLineEdit *e : {EdNF, EdNL, EdBD, EdIden, EdAge, EdPhone, EdFax, EdNO, EdComp, EdHosp, EdHNo,
+                         EdHHosp, EdHHosp2, EdMoney, Edit2, edtComTel})
         setEditText(e, QString());
-    // The card-date boxes are emptied with their holders: a date left on
-    // screen from the last patient would not be saved with the new one.
-    for (QComboBox *c : {ComboBox9, ComboBox10, ComboBox11, ComboBox6, ComboBox7, ComboBox8, ComboBox15, ComboBox16,
-                         ComboBox17})
-        setComboText(c, QString());
+    // The card-date boxes keep the dates last shown; what they show is what
+    // the new patient is saved with.
+    auto heldDate = [](QComboBox *dd, QComboBox *mm, QComboBox *yy) {
+        const bool any = !dd->currentText().isEmpty() || !mm->currentText().isEmpty() || !yy->currentText().isEmpty();
+        return any ? cardDateText(dd->currentText(), mm->currentText(), yy->currentText()) : QString();
+    };
+    setEditText(EdMFG, heldDate(ComboBox9, ComboBox10, ComboBox11));
+    setEditText(EdEXP, heldDate(ComboBox6, ComboBox7, ComboBox8));
+    setEditText(EdHMFG, heldDate(ComboBox15, ComboBox16, ComboBox17));
     setComboText(CbAdd1, QStringLiteral("หญิง"));
     setComboText(CbAdd2, QStringLiteral("ไม่ระบุ"));
     setComboText(CbAdd3, QStringLiteral("ไม่ระบุ"));
@@ -721,6 +810,14 @@ void TaFormPatience::SpeedButton32Click()
     La1->setText(QStringLiteral("1"));
     Button15->setEnabled(true);
     Button17->setEnabled(true);
+}
+
+void TaFormPatience::forgetLoaded()
+{
+    d->loaded = false;
+    d->loadedRecord = {};
+    d->loadedCard = {};
+    m_loadedNumber.clear();
 }
 
 void TaFormPatience::Button18Click()
@@ -762,6 +859,30 @@ void TaFormPatience::reloadList(const QString &sql, bool toLast, const QString &
     Query1->locateExact(QStringLiteral("NUMBER"), number);
 }
 
+bool TaFormPatience::refused(const std::function<void()> &step)
+{
+    // A refusal of the step's input is a plain notice; a server failure is
+    // told in Thai, the server's own words only as the detail.
+    try {
+        step();
+        return false;
+    } catch (const FieldRefused &e) {
+        showMessage(e.message(), this);
+    } catch (const PatientGone &e) {
+        showMessage(e.message(), this);
+    } catch (const PatientHasPayments &e) {
+        showMessage(e.message(), this);
+    } catch (const DuplicatePatientNumber &e) {
+        showMessage(e.message(), this);
+        EdNum->setFocus();
+    } catch (const db::DbError &e) {
+        showErrorBox(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก\n\nรายละเอียด: %1")
+                         .arg(e.message()),
+                     this);
+    }
+    return true;
+}
+
 void TaFormPatience::Button15Click()
 {
     if (!ComboBox3->currentText().isEmpty()) {
@@ -774,17 +895,33 @@ void TaFormPatience::Button15Click()
             showMessage(QStringLiteral("กรุณาระบุปีเกิด"), this);
             return;
         }
+        if (!birthDateExists(ComboBox3->currentText(), ComboBox4->currentText(), ComboBox5->currentText())) {
+            showMessage(kBadBirthDateMessage, this);
+            return;
+        }
     }
-    PatientStore store(db::Connection::main());
-    const PatientRecord rec = record();
-    const bool withCard = !rec.number.isEmpty() && !rec.namef.isEmpty();
-    const std::optional<CreditCard> cardRow = withCard ? std::optional<CreditCard>(card()) : std::nullopt;
+    PatientStore store(conn());
+    QString saved;
     if (mode() == QLatin1String("1")) {
+        const PatientRecord rec = record();
+        if (rec.number.isEmpty()) {
+            showMessage(kNumberMissingMessage, this);
+            EdNum->setFocus();
+            return;
+        }
         if (rec.namef.isEmpty()) {
             showMessage(QStringLiteral("กรุณาใส่ชื่อคนไข้"), this);
             return;
         }
-        if (const auto clash = store.findClash(rec.number, rec.namef, rec.namel)) {
+        if (refused([&] { requireStorablePatient(rec); requireStorableCard(card()); }))
+            return;
+        // A number proposed by the automatic numbering that another desk took
+        // meanwhile is replaced at the insert; a typed one is refused here.
+        const bool proposed = !d->proposedNumber.isEmpty() && rec.number == d->proposedNumber;
+        std::optional<PatientStore::Clash> clash;
+        if (refused([&] { clash = store.findClash(rec.number, rec.namef, rec.namel, !proposed); }))
+            return;
+        if (clash) {
             if (clash->numberTaken) {
                 showMessage(kNumberTakenMessage, this);
                 EdNum->setFocus();
@@ -795,44 +932,64 @@ void TaFormPatience::Button15Click()
             }
             return;
         }
-        if (!insertPatient(store, rec, cardRow, kNumberTakenMessage))
+        saved = insertPatient(store, rec, card(), kNumberTakenMessage);
+        if (saved.isEmpty())
             return;
-        reloadList(QStringLiteral("select * from patience"), true, rec.number);
-        adoptSaved(rec.number);
     } else if (mode() == QLatin1String("0")) {
         setEditText(EdNO, Edit20->text() + Edit21->text() + Edit26->text() + Edit27->text() + Edit28->text());
+        if (!d->loaded) {
+            // The fields show no stored patient (a new record, a delete came
+            // first): there is nobody this edit could rightly write to.
+            showMessage(kNoPatientToEditMessage, this);
+            return;
+        }
         const PatientRecord edited = record();
-        try {
-            store.update(m_loadedNumber, edited, cardRow);
-        } catch (const DuplicatePatientNumber &) {
-            showMessage(kNumberTakenMessage, this);
+        if (edited.number.isEmpty()) {
+            showMessage(kNumberMissingMessage, this);
             EdNum->setFocus();
             return;
         }
-        m_loadedNumber = edited.number;
-        reloadList(QStringLiteral("select * from patience order by NUMBER"), false, edited.number);
-    } else if (withCard && store.numberExists(rec.number)) {
-        store.saveCard(rec.number, *cardRow);
+        if (refused([&] { store.update(d->loadedRecord, edited, d->loadedCard, card()); }))
+            return;
+        saved = edited.number;
+    } else if (d->loaded) {
+        // No entry under way: only a changed card of the shown patient.
+        if (refused([&] { store.update(d->loadedRecord, d->loadedRecord, d->loadedCard, card()); }))
+            return;
+        saved = d->loadedRecord.number;
     }
+    const bool inserted = mode() == QLatin1String("1");
     La1->setText(QString());
-    LaCountClick();
+    if (!saved.isEmpty())
+        openSaved(saved);
+    if (inserted)
+        LaCountClick();
     Button15->setEnabled(false);
     Button17->setEnabled(false);
 }
 
 void TaFormPatience::Button5Click()
 {
-    PatientStore store(db::Connection::main());
+    PatientStore store(conn());
     const PatientRecord rec = record();
-    if (store.numberExists(rec.number)) {
+    if (rec.number.isEmpty()) {
+        showMessage(kNumberMissingMessage, this);
+        EdNum->setFocus();
+        return;
+    }
+    bool taken = false;
+    if (refused([&] { requireStorablePatient(rec); taken = store.numberExists(rec.number); }))
+        return;
+    if (taken) {
         showMessage(kSaveAsNumberTakenMessage, this);
         EdNum->setFocus();
         return;
     }
-    if (!insertPatient(store, rec, std::nullopt, kSaveAsNumberTakenMessage))
+    d->proposedNumber.clear();   // a number typed or kept: never replaced
+    const QString saved = insertPatient(store, rec, std::nullopt, kSaveAsNumberTakenMessage);
+    if (saved.isEmpty())
         return;
-    reloadList(QStringLiteral("select * from patience "), true, rec.number);
-    adoptSaved(rec.number);
+    openSaved(saved);
     LaCountClick();   // the count under the list includes the new patient
 }
 
@@ -849,14 +1006,31 @@ void TaFormPatience::Button17Click()
 
 void TaFormPatience::SpDeleteClick()
 {
-    if (confirmYesNo(QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\n"), this) && Query1->isOpen()
-        && Query1->recNo() >= 0) {
-        const QString number = Query1->field(QStringLiteral("NUMBER")).asString();
-        PatientStore(db::Connection::main()).remove(number);
-        // The deleted patient must not stay on screen to be edited or sent.
-        Query1->reopen(kEmptyList);
-        DBGrid1DblClick();
-        LaCountClick();
+    // The patient deleted is the one the record fields show, named in the
+    // question; a list row moved to since does not count.
+    if (!d->loaded) {
+        showMessage(kNoPatientToDeleteMessage, this);
+        refreshSearch();
+        return;
+    }
+    const PatientRecord &p = d->loadedRecord;
+    const QString who = QStringLiteral("รหัส %1  %2%3 %4").arg(p.number, p.namet, p.namef, p.namel).trimmed();
+    if (confirmYesNo(QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\n") + who, this)) {
+        bool gone = false;
+        const bool wasRefused = refused([&] {
+            try {
+                PatientStore(conn()).remove(p.number);
+            } catch (const PatientGone &) {
+                gone = true;
+                throw;
+            }
+        });
+        if (!wasRefused || gone) {
+            // The deleted patient must not stay on screen to be edited or sent.
+            Query1->close();
+            DBGrid1DblClick();
+            LaCountClick();
+        }
     }
     refreshSearch();
 }
@@ -925,17 +1099,30 @@ void TaFormPatience::loadCurrentRow()
     setEditText(EdHHosp2, r.healthhosp2);
     setMemoText(mmComAdd, r.socseccompadd);
     setEditText(edtComTel, r.socseccompcon);
-    m_loadedNumber = r.number;
+    const bool onRow = Query1->isOpen() && Query1->recNo() >= 0;
     // The card shown is always the opened patient's own, or none.
     std::optional<CreditCard> c;
-    if (Query1->isOpen() && Query1->recNo() >= 0)
-        c = PatientStore(db::Connection::main()).loadCard(r.number);
+    if (onRow)
+        c = PatientStore(conn()).loadCard(r.number);
     setComboText(Edit1, c ? c->cardType : QString());
     setEditText(Edit2, c ? c->cardNumber : QString());
     setComboText(CBox1, c ? c->expMonth : QString());
     setComboText(CBox2, c ? c->expYear : QString());
-    // The history tab always shows the opened patient's own visits.
-    pastVisits->loadPatient(Query1->isOpen() && Query1->recNo() >= 0 ? r.number : QString());
+    // What the fields now show is what a later save compares with.
+    forgetLoaded();
+    if (onRow) {
+        d->loaded = true;
+        d->loadedRecord = record();
+        d->loadedCard = card();
+        m_loadedNumber = r.number;
+    }
+    d->proposedNumber.clear();
+    // The history tab always shows the opened patient's own visits; with no
+    // patient before and none now there is nothing to read.
+    const QString history = onRow ? r.number : QString();
+    if (!history.isEmpty() || !d->historyNumber.isEmpty())
+        pastVisits->loadPatient(history);
+    d->historyNumber = history;
 }
 
 void TaFormPatience::DBGrid5DblClick()
@@ -960,7 +1147,7 @@ void TaFormPatience::TabSheet1Show()
 
 void TaFormPatience::LaCountClick()
 {
-    const qint64 n = PatientStore(db::Connection::main()).count();
+    const qint64 n = PatientStore(conn()).count();
     LaCountz->setText(QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(n) + QStringLiteral(" รายชื่อ"));
 }
 
@@ -973,7 +1160,13 @@ void TaFormPatience::EdFindChange()
     const QString t = EdFind->text();
     if (t.isEmpty())
         return;
-    ano->reopen(PatientStore::searchSql(searchMode()), {{QStringLiteral(":t"), PatientStore::searchPattern(t)}});
+    // No patient's name or number holds a letter the register cannot store:
+    // such text finds nothing, without asking the server.
+    if (!storableText(t)) {
+        ano->close();
+        return;
+    }
+    ano->reopen(PatientStore::searchSql(searchMode()), {{QStringLiteral(":t"), PatientStore::searchPrefix(t)}});
 }
 
 void TaFormPatience::Sp26Click()
@@ -1031,37 +1224,67 @@ void TaFormPatience::Button1Click()
     pastVisits->Button1Click();
 }
 
-void TaFormPatience::adoptSaved(const QString &number)
+void TaFormPatience::openSaved(const QString &number)
 {
-    // The fields now show the patient just stored: an edit that follows
-    // rewrites that patient, and the history tab lists its (no) visits.
-    m_loadedNumber = number;
-    pastVisits->loadPatient(number);
+    // Only the patient just stored is read back, and shown as stored (the
+    // card masked, another desk's changes to other fields included): an
+    // edit that follows compares with that.
+    listOnlyPatient(number);
+    loadCurrentRow();
 }
 
-bool TaFormPatience::insertPatient(PatientStore &store, const PatientRecord &rec,
-                                   const std::optional<CreditCard> &card, const QString &takenMessage)
+QString TaFormPatience::insertPatient(PatientStore &store, PatientRecord rec, const std::optional<CreditCard> &card,
+                                      const QString &takenMessage)
 {
     // In the automatic mode the shared last number is recorded inside the
     // same step, so a refused insert records nothing.
     const bool automatic = automaticNumbering();
+    const bool proposed = automatic && !d->proposedNumber.isEmpty() && rec.number == d->proposedNumber;
     const QString dir = proDir();
-    try {
-        store.insert(rec, card, [&] {
-            if (automatic)
-                PatientNumbering(dir).record(rec.number);
+    const QString asked = rec.number;
+    for (int attempt = 0;; ++attempt) {
+        bool taken = false;
+        const bool failed = refused([&] {
+            try {
+                store.insert(rec, card, [&] {
+                    if (automatic)
+                        PatientNumbering(dir).record(rec.number);
+                });
+            } catch (const DuplicatePatientNumber &) {
+                taken = true;
+            }
         });
-    } catch (const DuplicatePatientNumber &) {
-        showMessage(takenMessage, this);
-        EdNum->setFocus();
-        return false;
+        if (failed)
+            return {};
+        if (!taken)
+            break;
+        // Another desk saved the proposed number first: the next free one.
+        QString next;
+        if (proposed && attempt < 20 && refused([&] { next = PatientNumbering(dir).nextFree(conn(), rec.number); }))
+            return {};
+        if (next.isEmpty()) {
+            showMessage(takenMessage, this);
+            EdNum->setFocus();
+            return {};
+        }
+        rec.number = next;
+        setEditText(EdNum, next);
     }
-    return true;
+    if (rec.number != asked)
+        showMessage(QStringLiteral("รหัสคนไข้ %1 ถูกใช้ไปแล้ว คนไข้รายนี้ได้รับรหัสคนไข้ %2").arg(asked, rec.number),
+                    this);
+    return rec.number;
 }
 
 void TaFormPatience::SpWaitClick()
 {
-    const QString number = Query1->isOpen() ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
+    const QString number = Query1->isOpen() && Query1->recNo() >= 0
+                               ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
+    if (number.isEmpty() && Query1->isOpen() && Query1->recNo() >= 0) {
+        // A patient stored without a number cannot be told apart in the queues.
+        showMessage(kNumberMissingMessage, this);
+        return;
+    }
     sendToExamination(this, number, EdAge->text());
 }
 
@@ -1098,17 +1321,17 @@ void TaFormPatience::SpPrintClick()
 
 void TaFormPatience::SpPrintBarClick()
 {
-    printExamCard(db::Connection::main(), practiceHeader(), printedPatient(), paper(), this);
+    printExamCard(conn(), practiceHeader(), printedPatient(), paper(), this);
 }
 
 void TaFormPatience::Button4Click(qint64 treatId)
 {
-    const QDate date = db::Connection::main()
+    const QDate date = conn()
                            .scalar(QStringLiteral("select TREATDATE from treat where TREATID = :t"),
                                    {{QStringLiteral(":t"), treatId}})
                            .toDate();
     const PrintedPatient patient{m_loadedNumber, CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
-    printLabSheet(db::Connection::main(), practiceHeader(), patient, treatId, date, paper(), this);
+    printLabSheet(conn(), practiceHeader(), patient, treatId, date, paper(), this);
 }
 
 void TaFormPatience::openPatient(const QString &number)
@@ -1142,6 +1365,8 @@ bool TaFormPatience::eventFilter(QObject *watched, QEvent *event)
         first[page]->setFocus();
         return true;
     };
+    if (enter && watched == MAddress && !(key->modifiers() & Qt::ShiftModifier))
+        return addressEnter();
     if (enter && watched == EdMoney)
         return turnTo(1);
     if (enter && watched == EdHHosp2)
@@ -1166,6 +1391,22 @@ bool TaFormPatience::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return ModuleWindow::eventFilter(watched, event);
+}
+
+bool TaFormPatience::addressEnter()
+{
+    // Enter after a line of address starts the next line; Enter on an empty
+    // line ends the address and moves on, so walking the form with Enter
+    // leaves no blank lines behind. Shift+Enter always starts a line.
+    QTextCursor c = MAddress->textCursor();
+    if (!c.block().text().trimmed().isEmpty())
+        return false;
+    if (c.block().text().isEmpty() && c.block().blockNumber() > 0 && !c.block().next().isValid()) {
+        c.deletePreviousChar();
+        MAddress->setTextCursor(c);
+    }
+    focusNextField(MAddress);
+    return true;
 }
 
 TaFormPatience *createFormPatience()

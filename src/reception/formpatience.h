@@ -47,7 +47,8 @@ class TaFormPatience : public ModuleWindow
 {
     Q_OBJECT
 public:
-    explicit TaFormPatience(QWidget *parent = nullptr);
+    // `conn` is the program's connection unless given (tests play several desks).
+    explicit TaFormPatience(QWidget *parent = nullptr, db::Connection *conn = nullptr);
     ~TaFormPatience() override;
 
     PatientWindowLinks links;
@@ -119,6 +120,8 @@ public:
     PeriodListsPage *periodLists = nullptr;   // the day, month and year tabs
     // List tab.
     QToolButton *SpWait = nullptr;      // "ส่งตรวจรักษา"
+    // "เพิ่มข้อมูล" of the day, month and year tabs.
+    QToolButton *SpeedButton11 = nullptr, *SpeedButton15 = nullptr, *SpeedButton19 = nullptr;
     QToolButton *SpPrint = nullptr;     // "พิมพ์บัตรคนไข้"
     QToolButton *SpPrintBar = nullptr;  // "พิมพ์บัตรตรวจ"
     QLineEdit *EdFind = nullptr;
@@ -173,8 +176,8 @@ private:
     void setParts(const QStringList &parts, bool socialSecurity);
     QString proDir() const;
     PrintedPatient printedPatient() const;
-    bool insertPatient(class PatientStore &store, const struct PatientRecord &rec,
-                       const std::optional<struct CreditCard> &card, const QString &takenMessage);
+    QString insertPatient(class PatientStore &store, struct PatientRecord rec,
+                          const std::optional<struct CreditCard> &card, const QString &takenMessage);
     PracticeHeader practiceHeader() const;
     std::optional<report::Paper> paper() const;
     bool automaticNumbering() const;
@@ -186,10 +189,15 @@ private:
     void reloadList(const QString &sql, bool toLast, const QString &number);
     void listOnlyPatient(const QString &number);
     void refreshSearch();
-    void adoptSaved(const QString &number);
+    void openSaved(const QString &number);
     void loadCurrentRow();
+    void forgetLoaded();
+    bool refused(const std::function<void()> &step);
+    bool addressEnter();
+    db::Connection &conn() const { return *m_db; }
 
-    QString m_loadedNumber;   // the number of the patient last opened
+    db::Connection *m_db;
+    QString m_loadedNumber;   // the patient shown in the record fields; empty when none
     struct Private;
     Private *d;
 };

@@ -1,7 +1,9 @@
 #include "reception/patientfields.h"
 
+#include "common/error.h"
 #include "common/numbers.h"
 
+#include <QDate>
 #include <QFontMetrics>
 #include <QTableView>
 
@@ -99,9 +101,38 @@ QString shownPatientAge(const QString &birthday, const QString &storedAge, int t
 {
     if (birthday.isEmpty())
         return storedAge;
+    // Wide enough that no stored year, however odd, overflows the age.
     bool ok = false;
-    const int year = splitPatientDate(birthday).year.toInt(&ok);
-    return ok ? QString::number(thisYear - year) : storedAge;
+    const qint64 year = splitPatientDate(birthday).year.toLongLong(&ok);
+    if (!ok || year < -kYearLimit || year > kYearLimit)
+        return storedAge;
+    return QString::number(qint64(thisYear) - year);
+}
+
+QString ageFromBirthYearText(const QString &yearText, int thisYear)
+{
+    bool ok = false;
+    const qint64 year = yearText.toLongLong(&ok);
+    if (!ok || year < -kYearLimit || year > kYearLimit)
+        throw ConversionError(QStringLiteral("'%1' ไม่ใช่จำนวนเต็มที่ถูกต้อง").arg(yearText));
+    return QString::number(qint64(thisYear) - year);
+}
+
+bool birthDateExists(const QString &day, const QString &month, const QString &year)
+{
+    const auto whole = [](const QString &t, int &v) {
+        if (t.isEmpty() || t.size() > 4)
+            return false;
+        for (const QChar c : t)
+            if (c < u'0' || c > u'9')
+                return false;
+        v = t.toInt();
+        return true;
+    };
+    int d = 0, y = 0;
+    const int m = monthFromThaiName(month);
+    // A Buddhist-era year of the common era, so QDate can judge the day.
+    return whole(day, d) && whole(year, y) && m != 0 && y > 543 && QDate(y - 543, m, d).isValid();
 }
 
 int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth)

@@ -41,6 +41,17 @@ QString maskedCardNumber(const QString &typed);
 // its year is no number.
 QString shownPatientAge(const QString &birthday, const QString &storedAge, int thisYear);
 
+// The age for a typed birth year, `thisYear` less it; a year out of any
+// sensible range reads as no number. Throws ConversionError when the text
+// is no whole number.
+inline constexpr qint64 kYearLimit = 1000000;
+QString ageFromBirthYearText(const QString &yearText, int thisYear);
+
+// Whether day (a whole number), Thai month name and Buddhist-era year make a
+// date the calendar has: not 31 กุมภาพันธ์, not 29 กุมภาพันธ์ outside a leap year.
+bool birthDateExists(const QString &day, const QString &month, const QString &year);
+inline const QString kBadBirthDateMessage = QStringLiteral("วันเกิดไม่ถูกต้อง");
+
 // Width of a list's patient-number column: the design width, widened to hold a
 // whole number of the usual form ("HN-00000") in the given font.
 int patientNumberColumnWidth(const QFontMetrics &fm, int designWidth = 50);

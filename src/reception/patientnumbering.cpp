@@ -1,6 +1,7 @@
 #include "reception/patientnumbering.h"
 
 #include "common/itemsfile.h"
+#include "common/error.h"
 #include "common/numbers.h"
 #include "platform/paths.h"
 #include "reception/patientstore.h"
@@ -9,9 +10,58 @@
 
 namespace {
 
-qint64 wholeNumber(const QString &text)
+// The whole number of a text as NumberFromText reads it, kept as a decimal
+// text so that a number of any length is raised without overflow.
+QString wholeDigits(const QString &text)
 {
-    return static_cast<qint64>(std::trunc(NumberFromText(text)));
+    QString kept;
+    for (const QChar ch : text)
+        if (ch.isDigit() && ch.unicode() < 0x80)
+            kept += ch;
+        else if (ch == u'-' || ch == u'.')
+            kept += ch;
+    const qsizetype firstDigit = [&] {
+        qsizetype i = 0;
+        while (i < kept.size() && kept.at(i) == u'0')
+            ++i;
+        return i;
+    }();
+    bool plain = true;
+    for (const QChar ch : kept)
+        plain = plain && ch.isDigit();
+    if (plain)
+        return firstDigit == kept.size() ? QStringLiteral("0") : kept.mid(firstDigit);
+    // A sign or a point: read as a number, which must stay in range.
+    const double v = std::trunc(NumberFromText(text));
+    if (!(std::fabs(v) < 9.0e15))
+        throw ConversionError(QStringLiteral("'%1' ไม่ใช่ตัวเลขที่ถูกต้อง").arg(text));
+    return QString::number(static_cast<qint64>(v));
+}
+
+// One more than a whole number given in decimal.
+QString plusOne(const QString &n)
+{
+    if (n.startsWith(u'-'))
+        return QString::number(n.toLongLong() + 1);
+    QString s = n;
+    qsizetype i = s.size() - 1;
+    while (i >= 0 && s.at(i) == u'9')
+        s[i--] = u'0';
+    if (i < 0)
+        return QLatin1Char('1') + s;
+    s[i] = QChar(s.at(i).unicode() + 1);
+    return s;
+}
+
+// a > b for two whole numbers in decimal.
+bool greater(const QString &a, const QString &b)
+{
+    const bool na = a.startsWith(u'-'), nb = b.startsWith(u'-');
+    if (na || nb)
+        return a.toLongLong() > b.toLongLong();
+    if (a.size() != b.size())
+        return a.size() > b.size();
+    return a > b;
 }
 
 // `s` over the rightmost characters of `digits`, or `s` alone when longer.
@@ -31,7 +81,7 @@ QString nextPatientNumber(const QString &last)
     const qsizetype dash = last.indexOf(u'-');
     const QString head = dash < 0 ? QString() : last.left(dash + 1);
     const QString tail = dash < 0 ? last : last.mid(dash + 1);
-    const QString s = QString::number(wholeNumber(tail) + 1);
+    const QString s = plusOne(wholeDigits(tail));
     return head + overwriteRight(tail, s);
 }
 
@@ -39,7 +89,7 @@ QString recordedPatientNumber(const QString &stored, const QString &issued)
 {
     if (issued.isEmpty() || issued.contains(u'-'))
         return issued.isEmpty() ? stored : issued;
-    return wholeNumber(issued) > wholeNumber(stored) ? issued : stored;
+    return greater(wholeDigits(issued), wholeDigits(stored)) ? issued : stored;
 }
 
 PatientNumbering::PatientNumbering(QString proDir) : m_proDir(std::move(proDir)) {}
@@ -72,4 +122,18 @@ void PatientNumbering::record(const QString &issued) const
     const QString kept = recordedPatientNumber(stored, issued);
     if (kept != stored)
         writeItemsFile(filePath(), linesText({kept}));
+}
+
+QString PatientNumbering::nextFree(db::Connection &conn, const QString &taken) const
+{
+    // Other desks record what they issue, so the file is the first guess;
+    // numbers typed by hand may still lie in the way.
+    PatientStore store(conn);
+    QString candidate = nextPatientNumber(taken);
+    const QString fromFile = nextPatientNumber(storedNumber());
+    if (!fromFile.isEmpty() && fromFile != taken && fromFile.size() == candidate.size() && fromFile > candidate)
+        candidate = fromFile;
+    for (int tries = 0; tries < 1000 && !candidate.isEmpty() && store.numberExists(candidate); ++tries)
+        candidate = nextPatientNumber(candidate);
+    return candidate;
 }

@@ -27,6 +27,10 @@ public:
     // The number the new-record command proposes: the start value while no
     // patient has it, afterwards the successor of the stored number.
     QString propose(db::Connection &conn, const QString &startValue) const;
+    // The number to give instead of `taken`, which another desk took since it
+    // was proposed: the first free one after it (or after the number the
+    // file records, when that is further on). Empty when none can be made.
+    QString nextFree(db::Connection &conn, const QString &taken) const;
     // Records a number just saved; an empty number records nothing.
     void record(const QString &issued) const;
 

@@ -1,6 +1,8 @@
 #include "reception/patientstore.h"
 
+#include "common/fieldcheck.h"
 #include "common/numbers.h"
+#include "examination/orderlines.h"
 #include "db/query.h"
 #include "reception/patientfields.h"
 
@@ -10,50 +12,39 @@ namespace {
 
 using db::Params;
 
-// SOCSEC and SOCSECMONEY are whole-number columns; typed text is read as an
-// amount, empty as 0.
-qint64 wholeFromText(const QString &text)
+// SOCSEC (the age, BIGINT) and SOCSECMONEY (the limit, INT) are whole-number
+// columns; typed text is read as an amount, empty as 0. A value no such
+// column holds is refused in Thai, not by the server.
+qint64 wholeFromText(const QString &caption, const QString &text, double limit)
 {
-    return std::llround(NumberFromText(text));
+    const double v = std::round(NumberFromText(text));
+    if (!(std::fabs(v) <= limit))
+        throw FieldRefused(QStringLiteral("%1 ไม่ถูกต้อง").arg(caption));
+    return static_cast<qint64>(v);
 }
-
-// The text columns, in the order of the register's statements, and the
-// record member each one holds; written and read through this one table.
-struct TextColumn
-{
-    const char *name;
-    QString PatientRecord::*member;
-};
-const TextColumn kTextColumns[] = {
-    {"HEALTHHOSP2", &PatientRecord::healthhosp2}, {"HEALTHNO", &PatientRecord::healthno},
-    {"HEALTHMFG", &PatientRecord::healthmfg},     {"HEALTHHOSP", &PatientRecord::healthhosp},
-    {"NAMET", &PatientRecord::namet},             {"NAMEF", &PatientRecord::namef},
-    {"NAMEL", &PatientRecord::namel},             {"IDENCARDNO", &PatientRecord::idencardno},
-    {"ADD1", &PatientRecord::add1},               {"BIRTHDAY", &PatientRecord::birthday},
-    {"ADD2", &PatientRecord::add2},               {"ADD3", &PatientRecord::add3},
-    {"ADD4", &PatientRecord::add4},               {"ADD5", &PatientRecord::add5},
-    {"ADD6", &PatientRecord::add6},               {"ADDRESS", &PatientRecord::address},
-    {"TEL", &PatientRecord::tel},                 {"FAX", &PatientRecord::fax},
-    {"SOCSECNO", &PatientRecord::socsecno},       {"SOCSECMFG", &PatientRecord::socsecmfg},
-    {"SOCSECEXP", &PatientRecord::socsecexp},     {"SOCSECCOMP", &PatientRecord::socseccomp},
-    {"SOCSECHOSP", &PatientRecord::socsechosp},   {"SOCSECCOMPADD", &PatientRecord::socseccompadd},
-    {"SOCSECCOMPCON", &PatientRecord::socseccompcon}, {"AddressAumper", &PatientRecord::aumper},
-    {"AddressJanghwad", &PatientRecord::janghwad},
-};
+constexpr double kIntLimit = 2147483647.0;
+const QString kAgeCaption = QStringLiteral("อายุ");
+const QString kLimitCaption = QStringLiteral("วงเงิน");
 
 // Empty fields are stored as empty text, never NULL.
-Params recordParams(const PatientRecord &r, QStringList &names)
+void appendColumn(const PatientField &f, const PatientRecord &r, QStringList &names, Params &p)
 {
-    Params p;
-    for (const TextColumn &c : kTextColumns) {
-        const QString col = QString::fromLatin1(c.name);
-        names << col;
-        p.append({QLatin1Char(':') + col, db::nonNullText(r.*c.member)});
+    const QString col = QString::fromLatin1(f.column);
+    names << col;
+    p.append({QLatin1Char(':') + col, db::nonNullText(r.*f.member)});
+}
+
+// The two number columns, or those of them in `only`.
+void appendNumbers(const PatientRecord &r, const std::optional<QStringList> &only, QStringList &names, Params &p)
+{
+    if (!only || only->contains(QLatin1String("SOCSECMONEY"))) {
+        names << QStringLiteral("SOCSECMONEY");
+        p.append({QStringLiteral(":SOCSECMONEY"), wholeFromText(kLimitCaption, r.socsecmoney, kIntLimit)});
     }
-    names << QStringLiteral("SOCSECMONEY") << QStringLiteral("SOCSEC");
-    p.append({QStringLiteral(":SOCSECMONEY"), wholeFromText(r.socsecmoney)});
-    p.append({QStringLiteral(":SOCSEC"), wholeFromText(r.age)});
-    return p;
+    if (!only || only->contains(QLatin1String("SOCSEC"))) {
+        names << QStringLiteral("SOCSEC");
+        p.append({QStringLiteral(":SOCSEC"), wholeFromText(kAgeCaption, r.age, kIntLimit)});
+    }
 }
 
 // Tables that hold a patient's own rows by patient number.
@@ -62,10 +53,90 @@ const QStringList kPatientTables = {
     QStringLiteral("treat"), QStringLiteral("appointment"), QStringLiteral("sell_person"),
 };
 
+struct CardColumn
+{
+    const char *name;
+    QString CreditCard::*member;
+};
+const CardColumn kCardColumns[] = {
+    {"CardType", &CreditCard::cardType}, {"CardNumber", &CreditCard::cardNumber},
+    {"expMount", &CreditCard::expMonth}, {"expYear", &CreditCard::expYear},
+};
+
 } // namespace
 
+PatientGone::PatientGone() : AppError(kPatientGoneMessage) {}
+PatientHasPayments::PatientHasPayments() : AppError(kPatientPaidMessage) {}
+
+const QList<PatientField> &patientFields()
+{
+    using R = PatientRecord;
+    static const QList<PatientField> fields = {
+        {"NUMBER", &R::number, kPatientNumberWidth, QStringLiteral("รหัสคนไข้")},
+        {"HEALTHHOSP2", &R::healthhosp2, 50, QStringLiteral("สถานพยาบาล 2")},
+        {"HEALTHNO", &R::healthno, 20, QStringLiteral("เลขที่บัตรประกันสุขภาพ")},
+        {"HEALTHMFG", &R::healthmfg, 20, QStringLiteral("วันออกบัตรประกันสุขภาพ")},
+        {"HEALTHHOSP", &R::healthhosp, 50, QStringLiteral("สถานพยาบาล 1")},
+        {"NAMET", &R::namet, 20, QStringLiteral("คำนำหน้าชื่อ")},
+        {"NAMEF", &R::namef, 30, QStringLiteral("ชื่อ")},
+        {"NAMEL", &R::namel, 30, QStringLiteral("นามสกุล")},
+        {"IDENCARDNO", &R::idencardno, 20, QStringLiteral("เลขบัตรประชาชน")},
+        {"ADD1", &R::add1, 30, QStringLiteral("เพศ")},
+        {"BIRTHDAY", &R::birthday, 20, QStringLiteral("วันเกิด")},
+        {"ADD2", &R::add2, 30, QStringLiteral("สถานภาพ")},
+        {"ADD3", &R::add3, 30, QStringLiteral("หมู่เลือด")},
+        {"ADD4", &R::add4, 30, QStringLiteral("อาชีพ")},
+        {"ADD5", &R::add5, 255, QStringLiteral("แพ้ยา")},
+        {"ADD6", &R::add6, 255, QStringLiteral("โรคประจำตัว")},
+        {"ADDRESS", &R::address, 120, QStringLiteral("ที่อยู่")},
+        {"TEL", &R::tel, 30, QStringLiteral("โทรศัพท์")},
+        {"FAX", &R::fax, 20, QStringLiteral("แฟกซ์")},
+        {"SOCSECNO", &R::socsecno, 20, QStringLiteral("เลขบัตรประกันสังคม")},
+        {"SOCSECMFG", &R::socsecmfg, 20, QStringLiteral("วันออกบัตรประกันสังคม")},
+        {"SOCSECEXP", &R::socsecexp, 20, QStringLiteral("วันหมดอายุบัตรประกันสังคม")},
+        {"SOCSECCOMP", &R::socseccomp, 30, QStringLiteral("บริษัท")},
+        {"SOCSECHOSP", &R::socsechosp, 50, QStringLiteral("โรงพยาบาล")},
+        {"SOCSECCOMPADD", &R::socseccompadd, 255, QStringLiteral("ที่อยู่บริษัท")},
+        {"SOCSECCOMPCON", &R::socseccompcon, 100, QStringLiteral("โทรศัพท์บริษัท")},
+        {"AddressAumper", &R::aumper, 100, QStringLiteral("อำเภอ")},
+        {"AddressJanghwad", &R::janghwad, 100, QStringLiteral("จังหวัด")},
+    };
+    return fields;
+}
+
+QStringList changedPatientColumns(const PatientRecord &before, const PatientRecord &after)
+{
+    QStringList cols;
+    for (const PatientField &f : patientFields())
+        if (before.*f.member != after.*f.member)
+            cols << QString::fromLatin1(f.column);
+    if (before.socsecmoney != after.socsecmoney)
+        cols << QStringLiteral("SOCSECMONEY");
+    if (before.age != after.age)
+        cols << QStringLiteral("SOCSEC");
+    return cols;
+}
+
+void requireStorablePatient(const PatientRecord &rec, const std::optional<QStringList> &columns)
+{
+    for (const PatientField &f : patientFields())
+        if (!columns || columns->contains(QLatin1String(f.column)))
+            requireStorableField(f.caption, rec.*f.member, f.width);
+    QStringList names;
+    Params p;
+    appendNumbers(rec, columns, names, p);
+}
+
+void requireStorableCard(const CreditCard &card)
+{
+    requireStorableField(QStringLiteral("ประเภทบัตร"), card.cardType, kCardTypeWidth);
+    requireStorableField(QStringLiteral("เลขที่บัตร"), maskedCardNumber(card.cardNumber), kCardNumberWidth);
+    requireStorableField(QStringLiteral("เดือนหมดอายุบัตร"), card.expMonth, kCardMonthWidth);
+    requireStorableField(QStringLiteral("ปีหมดอายุบัตร"), card.expYear, kCardYearWidth);
+}
+
 std::optional<PatientStore::Clash> PatientStore::findClash(const QString &number, const QString &namef,
-                                                          const QString &namel)
+                                                          const QString &namel, bool checkNumber)
 {
     // The filter is case-blind (the column's collation); the exact test below
     // decides, in number order.
@@ -79,7 +150,7 @@ std::optional<PatientStore::Clash> PatientStore::findClash(const QString &number
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const QString n = q.field(QStringLiteral("NUMBER")).asString();
-        if (n == number)
+        if (checkNumber && n == number)
             return Clash{true, n};
         if (q.field(QStringLiteral("NAMEF")).asString() == namef
             && q.field(QStringLiteral("NAMEL")).asString() == namel)
@@ -99,10 +170,14 @@ bool PatientStore::numberExists(const QString &number)
 void PatientStore::insert(const PatientRecord &rec, const std::optional<CreditCard> &card,
                           const std::function<void()> &beforeCommit)
 {
+    requireStorablePatient(rec);
+    if (card)
+        requireStorableCard(*card);
     QStringList names;
-    Params p = recordParams(rec, names);
-    names.prepend(QStringLiteral("NUMBER"));
-    p.prepend({QStringLiteral(":NUMBER"), db::nonNullText(rec.number)});
+    Params p;
+    for (const PatientField &f : patientFields())
+        appendColumn(f, rec, names, p);
+    appendNumbers(rec, std::nullopt, names, p);
     QStringList marks;
     for (const QString &n : names)
         marks << QLatin1Char(':') + n;
@@ -123,37 +198,69 @@ void PatientStore::insert(const PatientRecord &rec, const std::optional<CreditCa
     tx.commit();
 }
 
-void PatientStore::update(const QString &loadedNumber, const PatientRecord &rec,
-                          const std::optional<CreditCard> &card)
+void PatientStore::update(const PatientRecord &loaded, const PatientRecord &edited, const CreditCard &loadedCard,
+                          const CreditCard &editedCard)
 {
+    const QStringList changed = changedPatientColumns(loaded, edited);
+    requireStorablePatient(edited, changed);
+    QStringList cardChanged;
+    for (const CardColumn &c : kCardColumns)
+        if (loadedCard.*c.member != editedCard.*c.member)
+            cardChanged << QString::fromLatin1(c.name);
+    if (!cardChanged.isEmpty())
+        requireStorableCard(editedCard);
+
     QStringList names;
-    Params p = recordParams(rec, names);
-    QStringList sets{QStringLiteral("NUMBER = :NUMBER")};
+    Params p;
+    for (const PatientField &f : patientFields())
+        if (changed.contains(QLatin1String(f.column)))
+            appendColumn(f, edited, names, p);
+    appendNumbers(edited, changed, names, p);
+    QStringList sets;
     for (const QString &n : names)
         sets << n + QStringLiteral(" = :") + n;
-    p.append({QStringLiteral(":NUMBER"), db::nonNullText(rec.number)});
-    p.append({QStringLiteral(":loaded"), loadedNumber});
+    p.append({QStringLiteral(":loaded"), loaded.number});
 
     db::Transaction tx(m_conn);
-    const bool renumbered = rec.number != loadedNumber;
-    if (renumbered && numberExists(rec.number))
+    // The row is held until the end, so a delete from another desk waits for
+    // this save or comes before it and is noticed here.
+    if (m_conn.scalar(QStringLiteral("select count(*) from patience where NUMBER = :n for update"),
+                      {{QStringLiteral(":n"), loaded.number}}).toLongLong() == 0)
+        throw PatientGone();
+    const bool renumbered = edited.number != loaded.number;
+    if (renumbered && numberExists(edited.number))
         throw DuplicatePatientNumber(kNumberTakenMessage);
     try {
-        m_conn.exec(QStringLiteral("update patience set %1 where NUMBER = :loaded").arg(sets.join(QStringLiteral(", "))),
-                    p);
+        if (!sets.isEmpty())
+            m_conn.exec(QStringLiteral("update patience set %1 where NUMBER = :loaded").arg(sets.join(QStringLiteral(", "))),
+                        p);
         if (renumbered) {
             // The visits, queue rows and card stay with their patient.
             for (const QString &t : kPatientTables)
                 m_conn.exec(QStringLiteral("update %1 set NUMBER = :new where NUMBER = :old").arg(t),
-                            {{QStringLiteral(":new"), rec.number}, {QStringLiteral(":old"), loadedNumber}});
+                            {{QStringLiteral(":new"), edited.number}, {QStringLiteral(":old"), loaded.number}});
         }
     } catch (const db::DbError &e) {
         if (e.isDuplicateKey())
             throw DuplicatePatientNumber(kNumberTakenMessage);
         throw;
     }
-    if (card)
-        writeCard(rec.number, *card);
+    if (!cardChanged.isEmpty()) {
+        // Only the card fields changed here; a new row takes the loaded
+        // values for the others.
+        QStringList updates;
+        for (const QString &c : cardChanged)
+            updates << QStringLiteral("%1 = values(%1)").arg(c);
+        m_conn.exec(QStringLiteral(
+                        "insert into patiencecredit (Number, CardType, CardNumber, expMount, expYear, last3digits) "
+                        "values (:n, :type, :card, :m, :y, '') on duplicate key update %1, last3digits = ''")
+                        .arg(updates.join(QStringLiteral(", "))),
+                    {{QStringLiteral(":n"), db::nonNullText(edited.number)},
+                     {QStringLiteral(":type"), db::nonNullText(editedCard.cardType)},
+                     {QStringLiteral(":card"), db::nonNullText(maskedCardNumber(editedCard.cardNumber))},
+                     {QStringLiteral(":m"), db::nonNullText(editedCard.expMonth)},
+                     {QStringLiteral(":y"), db::nonNullText(editedCard.expYear)}});
+    }
     tx.commit();
 }
 
@@ -192,10 +299,20 @@ std::optional<CreditCard> PatientStore::loadCard(const QString &number)
 
 void PatientStore::remove(const QString &number)
 {
+    const Params n{{QStringLiteral(":n"), number}};
     db::Transaction tx(m_conn);
+    // Held until the end: a send to the doctor from another desk waits.
+    if (m_conn.scalar(QStringLiteral("select count(*) from patience where NUMBER = :n for update"), n).toLongLong() == 0)
+        throw PatientGone();
+    if (m_conn.scalar(QStringLiteral("select count(*) from treat where NUMBER = :n and FINISH = 1"), n).toLongLong() > 0)
+        throw PatientHasPayments();
+    db::Query visits(m_conn);
+    visits.reopen(QStringLiteral("select TREATID from treat where NUMBER = :n order by TREATID for update"), n);
+    for (int row = 0; row < visits.recordCount(); ++row)
+        orders::removeAllLinesOfVisit(m_conn, visits.fieldAt(row, QStringLiteral("TREATID")).asInt64());
     for (const QString &t : {QStringLiteral("patience"), QStringLiteral("patience1"), QStringLiteral("patience2"),
                              QStringLiteral("treat"), QStringLiteral("patiencecredit")})
-        m_conn.exec(QStringLiteral("delete from %1 where NUMBER = :n").arg(t), {{QStringLiteral(":n"), number}});
+        m_conn.exec(QStringLiteral("delete from %1 where NUMBER = :n").arg(t), n);
     tx.commit();
 }
 
@@ -206,16 +323,26 @@ qint64 PatientStore::count()
 
 QString PatientStore::searchSql(SearchMode mode)
 {
+    // Every mode is limited as the first-name search always was: a prefix of
+    // one letter must not fetch the whole register at each keystroke.
+    const QString limit = QStringLiteral(" limit %1").arg(kSearchRowLimit);
     switch (mode) {
     case SearchMode::Number:
-        return QStringLiteral("select number, namet, namef, namel from patience where number like :t order by NUMBER");
+        return QStringLiteral("select number, namet, namef, namel from patience where number like :t escape '!' "
+                              "order by NUMBER") + limit;
     case SearchMode::FirstName:
-        return QStringLiteral("select number, namet, namef, namel from patience where namef like :t "
-                              "order by namef asc limit 50");
+        return QStringLiteral("select number, namet, namef, namel from patience where namef like :t escape '!' "
+                              "order by namef asc") + limit;
     case SearchMode::Surname:
-        return QStringLiteral("select number, namet, namef, namel from patience where namel like :t order by NUMBER");
+        return QStringLiteral("select number, namet, namef, namel from patience where namel like :t escape '!' "
+                              "order by NUMBER") + limit;
     }
     return {};
+}
+
+QString PatientStore::searchPrefix(const QString &typed)
+{
+    return db::likeStartsWith(typed);
 }
 
 PatientRecord PatientStore::recordFromQuery(const db::Query &q)
@@ -225,9 +352,8 @@ PatientRecord PatientStore::recordFromQuery(const db::Query &q)
         return q.recNo() < 0 || !q.hasField(n) ? QString() : q.field(n).asString();
     };
     PatientRecord r;
-    r.number = f("NUMBER");
-    for (const TextColumn &c : kTextColumns)
-        r.*c.member = f(c.name);
+    for (const PatientField &c : patientFields())
+        r.*c.member = f(c.column);
     r.age = q.recNo() < 0 ? QStringLiteral("0") : QString::number(q.field(QStringLiteral("SOCSEC")).asInt64());
     r.socsecmoney = q.recNo() < 0 ? QStringLiteral("0") : QString::number(q.field(QStringLiteral("SOCSECMONEY")).asInt64());
     return r;
