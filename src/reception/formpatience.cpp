@@ -1136,7 +1136,8 @@ void TaFormPatience::DBGrid5DblClick()
 void TaFormPatience::listOnlyPatient(const QString &number)
 {
     // The number is the register's key: the list holds that patient or none.
-    Query1->reopen(QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), number}});
+    Query1->reopen(QStringLiteral("select * from patience where NUMBER = :n"),
+                   {{QStringLiteral(":n"), db::nonNullText(number)}});
 }
 
 void TaFormPatience::TabSheet1Show()
@@ -1285,7 +1286,7 @@ void TaFormPatience::SpWaitClick()
         showMessage(kNumberMissingMessage, this);
         return;
     }
-    sendToExamination(this, number, EdAge->text());
+    sendToExamination(conn(), this, number, EdAge->text());
 }
 
 PrintedPatient TaFormPatience::printedPatient() const

@@ -254,12 +254,10 @@ void TestFormPatience::cardNeverCarriedOver()
     w->EdNum->setText("C-2");
     w->EdNF->setText("ไม่มีบัตร");
     w->Button15Click();
-    // Open C-1 from the list (card shown), then C-2 from the grid route.
-    w->Query1->locateExact("NUMBER", "C-1");
-    w->DBGrid1DblClick();
+    // Open C-1 (card shown), then C-2.
+    w->openPatient("C-1");
     QCOMPARE(w->Edit2->text(), QStringLiteral("XXXX-XXXX-XXXX-8888"));
-    w->Query1->locateExact("NUMBER", "C-2");
-    w->DBGrid1DblClick();
+    w->openPatient("C-2");
     QCOMPARE(w->Edit2->text().remove('-').trimmed(), QString());
     w->Button18Click();
     w->Button15Click();
@@ -306,10 +304,11 @@ void TestFormPatience::newAndCancelKeepThePatient()
     w->DBGrid5DblClick();
     QCOMPARE(w->ComboBox9->currentText(), QStringLiteral("1"));
 
-    // A new record shows no card date of the patient before.
+    // A new record keeps the card-date boxes, and what they show is what it
+    // would be saved with.
     w->SpeedButton32Click();
-    for (QComboBox *c : {w->ComboBox9, w->ComboBox10, w->ComboBox11})
-        QCOMPARE(c->currentText(), QString());
+    QCOMPARE(w->ComboBox9->currentText(), QStringLiteral("1"));
+    QCOMPARE(w->EdMFG->text(), QStringLiteral("1/มกราคม/2567"));
 
     // Cancelled: every field is the patient's again, so an edit writes it back unchanged.
     w->Button17Click();
