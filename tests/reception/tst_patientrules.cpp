@@ -24,6 +24,10 @@ private slots:
     void cardDateSplit_data();
     void cardDateSplit();
     void titleSetsSex();
+    void birthDates_data();
+    void birthDates();
+    void agesNeverOverflow_data();
+    void agesNeverOverflow();
     void cardNumberMasked_data();
     void cardNumberMasked();
 };
@@ -43,6 +47,9 @@ void TestPatientRules::next_data()
     QTest::newRow("letter suffix overwritten") << "12A" << "113";
     QTest::newRow("first dash only") << "2550-0123" << "2550-0124";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("beyond 64 bits") << "HN-99999999999999999999" << "HN-100000000000000000000";
+    QTest::newRow("long, keeps width") << "HN-000000000000000000000001" << "HN-000000000000000000000002";
+    QTest::newRow("long without dash") << "123456789012345678901234" << "123456789012345678901235";
 }
 
 void TestPatientRules::next()
@@ -67,6 +74,10 @@ void TestPatientRules::record_data()
     QTest::newRow("plain higher") << "50" << "51" << "51";
     QTest::newRow("plain equal kept") << "50" << "050" << "50";
     QTest::newRow("empty issued") << "50" << "" << "50";
+    QTest::newRow("plain beyond 64 bits higher") << "99999999999999999999" << "100000000000000000000"
+                                                 << "100000000000000000000";
+    QTest::newRow("plain beyond 64 bits lower") << "100000000000000000000" << "99999999999999999999"
+                                                << "100000000000000000000";
 }
 
 void TestPatientRules::record()
@@ -161,6 +172,53 @@ void TestPatientRules::titleSetsSex()
     QCOMPARE(sexForTitle(QStringLiteral("Mrs.")), QStringLiteral("หญิง"));
     QCOMPARE(sexForTitle(QStringLiteral("คุณ")), QString());
     QCOMPARE(sexForTitle(QStringLiteral("mr.")), QString());
+}
+
+void TestPatientRules::birthDates_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("ordinary") << "5" << "มีนาคม" << "2520" << true;
+    QTest::newRow("31 February") << "31" << "กุมภาพันธ์" << "2567" << false;
+    QTest::newRow("29 February, leap year") << "29" << "กุมภาพันธ์" << "2567" << true;
+    QTest::newRow("29 February, common year") << "29" << "กุมภาพันธ์" << "2566" << false;
+    QTest::newRow("31 April") << "31" << "เมษายน" << "2520" << false;
+    QTest::newRow("day 0") << "0" << "มกราคม" << "2520" << false;
+    QTest::newRow("day with a point") << "1.5" << "มกราคม" << "2520" << false;
+    QTest::newRow("year not whole") << "1" << "มกราคม" << "25.1" << false;
+    QTest::newRow("no month name") << "1" << "13" << "2520" << false;
+}
+
+void TestPatientRules::birthDates()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QFETCH(bool, exists);
+    QCOMPARE(birthDateExists(day, month, year), exists);
+}
+
+void TestPatientRules::agesNeverOverflow_data()
+{
+    QTest::addColumn<QString>("birthday");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ordinary") << "5/มีนาคม/2520" << "47";
+    QTest::newRow("lowest int year keeps the stored age") << "1/มกราคม/-2147483648" << "33";
+    QTest::newRow("highest int year keeps the stored age") << "1/มกราคม/2147483647" << "33";
+    QTest::newRow("year beyond 64 bits") << "1/มกราคม/99999999999999999999" << "33";
+    QTest::newRow("no birthday") << "" << "33";
+}
+
+void TestPatientRules::agesNeverOverflow()
+{
+    QFETCH(QString, birthday);
+    QFETCH(QString, shown);
+    QCOMPARE(shownPatientAge(birthday, QStringLiteral("33"), 2567), shown);
+    QCOMPARE(ageFromBirthYearText(QStringLiteral("2520"), 2567), QStringLiteral("47"));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, ageFromBirthYearText(QStringLiteral("-2147483648"), 2567));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, ageFromBirthYearText(QStringLiteral("25.1"), 2567));
 }
 
 void TestPatientRules::cardNumberMasked_data()
