@@ -192,4 +192,15 @@ bool exportWithDialog(QWidget *parent, const QString &proposedName, const db::Qu
     return true;
 }
 
+bool exportWithDialog(QWidget *parent, const QString &proposedName,
+                      const std::function<void(const QString &path, QChar separator)> &write)
+{
+    const QString path = askExportPath(parent, proposedName);
+    if (path.isEmpty())
+        return false;
+    BusyCursor busy;
+    write(path, separatorFor(path));
+    return true;
+}
+
 } // namespace patientexport

@@ -47,5 +47,8 @@ SavePathHook setSavePathHook(SavePathHook hook);
 // then writes the rows of `rows` under the busy cursor. False when the user
 // cancelled. Throws AppError.
 bool exportWithDialog(QWidget *parent, const QString &proposedName, const db::Query &rows);
+// The same with a writer of its own, given the path and its separator.
+bool exportWithDialog(QWidget *parent, const QString &proposedName,
+                      const std::function<void(const QString &path, QChar separator)> &write);
 
 } // namespace patientexport

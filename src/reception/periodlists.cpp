@@ -4,7 +4,7 @@
 
 #include "common/thaidate.h"
 #include "db/query.h"
-#include "db/querymodel.h"
+#include "db/connection.h"
 #include "platform/handler.h"
 #include "reception/patientexport.h"
 #include "reception/patientfields.h"
@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -24,11 +25,14 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 using namespace periodlists;
 
 struct PeriodListsPage::Private
 {
     QHash<QWidget *, QHBoxLayout *> rows;
+    db::Connection *conn = nullptr;
 };
 
 namespace {
@@ -76,12 +80,9 @@ bool selectPatientExactly(db::Query &query1, const QString &number)
 PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
     : QWidget(parent), d(new Private)
 {
-    QPdate = new db::Query(conn, this);
-    DataSource6 = new db::QueryModel(QPdate, this);
-    DataSource6->setColumns({{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
-                             {QStringLiteral("NAMET"), QStringLiteral("   ")},
-                             {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
-                             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
+    d->conn = &conn;
+    QPdate = new PeriodRows(conn, this);
+    DataSource6 = new QItemSelectionModel(QPdate, this);
 
     PageControl1 = new QTabWidget(this);
     auto *outer = new QVBoxLayout(this);
@@ -99,13 +100,19 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
         count = new QLabel;
         v->addWidget(count);
         grid = new QTableView;
-        db::linkView(grid, DataSource6);
+        grid->setModel(QPdate);
+        grid->setSelectionModel(DataSource6);   // one current row for the three grids
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->verticalHeader()->hide();
+        // Every row as high as the next, so a list of a year scrolls without
+        // measuring its rows.
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         setPatientColumnWidths(grid);
         v->addWidget(grid, 1);
         edit = new QLineEdit(sheet);
         edit->hide();
-        db::bindField(edit, QPdate, QStringLiteral("NUMBER"));
 
         auto *navRow = new QHBoxLayout;
         const QString hints[] = {QStringLiteral("ข้อมูลแรกสุด"), QStringLiteral("ข้อมูลก่อนนี้"),
@@ -171,6 +178,8 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
                            SpeedButton20, SpeedButton21, SpeedButton178, yearNav);
     SpFirst32 = yearNav[0], SpPrior32 = yearNav[1], SpNext32 = yearNav[2], SpLast32 = yearNav[3];
 
+    connect(DataSource6, &QItemSelectionModel::currentRowChanged, this,
+            guard(this, [this] { currentRowChanged(); }));
     connect(Date1, &QDateEdit::dateChanged, this, guard(this, [this] { Date1Change(); }));
     connect(ComboBox28, &QComboBox::currentTextChanged, this, guard(this, [this] { ComboBox28Change(); }));
     connect(ComboBox27, &QComboBox::currentTextChanged, this, guard(this, [this] { ComboBox28Change(); }));
@@ -203,9 +212,45 @@ void PeriodListsPage::moveSheetsTo(QTabWidget *pageControl, int index)
 
 QString PeriodListsPage::currentNumber() const
 {
-    if (!QPdate->isOpen() || QPdate->recNo() < 0)
-        return {};
-    return QPdate->field(QStringLiteral("NUMBER")).asString();
+    return QPdate->number(currentRow());
+}
+
+int PeriodListsPage::currentRow() const
+{
+    const QModelIndex at = DataSource6->currentIndex();
+    return QPdate->isOpen() && at.isValid() ? at.row() : -1;
+}
+
+void PeriodListsPage::setCurrentRow(int row)
+{
+    if (row < 0 || row >= QPdate->count()) {
+        DataSource6->clearCurrentIndex();
+        DataSource6->clearSelection();
+        return;
+    }
+    const QModelIndex at = QPdate->index(row, 0);
+    DataSource6->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (QTableView *grid : {DBGrid48, DBGrid60, DBGrid61})
+        grid->scrollTo(at);
+}
+
+void PeriodListsPage::currentRowChanged()
+{
+    // The hidden edits show the current row's number; each one's change
+    // follows the row on its own tab.
+    const QString number = currentNumber();
+    for (QLineEdit *edit : {DBEdit52, DBEdit64, DBEdit67}) {
+        if (edit->text() != number)
+            edit->setText(number);
+    }
+}
+
+void PeriodListsPage::runList(const Period &period)
+{
+    QPdate->open(period);
+    // The list stands on its first row, as a list just read does.
+    setCurrentRow(QPdate->count() > 0 ? 0 : -1);
+    currentRowChanged();
 }
 
 bool PeriodListsPage::eventFilter(QObject *watched, QEvent *event)
@@ -240,8 +285,8 @@ void PeriodListsPage::TabSheet49Show()
 void PeriodListsPage::Date1Change()
 {
     const QDate day = Date1->date();
-    openPeriodList(*QPdate, dayPeriod(day));
-    Label241->setText(dayCaption(day, QPdate->recordCount()));
+    runList(dayPeriod(day));
+    Label241->setText(dayCaption(day, QPdate->count()));
 }
 
 void PeriodListsPage::TabSheet2Show()
@@ -267,8 +312,8 @@ void PeriodListsPage::ComboBox28Change()
     const QString text = ComboBox28->currentText();
     const int picked = ComboBox28->currentIndex();
     const int month = monthFromBox(picked >= 0 && ComboBox28->itemText(picked) == text ? picked : -1, text);
-    openPeriodList(*QPdate, monthPeriod(*year, month));
-    Label3->setText(monthCaption(QPdate->recordCount()));
+    runList(monthPeriod(*year, month));
+    Label3->setText(monthCaption(QPdate->count()));
 }
 
 void PeriodListsPage::TabSheet56Show()
@@ -288,8 +333,8 @@ void PeriodListsPage::ComboBox14Change()
     const std::optional<int> year = commonEraYearOfBox(text);
     if (!year)
         return;   // a year typed only in part: list and count stay as they were
-    openPeriodList(*QPdate, yearPeriod(*year));
-    Label16->setText(yearCaption(text.trimmed(), QPdate->recordCount()));
+    runList(yearPeriod(*year));
+    Label16->setText(yearCaption(text.trimmed(), QPdate->count()));
 }
 
 void PeriodListsPage::followRow(QWidget *sheet, const QString &number)
@@ -312,21 +357,36 @@ void PeriodListsPage::gridDblClick(QWidget *sheet)
 
 void PeriodListsPage::navigate(int which)
 {
-    QPdate->navigate(which);
+    const int n = QPdate->count();
+    if (n == 0)
+        return;
+    const int at = currentRow();
+    const int to[] = {0, std::max(0, at - 1), std::min(n - 1, at + 1), n - 1};
+    if (which >= 0 && which < 4)
+        setCurrentRow(to[which]);
+}
+
+void PeriodListsPage::exportList(const QString &proposedName)
+{
+    // The file is written from the server a chunk at a time; the list on
+    // screen keeps its row.
+    const Period period = QPdate->isOpen() ? QPdate->period() : Period{};
+    patientexport::exportWithDialog(this, proposedName, [&](const QString &path, QChar separator) {
+        writePeriodExport(*d->conn, period, path, separator);
+    });
 }
 
 void PeriodListsPage::SpeedButton155Click()
 {
-    patientexport::exportWithDialog(this, dayExportName(Date1->date()), *QPdate);
+    exportList(dayExportName(Date1->date()));
 }
 
 void PeriodListsPage::SpeedButton169Click()
 {
-    patientexport::exportWithDialog(this, monthExportName(ComboBox28->currentText(), ComboBox27->currentText()),
-                                    *QPdate);
+    exportList(monthExportName(ComboBox28->currentText(), ComboBox27->currentText()));
 }
 
 void PeriodListsPage::SpeedButton178Click()
 {
-    patientexport::exportWithDialog(this, yearExportName(ComboBox14->currentText()), *QPdate);
+    exportList(yearExportName(ComboBox14->currentText()));
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QComboBox;
+class QItemSelectionModel;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
@@ -12,10 +13,12 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 
-namespace db { class Connection; class Query; class QueryModel; }
+namespace db { class Connection; class Query; }
+namespace periodlists { class PeriodRows; struct Period; }
 
 // The day, month and year tabs of the patient window: the visits of one
-// period over one shared dataset, so the three grids always show the same
+// period over one shared list of rows (read page by page as the grids show
+// them) and one shared selection, so the three grids always show the same
 // rows and the same current row. The sheets start in the page's own page
 // control; the patient window moves them into its list side.
 class PeriodListsPage : public QWidget
@@ -30,8 +33,8 @@ public:
     std::function<void()> openPatient;       // opens Query1's current row in the record tab
     std::function<void()> periodTabShown;    // disables the edit button, hides the pick lists
 
-    db::Query *QPdate = nullptr;
-    db::QueryModel *DataSource6 = nullptr;
+    periodlists::PeriodRows *QPdate = nullptr;   // the visits listed
+    QItemSelectionModel *DataSource6 = nullptr;  // the current row, shared by the grids
     QTabWidget *PageControl1 = nullptr;      // where the sheets are
 
     QWidget *TabSheet49 = nullptr;           // "ประจำวัน"
@@ -69,6 +72,9 @@ public:
 
     // The patient number of the current row; empty when none.
     QString currentNumber() const;
+    // The current row (-1 when none), and moving it as a click in a grid does.
+    int currentRow() const;
+    void setCurrentRow(int row);
 
     // Handlers (run under the handler guard when bound to a control).
     void TabSheet49Show();
@@ -89,6 +95,9 @@ protected:
 
 private:
     bool isActiveSheet(QWidget *sheet) const;
+    void runList(const periodlists::Period &period);
+    void currentRowChanged();
+    void exportList(const QString &proposedName);
     struct Private;
     Private *d;
 };

@@ -1,8 +1,13 @@
 #include "reception/periodqueries.h"
 
+#include "common/codepage.h"
+#include "common/error.h"
 #include "common/thaidate.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "reception/patientexport.h"
+
+#include <QSaveFile>
 
 
 namespace periodlists {
@@ -31,28 +36,245 @@ Period yearPeriod(int commonEraYear)
     return {QDate(commonEraYear, 1, 1), QDate(commonEraYear, 12, 31)};
 }
 
+namespace {
+
+// The patient columns a visit lists with: the patient's own, or for a visit
+// whose patient row is gone, the copy the visit keeps where it has one.
+QString listedColumn(const QString &c)
+{
+    static const QStringList copied = {QStringLiteral("NUMBER"), QStringLiteral("NAMET"), QStringLiteral("NAMEF"),
+                                       QStringLiteral("NAMEL")};
+    if (copied.contains(c))
+        return QStringLiteral("coalesce(patience.%1, treat.%1) as %1").arg(c);
+    return QStringLiteral("patience.") + c;
+}
+
+// The visits of the period in visit order, found through the date index
+// alone (its entries carry the visit key), then each joined to its row and
+// its patient. `page` picks the visit keys.
+QString rowsFromPage(const QStringList &columns, const QString &page)
+{
+    QStringList cols;
+    for (const QString &c : columns)
+        cols << listedColumn(c);
+    cols << QStringLiteral("treat.TREATID") << QStringLiteral("treat.TREATDATE");
+    return QStringLiteral("select ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" from (") + page
+        + QStringLiteral(") page straight_join treat on treat.TREATID = page.TREATID"
+                         " left join patience on patience.NUMBER = treat.NUMBER"
+                         " order by treat.TREATDATE, treat.TREATID");
+}
+
+const char *const kInPeriod = "TREATDATE >= :first and TREATDATE <= :last";
+
+db::Params periodParams(const Period &p)
+{
+    return {{QStringLiteral(":first"), p.first}, {QStringLiteral(":last"), p.last}};
+}
+
+} // namespace
+
 QString periodListSql()
 {
     // The register's columns that the grids, the exports and the printouts
-    // read (so NUMBER and the names are the patient's own, not the visit's
-    // copies), then the visit's key, date and time. A year can hold a few
+    // read, then the visit's key, date and time. A year can hold a few
     // hundred thousand visits: no column nobody reads.
     static const QString sql = [] {
         QStringList cols;
         for (const QString &c : patientexport::columns())
-            cols << QStringLiteral("patience.") + c;
+            cols << listedColumn(c);
         cols << QStringLiteral("patience.SOCSEC") << QStringLiteral("treat.TREATID")
              << QStringLiteral("treat.TREATDATE") << QStringLiteral("treat.RECEIPTTIME");
+        // The dates pick the rows, so the visits lead and each finds its
+        // patient by key.
         return QStringLiteral("select ") + cols.join(QStringLiteral(", "))
-            // The dates pick the rows, so the visits lead and each finds
-            // its patient by key; left to itself the server reads every
-            // patient first and sorts a temporary table (a year: a third
-            // slower).
-            + QStringLiteral(" from treat straight_join patience on patience.NUMBER = treat.NUMBER"
+            + QStringLiteral(" from treat left join patience on patience.NUMBER = treat.NUMBER"
                              " where treat.TREATDATE >= :first and treat.TREATDATE <= :last"
                              " order by treat.TREATDATE, treat.TREATID");
     }();
     return sql;
+}
+
+PeriodRows::PeriodRows(db::Connection &conn, QObject *parent)
+    : QAbstractTableModel(parent), m_conn(conn)
+{
+}
+
+void PeriodRows::open(const Period &period)
+{
+    beginResetModel();
+    m_pages.clear();
+    m_recent.clear();
+    m_pagesRead = 0;
+    m_period = period;
+    m_open = true;
+    m_count = 0;
+    try {
+        if (period.isValid()) {
+            m_count = int(m_conn.scalar(QStringLiteral("select count(*) from treat where ") + QLatin1String(kInPeriod),
+                                        periodParams(period)).toLongLong());
+            if (m_count > 0)
+                page(0);
+        }
+    } catch (...) {
+        m_open = false;
+        m_count = 0;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void PeriodRows::close()
+{
+    beginResetModel();
+    m_open = false;
+    m_count = 0;
+    m_pages.clear();
+    m_recent.clear();
+    endResetModel();
+}
+
+const QVector<PeriodRows::Row> &PeriodRows::page(int pageNo) const
+{
+    auto it = m_pages.constFind(pageNo);
+    if (it != m_pages.constEnd()) {
+        m_recent.removeOne(pageNo);
+        m_recent.append(pageNo);
+        return *it;
+    }
+    static const QStringList gridColumns = {QStringLiteral("NUMBER"), QStringLiteral("NAMET"),
+                                            QStringLiteral("NAMEF"), QStringLiteral("NAMEL")};
+    static const QString sql = rowsFromPage(
+        gridColumns, QStringLiteral("select TREATID from treat where ") + QLatin1String(kInPeriod)
+                         + QStringLiteral(" order by TREATDATE, TREATID limit :n offset :k"));
+    db::Params params = periodParams(m_period);
+    params.append({QStringLiteral(":n"), kPageRows});
+    params.append({QStringLiteral(":k"), pageNo * kPageRows});
+    db::Query q(m_conn);
+    q.reopen(sql, params);
+    QVector<Row> rows;
+    rows.reserve(q.recordCount());
+    const int columns = q.fieldNames().size();
+    for (int r = 0; r < q.recordCount(); ++r) {
+        Row row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = q.value(r, c);
+        rows.append(std::move(row));
+    }
+    ++m_pagesRead;
+    while (m_recent.size() >= kPagesKept)
+        m_pages.remove(m_recent.takeFirst());
+    m_recent.append(pageNo);
+    return *m_pages.insert(pageNo, std::move(rows));
+}
+
+QVariant PeriodRows::value(int row, const QString &column) const
+{
+    static const QStringList names = {QStringLiteral("NUMBER"), QStringLiteral("NAMET"), QStringLiteral("NAMEF"),
+                                      QStringLiteral("NAMEL"), QStringLiteral("TREATID"), QStringLiteral("TREATDATE")};
+    const int c = names.indexOf(column.toUpper());
+    if (!m_open || row < 0 || row >= m_count || c < 0)
+        return {};
+    const QVector<Row> &rows = page(row / kPageRows);
+    const int at = row % kPageRows;
+    // The period may have lost visits since it was counted.
+    return at < rows.size() ? rows.at(at).value(c) : QVariant();
+}
+
+int PeriodRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_count;
+}
+
+int PeriodRows::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 4;
+}
+
+QVariant PeriodRows::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    try {
+        return value(index.row(), QStringList{QStringLiteral("NUMBER"), QStringLiteral("NAMET"),
+                                              QStringLiteral("NAMEF"), QStringLiteral("NAMEL")}
+                                      .value(index.column()));
+    } catch (...) {
+        return {};   // painting goes on; the next look tries the page again
+    }
+}
+
+QVariant PeriodRows::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, o, role);
+    static const QStringList titles = {QStringLiteral("รหัส"), QStringLiteral("   "), QStringLiteral("ชื่อ"),
+                                       QStringLiteral("นามสกุล")};
+    return titles.value(section);
+}
+
+qint64 writePeriodExport(db::Connection &conn, const Period &period, const QString &path, QChar separator)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()));
+    auto write = [&](const QByteArray &bytes) {
+        if (file.write(bytes) != bytes.size())
+            throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()));
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    write(encodeWindows874(patientexport::headings().join(separator) + crlf).bytes);
+
+    constexpr int kChunk = 2000;
+    static const QString sql = rowsFromPage(
+        patientexport::columns(),
+        QStringLiteral("select TREATID from treat where ") + QLatin1String(kInPeriod)
+            + QStringLiteral(" and (TREATDATE > :after or (TREATDATE = :afterDay and TREATID > :afterId))"
+                             " order by TREATDATE, TREATID limit :n"));
+    constexpr int kMoneyColumn = 19;   // SOCSECMONEY, written as a whole number
+    const int columns = int(patientexport::columns().size());
+    qint64 written = 0;
+    QDate afterDay = period.first;
+    qint64 afterId = 0;
+    db::Query q(conn);
+    while (period.isValid()) {
+        db::Params params = periodParams(period);
+        params.append({QStringLiteral(":after"), afterDay});
+        params.append({QStringLiteral(":afterDay"), afterDay});
+        params.append({QStringLiteral(":afterId"), afterId});
+        params.append({QStringLiteral(":n"), kChunk});
+        q.reopen(sql, params);
+        const int n = q.recordCount();
+        QString text;
+        for (int r = 0; r < n; ++r) {
+            QString line;
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    line += separator;
+                const QVariant v = q.value(r, c);
+                if (c == kMoneyColumn)
+                    line += QString::number(v.isNull() ? 0 : v.toLongLong());
+                else if (!v.isNull())
+                    line += patientexport::csvField(v.toString(), separator);
+            }
+            if (!fitsWindows874(line)) {
+                throw AppError(
+                    QStringLiteral("บันทึกไฟล์ไม่ได้: ข้อมูลของคนไข้รหัส %1 มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%2)")
+                        .arg(q.value(r, 0).toString(), encodeWindows874(line).unmappable));
+            }
+            text += line;
+            text += crlf;
+        }
+        write(encodeWindows874(text).bytes);
+        written += n;
+        if (n < kChunk)
+            break;
+        afterId = q.value(n - 1, columns).toLongLong();
+        afterDay = q.value(n - 1, columns + 1).toDate();
+    }
+    if (!file.commit())
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()));
+    return written;
 }
 
 void openPeriodList(db::Query &q, const Period &period)

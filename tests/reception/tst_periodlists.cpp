@@ -42,7 +42,7 @@ private slots:
         int shown = 0;
         page.periodTabShown = [&] { ++shown; };
         page.show();   // the day sheet shows first
-        QCOMPARE(page.QPdate->recordCount(), 3);
+        QCOMPARE(page.QPdate->count(), 3);
         QCOMPARE(page.Label241->text(), periodlists::dayCaption(today, 3));
 
         page.PageControl1->setCurrentWidget(page.TabSheet2);
@@ -53,10 +53,10 @@ private slots:
         // A year typed that is no whole year leaves the list as it was, quietly.
         MessageSpy spy;
         page.ComboBox27->setEditText("25x");
-        QCOMPARE(page.QPdate->recordCount(), 3);
+        QCOMPARE(page.QPdate->count(), 3);
         QVERIFY(spy.shown().isEmpty());
         page.ComboBox27->setEditText(QString::number(today.year() + 542));
-        QCOMPARE(page.QPdate->recordCount(), 1);   // the same month a year back
+        QCOMPARE(page.QPdate->count(), 1);   // the same month a year back
 
         page.PageControl1->setCurrentWidget(page.TabSheet56);
         QCOMPARE(page.Label16->text(), periodlists::yearCaption(QString::number(today.year() + 543), 3));
@@ -97,9 +97,9 @@ private slots:
         page.PageControl1->setCurrentWidget(yearTab ? page.TabSheet56 : page.TabSheet2);
         QComboBox *box = yearTab ? page.ComboBox14 : page.ComboBox27;
         QLabel *count = yearTab ? page.Label16 : page.Label3;
-        page.QPdate->moveTo(2);
+        page.setCurrentRow(2);
         const QString countBefore = count->text();
-        const int before = page.QPdate->recordCount();
+        const int before = page.QPdate->count();
         QCOMPARE(before, 3);
 
         MessageSpy spy;
@@ -108,18 +108,18 @@ private slots:
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed.at(i)));
             QApplication::sendEvent(box->lineEdit(), &key);
             if (i < 3) {   // a year typed only in part: nothing moves
-                QCOMPARE(page.QPdate->recordCount(), before);
+                QCOMPARE(page.QPdate->count(), before);
                 QCOMPARE(count->text(), countBefore);
             }
         }
         QCOMPARE(box->currentText(), typed);
         QVERIFY(spy.shown().isEmpty());
         if (rows < 0) {
-            QCOMPARE(page.QPdate->recordCount(), before);
-            QCOMPARE(page.QPdate->recNo(), 2);
+            QCOMPARE(page.QPdate->count(), before);
+            QCOMPARE(page.currentRow(), 2);
             QCOMPARE(count->text(), countBefore);
         } else {
-            QCOMPARE(page.QPdate->recordCount(), rows);
+            QCOMPARE(page.QPdate->count(), rows);
             QCOMPARE(count->text(), yearTab ? periodlists::yearCaption(listed, rows) : periodlists::monthCaption(rows));
         }
     }
@@ -165,7 +165,7 @@ private slots:
             QApplication::sendEvent(page.ComboBox28->lineEdit(), &key);
         }
         QCOMPARE(page.ComboBox28->currentText(), typed);
-        QCOMPARE(page.QPdate->recordCount(), rows);
+        QCOMPARE(page.QPdate->count(), rows);
         QCOMPARE(page.Label3->text(), periodlists::monthCaption(rows));
     }
 
@@ -183,11 +183,11 @@ private slots:
         int opened = 0;
         page.openPatient = [&] { ++opened; };
         page.show();
-        page.QPdate->first();
+        page.setCurrentRow(0);
         QCOMPARE(page.DBEdit52->text(), QStringLiteral("12"));
         QCOMPARE(query1.field("NUMBER").asString(), QStringLiteral("12"));
 
-        page.QPdate->last();
+        page.navigate(3);
         QCOMPARE(page.currentNumber(), QStringLiteral("7"));
         QCOMPARE(query1.field("NUMBER").asString(), QStringLiteral("7"));
         page.gridDblClick(page.TabSheet49);
@@ -208,7 +208,7 @@ private slots:
     {
         PeriodListsPage page(tdb->conn());
         page.show();
-        page.QPdate->moveTo(1);
+        page.setCurrentRow(1);
         QTemporaryDir dir;
         QString proposed;
         patientexport::setSavePathHook([&](QWidget *, const QString &name) {
@@ -221,7 +221,7 @@ private slots:
         QFile f(dir.filePath("day.csv"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll().count("\r\n"), 4);
-        QCOMPARE(page.QPdate->recNo(), 1);
+        QCOMPARE(page.currentRow(), 1);
     }
 };
 

@@ -1,8 +1,11 @@
 #include "common/error.h"
 #include "db/query.h"
+#include "reception/patientexport.h"
 #include "reception/periodqueries.h"
 #include "support/testdb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace periodlists;
@@ -150,6 +153,63 @@ private slots:
             QCOMPARE(yearPeriod(*got).first, QDate(year, 1, 1));
             QCOMPARE(yearPeriod(*got).last, QDate(year, 12, 31));
         }
+    }
+
+    // A long period: the grid's rows come a page at a time, in visit order
+    // (same-day visits by key), the same rows the whole list holds; the
+    // pages kept stay bounded however far the grid scrolls; and the export
+    // written chunk by chunk is byte for byte the file of the whole list.
+    void longPeriodPagedAndStreamed()
+    {
+        TestDatabase local;
+        db::Connection &c = local.conn();
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, ADDRESS, SOCSECMONEY)"
+               " select concat('P', s.seq), 'นาง', concat('สมศรี', s.seq), 'มีสุข',"
+               "  if(s.seq mod 3 = 0, 'บ้าน, ซอย \"ก\"', 'ลำปาง'), s.seq from seq_1_to_60 s");
+        // 4,500 visits on a few days of March 2025: many share a day.
+        c.exec("insert into treat (NUMBER, NAMEF, TREATDATE)"
+               " select concat('P', 1 + s.seq mod 60), 'สำเนา', date_add('2025-03-01', interval s.seq mod 7 day)"
+               " from seq_1_to_4500 s");
+        c.exec("insert into treat (NUMBER, TREATDATE) values ('P1', '2025-02-28'), ('P1', '2025-04-01')");
+        // A visit whose patient row is gone lists with the visit's own copies.
+        c.exec("insert into treat (NUMBER, NAMET, NAMEF, NAMEL, TREATDATE) values ('GONE', 'นาย', 'เก่า', 'ลบแล้ว', '2025-03-02')");
+
+        const Period march = monthPeriod(2025, 3);
+        db::Query whole(c);
+        openPeriodList(whole, march);
+        QCOMPARE(whole.recordCount(), 4501);
+
+        PeriodRows rows(c);
+        rows.open(march);
+        QCOMPARE(rows.count(), 4501);
+        QCOMPARE(rows.rowCount(), 4501);
+        QCOMPARE(rows.pagesRead(), 1);   // the first screen reads one page
+        for (int r : {0, 1, PeriodRows::kPageRows - 1, PeriodRows::kPageRows, 2500, 4500, 17}) {
+            for (const char *col : {"NUMBER", "NAMEF", "TREATID"})
+                QCOMPARE(rows.value(r, col).toString(), whole.fieldAt(r, col).asString());
+        }
+        for (int r = 0; r < rows.count(); ++r)
+            QCOMPARE(rows.number(r), whole.fieldAt(r, "NUMBER").asString());
+        QVERIFY(rows.pagesKept() <= PeriodRows::kPagesKept);
+        const int gone = whole.locateExact("NUMBER", QStringLiteral("GONE")) ? whole.recNo() : -1;
+        QVERIFY(gone >= 0);
+        QCOMPARE(rows.index(gone, 2).data().toString(), QStringLiteral("เก่า"));
+        QCOMPARE(rows.value(rows.count(), "NUMBER"), QVariant());   // past the end: nothing
+
+        QTemporaryDir dir;
+        for (const QChar sep : {QLatin1Char(','), QLatin1Char('\t')}) {
+            const QString path = dir.filePath(sep == QLatin1Char(',') ? "march.csv" : "march.txt");
+            QCOMPARE(writePeriodExport(c, march, path, sep), qint64(4501));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), patientexport::exportBytes(whole, sep));
+        }
+
+        // No period, no statement: nothing listed, an export of the heading alone.
+        rows.open(monthPeriod(2025, 0));
+        QCOMPARE(rows.count(), 0);
+        QCOMPARE(rows.pagesRead(), 0);
+        QCOMPARE(writePeriodExport(c, monthPeriod(2025, 0), dir.filePath("none.csv"), QLatin1Char(',')), qint64(0));
     }
 
     void captionsAndNames()
