@@ -94,6 +94,30 @@ QString periodListSql()
     return sql;
 }
 
+QString periodCountSql()
+{
+    return QStringLiteral("select count(*) from treat where ") + QLatin1String(kInPeriod);
+}
+
+QString periodPageSql()
+{
+    static const QString sql = rowsFromPage(
+        {QStringLiteral("NUMBER"), QStringLiteral("NAMET"), QStringLiteral("NAMEF"), QStringLiteral("NAMEL")},
+        QStringLiteral("select TREATID from treat where ") + QLatin1String(kInPeriod)
+            + QStringLiteral(" order by TREATDATE, TREATID limit :n offset :k"));
+    return sql;
+}
+
+QString periodExportChunkSql()
+{
+    static const QString sql = rowsFromPage(
+        patientexport::columns(),
+        QStringLiteral("select TREATID from treat where ") + QLatin1String(kInPeriod)
+            + QStringLiteral(" and (TREATDATE > :after or (TREATDATE = :afterDay and TREATID > :afterId))"
+                             " order by TREATDATE, TREATID limit :n"));
+    return sql;
+}
+
 PeriodRows::PeriodRows(db::Connection &conn, QObject *parent)
     : QAbstractTableModel(parent), m_conn(conn)
 {
@@ -110,8 +134,7 @@ void PeriodRows::open(const Period &period)
     m_count = 0;
     try {
         if (period.isValid()) {
-            m_count = int(m_conn.scalar(QStringLiteral("select count(*) from treat where ") + QLatin1String(kInPeriod),
-                                        periodParams(period)).toLongLong());
+            m_count = int(m_conn.scalar(periodCountSql(), periodParams(period)).toLongLong());
             if (m_count > 0)
                 page(0);
         }
@@ -142,11 +165,7 @@ const QVector<PeriodRows::Row> &PeriodRows::page(int pageNo) const
         m_recent.append(pageNo);
         return *it;
     }
-    static const QStringList gridColumns = {QStringLiteral("NUMBER"), QStringLiteral("NAMET"),
-                                            QStringLiteral("NAMEF"), QStringLiteral("NAMEL")};
-    static const QString sql = rowsFromPage(
-        gridColumns, QStringLiteral("select TREATID from treat where ") + QLatin1String(kInPeriod)
-                         + QStringLiteral(" order by TREATDATE, TREATID limit :n offset :k"));
+    const QString sql = periodPageSql();
     db::Params params = periodParams(m_period);
     params.append({QStringLiteral(":n"), kPageRows});
     params.append({QStringLiteral(":k"), pageNo * kPageRows});
@@ -226,11 +245,7 @@ qint64 writePeriodExport(db::Connection &conn, const Period &period, const QStri
     write(encodeWindows874(patientexport::headings().join(separator) + crlf).bytes);
 
     constexpr int kChunk = 2000;
-    static const QString sql = rowsFromPage(
-        patientexport::columns(),
-        QStringLiteral("select TREATID from treat where ") + QLatin1String(kInPeriod)
-            + QStringLiteral(" and (TREATDATE > :after or (TREATDATE = :afterDay and TREATID > :afterId))"
-                             " order by TREATDATE, TREATID limit :n"));
+    const QString sql = periodExportChunkSql();
     constexpr int kMoneyColumn = 19;   // SOCSECMONEY, written as a whole number
     const int columns = int(patientexport::columns().size());
     qint64 written = 0;
@@ -245,9 +260,10 @@ qint64 writePeriodExport(db::Connection &conn, const Period &period, const QStri
         params.append({QStringLiteral(":n"), kChunk});
         q.reopen(sql, params);
         const int n = q.recordCount();
-        QString text;
+        QByteArray bytes;
+        QString line;
         for (int r = 0; r < n; ++r) {
-            QString line;
+            line.clear();
             for (int c = 0; c < columns; ++c) {
                 if (c)
                     line += separator;
@@ -257,15 +273,16 @@ qint64 writePeriodExport(db::Connection &conn, const Period &period, const QStri
                 else if (!v.isNull())
                     line += patientexport::csvField(v.toString(), separator);
             }
-            if (!fitsWindows874(line)) {
+            line += crlf;
+            const Windows874Encoded enc = encodeWindows874(line);
+            if (!enc.ok()) {
                 throw AppError(
                     QStringLiteral("บันทึกไฟล์ไม่ได้: ข้อมูลของคนไข้รหัส %1 มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%2)")
-                        .arg(q.value(r, 0).toString(), encodeWindows874(line).unmappable));
+                        .arg(q.value(r, 0).toString(), enc.unmappable));
             }
-            text += line;
-            text += crlf;
+            bytes += enc.bytes;
         }
-        write(encodeWindows874(text).bytes);
+        write(bytes);
         written += n;
         if (n < kChunk)
             break;

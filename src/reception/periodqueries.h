@@ -36,6 +36,13 @@ void openPeriodList(db::Query &q, const Period &period);
 // The statement, with ":first" and ":last" for the two dates.
 QString periodListSql();
 
+// The statements PeriodRows and writePeriodExport run (":first", ":last";
+// a page: ":n" rows from position ":k"; an export chunk: ":n" rows after the
+// visit ":afterDay"/":after" (the same date), ":afterId").
+QString periodCountSql();
+QString periodPageSql();
+QString periodExportChunkSql();
+
 // The visits of a period as the grids show them. A year holds hundreds of
 // thousands of visits, so only their number is read at once (from the
 // server); the rows are read a page at a time as the grid asks for them,
