@@ -32,6 +32,21 @@
 
 TaFormType *aFormType = nullptr;
 
+void limitMemoLength(QPlainTextEdit *memo, int width)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= width)
+            return;
+        QTextCursor at = memo->textCursor();
+        const int position = std::min<int>(at.position(), width);
+        memo->setPlainText(text.left(width));
+        at = memo->textCursor();
+        at.setPosition(position);
+        memo->setTextCursor(at);
+    });
+}
+
 namespace {
 
 const char *const kSymptomPhrases =
@@ -60,23 +75,6 @@ private:
 QLabel *caption(const QString &text, QWidget *parent)
 {
     return new QLabel(text, parent);
-}
-
-// A memo holds at most its column's width: typing or pasting past it is cut
-// there, as an edit's maximum length does.
-void limitMemoLength(QPlainTextEdit *memo, int width)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= width)
-            return;
-        QTextCursor at = memo->textCursor();
-        const int position = std::min<int>(at.position(), width);
-        memo->setPlainText(text.left(width));
-        at = memo->textCursor();
-        at.setPosition(position);
-        memo->setTextCursor(at);
-    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
+#include "reception/formtype.h"
 #include "reception/pastvisitstore.h"
 
 #include <QComboBox>
@@ -194,6 +195,7 @@ void PastVisitsPage::buildUi()
     for (int i = 0; i < 6; ++i) {
         *days[i] = makeEdit(this);
         (*days[i])->setMaximumWidth(80);
+        (*days[i])->setMaxLength(kMeasurementWidth);
         const int row = i / 3, col = (i % 3) * 3;
         vitals->addWidget(new QLabel(QString::fromUtf8(vs[i].label), this), row, col);
         vitals->addWidget(*days[i], row, col + 1);
@@ -213,6 +215,7 @@ void PastVisitsPage::buildUi()
         const char *titles[] = {"อาการ", "ตรวจร่างกาย", "วินิจฉัยโรค", "รักษา"};
         for (int i = 0; i < 4; ++i) {
             *memos[i] = new QPlainTextEdit(TabSheet53);
+            limitMemoLength(*memos[i], i == 0 ? kSymptomsWidth : kNoteWidth);
             g->addWidget(new QLabel(QString::fromUtf8(titles[i]), TabSheet53), (i / 2) * 2, i % 2);
             g->addWidget(*memos[i], (i / 2) * 2 + 1, i % 2);
         }
@@ -231,6 +234,7 @@ void PastVisitsPage::buildUi()
         ComboBox26 = new QComboBox(TabSheet54);
         ComboBox26->addItems({kTradeMode, kGenericMode});
         Edit68 = makeEdit(TabSheet54);
+        Edit68->setMaxLength(40);   // drug.NAMECHEM, NAMETRADE
         Edit70 = new QComboBox(TabSheet54);
         Edit70->setEditable(true);
         for (int i = 1; i <= 20; ++i)
@@ -265,6 +269,7 @@ void PastVisitsPage::buildUi()
         auto *use = new QHBoxLayout;
         use->addWidget(new QLabel(QStringLiteral("วิธีใช้:"), TabSheet54), 0, Qt::AlignTop);
         Memo22 = new QPlainTextEdit(TabSheet54);
+        limitMemoLength(Memo22, 4 * kUsageLineWidth + 3);   // four lines; each checked at save
         Memo22->setMaximumHeight(90);
         use->addWidget(Memo22, 1);
         Button2 = new QPushButton(QStringLiteral("+"), TabSheet54);
@@ -280,6 +285,7 @@ void PastVisitsPage::buildUi()
         auto *v = new QVBoxLayout(TabSheet55);
         auto *pick = new QHBoxLayout;
         Edit73 = makeEdit(TabSheet55);
+        Edit73->setMaxLength(200);   // lab.NAME
         Button60 = new QPushButton(TabSheet55);
         Button60->hide();
         Button59 = new QPushButton(QStringLiteral("-"), TabSheet55);
@@ -296,6 +302,7 @@ void PastVisitsPage::buildUi()
         auto *res = new QHBoxLayout;
         res->addWidget(new QLabel(QStringLiteral("ผลแล็บ:"), TabSheet55), 0, Qt::AlignTop);
         Memo24 = new QPlainTextEdit(TabSheet55);
+        limitMemoLength(Memo24, kLabResultWidth);
         Memo24->setMaximumHeight(90);
         res->addWidget(Memo24, 1);
         Button3 = new QPushButton(QStringLiteral("+"), TabSheet55);
@@ -311,6 +318,7 @@ void PastVisitsPage::buildUi()
         auto *v = new QVBoxLayout(TabSheet61);
         auto *pick = new QHBoxLayout;
         Edit96 = makeEdit(TabSheet61);
+        Edit96->setMaxLength(100);   // other.NAME
         Button67 = new QPushButton(TabSheet61);
         Button67->hide();
         Button66 = new QPushButton(QStringLiteral("-"), TabSheet61);

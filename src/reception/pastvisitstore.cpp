@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "common/fieldcheck.h"
 #include "reception/examqueue.h"
 
 namespace pastvisits {
@@ -160,14 +161,28 @@ void openVisitLines(db::Query &q, qint64 treatId, orders::LineType type)
              {{QStringLiteral(":ty"), static_cast<int>(type)}, {QStringLiteral(":t"), treatId}});
 }
 
+// A typed text no name can hold lists nothing, quietly, without asking the
+// server (it would refuse to compare it).
+static bool listsNothing(db::Query &q, const QString &typed)
+{
+    if (storableText(typed))
+        return false;
+    q.close();
+    return true;
+}
+
 void openTradeNameList(db::Query &q, const QString &prefix)
 {
+    if (listsNothing(q, prefix))
+        return;
     q.reopen(QStringLiteral("select * from drug where NAMECHEM like :p escape '!' order by I"),
              {{QStringLiteral(":p"), db::likeStartsWith(prefix)}});
 }
 
 void openGenericNameList(db::Query &q, const QString &prefix)
 {
+    if (listsNothing(q, prefix))
+        return;
     q.reopen(QStringLiteral("select * from drug where NAMETRADE like :p escape '!' order by I"),
              {{QStringLiteral(":p"), db::likeStartsWith(prefix)}});
 }
@@ -180,6 +195,8 @@ void openTradeNamesOfGeneric(db::Query &q, const QString &genericName)
 
 void openPriceList(db::Query &q, orders::LineType type, const QString &prefix)
 {
+    if (listsNothing(q, prefix))
+        return;
     const QString sql = type == orders::LineType::Lab
         ? QStringLiteral("select * from lab where NAME like :p escape '!' order by NAME")
         : QStringLiteral("select * from other where NAME like :p escape '!' order by NAME");

@@ -1,5 +1,6 @@
 #include "reception/waitingroom.h"
 
+#include "common/fieldcheck.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -22,6 +23,11 @@
 
 void openDoctorQueue(db::Query &q, const QString &doctorName)
 {
+    // A typed name no user can have lists nobody, quietly.
+    if (!storableText(doctorName)) {
+        q.close();
+        return;
+    }
     // The name matches exactly: the column's collation alone would ignore
     // letter case and trailing blanks.
     q.reopen(QStringLiteral("select * from patience1 where DOCTORNAME = :doctor "
@@ -60,6 +66,7 @@ void WaitingRoomPage::build()
     ComboBox1 = new QComboBox(Panel3);
     ComboBox1->setEditable(true);
     ComboBox1->setMinimumContentsLength(20);
+    ComboBox1->lineEdit()->setMaxLength(kDoctorNameWidth);
     setComboText(ComboBox1, kNoDoctorName);
     top->addWidget(Label8);
     top->addWidget(ComboBox1, 1);

@@ -11,9 +11,11 @@
 #include "reception/pastvisitstore.h"
 #include "reception/waitingroom.h"
 #include "support/testdb.h"
+#include "support/thaitext.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -167,6 +169,71 @@ private slots:
         QVERIFY(listedVisits().isEmpty());
         QCOMPARE(w->pastVisits->currentTreatId(), 0);
         QCOMPARE(count("select count(*) from treat"), 0);
+    }
+
+    // The history tab's and the waiting tab's fields hold at most their
+    // columns' widths, typed or pasted; a search box given a letter no name
+    // can hold lists nothing, with no message.
+    void fieldsHoldTheirColumns_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("search");
+        QTest::newRow("height") << "day13" << 10 << false;
+        QTest::newRow("pressure") << "day63" << 10 << false;
+        QTest::newRow("symptoms") << "Memo44" << 255 << false;
+        QTest::newRow("treatment") << "Memo47" << 255 << false;
+        QTest::newRow("usage lines") << "Memo22" << 163 << false;
+        QTest::newRow("lab result") << "Memo24" << 200 << false;
+        QTest::newRow("drug name") << "Edit68" << 40 << true;
+        QTest::newRow("lab name") << "Edit73" << 200 << true;
+        QTest::newRow("other charge") << "Edit96" << 100 << true;
+        QTest::newRow("doctor of the queue") << "ComboBox1" << 120 << true;
+    }
+    void fieldsHoldTheirColumns()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, width);
+        QFETCH(bool, search);
+        send("HN-1", "ไข้");
+        w->openPatient("HN-1");
+        PastVisitsPage *p = w->pastVisits;
+        const QMap<QString, QWidget *> fields{
+            {"day13", p->day13}, {"day63", p->day63}, {"Memo44", p->Memo44}, {"Memo47", p->Memo47},
+            {"Memo22", p->Memo22}, {"Memo24", p->Memo24}, {"Edit68", p->Edit68}, {"Edit73", p->Edit73},
+            {"Edit96", p->Edit96}, {"ComboBox1", w->waitingRoom->ComboBox1->lineEdit()}};
+        QWidget *f = fields.value(field);
+        QVERIFY(f);
+        auto put = [&](const QString &t) {
+            if (auto *m = qobject_cast<QPlainTextEdit *>(f))
+                m->setPlainText(t);
+            else
+                static_cast<QLineEdit *>(f)->setText(t);
+        };
+        auto text = [&] {
+            if (auto *m = qobject_cast<QPlainTextEdit *>(f))
+                return m->toPlainText();
+            return static_cast<QLineEdit *>(f)->text();
+        };
+        MessageSpy spy;
+        put(QString(width + 7, QChar(u'ก')));
+        QCOMPARE(text().size(), width);
+        if (search) {
+            if (field == "ComboBox1")
+                w->PageControl1->setCurrentWidget(w->TabSheet3);
+            static_cast<QLineEdit *>(f)->clear();
+            typeText(f, QStringLiteral("ก–"));
+            if (field == "ComboBox1") {
+                QCOMPARE(w->waitingRoom->Query2->recordCount(), 0);
+                QCOMPARE(w->waitingRoom->Label2->text(), waitingCountText(0));
+            }
+            for (db::Query *list : {p->Query8, p->Query39, p->Query1a, p->QOther})
+                QVERIFY(!list->isOpen() || list->isEmpty());
+        }
+        QVERIFY(spy.shown().isEmpty());
+        put(QString());
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        p->hidePickLists();
     }
 
     // At 1366 x 768 the history tab's line grids show every column, the
