@@ -176,6 +176,11 @@ private slots:
         QCOMPARE(totalText(sumSatang(q, "NET")), QStringLiteral("700,000.35"));
 
         c.exec("delete from login");
+        c.exec("insert into login (LOGINNAME, LOGINDATE, NET) values ('ก', :d, 1234567.5)", {{":d", d}});
+        openStatement(q, sessionsStatement(periodOf(Option::Today, d, d, d, d), std::nullopt));
+        QCOMPARE(totalText(sumSatang(q, "NET")), QStringLiteral("1,234,567.50"));
+
+        c.exec("delete from login");
         QStringList rows;
         for (int i = 0; i < 1000; ++i)
             rows << "('ข', '2026-03-10', 0.01)";
