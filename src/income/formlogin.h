@@ -140,7 +140,7 @@ public:
     void SpFirst1Click(QToolButton *sender);
     void SpFirstad1Click(QToolButton *sender);
     void SpFirstad2Click(QToolButton *sender);
-    void SpeedButton4Click() ;
+    void SpeedButton4Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
