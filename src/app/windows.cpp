@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "db/connection.h"
 #include "cashier/formcashier.h"
+#include "examination/doctorqueue.h"
 #include "examination/formdoctor.h"
 #include "examination/orderlines.h"
 #include "platform/fields.h"
@@ -101,4 +102,12 @@ void createModuleWindows()
     };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
+
+    DoctorWindowLinks &doctor = aFormDoctor->links;
+    doctor.fullName = [] { return currentSession().fullName; };
+    doctor.eyeVariant = eyeVariant;
+    doctor.reloadCashierQueue = [] {
+        if (aFormCashier && aFormCashier->Query9->isOpen())
+            doctorqueue::reopenKeepingKey(*aFormCashier->Query9, QStringLiteral("NUMBER"));
+    };
 }

@@ -285,22 +285,33 @@ QVariant Query::value(int row, int column) const
 
 bool Query::locate(const QString &fieldName, const QVariant &value, Match match)
 {
+    return locate(QStringList{fieldName}, QVariantList{value}, match);
+}
+
+bool Query::locate(const QStringList &fieldNames, const QVariantList &values, Match match)
+{
     requireOpen();
-    const int col = fieldIndex(fieldName);
-    if (col < 0)
-        throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(fieldName));
-    const QString wanted = value.toString();
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariant &v = m_rows[i][col];
-        bool hit;
+    if (fieldNames.size() != values.size() || fieldNames.isEmpty())
+        throw DbError(QStringLiteral("ค้นหาไม่ได้: จำนวนฟิลด์ไม่ตรงกับค่าที่ค้นหา"));
+    QVector<int> cols;
+    for (const QString &name : fieldNames) {
+        const int col = fieldIndex(name);
+        if (col < 0)
+            throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(name));
+        cols << col;
+    }
+    const auto matches = [match](const QVariant &v, const QVariant &value) {
         if (match == Match::Exact) {
             if (v.isNull() || value.isNull())
-                hit = v.isNull() && value.isNull();
-            else
-                hit = Field(v).asString() == wanted;
-        } else {
-            hit = !v.isNull() && Field(v).asString().startsWith(wanted);
+                return v.isNull() && value.isNull();
+            return Field(v).asString() == value.toString();
         }
+        return !v.isNull() && Field(v).asString().startsWith(value.toString());
+    };
+    for (int i = 0; i < m_rows.size(); ++i) {
+        bool hit = true;
+        for (int k = 0; k < cols.size() && hit; ++k)
+            hit = matches(m_rows[i][cols[k]], values[k]);
         if (hit) {
             m_bof = i == 0;
             m_eof = false;

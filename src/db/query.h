@@ -91,6 +91,9 @@ public:
     bool locate(const QString &fieldName, const QVariant &value, Match match = Match::Exact);
     bool locateExact(const QString &fieldName, const QVariant &value)
     { return locate(fieldName, value, Match::Exact); }
+    // The same on several fields at once: a row matches when every field
+    // matches its value ("NAMEF;NAMEL" with a first name and a surname).
+    bool locate(const QStringList &fieldNames, const QVariantList &values, Match match = Match::Exact);
 
 signals:
     void opened();

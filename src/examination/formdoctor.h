@@ -1,12 +1,31 @@
 #pragma once
 #include "app/modulewindow.h"
+#include "examination/currentvisit.h"
+#include "examination/doctorqueue.h"
 
+#include <functional>
+#include <optional>
+
+class FloatingPickList;
 class IntervalTimer;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
 namespace db { class Query; class QueryModel; }
+
+// What the doctor's window takes from the rest of the program; app/ fills it.
+struct DoctorWindowLinks
+{
+    std::function<QString()> fullName;          // session: the logged-in user's full name
+    std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
+    std::function<void()> reloadCashierQueue;   // cashier window: re-read its queue, keeping its patient
+};
 
 // The doctor's window: the waiting queue and the visit being examined.
 class TaFormDoctor : public ModuleWindow
@@ -15,31 +34,162 @@ class TaFormDoctor : public ModuleWindow
 public:
     explicit TaFormDoctor(QWidget *parent = nullptr);
 
+    DoctorWindowLinks links;
+
     QWidget *Panel2 = nullptr;              // work panel
     QTabWidget *PageControl3 = nullptr;     // queue side
     QWidget *TabSheet3 = nullptr;           // "รายชื่อคนไข้"
     QTabWidget *PageControl4 = nullptr;     // visit side
     QWidget *TabSheet4 = nullptr;           // "ข้อมูลการตรวจรักษา"
+    QWidget *TabSheet10 = nullptr;          // "ข้อมูลเก่า"
     QTabWidget *PageControl6 = nullptr;     // pages of the current visit
     QWidget *TabSheet6 = nullptr;           // "บันทึกการรักษา"
+    QWidget *TabSheet7 = nullptr;           // "จ่ายยา"
+    QWidget *TabSheetEye = nullptr;         // "ลงค่าสายตาเพิ่มเติม"
     QTabWidget *PageControl8 = nullptr;     // pages of the old data
     QWidget *TabSheet11 = nullptr;          // "บันทีกการรักษา"
+    QWidget *TabSheetEye2 = nullptr;        // "ค่าสายตาเพิ่มเติม"
     QPlainTextEdit *Memo10 = nullptr;       // drugs of the current visit
     QPlainTextEdit *Memo13 = nullptr;       // lab tests of the current visit
     QPlainTextEdit *Memo11 = nullptr;       // drugs of the old visit
     QPlainTextEdit *Memo14 = nullptr;       // lab tests of the old visit
-    QTableView *DBGrid1 = nullptr;          // the queue
+
+    // Queue page.
+    QTableView *DBGrid2 = nullptr;          // the queue
     db::Query *Query2 = nullptr;            // the examination queue
     db::QueryModel *Query2Model = nullptr;
+    QLabel *LaCounta1 = nullptr;            // count line
+    QToolButton *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr,
+                *SpeedButton8 = nullptr;    // first, previous, next, last
+    QToolButton *SpeedButton189 = nullptr;  // refresh
+    QLineEdit *EdFind = nullptr;
+    QToolButton *Sp26 = nullptr;            // search mode
+    QFrame *Panel26 = nullptr;              // search mode pop-up
+    QToolButton *Sp261 = nullptr, *Sp263 = nullptr, *Sp264 = nullptr, *Sp265 = nullptr;
     IntervalTimer *Timer1 = nullptr;        // the program's one polling timer
     QToolButton *Sp13 = nullptr;            // image capture ("Quillet")
 
+    // Visit page.
+    QFrame *Panel6 = nullptr;               // payer line
+    QLabel *LaCredit = nullptr;
+    QToolButton *SpeedButton104 = nullptr;  // opens the payer panel
+    QFrame *Panel1 = nullptr;               // payer panel
+    QComboBox *ComboBox14 = nullptr;
+    QPushButton *Button2 = nullptr;         // "ยกเลิก"
+    QLabel *pnlTimeIn = nullptr;
+    QLineEdit *day1 = nullptr, *day2 = nullptr, *day3 = nullptr, *day4 = nullptr, *day5 = nullptr,
+              *day6 = nullptr;
+    QLabel *dayCaption[6] = {};             // the boxes' captions
+    QLabel *dayUnit[6] = {};                // Label81, Label89, Label186, Label188, Label190, Label225
+    QLabel *lbOD = nullptr, *lbOS = nullptr;
+    QFrame *Panel5 = nullptr;               // BMI
+    QLabel *lbBMI = nullptr, *lbRes = nullptr;
+    QLineEdit *add5 = nullptr, *add6 = nullptr;
+    QToolButton *SpeedButton12 = nullptr, *SpeedButton11 = nullptr;
+    QPlainTextEdit *Memo12 = nullptr, *Memo16 = nullptr, *Memo17 = nullptr, *Memo18 = nullptr;
+    QPushButton *Button34 = nullptr, *Button35 = nullptr, *Button37 = nullptr, *Button36 = nullptr;
+    QPushButton *Button54 = nullptr, *Button46 = nullptr;
+    QLabel *LaPD1 = nullptr, *LaPL1 = nullptr, *LaPO1 = nullptr, *LaTotal1 = nullptr;
+    QPushButton *Panel54 = nullptr;         // opens the fee box
+    QLineEdit *EdTotal2 = nullptr, *EdDiscount = nullptr;
+    QPushButton *btnDunvelt = nullptr;
+    QLineEdit *edtPD = nullptr;
+    QLineEdit *edtOD[6] = {};               // Sph, Cyl, Ang, Pri, Bas, Add
+    QLineEdit *edtOS[6] = {};
+    db::Query *Query21 = nullptr, *Query16 = nullptr, *Query53 = nullptr;   // drug, lab, other lines
+
+    // Phrase lists.
+    QToolButton *SpC = nullptr;             // title; closes the list
+    QLineEdit *Edit83 = nullptr;            // filter
+    db::Query *QState = nullptr;
+    FloatingPickList *Panel33 = nullptr;    // with DBGrid41
+    QString state;                          // the open list "1".."4"
+    // ICD pickers.
+    db::Query *Query1 = nullptr, *QueryICD10 = nullptr;
+    FloatingPickList *PCID9 = nullptr, *PCICD10 = nullptr;
+    QLineEdit *CodeICD9 = nullptr, *NameICD9 = nullptr, *CodeICD10 = nullptr, *NameICD10 = nullptr;
+    QLineEdit *DBEdit61 = nullptr, *DBEdit62 = nullptr, *DBEdit53 = nullptr, *DBEdit55 = nullptr;
+    QToolButton *SpeedButton159 = nullptr, *SpeedButton152 = nullptr;   // close
+
+    // Opening and the queue.
+    void FormShow();
+    void LaCountaClick();
+    void SpeedButton5Click(int button);
+    void SpeedButton189Click();
+    void DBGrid2DblClick();
+    void TabSheet6Show();   // hides every floating pick list
+
+    // Polling.
+    void Timer1Timer();      // one tick: the cashier's queue, then this queue
+    void pollTick();         // the timer's entry: skipped while the program is busy
+    void refresh9Click();
+    void refresh2Click();
+
+    // Search.
+    void Sp26Click();
+    void ListClick(doctorqueue::SearchMode mode);
+    void EdFindChange();
+    doctorqueue::SearchMode searchMode() const { return m_searchMode; }
+
+    // The visit page.
+    void DBEdit13Change();   // loads the visit of the queue's current row
+    const std::optional<visitpage::LoadedVisit> &loadedVisit() const { return m_visit; }
+    void Memo12Change(const QString &column);
+    void EdTotal2Change();
+    void EdDiscountChange();
+    void Panel54Click();
+    void SpeedButton104Click();
+    void Button2Click();
+    void ComboBox14Change();
+    void SpeedButton12Click();
+    void SpeedButton11Click();
+    void EditEyeValuesChange(const QString &column);
+    void btnDunveltClick();
+
+    // Phrases and ICD codes.
+    void openPhraseList(int list);   // 1..4: Button34, Button35, Button37, Button36
+    void Edit83Change();
+    void DBGrid41DblClick();
+    void SpCClick();
+    void Button54Click();
+    void Button46Click();
+    void icdSearch(bool icd10, visitpage::IcdSearch by);
+    void icdPick(bool icd10);
+
+    // Image capture.
     void Sp13Click();
-    // Re-reads the examination and cashier queues.
-    void Timer1Timer();
+    void DBEdit50Change();   // the queue's current patient handed to the image program
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool m_polling = false;   // a tick is being handled (or its error shown)
+    void buildQueuePage();
+    void buildVisitPage();
+    void buildEyePage();
+    void buildPickers();
+    void applyEyeLayout(bool eye);
+    void reloadQueue();
+    QString fullName() const;
+    bool eyeMode() const;
+    QString currentQueueNumber() const;
+    void clearVisitPage();
+    void showTotal();
+    void saveAmount(QLineEdit *box, bool fee);
+    void saveWarning(QLineEdit *box, visitpage::Warning which);
+    QPlainTextEdit *phraseTarget() const;
+    void appendToNote(QPlainTextEdit *memo, const QString &text);
+    QLineEdit *eyeEdit(int index) const;
+
+    std::optional<visitpage::LoadedVisit> m_visit;
+    QStringList m_touchedTexts;     // visit columns this desk changed since the load
+    QStringList m_touchedEye;
+    bool m_filling = false;         // the page is being filled: no writes
+    bool m_polling = false;         // a tick is being handled (or its error shown)
+    bool m_reloading = false;       // the queue is being re-read
+    QString m_handedOver;           // the number last written to the person file
+    doctorqueue::SearchMode m_searchMode = doctorqueue::SearchMode::Number;
 };
 
 extern TaFormDoctor *aFormDoctor;

@@ -1,0 +1,326 @@
+#include "examination/currentvisit.h"
+
+#include "common/numbers.h"
+#include "db/query.h"
+#include "examination/orderlines.h"
+#include "reception/examqueue.h"
+
+namespace visitpage {
+
+namespace {
+
+const QStringList &noteCaptions()
+{
+    static const QStringList c = {QStringLiteral("อาการ"), QStringLiteral("ตรวจร่างกาย"),
+                                  QStringLiteral("วินิจฉัยโรค"), QStringLiteral("การรักษา")};
+    return c;
+}
+
+const QStringList &eyeCaptions()
+{
+    static const QStringList c = {
+        QStringLiteral("PD"),     QStringLiteral("OD Sph"), QStringLiteral("OD Cyl"), QStringLiteral("OD Axis"),
+        QStringLiteral("OD Prism"), QStringLiteral("OD Base"), QStringLiteral("OD Add"), QStringLiteral("OS Sph"),
+        QStringLiteral("OS Cyl"), QStringLiteral("OS Axis"), QStringLiteral("OS Prism"), QStringLiteral("OS Base"),
+        QStringLiteral("OS Add")};
+    return c;
+}
+
+QString text(const db::Query &q, const QString &field)
+{
+    return q.recNo() >= 0 && q.hasField(field) ? q.field(field).asString() : QString();
+}
+
+qint64 whole(const db::Query &q, const QString &field)
+{
+    return q.recNo() >= 0 && q.hasField(field) ? q.field(field).asInt64() : 0;
+}
+
+} // namespace
+
+QString captionOf(const QString &column)
+{
+    for (int i = 0; i < kNoteColumns.size(); ++i)
+        if (kNoteColumns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return noteCaptions()[i];
+    for (int i = 0; i < kDayColumns.size(); ++i)
+        if (kDayColumns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return measurementCaptions()[i];
+    for (int i = 0; i < kEyeColumns.size(); ++i)
+        if (kEyeColumns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return eyeCaptions()[i];
+    if (column.compare(QLatin1String("ADD5"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("แพ้ยา");
+    if (column.compare(QLatin1String("ADD6"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("โรคประจำตัว");
+    return column;
+}
+
+int widthOf(const QString &column)
+{
+    for (const QString &c : kNoteColumns)
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return kNoteWidth;
+    for (const QString &c : kDayColumns)
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return kMeasurementWidth;
+    for (const QString &c : kEyeColumns)
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return kEyeWidth;
+    if (column.compare(QLatin1String("ADD5"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("ADD6"), Qt::CaseInsensitive) == 0)
+        return kWarningWidth;
+    throw AppError(QStringLiteral("ไม่รู้จักคอลัมน์ %1").arg(column));
+}
+
+LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn)
+{
+    LoadedVisit v;
+    v.hn = hn;
+
+    db::Query treat(c);
+    treat.reopen(QStringLiteral("select * from treat where NUMBER = :hn order by TREATID desc limit 1"),
+                 {{QStringLiteral(":hn"), hn}});
+    v.treatId = whole(treat, QStringLiteral("TREATID"));
+    for (const QString &col : kDayColumns)
+        v.days << text(treat, col);
+    for (const QString &col : kNoteColumns)
+        v.notes << text(treat, col);
+    for (const QString &col : kEyeColumns)
+        v.eye << text(treat, col);
+    v.credit = whole(treat, QStringLiteral("CREDIT"));
+    v.feeBaht = whole(treat, QStringLiteral("TOTAL2"));
+    v.discountBaht = whole(treat, QStringLiteral("DISCOUNT"));
+
+    db::Query patient(c);
+    patient.reopen(QStringLiteral("select * from patience where NUMBER = :hn"), {{QStringLiteral(":hn"), hn}});
+    v.allergy = text(patient, QStringLiteral("ADD5"));
+    v.chronic = text(patient, QStringLiteral("ADD6"));
+    v.ageText = text(patient, QStringLiteral("SOCSEC"));
+    v.address = text(patient, QStringLiteral("ADDRESS"));
+    v.idCard = text(patient, QStringLiteral("IDENCARDNO"));
+
+    db::Query queue(c);
+    queue.reopen(QStringLiteral("select * from patience1 where NUMBER = :hn"), {{QStringLiteral(":hn"), hn}});
+    const bool queued = queue.recNo() >= 0;
+    // The names as queued; a patient who has left the queue keeps the
+    // visit's copy.
+    const db::Query &names = queued ? queue : treat;
+    v.namet = text(names, QStringLiteral("NAMET"));
+    v.namef = text(names, QStringLiteral("NAMEF"));
+    v.namel = text(names, QStringLiteral("NAMEL"));
+    v.th = whole(queue, QStringLiteral("TH"));
+    v.step = whole(queue, QStringLiteral("STEP"));
+    v.queueDoctor = text(queue, QStringLiteral("DOCTORNAME"));
+    v.timeIn = text(queue, QStringLiteral("TimeIn"));
+
+    if (v.hasVisit()) {
+        // What the cashier bills: quantity times price of each line.
+        db::Query sums(c);
+        sums.reopen(QStringLiteral("select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell "
+                                   "where TREATID = :t group by TYPE"),
+                    {{QStringLiteral(":t"), v.treatId}});
+        for (int i = 0; i < sums.recordCount(); ++i) {
+            const qint64 amount = satangFromDouble(sums.fieldAt(i, QStringLiteral("AMOUNT")).asDouble());
+            switch (sums.fieldAt(i, QStringLiteral("TYPE")).asInt64()) {
+            case 1: v.drugSatang = amount; break;
+            case 0: v.labSatang = amount; break;
+            case 2: v.otherSatang = amount; break;
+            default: break;
+            }
+        }
+    }
+    return v;
+}
+
+QString shownFee(const LoadedVisit &v)
+{
+    return v.feeBaht == 0 ? QString() : QString::number(v.feeBaht);
+}
+
+QString shownDiscount(const LoadedVisit &v)
+{
+    return v.feeBaht == 0 ? QString() : QString::number(v.discountBaht);
+}
+
+QString agePart(const QString &ageText)
+{
+    bool ok = false;
+    const qint64 age = ageText.toLongLong(&ok);
+    if (!ok || age == 0)
+        return QString();
+    return QStringLiteral("   : อายุ ") + ageText + QStringLiteral(" ปี :");
+}
+
+QString payerSuffix(qint64 credit)
+{
+    switch (credit) {
+    case 2: return QStringLiteral("   คนไข้ประกันสังคม");
+    case 3: return QStringLiteral("   คนไข้ประกันสุขภาพ");
+    case 4: return QStringLiteral("   คนไข้บัตรเครดิต");
+    default: return QStringLiteral("   คนไข้ชำระเงินสด");
+    }
+}
+
+QString payerLine(const QString &namet, const QString &namef, const QString &namel, const QString &ageText,
+                  qint64 credit)
+{
+    if (credit < 1 || credit > 4)
+        return QString();
+    return namet + namef + QStringLiteral("   ") + namel + agePart(ageText) + payerSuffix(credit);
+}
+
+int payerIndex(qint64 credit)
+{
+    return credit >= 1 && credit <= 4 ? int(credit - 1) : 0;
+}
+
+QString drugLabel(qint64 satang)
+{
+    return QStringLiteral("ค่ายา ") + formatSatang(satang, AmountFormat::Grouped) + QStringLiteral(" บาท");
+}
+
+QString labLabel(qint64 satang)
+{
+    return QStringLiteral("ค่าแล็บ ") + formatSatang(satang, AmountFormat::Grouped) + QStringLiteral(" บาท");
+}
+
+QString otherLabel(qint64 satang)
+{
+    return QStringLiteral("ค่าหัตถการและอื่นๆ ") + formatSatang(satang, AmountFormat::Grouped)
+           + QStringLiteral(" บาท");
+}
+
+QString totalLabel(qint64 satang)
+{
+    return QStringLiteral("รวมเงิน ") + formatSatang(satang, AmountFormat::Grouped) + QStringLiteral(" บาท");
+}
+
+qint64 totalSatang(qint64 orderSatang, qint64 feeBaht, qint64 discountBaht)
+{
+    return orderSatang + feeBaht * 100 - discountBaht * 100;
+}
+
+AmountEntry amountEntry(const QString &typed)
+{
+    AmountEntry e;
+    e.text = typed;
+    for (;;) {
+        const AmountFieldCheck check = checkAmountField(e.text);
+        if (!check.refused)
+            break;
+        e.text = check.text;
+        e.refused = true;
+    }
+    try {
+        // A point typed first (".5") is a number being typed, as empty is 0.
+        const QString number = e.text == QLatin1String(".") ? QString() : e.text;
+        e.baht = orders::wholeBahtFromSatang(satangFromText(number));
+    } catch (const ConversionError &) {
+        e.baht.reset();
+    }
+    return e;
+}
+
+void checkColumnText(const QString &column, const QString &text)
+{
+    requireStorable(captionOf(column), text, widthOf(column));
+}
+
+void saveVisitTexts(db::Connection &c, qint64 treatId, const QStringList &columns, const QStringList &values)
+{
+    if (columns.isEmpty() || columns.size() != values.size())
+        return;
+    QStringList sets;
+    db::Params params;
+    for (int i = 0; i < columns.size(); ++i) {
+        checkColumnText(columns[i], values[i]);   // also refuses a column not of this page
+        sets << QStringLiteral("%1 = :v%2").arg(columns[i]).arg(i);
+        params.append({QStringLiteral(":v%1").arg(i), values[i]});
+    }
+    params.append({QStringLiteral(":t"), treatId});
+    c.exec(QStringLiteral("update treat set %1 where TREATID = :t").arg(sets.join(QStringLiteral(", "))), params);
+}
+
+void saveFee(db::Connection &c, qint64 treatId, qint64 baht)
+{
+    c.exec(QStringLiteral("update treat set TOTAL2 = :v where TREATID = :t"),
+           {{QStringLiteral(":v"), baht}, {QStringLiteral(":t"), treatId}});
+}
+
+void saveDiscount(db::Connection &c, qint64 treatId, qint64 baht)
+{
+    c.exec(QStringLiteral("update treat set DISCOUNT = :v where TREATID = :t"),
+           {{QStringLiteral(":v"), baht}, {QStringLiteral(":t"), treatId}});
+}
+
+void saveCredit(db::Connection &c, qint64 treatId, int code)
+{
+    c.exec(QStringLiteral("update treat set CREDIT = :v where TREATID = :t"),
+           {{QStringLiteral(":v"), code}, {QStringLiteral(":t"), treatId}});
+}
+
+void saveWarning(db::Connection &c, const QString &hn, Warning which, const QString &text)
+{
+    const QString column = which == Warning::Allergy ? QStringLiteral("ADD5") : QStringLiteral("ADD6");
+    checkColumnText(column, text);
+    c.exec(QStringLiteral("update patience set %1 = :v where NUMBER = :hn").arg(column),
+           {{QStringLiteral(":v"), text}, {QStringLiteral(":hn"), hn}});
+}
+
+void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const QStringList &columns,
+                   const QStringList &values)
+{
+    if (columns.isEmpty() || columns.size() != values.size())
+        return;
+    QStringList sets;
+    db::Params params;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!kEyeColumns.contains(columns[i]))
+            throw AppError(QStringLiteral("ไม่รู้จักคอลัมน์ %1").arg(columns[i]));
+        checkColumnText(columns[i], values[i]);
+        sets << QStringLiteral("%1 = :v%2").arg(columns[i]).arg(i);
+        params.append({QStringLiteral(":v%1").arg(i), values[i]});
+    }
+    const QString set = sets.join(QStringLiteral(", "));
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("update treat set %1 where TREATID = :k").arg(set),
+           params + db::Params{{QStringLiteral(":k"), treatId}});
+    c.exec(QStringLiteral("update patience1 set %1 where NUMBER = :k").arg(set),
+           params + db::Params{{QStringLiteral(":k"), hn}});
+    tx.commit();
+}
+
+QString appendPhrase(const QString &note, const QString &phrase)
+{
+    return note.isEmpty() ? phrase : note + QLatin1Char(',') + phrase;
+}
+
+QString appendIcd(const QString &note, const QString &code, const QString &name)
+{
+    return note.isEmpty() ? code + QLatin1Char(' ') + name : note + QLatin1Char(',') + code + QStringLiteral("  ") + name;
+}
+
+QString phraseSql()
+{
+    return QStringLiteral("select NAME from state where STATUS = :s and NAME like :p escape '!' order by NAME");
+}
+
+db::Params phraseParams(const QString &status, const QString &prefix)
+{
+    return {{QStringLiteral(":s"), status}, {QStringLiteral(":p"), db::likeStartsWith(prefix)}};
+}
+
+QString icdSql(const QString &table, IcdSearch by)
+{
+    const QString t = table == QLatin1String("icd9") ? QStringLiteral("icd9") : QStringLiteral("icd10");
+    const QString column = by == IcdSearch::Code ? QStringLiteral("CODE") : QStringLiteral("UPNAME");
+    return QStringLiteral("select CODE, NAME, UPNAME from %1 where %2 like :p escape '!' order by CODE").arg(t, column);
+}
+
+db::Params icdParams(IcdSearch by, const QString &prefix)
+{
+    return {{QStringLiteral(":p"), db::likeStartsWith(by == IcdSearch::Name ? prefix.toUpper() : prefix)}};
+}
+
+} // namespace visitpage

@@ -1,0 +1,129 @@
+#pragma once
+#include "db/connection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The visit page of the doctor's window without a window: what a load shows,
+// the amounts and payer line, and every write of the page. A write addresses
+// the visit and the patient that were loaded, never the queue's cursor.
+namespace visitpage {
+
+// treat columns the page writes, in the order of their fields.
+inline const QStringList kNoteColumns = {QStringLiteral("TREATDETAIL"), QStringLiteral("TREATDETAIL1"),
+                                         QStringLiteral("TREATDETAIL2"), QStringLiteral("TREATDETAIL3")};
+inline const QStringList kDayColumns = {QStringLiteral("DAY1"), QStringLiteral("DAY2"), QStringLiteral("DAY3"),
+                                        QStringLiteral("DAY4"), QStringLiteral("DAY5"), QStringLiteral("DAY6")};
+// PD, then the right eye, then the left eye; the same names in treat and patience1.
+inline const QStringList kEyeColumns = {
+    QStringLiteral("PD"),     QStringLiteral("OD_sph"), QStringLiteral("OD_cyl"), QStringLiteral("OD_ang"),
+    QStringLiteral("OD_pri"), QStringLiteral("OD_bas"), QStringLiteral("OD_add"), QStringLiteral("OS_sph"),
+    QStringLiteral("OS_cyl"), QStringLiteral("OS_ang"), QStringLiteral("OS_pri"), QStringLiteral("OS_bas"),
+    QStringLiteral("OS_add")};
+inline constexpr int kEyeWidth = 10;
+inline constexpr int kWarningWidth = 255;   // patience.ADD5, ADD6
+
+// The caption a refusal names for a column of the page.
+QString captionOf(const QString &column);
+// The width of a text column the page writes.
+int widthOf(const QString &column);
+
+// The patient and visit a load picked: every write and printout of the page
+// uses these, whatever row the queue's cursor has moved to since.
+struct LoadedVisit
+{
+    QString hn;
+    qint64 treatId = 0;                 // 0: the patient has no visit row
+    QString namet, namef, namel;
+    QString ageText;                    // patience.SOCSEC as text
+    QString address, idCard;
+    qint64 th = 0, step = 0;            // the queue row's
+    QString queueDoctor;                // the queue row's DOCTORNAME
+    QString timeIn;                     // the queue row's TimeIn
+
+    QStringList days;                   // DAY1..DAY6
+    QStringList notes;                  // TREATDETAIL..TREATDETAIL3
+    QStringList eye;                    // kEyeColumns
+    QString allergy, chronic;           // patience.ADD5, ADD6
+    qint64 credit = 0;
+    qint64 feeBaht = 0, discountBaht = 0;   // as stored
+    qint64 drugSatang = 0, labSatang = 0, otherSatang = 0;
+
+    bool hasVisit() const { return treatId > 0; }
+    qint64 orderSatang() const { return drugSatang + labSatang + otherSatang; }
+};
+
+// Reads the patient's newest visit (highest TREATID) with the patient, the
+// queue row and the order sums. Writes nothing.
+LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn);
+
+// The fee and discount boxes after a load: both empty when the fee is 0,
+// whatever the discount; otherwise each as a whole number.
+QString shownFee(const LoadedVisit &v);
+QString shownDiscount(const LoadedVisit &v);
+
+// "   : อายุ " + age + " ปี :" for a whole number other than 0, else "".
+QString agePart(const QString &ageText);
+// The payer text of a stored code, with three leading blanks; cash for a
+// code outside 1..4.
+QString payerSuffix(qint64 credit);
+// Name, age part and payer text; empty for a code outside 1..4.
+QString payerLine(const QString &namet, const QString &namef, const QString &namel,
+                  const QString &ageText, qint64 credit);
+// The payer box's item for a stored code (cash for any other code).
+int payerIndex(qint64 credit);
+
+// Labels of the sums and the total ("#,###,##0.#0").
+QString drugLabel(qint64 satang);
+QString labLabel(qint64 satang);
+QString otherLabel(qint64 satang);
+QString totalLabel(qint64 satang);
+// Orders + fee − discount, all in satang.
+qint64 totalSatang(qint64 orderSatang, qint64 feeBaht, qint64 discountBaht);
+
+// A typed fee or discount: the text with every character other than a digit
+// or "." removed (`refused` when any was), and the whole baht to store,
+// rounded once half away from zero; empty text is 0. No value when the kept
+// text is no number ("1.2.3").
+struct AmountEntry
+{
+    QString text;
+    bool refused = false;
+    std::optional<qint64> baht;
+};
+AmountEntry amountEntry(const QString &typed);
+
+// Writes the given treat text columns of the visit. Each value is checked
+// for its column's width and the Thai code page first (VisitInputRefused
+// naming the field); nothing is written when one fails.
+void saveVisitTexts(db::Connection &c, qint64 treatId, const QStringList &columns, const QStringList &values);
+// Refuses (VisitInputRefused) a text a column cannot hold.
+void checkColumnText(const QString &column, const QString &text);
+void saveFee(db::Connection &c, qint64 treatId, qint64 baht);
+void saveDiscount(db::Connection &c, qint64 treatId, qint64 baht);
+void saveCredit(db::Connection &c, qint64 treatId, int code);
+// ADD5 (allergy) or ADD6 (chronic disease) of the patient.
+enum class Warning { Allergy, Chronic };
+void saveWarning(db::Connection &c, const QString &hn, Warning which, const QString &text);
+// The eye columns given, to the visit and to the patient's queue row (none
+// when the patient has left the queue), in one transaction.
+void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const QStringList &columns,
+                   const QStringList &values);
+
+// A picked phrase added to a note: the phrase alone, or note + "," + phrase.
+QString appendPhrase(const QString &note, const QString &phrase);
+// A picked code: code + " " + name into an empty note, else
+// note + "," + code + "  " + name.
+QString appendIcd(const QString &note, const QString &code, const QString &name);
+
+// The phrase list `status` ("1".."4") filtered by a prefix in any case.
+QString phraseSql();
+db::Params phraseParams(const QString &status, const QString &prefix);
+// An ICD table ("icd9" or "icd10") by code prefix or by upper-case name prefix.
+enum class IcdSearch { Code, Name };
+QString icdSql(const QString &table, IcdSearch by);
+db::Params icdParams(IcdSearch by, const QString &prefix);
+
+} // namespace visitpage

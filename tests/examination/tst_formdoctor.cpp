@@ -1,0 +1,522 @@
+#include "common/itemsfile.h"
+#include "db/query.h"
+#include "examination/formdoctor.h"
+#include "examination/picklist.h"
+#include "platform/desktop.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/timer.h"
+#include "reception/examqueue.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
+const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
+}
+
+// The doctor's window through its command sequences: this desk on the
+// program's connection, reception on a second one.
+class TestFormDoctor : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<db::Connection> reception;
+    std::unique_ptr<TaFormDoctor> w;
+    std::unique_ptr<MessageSpy> messages;
+    QTemporaryDir dir;
+    bool eye = false;
+    int cashierReloads = 0;
+
+    db::Connection &conn() { return tdb->conn(); }
+    void patient(const QString &hn, const QString &namef, const QString &namel, int age = 45)
+    {
+        reception->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD5) "
+                        "values (:n, 'นาย', :f, :l, :a, 'แพ้ฝุ่น')",
+                        {{":n", hn}, {":f", namef}, {":l", namel}, {":a", age}});
+    }
+    // Reception sends the patient from the second desk.
+    qint64 send(const QString &hn, const QString &doctor, const QString &payer = QStringLiteral("คนไข้ชำระเงินสด"))
+    {
+        VisitEntry e;
+        e.hn = hn;
+        e.doctorName = doctor;
+        e.visitDate = QDate(2026, 12, 12);
+        e.payerText = payer;
+        e.measurements = {"170", "65", "80", "20", "37", "120/80"};
+        e.symptoms = QStringLiteral("ไข้");
+        return sendToDoctor(*reception, e, QDateTime(QDate(2026, 12, 12), QTime(9, 15))).treatId;
+    }
+    QStringList listed()
+    {
+        QStringList r;
+        for (int i = 0; i < w->Query2->recordCount(); ++i)
+            r << w->Query2->fieldAt(i, "NUMBER").asString();
+        return r;
+    }
+    QString current() { return w->Query2->recNo() < 0 ? QString() : w->Query2->field("NUMBER").asString(); }
+    QString stored(const QString &column, qint64 treatId)
+    {
+        return conn().scalar(QStringLiteral("select %1 from treat where TREATID = :t").arg(column), {{":t", treatId}})
+            .toString();
+    }
+    QVariantList treatRow(qint64 id)
+    {
+        db::Query q(conn());
+        q.reopen("select * from treat where TREATID = :t", {{":t", id}});
+        QVariantList r;
+        for (int i = 0; i < q.fieldNames().size(); ++i)
+            r << q.value(0, i);
+        return r;
+    }
+    // Typed one letter at a time (QTest's key clicks take Latin-1 only).
+    void typeInto(QWidget *field, const QString &text)
+    {
+        field->setFocus();
+        for (const QChar ch : text) {
+            if (auto *e = qobject_cast<QLineEdit *>(field))
+                e->insert(QString(ch));
+            else if (auto *m = qobject_cast<QPlainTextEdit *>(field))
+                m->insertPlainText(QString(ch));
+        }
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+    void init()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        reception = tdb->newConnection();
+        db::Connection::main().setTarget(tdb->target());
+        db::Connection::main().connect();
+        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
+        setProgramFolder(dir.path() + "/Tolvaro/");
+        eye = false;
+        cashierReloads = 0;
+        messages = std::make_unique<MessageSpy>();
+        w = std::make_unique<TaFormDoctor>();
+        w->links.fullName = [] { return kMe; };
+        w->links.eyeVariant = [this] { return eye; };
+        w->links.reloadCashierQueue = [this] { ++cashierReloads; };
+        patient("10", "สมชาย", "ดีมาก");
+        patient("12", "สมหญิง", "ใจงาม", 0);
+        patient("123", "สมศรี", "ใจดี");
+        patient("30", "วิชัย", "รักดี");
+    }
+    void cleanup()
+    {
+        w.reset();
+        messages.reset();
+        db::Connection::main().disconnect();
+        reception.reset();
+        tdb.reset();
+        setProgramFolder(QString());
+        QDir(dir.path()).removeRecursively();
+    }
+
+    void showListsOwnAndUnnamedAndLoadsTheFirst()
+    {
+        const qint64 t10 = send("10", kMe);
+        send("12", kNoDoctorName, QStringLiteral("คนไข้ประกันสุขภาพ 30 บาท"));
+        send("30", kOther);
+        const QVariantList before = treatRow(t10);
+        w->FormShow();
+        QCOMPARE(listed(), (QStringList{"10", "12"}));
+        QCOMPARE(w->LaCounta1->text(), QStringLiteral("รายชื่อคนไข้ที่รอตรวจรักษา 2 รายชื่อ"));
+        QVERIFY(w->loadedVisit());
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        QCOMPARE(w->LaCredit->text(), QStringLiteral("นายสมชาย   ดีมาก   : อายุ 45 ปี :   คนไข้ชำระเงินสด"));
+        QCOMPARE(w->pnlTimeIn->text(), QStringLiteral("ส่งตัวพบแพทย์ ณ เวลา ")
+                                           + conn().scalar("select TimeIn from patience1 where NUMBER = '10'").toString());
+        QVERIFY(w->pnlTimeIn->text().endsWith(QStringLiteral(" น.")));
+        QCOMPARE(w->day1->text(), "170");
+        QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไข้"));
+        QCOMPARE(w->lbBMI->text(), "22.5");
+        QCOMPARE(w->lbRes->text(), QStringLiteral("ปกติ"));
+        QCOMPARE(w->add5->text(), QStringLiteral("แพ้ฝุ่น"));
+        QCOMPARE(w->EdTotal2->text(), QString());
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 0.00 บาท"));
+        QCOMPARE(treatRow(t10), before);   // a load writes nothing
+        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(!w->btnDunvelt->isVisibleTo(w.get()));
+        QVERIFY(!w->PageControl6->isTabVisible(w->PageControl6->indexOf(w->TabSheetEye)));
+
+        // Picking the second row loads it; moving alone does not.
+        w->SpeedButton7->click();
+        QCOMPARE(current(), "12");
+        QCOMPARE(w->loadedVisit()->hn, "10");
+        QTest::keyClick(w->DBGrid2, Qt::Key_Return);
+        QCOMPARE(w->loadedVisit()->hn, "12");
+        QCOMPARE(w->LaCredit->text(), QStringLiteral("นายสมหญิง   ใจงาม   คนไข้ประกันสุขภาพ"));
+        QCOMPARE(w->ComboBox14->currentIndex(), 2);
+    }
+
+    void emptyQueueAndPlugin()
+    {
+        QFile plugin(dir.path() + "/Tolvaro/Plugin3/Dunvelt.exe");
+        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Plugin3"));
+        QVERIFY(plugin.open(QIODevice::WriteOnly));
+        plugin.close();
+        plugin.setPermissions(plugin.permissions() | QFile::ExeOwner);
+        w->FormShow();
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(w->LaCounta1->text(), QStringLiteral("รายชื่อคนไข้ที่รอตรวจรักษา 0 รายชื่อ"));
+        QVERIFY(!w->loadedVisit());
+        QVERIFY(w->btnDunvelt->isVisibleTo(w.get()));
+        QStringList started;
+        const DesktopHooks old = setDesktopHooks({{}, [&](const QString &p, const QStringList &) {
+                                                       started << p;
+                                                       return false;
+                                                   }});
+        w->btnDunvelt->click();
+        setDesktopHooks(old);
+        QCOMPARE(started, QStringList{QFileInfo(plugin).absoluteFilePath()});
+        QVERIFY(messages->shown().isEmpty());
+        // Warnings and fee with nothing loaded write nothing.
+        w->add5->setText("x");
+        w->SpeedButton12->click();
+        QCOMPARE(conn().scalar("select count(*) from patience where ADD5 = 'x'").toInt(), 0);
+    }
+
+    void pollingKeepsSelectionByExactNumber_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("still waiting after rows added before it") << "30" << false << "30";
+        QTest::newRow("gone: first row") << "30" << true << "05";
+        QTest::newRow("12 gone, 123 waiting: first row") << "12" << true << "05";
+    }
+    void pollingKeepsSelectionByExactNumber()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, leaves);
+        patient("05", "ก", "ก");
+        send("12", kMe);
+        send("123", kMe);
+        send("30", kNoDoctorName);
+        w->FormShow();
+        QVERIFY(w->Query2->locateExact("NUMBER", selected));
+        const QString loaded = w->loadedVisit()->hn;
+        // Another desk queues a patient ahead (a lower TH) and may take ours out.
+        reception->exec("insert into patience1 (NUMBER, NAMET, NAMEF, NAMEL, DOCTORNAME, TH) "
+                        "values ('05', 'นาย', 'ก', 'ก', :d, 0)", {{":d", kNoDoctorName}});
+        if (leaves)
+            reception->exec("delete from patience1 where NUMBER = :n", {{":n", selected}});
+        w->pollTick();
+        QTEST(current(), "expected");
+        QCOMPARE(cashierReloads, 1);
+        QCOMPARE(w->LaCounta1->text(), doctorqueue::countText(leaves ? 3 : 4));
+        QCOMPARE(w->loadedVisit()->hn, loaded);   // the visit page is not reloaded
+    }
+
+    void pollingTimerAndBusyGuard()
+    {
+        send("10", kMe);
+        w->FormShow();
+        // Interval 0 never ticks.
+        w->Timer1->setEnabled(true);
+        w->Timer1->setInterval(0);
+        QVERIFY(!w->Timer1->isTicking());
+        w->Timer1->setInterval(50);
+        QVERIFY(w->Timer1->isTicking());
+        send("12", kNoDoctorName);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), (QStringList{"10", "12"}), 3000);
+        w->Timer1->setEnabled(false);
+
+        // No tick while a dialog waits for the user, nor inside a handler.
+        send("30", kMe);
+        QDialog box;
+        QTimer::singleShot(0, &box, [&] {
+            w->pollTick();
+            box.accept();
+        });
+        box.exec();
+        QCOMPARE(listed().size(), 2);
+        {
+            doctorqueue::BusyScope busy;
+            w->pollTick();
+        }
+        QCOMPARE(listed().size(), 2);
+        w->pollTick();
+        QCOMPARE(listed(), (QStringList{"10", "12", "30"}));
+
+        // A failing tick shows one box; the ticks that come meanwhile are dropped.
+        int boxes = 0;
+        w->links.reloadCashierQueue = [] { throw AppError(QStringLiteral("ฐานข้อมูลไม่ตอบสนอง")); };
+        const MessageHook old = setMessageHook([&](const ShownMessage &) {
+            ++boxes;
+            w->pollTick();
+            return true;
+        });
+        w->pollTick();
+        setMessageHook(old);
+        QCOMPARE(boxes, 1);
+    }
+
+    void search()
+    {
+        send("10", kMe);
+        send("12", kMe);
+        send("123", kMe);
+        send("30", kMe);
+        w->FormShow();
+        typeInto(w->EdFind, "12");
+        QCOMPARE(current(), "12");
+        typeInto(w->EdFind, "3");
+        QCOMPARE(current(), "123");
+        QCOMPARE(w->loadedVisit()->hn, "10");   // moving loads nothing
+        QTest::keyClick(w->EdFind, Qt::Key_Down);
+        QCOMPARE(current(), "30");
+        QTest::keyClick(w->EdFind, Qt::Key_Up);
+        QCOMPARE(current(), "123");
+        QTest::keyClick(w->EdFind, Qt::Key_Return);
+        QCOMPARE(w->loadedVisit()->hn, "123");
+
+        // Name mode: the mode keeps the text and does not search again.
+        w->Sp26->click();
+        QVERIFY(w->Panel26->isVisibleTo(w.get()));
+        w->Sp263->click();
+        QVERIFY(!w->Panel26->isVisibleTo(w.get()));
+        QCOMPARE(w->Sp26->text(), QStringLiteral("ค้นหาจาก ชื่อ นามสกุล"));
+        QCOMPARE(w->EdFind->text(), "123");
+        QCOMPARE(current(), "123");   // kept on the same patient by the reload
+        w->EdFind->clear();
+        typeInto(w->EdFind, " ");
+        QCOMPARE(w->EdFind->text(), QString());   // a lone blank is removed
+        w->EdFind->setText(QStringLiteral("สม  ใจด"));
+        QCOMPARE(current(), "123");
+        w->EdFind->setText(QStringLiteral("วิ"));
+        QCOMPARE(current(), "30");
+        w->Sp26->click();
+        w->Sp264->click();
+        w->EdFind->setText(QStringLiteral("ใจง"));
+        QCOMPARE(current(), "12");
+        w->EdFind->setText(QStringLiteral("ไม่มี"));
+        QCOMPARE(current(), "12");
+    }
+
+    void autosaveNotesAndVitalSigns()
+    {
+        const qint64 t10 = send("10", kMe);
+        send("12", kMe);
+        w->FormShow();
+        // Another desk corrects the pulse after this desk loaded the visit.
+        reception->exec("update treat set DAY3 = '90' where TREATID = :t", {{":t", t10}});
+        w->Memo12->clear();
+        typeInto(w->Memo12, QStringLiteral("ไข้ 'สูง' \"มาก\""));
+        QTest::keyClick(w->Memo12, Qt::Key_Return);
+        typeInto(w->Memo12, QStringLiteral("ไอ"));
+        QCOMPARE(stored("TREATDETAIL", t10), QStringLiteral("ไข้ 'สูง' \"มาก\"\r\nไอ"));
+        w->day2->setText("90");
+        w->day1->setText("150");
+        QCOMPARE(stored("DAY1", t10), "150");
+        QCOMPARE(w->lbBMI->text(), "40.0");
+        QCOMPARE(w->lbRes->text(), QStringLiteral("อ้วนมาก"));
+        w->day1->clear();
+        QCOMPARE(w->lbBMI->text(), QStringLiteral("คำนวนไม่ได้"));
+        QCOMPARE(w->lbRes->text(), QStringLiteral("ระบุผลไม่ได้"));
+        QCOMPARE(stored("DAY1", t10), QString());
+        QCOMPARE(stored("DAY3", t10), "90");   // only what this desk changed
+        QCOMPARE(stored("TREATDETAIL", t10), QStringLiteral("ไข้ 'สูง' \"มาก\"\r\nไอ"));
+
+        // A letter the Thai code page lacks: refused with the field's name,
+        // the field back to what was stored.
+        w->Memo16->setPlainText(QStringLiteral("ปกติ “ดี”"));
+        QCOMPARE(messages->shown().size(), 1);
+        QVERIFY(messages->texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
+        QCOMPARE(w->Memo16->toPlainText(), QString());
+        QCOMPARE(stored("TREATDETAIL1", t10), QString());
+        QCOMPARE(w->day1->maxLength(), 10);
+
+        // The cursor moves to another patient: writes still reach the loaded visit.
+        w->SpeedButton8->click();
+        QCOMPARE(current(), "12");
+        w->Memo18->setPlainText(QStringLiteral("พักผ่อน"));
+        QCOMPARE(stored("TREATDETAIL3", t10), QStringLiteral("พักผ่อน"));
+        w->add5->setText(QStringLiteral("แพ้เพนิซิลลิน"));
+        w->SpeedButton12->click();
+        QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '10'").toString(),
+                 QStringLiteral("แพ้เพนิซิลลิน"));
+        QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '12'").toString(), QStringLiteral("แพ้ฝุ่น"));
+    }
+
+    void feeDiscountAndPayer()
+    {
+        const qint64 t10 = send("10", kMe);
+        reception->exec("insert into sell (TYPE, NAME, QUANTITY, PRICE, PRICETOTAL, TREATID) "
+                        "values (1, 'ยา', 3, 411.5, 1234.5, :t)", {{":t", t10}});
+        w->FormShow();
+        QCOMPARE(w->LaPD1->text(), QStringLiteral("ค่ายา 1,234.50 บาท"));
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 1,234.50 บาท"));
+        QVERIFY(!w->EdTotal2->isVisibleTo(w.get()));
+        w->Panel54->click();
+        QVERIFY(w->EdTotal2->isVisibleTo(w.get()));
+        QTest::keyClicks(w->EdTotal2, "1a");
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")});
+        QCOMPARE(w->EdTotal2->text(), "1");
+        QCOMPARE(stored("TOTAL2", t10), "1");
+        w->EdTotal2->setText("120.50");
+        QCOMPARE(stored("TOTAL2", t10), "121");
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 1,355.50 บาท"));
+        w->EdTotal2->setText("1.2.3");
+        QCOMPARE(stored("TOTAL2", t10), "121");
+        QCOMPARE(messages->shown().size(), 2);
+        w->EdDiscount->setText("2000");
+        QCOMPARE(stored("DISCOUNT", t10), "2000");
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -644.50 บาท"));
+        // Reloading shows the same total.
+        w->DBGrid2DblClick();
+        QCOMPARE(w->EdTotal2->text(), "121");
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -644.50 บาท"));
+
+        // The payer box saves only the user's choice on the open panel.
+        w->ComboBox14->setCurrentIndex(2);
+        emit w->ComboBox14->activated(2);
+        QCOMPARE(stored("CREDIT", t10), "1");
+        w->SpeedButton104->click();
+        QVERIFY(w->Panel1->isVisibleTo(w.get()) && !w->Panel6->isVisibleTo(w.get()));
+        emit w->ComboBox14->activated(2);
+        QCOMPARE(stored("CREDIT", t10), "3");
+        QVERIFY(!w->Panel1->isVisibleTo(w.get()) && w->Panel6->isVisibleTo(w.get()));
+        QVERIFY(w->LaCredit->text().endsWith(QStringLiteral("ปี :   คนไข้ประกันสุขภาพ")));
+        w->SpeedButton104->click();
+        w->Button2->click();
+        QVERIFY(w->Panel6->isVisibleTo(w.get()));
+    }
+
+    void eyeMode_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void eyeMode()
+    {
+        QFETCH(bool, on);
+        eye = on;
+        const qint64 t10 = send("10", kMe);
+        reception->exec("update treat set PD = '62' where TREATID = :t", {{":t", t10}});
+        w->FormShow();
+        QCOMPARE(w->PageControl6->isTabVisible(w->PageControl6->indexOf(w->TabSheetEye)), on);
+        QCOMPARE(w->Panel5->isVisibleTo(w.get()), !on);
+        QCOMPARE(w->lbOD->isVisibleTo(w.get()), on);
+        QCOMPARE(w->edtPD->text(), on ? QStringLiteral("62") : QString());
+        if (!on)
+            return;
+        QCOMPARE(w->dayCaption[0]->text(), "VA");
+        QCOMPARE(w->dayCaption[5]->text(), "Tn");
+        w->edtOD[0]->setText("-1.25");
+        QCOMPARE(stored("OD_sph", t10), "-1.25");
+        QCOMPARE(conn().scalar("select OD_sph from patience1 where NUMBER = '10'").toString(), "-1.25");
+        // The patient has left the queue: the visit still gets the values.
+        reception->exec("delete from patience1 where NUMBER = '10'");
+        w->edtOS[5]->setText("+2.00");
+        QCOMPARE(stored("OS_add", t10), "+2.00");
+        QCOMPARE(stored("PD", t10), "62");
+        QVERIFY(messages->shown().isEmpty());
+    }
+
+    void phrasesAndIcd()
+    {
+        const qint64 t10 = send("10", kMe);
+        reception->exec("insert into state (NAME, STATUS) values ('ปวดหัว', '1'), ('ไอ', '1'), "
+                        "('ไข้หวัด', '4'), ('พักผ่อน', '3')");
+        reception->exec("insert into icd10 (CODE, NAME, UPNAME) values "
+                        "('J00', 'Acute nasopharyngitis', 'ACUTE NASOPHARYNGITIS'), ('A09', 'Diarrhoea', 'DIARRHOEA')");
+        w->FormShow();
+        w->Memo12->clear();
+        w->Button34->click();
+        QVERIFY(w->Panel33->isVisibleTo(w.get()));
+        QVERIFY(!w->Button35->isVisibleTo(w.get()));
+        QCOMPARE(w->QState->recordCount(), 2);
+        typeInto(w->Edit83, QStringLiteral("ไ"));
+        QCOMPARE(w->QState->recordCount(), 1);
+        QTest::keyClick(w->Edit83, Qt::Key_Return);
+        w->Edit83->clear();
+        QCOMPARE(w->QState->recordCount(), 2);
+        emit w->Panel33->grid()->doubleClicked(w->Panel33->grid()->currentIndex());
+        QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอ,ปวดหัว"));
+        QCOMPARE(stored("TREATDETAIL", t10), QStringLiteral("ไอ,ปวดหัว"));
+        w->SpC->click();
+        QVERIFY(!w->Panel33->isVisibleTo(w.get()));
+        QVERIFY(w->Button35->isVisibleTo(w.get()));
+
+        w->Button36->click();
+        QTest::keyClick(w->Edit83, Qt::Key_Return);
+        QCOMPARE(stored("TREATDETAIL2", t10), QStringLiteral("ไข้หวัด"));
+        w->SpC->click();
+        w->Button37->click();
+        QTest::keyClick(w->Edit83, Qt::Key_Return);
+        QCOMPARE(stored("TREATDETAIL3", t10), QStringLiteral("พักผ่อน"));
+        w->SpC->click();
+
+        w->Memo17->clear();
+        w->Button46->click();
+        QVERIFY(w->PCICD10->isVisibleTo(w.get()));
+        typeInto(w->NameICD10, "acute");
+        QCOMPARE(w->QueryICD10->recordCount(), 1);
+        QCOMPARE(w->DBEdit53->text(), "J00");
+        w->icdPick(true);
+        QCOMPARE(stored("TREATDETAIL2", t10), QStringLiteral("J00 Acute nasopharyngitis"));
+        w->NameICD10->clear();
+        w->CodeICD10->setText("a");
+        w->icdPick(true);
+        QCOMPARE(stored("TREATDETAIL2", t10), QStringLiteral("J00 Acute nasopharyngitis,A09  Diarrhoea"));
+        // Clicking the page closes every pick list.
+        w->Button54->click();
+        QVERIFY(w->PCID9->isVisibleTo(w.get()) && !w->PCICD10->isVisibleTo(w.get()));
+        QCOMPARE(w->Query1->recordCount(), 0);   // installed empty
+        QTest::mouseClick(w->TabSheet6, Qt::LeftButton, {}, QPoint(655, 520));
+        QVERIFY(!w->PCID9->isVisibleTo(w.get()));
+    }
+
+    void imageHandOver()
+    {
+        send("10", kMe);
+        send("12", kMe);
+        const QString person = dir.path() + "/Tolvaro/Items/person.txt";
+        w->FormShow();
+        QVERIFY(!QFile::exists(person));   // no image program: never written
+        QVERIFY(QDir(dir.path()).mkpath("Quillet/Items"));
+        QFile program(dir.path() + "/Quillet/Quillet.exe");
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        program.setPermissions(program.permissions() | QFile::ExeOwner);
+        w->SpeedButton7->click();
+        QCOMPARE(readItemsFile(person), "12\r\n");
+        w->SpeedButton5->click();
+        QCOMPARE(readItemsFile(person), "10\r\n");
+
+        QStringList started;
+        const DesktopHooks old = setDesktopHooks({{}, [&](const QString &p, const QStringList &) {
+                                                       started << p;
+                                                       return false;
+                                                   }});
+        w->Sp13->click();
+        setDesktopHooks(old);
+        QCOMPARE(started, QStringList{dir.path() + "/Quillet/Quillet.exe"});
+        QVERIFY(messages->shown().isEmpty());
+        QCOMPARE(readItemsFile(dir.path() + "/Quillet/Items/programe.txt"), "Kavrin\r\n");
+    }
+};
+
+QTEST_MAIN(TestFormDoctor)
+#include "tst_formdoctor.moc"
