@@ -9,7 +9,6 @@
 #include "app/session.h"
 #include "db/connection.h"
 #include "cashier/formcashier.h"
-#include "examination/doctorqueue.h"
 #include "examination/formdoctor.h"
 #include "examination/orderlines.h"
 #include "platform/fields.h"
@@ -106,8 +105,5 @@ void createModuleWindows()
     DoctorWindowLinks &doctor = aFormDoctor->links;
     doctor.fullName = [] { return currentSession().fullName; };
     doctor.eyeVariant = eyeVariant;
-    doctor.reloadCashierQueue = [] {
-        if (aFormCashier && aFormCashier->Query9->isOpen())
-            doctorqueue::reopenKeepingKey(*aFormCashier->Query9, QStringLiteral("NUMBER"));
-    };
+    doctor.reloadCashierQueue = [] { aFormCashier->requeryQueue(); };
 }

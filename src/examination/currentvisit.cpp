@@ -1,5 +1,6 @@
 #include "examination/currentvisit.h"
 
+#include "common/fieldcheck.h"
 #include "common/numbers.h"
 #include "db/query.h"
 #include "examination/orderlines.h"
@@ -224,7 +225,7 @@ AmountEntry amountEntry(const QString &typed)
 
 void checkColumnText(const QString &column, const QString &text)
 {
-    requireStorable(captionOf(column), text, widthOf(column));
+    requireStorableField(captionOf(column), text, widthOf(column));
 }
 
 void saveVisitTexts(db::Connection &c, qint64 treatId, const QStringList &columns, const QStringList &values)

@@ -96,10 +96,10 @@ struct AmountEntry
 AmountEntry amountEntry(const QString &typed);
 
 // Writes the given treat text columns of the visit. Each value is checked
-// for its column's width and the Thai code page first (VisitInputRefused
+// for its column's width and the Thai code page first (FieldRefused
 // naming the field); nothing is written when one fails.
 void saveVisitTexts(db::Connection &c, qint64 treatId, const QStringList &columns, const QStringList &values);
-// Refuses (VisitInputRefused) a text a column cannot hold.
+// Refuses (FieldRefused) a text a column cannot hold.
 void checkColumnText(const QString &column, const QString &text);
 void saveFee(db::Connection &c, qint64 treatId, qint64 baht);
 void saveDiscount(db::Connection &c, qint64 treatId, qint64 baht);

@@ -1,3 +1,4 @@
+#include "common/fieldcheck.h"
 #include "common/itemsfile.h"
 #include "db/query.h"
 #include "examination/currentvisit.h"
@@ -288,7 +289,7 @@ private slots:
             try {
                 saveVisitTexts(conn(), id, {"DAY2", col}, {"99", text});
                 QFAIL("not refused");
-            } catch (const VisitInputRefused &e) {
+            } catch (const FieldRefused &e) {
                 QVERIFY2(e.message().contains(caption), qPrintable(e.message()));
             }
         }
