@@ -172,9 +172,10 @@ void TaFormDoctor::buildQueuePage()
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->verticalHeader()->hide();
     db::linkView(DBGrid2, Query2Model);
-    const int widths[] = {60, 50, 100, 110};
+    const int widths[] = {66, 46, 86, 80};
     for (int i = 0; i < 4; ++i)
         DBGrid2->setColumnWidth(i, widths[i]);
+    DBGrid2->horizontalHeader()->setStretchLastSection(true);
     DBGrid2->installEventFilter(this);
     connect(DBGrid2, &QTableView::doubleClicked, this, handler(this, [this] { DBGrid2DblClick(); }));
     connect(Query2, &db::Query::currentRowChanged, this, handler(this, [this] { DBEdit50Change(); }));
@@ -286,15 +287,15 @@ void TaFormDoctor::buildVisitPage()
     connect(SpeedButton11, &QToolButton::clicked, this, handler(this, [this] { SpeedButton11Click(); }));
 
     Button34 = makeButton(p, "Button34", QStringLiteral("อาการ"), QRect(4, 204, 110, 24));
-    Memo12 = makeMemo(p, "Memo12", QRect(4, 230, 322, 108), QStringLiteral("อาการ"));
+    Memo12 = makeMemo(p, "Memo12", QRect(4, 230, 322, 100), QStringLiteral("อาการ"));
     Button35 = makeButton(p, "Button35", QStringLiteral("ตรวจร่างกาย"), QRect(334, 204, 110, 24));
-    Memo16 = makeMemo(p, "Memo16", QRect(334, 230, 322, 108), QStringLiteral("ตรวจร่างกาย"));
-    Button36 = makeButton(p, "Button36", QStringLiteral("วินิจฉัยโรค"), QRect(4, 342, 110, 24));
-    Button46 = makeButton(p, "Button46", QStringLiteral("ICD10"), QRect(118, 342, 70, 24));
-    Memo17 = makeMemo(p, "Memo17", QRect(4, 368, 322, 96), QStringLiteral("วินิจฉัยโรค"));
-    Button37 = makeButton(p, "Button37", QStringLiteral("รักษา"), QRect(334, 342, 110, 24));
-    Button54 = makeButton(p, "Button54", QStringLiteral("ICD9"), QRect(448, 342, 70, 24));
-    Memo18 = makeMemo(p, "Memo18", QRect(334, 368, 322, 96), QStringLiteral("รักษา"));
+    Memo16 = makeMemo(p, "Memo16", QRect(334, 230, 322, 100), QStringLiteral("ตรวจร่างกาย"));
+    Button36 = makeButton(p, "Button36", QStringLiteral("วินิจฉัยโรค"), QRect(4, 334, 110, 24));
+    Button46 = makeButton(p, "Button46", QStringLiteral("ICD10"), QRect(118, 334, 70, 24));
+    Memo17 = makeMemo(p, "Memo17", QRect(4, 360, 322, 100), QStringLiteral("วินิจฉัยโรค"));
+    Button37 = makeButton(p, "Button37", QStringLiteral("รักษา"), QRect(334, 334, 110, 24));
+    Button54 = makeButton(p, "Button54", QStringLiteral("ICD9"), QRect(448, 334, 70, 24));
+    Memo18 = makeMemo(p, "Memo18", QRect(334, 360, 322, 100), QStringLiteral("รักษา"));
     QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
     for (int i = 0; i < 4; ++i) {
         const QString column = visitpage::kNoteColumns[i];
@@ -306,19 +307,19 @@ void TaFormDoctor::buildVisitPage()
     connect(Button54, &QPushButton::clicked, this, handler(this, [this] { Button54Click(); }));
     connect(Button46, &QPushButton::clicked, this, handler(this, [this] { Button46Click(); }));
 
-    LaPD1 = makeLabel(p, "LaPD1", visitpage::drugLabel(0), QRect(4, 470, 200, 22));
-    LaPL1 = makeLabel(p, "LaPL1", visitpage::labLabel(0), QRect(208, 470, 200, 22));
-    LaPO1 = makeLabel(p, "LaPO1", visitpage::otherLabel(0), QRect(412, 470, 244, 22));
-    makeLabel(p, "Label54", QStringLiteral("ค่าแพทย์"), QRect(4, 496, 56, 26));
-    Panel54 = makeButton(p, "Panel54", QStringLiteral("ใส่ค่าแพทย์"), QRect(62, 496, 100, 26));
+    LaPD1 = makeLabel(p, "LaPD1", visitpage::drugLabel(0), QRect(4, 464, 200, 22));
+    LaPL1 = makeLabel(p, "LaPL1", visitpage::labLabel(0), QRect(208, 464, 200, 22));
+    LaPO1 = makeLabel(p, "LaPO1", visitpage::otherLabel(0), QRect(412, 464, 244, 22));
+    makeLabel(p, "Label54", QStringLiteral("ค่าแพทย์"), QRect(4, 488, 56, 26));
+    Panel54 = makeButton(p, "Panel54", QStringLiteral("ใส่ค่าแพทย์"), QRect(62, 488, 100, 26));
     connect(Panel54, &QPushButton::clicked, this, handler(this, [this] { Panel54Click(); }));
-    EdTotal2 = makeEdit(p, "EdTotal2", QRect(62, 496, 100, 26), QStringLiteral("ค่าแพทย์"));
+    EdTotal2 = makeEdit(p, "EdTotal2", QRect(62, 488, 100, 26), QStringLiteral("ค่าแพทย์"));
     EdTotal2->hide();
     connect(EdTotal2, &QLineEdit::textChanged, this, handler(this, [this] { EdTotal2Change(); }));
-    makeLabel(p, "Label55", QStringLiteral("ส่วนลด"), QRect(170, 496, 50, 26));
-    EdDiscount = makeEdit(p, "EdDiscount", QRect(222, 496, 100, 26), QStringLiteral("ส่วนลด"));
+    makeLabel(p, "Label55", QStringLiteral("ส่วนลด"), QRect(170, 488, 50, 26));
+    EdDiscount = makeEdit(p, "EdDiscount", QRect(222, 488, 100, 26), QStringLiteral("ส่วนลด"));
     connect(EdDiscount, &QLineEdit::textChanged, this, handler(this, [this] { EdDiscountChange(); }));
-    LaTotal1 = makeLabel(p, "LaTotal1", visitpage::totalLabel(0), QRect(334, 496, 322, 26));
+    LaTotal1 = makeLabel(p, "LaTotal1", visitpage::totalLabel(0), QRect(334, 488, 322, 26));
     LaTotal1->setFont(bold);
 
     // The order lines of the visit, kept open for the order pages.
