@@ -100,6 +100,9 @@ QString memoText(const QPlainTextEdit *m)
     return t;
 }
 
+// Where an ICD picker opens on the visit page (left column).
+const QRect kIcdPlace(4, 140, 322, 320);
+
 const QStringList kVitalCaptions = {QStringLiteral("ส่วนสูง"), QStringLiteral("น้ำหนัก"), QStringLiteral("ชีพจร"),
                                     QStringLiteral("การหายใจ"), QStringLiteral("อุณหภูมิ"), QStringLiteral("ความดัน")};
 const QStringList kVitalUnits = {QStringLiteral("ซม."), QStringLiteral("กก."), QStringLiteral("ครั้ง/นาที"),
@@ -172,7 +175,7 @@ void TaFormDoctor::buildQueuePage()
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->verticalHeader()->hide();
     db::linkView(DBGrid2, Query2Model);
-    const int widths[] = {66, 46, 86, 80};
+    const int widths[] = {64, 58, 84, 80};
     for (int i = 0; i < 4; ++i)
         DBGrid2->setColumnWidth(i, widths[i]);
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
@@ -219,9 +222,15 @@ void TaFormDoctor::buildQueuePage()
     Sp261->setChecked(true);
     Sp265->setEnabled(false);
     const SearchMode modeOf[] = {SearchMode::Number, SearchMode::Name, SearchMode::Surname};
-    for (int i = 0; i < 3; ++i)
-        connect(*modes[i], &QToolButton::clicked, this,
-                handler(this, [this, m = modeOf[i]] { ListClick(m); }));
+    for (int i = 0; i < 3; ++i) {
+        // A mode is applied as its button goes down (by a click or by the
+        // keyboard or accessibility toggle); any click closes the pop-up.
+        connect(*modes[i], &QToolButton::toggled, this, handler(this, [this, m = modeOf[i], b = *modes[i]] {
+                    if (b->isChecked())
+                        ListClick(m);
+                }));
+        connect(*modes[i], &QToolButton::clicked, Panel26, &QWidget::hide);
+    }
     Panel26->hide();
 }
 
@@ -385,7 +394,7 @@ void TaFormDoctor::buildPickers()
         auto *search = new QWidget(list);
         auto *row = new QHBoxLayout(search);
         row->setContentsMargins(0, 0, 0, 0);
-        auto *title = new QLabel(icd10 ? QStringLiteral("ICD-10 รหัสโรค") : QStringLiteral("ICD-9 รหัสหัตถการ"), search);
+        auto *title = new QLabel(icd10 ? QStringLiteral("ICD-10") : QStringLiteral("ICD-9"), search);
         QLineEdit *code = makeEdit(search, icd10 ? "CodeICD10" : "CodeICD9", {}, QStringLiteral("ค้นหารหัส"));
         code->setPlaceholderText(QStringLiteral("รหัส"));
         QLineEdit *name = makeEdit(search, icd10 ? "NameICD10" : "NameICD9", {}, QStringLiteral("ค้นหาชื่อ"));
@@ -404,6 +413,9 @@ void TaFormDoctor::buildPickers()
         curName->setReadOnly(true);
         db::bindField(curCode, q, QStringLiteral("CODE"));
         db::bindField(curName, q, QStringLiteral("NAME"));
+        // A long name shows from its beginning.
+        for (QLineEdit *e : {curCode, curName})
+            connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
         row2->addWidget(curCode, 1);
         row2->addWidget(curName, 3);
         const char *navNames[2][4] = {{"SpeedButton158", "SpeedButton156", "SpeedButton157", "SpeedButton154"},
@@ -418,7 +430,6 @@ void TaFormDoctor::buildPickers()
         row2->addWidget(close);
         connect(close, &QToolButton::clicked, list, &QWidget::hide);
         list->body()->addWidget(current);
-        list->resize(560, 300);
 
         connect(code, &QLineEdit::textChanged, this,
                 handler(this, [this, icd10] { icdSearch(icd10, IcdSearch::Code); }));
@@ -909,7 +920,6 @@ void TaFormDoctor::openPhraseList(int list)
 {
     static const QString titles[] = {QStringLiteral("อาการ"), QStringLiteral("ตรวจร่างกาย"),
                                      QStringLiteral("รักษา"), QStringLiteral("วินิจฉัยโรค")};
-    QPushButton *buttons[] = {Button34, Button35, Button37, Button36};
     state = QString::number(list);
     for (QPushButton *b : {Button34, Button35, Button36, Button37, Button46})
         b->hide();
@@ -919,7 +929,9 @@ void TaFormDoctor::openPhraseList(int list)
         Edit83->clear();
     }
     QState->reopen(visitpage::phraseSql(), visitpage::phraseParams(state, QString()));
-    Panel33->popUp(buttons[list - 1]);
+    // Over the other column, so the note that takes the pick stays in sight.
+    const bool leftNote = list == 1 || list == 4;
+    Panel33->popUpAt(QRect(leftNote ? 334 : 4, 204, 322, 256));
     Edit83->setFocus();
 }
 
@@ -962,7 +974,7 @@ void TaFormDoctor::Button54Click()
     PCICD10->hide();
     Query1->reopen(visitpage::icdSql(QStringLiteral("icd9"), IcdSearch::Code),
                    visitpage::icdParams(IcdSearch::Code, CodeICD9->text()));
-    PCID9->popUp(Button54);
+    PCID9->popUpAt(kIcdPlace);   // over the left column: the treatment note is on the right
     CodeICD9->setFocus();
 }
 
@@ -971,7 +983,7 @@ void TaFormDoctor::Button46Click()
     PCID9->hide();
     QueryICD10->reopen(visitpage::icdSql(QStringLiteral("icd10"), IcdSearch::Code),
                        visitpage::icdParams(IcdSearch::Code, CodeICD10->text()));
-    PCICD10->popUp(Button46);
+    PCICD10->popUpAt(kIcdPlace.translated(330, 0));   // over the right column: the diagnosis note is on the left
     CodeICD10->setFocus();
 }
 

@@ -55,6 +55,13 @@ void FloatingPickList::popUp(QWidget *under)
     raise();
 }
 
+void FloatingPickList::popUpAt(const QRect &place)
+{
+    setGeometry(place);
+    show();
+    raise();
+}
+
 void FloatingPickList::hideAllIn(QWidget *window)
 {
     if (!window)

@@ -30,6 +30,8 @@ public:
     // Shows the list under `under` (its anchor when none is given; above it
     // when there is no room below), kept inside the host, on top.
     void popUp(QWidget *under = nullptr);
+    // Shows the list at a place of its host, on top.
+    void popUpAt(const QRect &place);
     // Hides every floating list inside `window`.
     static void hideAllIn(QWidget *window);
 
