@@ -467,8 +467,10 @@ bool PastVisitsPage::shownVisitStillThere()
 void PastVisitsPage::DBEdit36Change()
 {
     db::Query p(m_conn);
-    p.reopen(QStringLiteral("select NUMBER, NAMET, NAMEF, NAMEL from patience where NUMBER = :n"),
-             {{QStringLiteral(":n"), m_hn}});
+    // No patient: nothing to ask the server.
+    if (!m_hn.isEmpty())
+        p.reopen(QStringLiteral("select NUMBER, NAMET, NAMEF, NAMEL from patience where NUMBER = :n"),
+                 {{QStringLiteral(":n"), m_hn}});
     const auto text = [&p](const char *f) { return p.isEmpty() ? QString() : p.field(QLatin1String(f)).asString(); };
     setEditText(DBEdit37, text("NUMBER"));
     setComboText(DBComboBox4, text("NAMET"));
@@ -504,7 +506,8 @@ void PastVisitsPage::DBEdit41Change()
 {
     const qint64 t = currentTreatId();
     m_shownTreatId = t;
-    const pastvisits::VisitNotes v = pastvisits::loadVisit(m_conn, t);
+    // No visit shown: its notes and lines are empty without asking.
+    const pastvisits::VisitNotes v = t != 0 ? pastvisits::loadVisit(m_conn, t) : pastvisits::VisitNotes{};
     m_shown = v;
     LaDoc->setText(v.doctorName);
     QLineEdit *days[] = {day13, day23, day33, day43, day53, day63};
@@ -514,9 +517,15 @@ void PastVisitsPage::DBEdit41Change()
     setMemoText(Memo45, v.examination);
     setMemoText(Memo46, v.diagnosis);
     setMemoText(Memo47, v.treatment);
-    pastvisits::openVisitLines(*Query38, t, orders::LineType::Lab);
-    pastvisits::openVisitLines(*Query49, t, orders::LineType::Drug);
-    pastvisits::openVisitLines(*Query54, t, orders::LineType::Other);
+    if (t != 0) {
+        pastvisits::openVisitLines(*Query38, t, orders::LineType::Lab);
+        pastvisits::openVisitLines(*Query49, t, orders::LineType::Drug);
+        pastvisits::openVisitLines(*Query54, t, orders::LineType::Other);
+    } else {
+        Query38->close();
+        Query49->close();
+        Query54->close();
+    }
     fillResultMemo();
     fillUsageMemo();
     if (m_eyeVariant) {
