@@ -234,6 +234,7 @@ QVariant PeriodRows::headerData(int section, Qt::Orientation o, int role) const
 
 qint64 writePeriodExport(db::Connection &conn, const Period &period, const QString &path, QChar separator)
 {
+    using namespace patientexport;   // the file's field quoting
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()));
@@ -271,7 +272,7 @@ qint64 writePeriodExport(db::Connection &conn, const Period &period, const QStri
                 if (c == kMoneyColumn)
                     line += QString::number(v.isNull() ? 0 : v.toLongLong());
                 else if (!v.isNull())
-                    line += patientexport::csvField(v.toString(), separator);
+                    line += csvField(v.toString(), separator);
             }
             line += crlf;
             const Windows874Encoded enc = encodeWindows874(line);
