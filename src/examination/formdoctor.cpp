@@ -657,6 +657,7 @@ void TaFormDoctor::clearVisitPage()
     for (int i = 0; i < visitpage::kEyeColumns.size(); ++i)
         setEditText(eyeEdit(i), QString());
     LaCredit->clear();
+    showFeeCaption();
     setComboIndex(ComboBox14, 0);
     LaPD1->setText(visitpage::drugLabel(0));
     LaPL1->setText(visitpage::labLabel(0));
@@ -690,6 +691,7 @@ void TaFormDoctor::DBEdit13Change()
     setEditText(add6, v.chronic);
     setEditText(EdTotal2, visitpage::shownFee(v));
     setEditText(EdDiscount, visitpage::shownDiscount(v));
+    showFeeCaption();
     QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
     for (int i = 0; i < 4; ++i)
         setMemoText(memos[i], v.notes.value(i));
@@ -823,6 +825,13 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
 void TaFormDoctor::EdTotal2Change()
 {
     saveAmount(EdTotal2, true);
+    showFeeCaption();
+}
+
+void TaFormDoctor::showFeeCaption()
+{
+    // The closed fee box still shows the fee.
+    Panel54->setText(EdTotal2->text().isEmpty() ? QStringLiteral("ใส่ค่าแพทย์") : EdTotal2->text());
 }
 
 void TaFormDoctor::EdDiscountChange()

@@ -176,6 +176,7 @@ private:
     QString currentQueueNumber() const;
     void clearVisitPage();
     void showTotal();
+    void showFeeCaption();
     void saveAmount(QLineEdit *box, bool fee);
     void saveWarning(QLineEdit *box, visitpage::Warning which);
     QPlainTextEdit *phraseTarget() const;

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
+#include "reception/bmi.h"
 #include "reception/examqueue.h"
 #include "support/testdb.h"
 
@@ -358,6 +359,36 @@ private slots:
         QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '12'").toString(), QStringLiteral("แพ้ฝุ่น"));
     }
 
+    // The visit page and the visit dialog class a BMI by one table.
+    void bmiAsTheVisitDialog_data()
+    {
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("cls");
+        QTest::newRow("170/65") << "170" << "65" << "22.5" << "ปกติ";
+        QTest::newRow("150/90") << "150" << "90" << "40.0" << "อ้วนมาก";
+        QTest::newRow("no height") << "" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
+        QTest::newRow("height 0") << "0" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
+        QTest::newRow("weight 0") << "170" << "0" << "0.0" << "ระบุผลไม่ได้";
+        QTest::newRow("25.0 is obese") << "200" << "100" << "25.0" << "อ้วน";
+        QTest::newRow("thin") << "180" << "50" << "15.4" << "ผอม";
+    }
+    void bmiAsTheVisitDialog()
+    {
+        QFETCH(QString, height);
+        QFETCH(QString, weight);
+        send("10", kMe);
+        w->FormShow();
+        w->day1->setText(height);
+        w->day2->setText(weight);
+        QTEST(w->lbBMI->text(), "index");
+        QTEST(w->lbRes->text(), "cls");
+        const BmiResult dialog = bmiFromTexts(height, weight);
+        QCOMPARE(w->lbBMI->text(), dialog.index);
+        QCOMPARE(w->lbRes->text(), dialog.bmiClass);
+    }
+
     void feeDiscountAndPayer()
     {
         const qint64 t10 = send("10", kMe);
@@ -369,6 +400,7 @@ private slots:
         QVERIFY(!w->EdTotal2->isVisibleTo(w.get()));
         w->Panel54->click();
         QVERIFY(w->EdTotal2->isVisibleTo(w.get()));
+        QCOMPARE(w->Panel54->text(), QStringLiteral("ใส่ค่าแพทย์"));
         QTest::keyClicks(w->EdTotal2, "1a");
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")});
         QCOMPARE(w->EdTotal2->text(), "1");
@@ -385,6 +417,7 @@ private slots:
         // Reloading shows the same total.
         w->DBGrid2DblClick();
         QCOMPARE(w->EdTotal2->text(), "121");
+        QCOMPARE(w->Panel54->text(), "121");
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -644.50 บาท"));
 
         // The payer box saves only the user's choice on the open panel.
