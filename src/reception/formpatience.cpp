@@ -39,12 +39,14 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 TaFormPatience *aFormPatience = nullptr;
 
@@ -310,7 +312,7 @@ TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
         auto *send = new QToolButton;
         send->setText(QStringLiteral("ส่งตรวจรักษา"));
         send->setToolTip(QStringLiteral("ส่งตรวจรักษา"));
-        periodLists->buttonRow(sheet)->addWidget(send);
+        periodLists->buttonRow(sheet)->insertWidget(1, send);   // in the list tab's order
         connect(send, &QToolButton::clicked, this, guard(this, [this] { SpWaitClick(); }));
         connect(card, &QToolButton::clicked, this, guard(this, [this] { SpPrintClick(); }));
         connect(examCard, &QToolButton::clicked, this, guard(this, [this] { SpPrintBarClick(); }));
@@ -369,9 +371,7 @@ TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
                     r++, 1);
 
     MAddress = new QPlainTextEdit;
-    // Three address lines show whole, with the Thai marks above and below.
-    MAddress->setFixedHeight(MAddress->fontMetrics().lineSpacing() * 3 + 2 * MAddress->frameWidth()
-                             + int(2 * MAddress->document()->documentMargin()) + 4);
+    fitAddressHeight();
     form->addWidget(label(QStringLiteral("ที่อยู่")), r, 0);
     form->addWidget(MAddress, r++, 1);
     cbLocalAddress1 = editableCombo(nullptr, {}, 150);
@@ -876,7 +876,7 @@ bool TaFormPatience::refused(const std::function<void()> &step)
         showMessage(e.message(), this);
         EdNum->setFocus();
     } catch (const db::DbError &e) {
-        showErrorBox(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ ไม่มีข้อมูลใดถูกบันทึก\n\nรายละเอียด: %1")
+        showErrorBox(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\nรายละเอียด: %1")
                          .arg(e.message()),
                      this);
     }
@@ -1102,8 +1102,15 @@ void TaFormPatience::loadCurrentRow()
     const bool onRow = Query1->isOpen() && Query1->recNo() >= 0;
     // The card shown is always the opened patient's own, or none.
     std::optional<CreditCard> c;
-    if (onRow)
+    if (onRow && Query1->hasField(QStringLiteral("CARD_KEY"))) {
+        if (!Query1->field(QStringLiteral("CARD_KEY")).isNull())
+            c = CreditCard{Query1->field(QStringLiteral("CARD_TYPE")).asString(),
+                           maskedCardNumber(Query1->field(QStringLiteral("CARD_NUMBER")).asString()),
+                           Query1->field(QStringLiteral("CARD_MONTH")).asString(),
+                           Query1->field(QStringLiteral("CARD_YEAR")).asString()};
+    } else if (onRow) {
         c = PatientStore(conn()).loadCard(r.number);
+    }
     setComboText(Edit1, c ? c->cardType : QString());
     setEditText(Edit2, c ? c->cardNumber : QString());
     setComboText(CBox1, c ? c->expMonth : QString());
@@ -1136,7 +1143,12 @@ void TaFormPatience::DBGrid5DblClick()
 void TaFormPatience::listOnlyPatient(const QString &number)
 {
     // The number is the register's key: the list holds that patient or none.
-    Query1->reopen(QStringLiteral("select * from patience where NUMBER = :n"),
+    // The card row comes along, so opening the patient needs no statement of
+    // its own for it.
+    Query1->reopen(QStringLiteral("select p.*, c.Number as CARD_KEY, c.CardType as CARD_TYPE, "
+                                  "c.CardNumber as CARD_NUMBER, c.expMount as CARD_MONTH, c.expYear as CARD_YEAR "
+                                  "from patience p left join patiencecredit c on c.Number = p.NUMBER "
+                                  "where p.NUMBER = :n"),
                    {{QStringLiteral(":n"), db::nonNullText(number)}});
 }
 
@@ -1167,7 +1179,9 @@ void TaFormPatience::EdFindChange()
         ano->close();
         return;
     }
-    ano->reopen(PatientStore::searchSql(searchMode()), {{QStringLiteral(":t"), PatientStore::searchPrefix(t)}});
+    refused([&] {
+        ano->reopen(PatientStore::searchSql(searchMode()), {{QStringLiteral(":t"), PatientStore::searchPrefix(t)}});
+    });
 }
 
 void TaFormPatience::Sp26Click()
@@ -1342,9 +1356,26 @@ void TaFormPatience::openPatient(const QString &number)
     DBGrid1DblClick();
 }
 
+void TaFormPatience::fitAddressHeight()
+{
+    // Three address lines show whole, with the Thai marks above and below, in
+    // the font the box has once shown (the skin and the application font may
+    // change it after the window was built).
+    // A Thai line measured as laid out: its font may come from a fallback
+    // taller than the box's own.
+    QTextLayout sample(QStringLiteral("ที่อยู่ ญูปู้ Ag"), MAddress->document()->defaultFont());
+    sample.beginLayout();
+    const QTextLine line = sample.createLine();
+    sample.endLayout();
+    const int lineHeight = std::max<int>(std::ceil(line.height()), MAddress->fontMetrics().lineSpacing());
+    const int lines = lineHeight * 3;
+    MAddress->setFixedHeight(lines + 2 * MAddress->frameWidth() + int(2 * MAddress->document()->documentMargin()) + 6);
+}
+
 void TaFormPatience::showEvent(QShowEvent *event)
 {
     ModuleWindow::showEvent(event);
+    fitAddressHeight();
     guarded(this, [this] { FormShow(); });
 }
 

@@ -194,6 +194,7 @@ private:
     void forgetLoaded();
     bool refused(const std::function<void()> &step);
     bool addressEnter();
+    void fitAddressHeight();
     db::Connection &conn() const { return *m_db; }
 
     db::Connection *m_db;

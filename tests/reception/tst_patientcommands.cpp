@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -50,6 +53,8 @@ private slots:
     void periodTabsAddAndEdit();
     void enterLeavesNoBlankAddressLines();
     void showingAndSavingReadOnlyWhatIsNeeded();
+    void serverErrorToldInThai();
+    void pictures();
 
 private:
     struct Desk
@@ -425,8 +430,10 @@ void TestPatientCommands::enterLeavesNoBlankAddressLines()
     QTest::keyClick(w->MAddress, Qt::Key_Return);
     QCOMPARE(w->MAddress->toPlainText(), QStringLiteral("12 ถนนสุขุมวิท\nกรุงเทพ"));
     QVERIFY(QApplication::focusWidget() != w->MAddress);
-    // Three lines show whole.
-    QVERIFY(w->MAddress->height() >= 3 * w->MAddress->fontMetrics().lineSpacing());
+    // Three lines show whole, Thai marks and all.
+    const qreal line = w->MAddress->document()->documentLayout()->blockBoundingRect(w->MAddress->document()->firstBlock()).height();
+    QVERIFY2(3 * line <= w->MAddress->viewport()->height(),
+             qPrintable(QStringLiteral("%1 %2").arg(line).arg(w->MAddress->viewport()->height())));
     w->Button17Click();
 }
 
@@ -460,6 +467,57 @@ void TestPatientCommands::showingAndSavingReadOnlyWhatIsNeeded()
     w->Button15Click();
     QCOMPARE(w->Edit2->text(), QStringLiteral("XXXX-XXXX-XXXX-4444"));
     QCOMPARE(spy.texts(), QStringList{});
+}
+
+void TestPatientCommands::serverErrorToldInThai()
+{
+    db::Connection &c = m_tdb->conn();
+    c.exec("create trigger refuse_all before update on patience for each row "
+           "signal sqlstate '45000' set message_text = 'Refused by the server'");
+    Desk d = desk();
+    MessageSpy spy;
+    d.w->openPatient(kA);
+    d.w->Button18Click();
+    d.w->EdPhone->setText("099");
+    d.w->Button15Click();
+    c.exec("drop trigger refuse_all");
+    QCOMPARE(spy.shown().size(), 1);
+    QCOMPARE(spy.shown().at(0).kind, MessageKind::Error);
+    QVERIFY(spy.texts().at(0).startsWith(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\nรายละเอียด: ")));
+    QVERIFY(spy.texts().at(0).endsWith(QStringLiteral("Refused by the server")));
+    QCOMPARE(stored("TEL", kA), QStringLiteral("021"));
+    QCOMPARE(d.w->La1->text(), QStringLiteral("0"));   // still editing: the save can be tried again
+}
+
+// The patient window on a 1366 x 768 screen, for a look (TOLVARO_SHOTS names
+// a folder; run on a real display, e.g. Xvfb with a window manager).
+void TestPatientCommands::pictures()
+{
+    const QString dir = qEnvironmentVariable("TOLVARO_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("TOLVARO_SHOTS not set");
+    db::Connection &c = m_tdb->conn();
+    c.exec("update patience set BIRTHDAY = '5/มีนาคม/2520', ADDRESS = :a, ADD5 = 'เพนนิซิลลิน', "
+           "ADD6 = 'ความดันโลหิตสูง', AddressAumper = 'เมืองลำปาง', AddressJanghwad = 'ลำปาง', "
+           "IDENCARDNO = '3520100123456' where NUMBER = 'HN-0001'",
+           {{":a", QStringLiteral("999/99 หมู่ 12 ถ.พหลโยธิน\nต.สบตุ๋ย\nใกล้ตลาดอัศวิน")}});
+    for (int i = 2; i < 30; ++i)
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL) values (:n, 'นาย', 'สมชาย', :l)",
+               {{":n", QStringLiteral("HN-%1").arg(i, 4, 10, QLatin1Char('0'))},
+                {":l", QStringLiteral("ทดสอบ%1").arg(i)}});
+    Desk d = desk();
+    TaFormPatience *w = d.w.get();
+    w->showMaximized();
+    w->ListClick(w->Sp263);
+    w->EdFind->setText(QStringLiteral("สม"));
+    w->openPatient(kA);
+    w->Query1->reopen(QStringLiteral("select * from patience order by NUMBER"));
+    w->Query1->locateExact("NUMBER", kA);
+    QTest::qWait(800);
+    QApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/patient_window_1366.png"));
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
+    QTest::qWait(500);
+    QApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/patient_window_month_1366.png"));
 }
 
 QTEST_MAIN(TestPatientCommands)
