@@ -529,8 +529,9 @@ TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
     limit(CBox1, kCardMonthWidth);
     limit(CBox2, kCardYearWidth);
     limitPlainText(MAddress, widths.value(QStringLiteral("ADDRESS")));
-    // Each stored line of the employer's address ends in CR LF.
-    limitPlainText(mmComAdd, widths.value(QStringLiteral("SOCSECCOMPADD")), 1);
+    // Each stored line of the employer's address ends in CR LF: one more
+    // character a line than the memo's breaks, and one for the last line.
+    limitPlainText(mmComAdd, widths.value(QStringLiteral("SOCSECCOMPADD")) - 1, 1);
 
     // ---- Handlers.
     auto on = [this](auto *sender, auto signal, auto fn) { connect(sender, signal, this, guard(this, fn)); };
