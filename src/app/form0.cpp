@@ -39,5 +39,6 @@ SessionState currentSession()
     s.loginName = aForm0->LaLoginName->text();
     s.fullName = aForm0->LaFullName->text();
     s.number = aForm0->LaNumber->text();
+    s.loginId = aForm0->loginId();
     return s;
 }

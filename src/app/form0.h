@@ -19,8 +19,16 @@ public:
     QLabel *LaLoginID = nullptr;    // never written: keeps "99"
     QLabel *PaProgramDir = nullptr; // keeps its caption "PaProgramDir"
 
+    // The session row (`login`.LOGINID) this program wrote at log-in; its
+    // log-out is stamped there, never on another desk's row.
+    qint64 loginId() const { return m_loginId; }
+    void setLoginId(qint64 id) { m_loginId = id; }
+
     // The printer set-up the drug-stock and income windows open.
     void showPrinterSetup(QWidget *owner);
+
+private:
+    qint64 m_loginId = 0;
 };
 
 extern TaForm0 *aForm0;
@@ -32,5 +40,6 @@ struct SessionState
     QString loginName;
     QString fullName;
     QString number;
+    qint64 loginId = 0;   // 0 before log-in
 };
 SessionState currentSession();

@@ -10,6 +10,7 @@
 #include "cashier/formcashier.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/schemaupgrade.h"
 #include "db/serversettings.h"
 #include "examination/formdoctor.h"
 #include "income/formlogin.h"
@@ -162,7 +163,15 @@ void TaFormPwd::SpeedButton1Click()
 {
     createModuleWindows();
     if (failedLogin != 1) {
-        ProDir->setText(db::repointFromServerDb(db::Connection::main(), programFolder()));
+        db::Connection &c = db::Connection::main();
+        ProDir->setText(db::repointFromServerDb(c, programFolder()));
+        // The schema is brought up to date on the database this desk will use,
+        // before the check needs room for a password hash. A change it cannot
+        // make now waits for the next log-in; the check copes without it.
+        try {
+            db::applyStartupColumnAdditions(c);
+        } catch (const AppError &) {
+        }
         const QDateTime now = QDateTime::currentDateTime();
         Edit2->setText(now.date().toString(kDateFormat));
         Edit3->setText(now.time().toString(kTimeFormat));
@@ -172,8 +181,15 @@ void TaFormPwd::SpeedButton1Click()
 
 void TaFormPwd::Label6Click()
 {
-    const std::optional<session::UserRow> user =
-        session::checkUser(db::Connection::main(), EdName->text(), EdPass->text());
+    std::optional<session::UserRow> user;
+    try {
+        user = session::checkUser(db::Connection::main(), EdName->text(), EdPass->text());
+    } catch (...) {
+        EdPass->clear();
+        throw;
+    }
+    // The typed password is not kept once the check is done.
+    EdPass->clear();
     if (!user) {
         showMessage(QStringLiteral("ชื่อและรหัสผ่านไม่ถูกต้อง "), this);
         EdName->clear();
@@ -193,24 +209,27 @@ void TaFormPwd::startSession(const session::UserRow &user)
     // file stops the log-in before any row is written.
     const session::LoginSettings settings = session::readLoginSettings(programDir, currentProDir());
 
+    // The session rows and the settings files the start writes stand or fall
+    // together: a step that fails leaves no session row behind.
+    db::Transaction tx(conn);
     Query0->close();
     Query0->setSql(QStringLiteral("select * from usr where USRID = :id"));
     Query0->bind(QStringLiteral(":id"), user.usrId);
     Query0->open();
 
-    session::startSessionRows(conn, user.usrId, user.fullName,
-                              QDate::fromString(Edit2->text(), kDateFormat),
-                              QTime::fromString(Edit3->text(), kTimeFormat),
-                              QDate::currentDate());
+    const qint64 loginId = session::startSessionRows(conn, user.usrId, user.fullName,
+                                                     QDate::fromString(Edit2->text(), kDateFormat),
+                                                     QTime::fromString(Edit3->text(), kTimeFormat),
+                                                     QDate::currentDate());
 
     aForm0->LaUsrID->setText(QString::number(user.usrId));
     aForm0->LaLoginName->setText(user.name);
     aForm0->LaFullName->setText(user.fullName);
     aForm0->LaNumber->setText(QString::number(user.licence));
+    aForm0->setLoginId(loginId);
 
     applyUserRights(session::parseRights(user.rights),
                     session::imageProgramAllowed(programDir, user.imageRight));
-    ModuleWindow::setSessionEnd(&endSession);
 
     for (ModuleWindow *w : ModuleWindow::modules())
         w->setMaximisedState();
@@ -264,6 +283,9 @@ void TaFormPwd::startSession(const session::UserRow &user)
     if (aFormDrug) selectSheet(aFormDrug->PageControl15, aFormDrug->TabSheet28);
     if (aFormLogin) selectSheet(aFormLogin->PageControl18, aFormLogin->TabSheet40);
 
+    tx.commit();
+    ModuleWindow::setSessionEnd(&endSession);
+
     if (aFormMain)
         aFormMain->showMaximized();
     hide();
@@ -316,14 +338,32 @@ void applyUserRights(const session::Rights &rights, bool imageProgram)
 
 bool endSession(ModuleWindow *closing)
 {
-    const bool ok = guarded(closing, [closing] {
+    // A log-out that cannot be recorded (the server is gone) must not keep the
+    // user from closing the program: it is said, and the program ends.
+    try {
         const SessionState s = currentSession();
-        session::endSessionRows(db::Connection::main(), s.usrId, s.fullName,
+        session::endSessionRows(db::Connection::main(), s.usrId, s.loginId,
                                 QDateTime::currentDateTime());
-        if (closing && closing == aFormPatience)
-            aFormPatience->Button1Click();
-    });
-    if (!ok)
+    } catch (...) {
+        QString detail;
+        try {
+            throw;
+        } catch (const AppError &e) {
+            detail = e.message();
+        } catch (const std::exception &e) {
+            detail = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+        }
+        showErrorBox(QStringLiteral("บันทึกเวลาออกจากระบบไม่ได้ "
+                                    "การออกจากโปรแกรมครั้งนี้จะไม่ถูกบันทึกไว้")
+                         + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail),
+                     closing);
+    }
+    if (closing && closing == aFormPatience
+        && !guarded(closing, [] { aFormPatience->Button1Click(); })
+        && !confirmYesNo(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
+                                        "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
+                         closing))
         return false;
     // The session is over: the windows closing with the program end nothing more.
     ModuleWindow::setSessionEnd({});

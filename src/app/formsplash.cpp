@@ -3,8 +3,6 @@
 #include "app/formpwd.h"
 #include "app/windows.h"
 #include "common/itemsfile.h"
-#include "db/connection.h"
-#include "db/schemaupgrade.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/paths.h"
@@ -107,13 +105,9 @@ void TaFormSplash::showEvent(QShowEvent *event)
 
 void TaFormSplash::FormShow()
 {
-    // Each addition runs by itself; a refused one (the column is there) is dropped.
-    try {
-        db::Connection &c = db::Connection::main();
-        if (c.isConnected())
-            db::applyStartupColumnAdditions(c);
-    } catch (...) {
-    }
+    // The schema is brought up to date at the log-in's OK, on the database
+    // that the settings file points this desk at (the built-in target may be
+    // another one, or unreachable).
     m_skinChoice = applyStartupSkin();
     Timer1->start();
     // The module windows are made while the picture is up: the log-in window

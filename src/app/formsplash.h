@@ -8,8 +8,8 @@ class QRadioButton;
 class QTimer;
 
 // The start-up picture and the application's main window: closing it ends
-// the program. Its first showing brings the schema up to date and applies
-// the skin; a second later it hands over to the log-in window.
+// the program. Its first showing applies the skin; a second later it hands
+// over to the log-in window.
 class TaFormSplash : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "app/formsplash.h"
+#include "app/programscope.h"
 #include "app/windows.h"
 #include "platform/handler.h"
+#include "platform/messages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,6 +10,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const ProgramConnectionScope connection;   // ends before the application
+    QApplication::setApplicationDisplayName(QStringLiteral("Tolvaro"));
+    installThaiTranslations();
     // A Thai face whose stacked vowels and tone marks fit inside the line.
     app.setFont(QFont(QStringLiteral("Garuda"), 10));
     guarded(nullptr, [&] {

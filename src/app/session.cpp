@@ -37,10 +37,15 @@ std::optional<UserRow> checkUser(db::Connection &c, const QString &name, const Q
             if (stored != password)
                 continue;
             // An old plain-text password: keep it only as a hash from now on.
-            c.exec(QStringLiteral("update usr set PASS = :hash where USRID = :id and PASS = :old"),
-                   {{QStringLiteral(":hash"), password::hash(password)},
-                    {QStringLiteral(":id"), id},
-                    {QStringLiteral(":old"), stored}});
+            // A database whose PASS cannot hold a hash yet keeps the old
+            // value: the user still logs in, and a later log-in stores it.
+            try {
+                c.exec(QStringLiteral("update usr set PASS = :hash where USRID = :id and PASS = :old"),
+                       {{QStringLiteral(":hash"), password::hash(password)},
+                        {QStringLiteral(":id"), id},
+                        {QStringLiteral(":old"), stored}});
+            } catch (const db::DbError &) {
+            }
         }
         UserRow u;
         u.usrId = id;
@@ -73,15 +78,12 @@ qint64 startSessionRows(db::Connection &c, qint64 usrId, const QString &fullName
     return r.lastInsertId;
 }
 
-void endSessionRows(db::Connection &c, qint64 usrId, const QString &fullName, const QDateTime &now)
+void endSessionRows(db::Connection &c, qint64 usrId, qint64 loginId, const QDateTime &now)
 {
-    const QString loginName = db::nonNullText(fullName);
-    const QVariant id = c.scalar(QStringLiteral("select max(LOGINID) from login where LOGINNAME = :name"),
-                                 {{QStringLiteral(":name"), loginName}});
-    if (id.isValid() && !id.isNull()) {
+    if (loginId > 0) {
         c.exec(QStringLiteral("update login set LOGOUTDATE = :d, LOGOUTTIME = :t where LOGINID = :id"),
                {{QStringLiteral(":d"), now.date()}, {QStringLiteral(":t"), now.time()},
-                {QStringLiteral(":id"), id.toLongLong()}});
+                {QStringLiteral(":id"), loginId}});
     }
     c.exec(QStringLiteral("update usr set LOGOUTDATE = :d, LOGOUTTIME = :t where USRID = :id"),
            {{QStringLiteral(":d"), now.date()}, {QStringLiteral(":t"), now.time()},
@@ -108,9 +110,7 @@ Rights parseRights(const QString &admin)
 
 QString imageProgramPath(const QString &programDir)
 {
-    QString base = programDir;
-    base.chop(12);
-    return localPath(base + QStringLiteral("\\Quillet\\Quillet.exe"));
+    return besideProgramFolder(programDir, QStringLiteral("Quillet/Quillet.exe"));
 }
 
 bool imageProgramAllowed(const QString &programDir, qint64 imageRight)

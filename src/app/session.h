@@ -25,8 +25,9 @@ struct UserRow
 
 // Checks a typed name and password against `usr`. The name must equal the
 // stored one exactly (case and blanks count). A password still stored in
-// plain text is accepted once when it matches exactly and is then replaced
-// by its hash. Empty when nothing matches.
+// plain text is accepted when it matches exactly and is then replaced by its
+// hash; when the hash cannot be stored yet (the column is still too narrow)
+// the plain value stays until a later log-in can. Empty when nothing matches.
 std::optional<UserRow> checkUser(db::Connection &c, const QString &name, const QString &password);
 
 // Stamps the user's log-in and inserts the session row, both or neither.
@@ -35,10 +36,10 @@ std::optional<UserRow> checkUser(db::Connection &c, const QString &name, const Q
 qint64 startSessionRows(db::Connection &c, qint64 usrId, const QString &fullName,
                         const QDate &loginDate, const QTime &loginTime, const QDate &today);
 
-// Stamps the log-out on the user's newest session row (highest LOGINID of
-// the full name; none is no error) and on the user's own row.
-void endSessionRows(db::Connection &c, qint64 usrId, const QString &fullName,
-                    const QDateTime &now);
+// Stamps the log-out on this program's own session row `loginId` (0: none,
+// no error) and on the user's own row. Another desk's session of the same
+// user keeps its row open.
+void endSessionRows(db::Connection &c, qint64 usrId, qint64 loginId, const QDateTime &now);
 
 // The module rights of ADMIN. A right holds only with "1" at its position;
 // anything else, or a string too short to reach it, withdraws it.
@@ -58,8 +59,8 @@ struct Rights
 };
 Rights parseRights(const QString &admin);
 
-// Where the image-capture program lies: the program folder less its last 12
-// characters, then \Quillet\Quillet.exe (a local path).
+// Where the image-capture program lies: Quillet\Quillet.exe in the folder
+// above the program folder (a local path).
 QString imageProgramPath(const QString &programDir);
 // The image-capture button shows when the program is there and REINDEX is 1.
 bool imageProgramAllowed(const QString &programDir, qint64 imageRight);

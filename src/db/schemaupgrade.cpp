@@ -1,76 +1,228 @@
 #include "db/schemaupgrade.h"
 #include "db/connection.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
 namespace db {
 
 namespace {
 
-// Statements an older database needs beyond the column additions. Each is
-// refused, and so skipped, once it has been applied, except the widenings
-// (usr.PASS, sell_person.NUMBER), which the server then accepts as a change
-// of nothing.
-QStringList catchUpStatements()
+struct ColumnAddition
 {
-    QStringList s;
-    // A libsodium password hash string does not fit the old 40 characters.
-    s << QStringLiteral("ALTER TABLE usr MODIFY PASS VARCHAR(128)");
-    // The per-visit takings row carries the patient number, which is 20 long.
-    s << QStringLiteral("ALTER TABLE sell_person MODIFY NUMBER VARCHAR(20)");
-    // A drug line records the key of the drug whose stock it took, so that
-    // removing it gives the stock back to that drug and not to a namesake.
-    s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");
-    // The scratch tables are shared by every workstation; each row records
-    // which one wrote it. Column and index come in one statement so that a
-    // second run is refused as a whole.
-    const struct { const char *table; const char *index; } scratch[] = {
-        {"temp_label", "ix_temp_label_workstation"},
-        {"temp_treat", "ix_temp_treat_workstation"},
-        {"temp_ts", "ix_temp_ts_workstation"},
-        {"buy_", "ix_buy_workstation"},
-    };
-    for (const auto &t : scratch) {
-        s << QStringLiteral("ALTER TABLE %1 ADD WORKSTATION VARCHAR(64) NOT NULL DEFAULT '', "
-                            "ADD KEY %2 (WORKSTATION)")
-                 .arg(QLatin1String(t.table), QLatin1String(t.index));
-    }
-    return s;
-}
+    const char *table;
+    const char *column;
+    int width;
+};
 
-} // namespace
-
-QStringList startupColumnAdditions()
+QList<ColumnAddition> columnAdditions()
 {
-    QStringList s;
-    const auto add = [&s](const char *table, const char *column, int width) {
-        s << QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)")
-                 .arg(QLatin1String(table), QLatin1String(column))
-                 .arg(width);
+    QList<ColumnAddition> a = {
+        {"patience", "AddressAumper", 100},  {"patience", "AddressJanghwad", 100},
+        {"patience", "SOCSECCOMPADD", 255},  {"patience", "SOCSECCOMCON", 100},
+        {"patience", "SOCSECCOMPCON", 100},  {"patience1", "TimeIn", 30},
+        {"treat", "TimeIn", 30},             {"patience1", "PD", 10},
+        {"treat", "PD", 10},
     };
-    add("patience", "AddressAumper", 100);
-    add("patience", "AddressJanghwad", 100);
-    add("patience", "SOCSECCOMPADD", 255);
-    add("patience", "SOCSECCOMCON", 100);
-    add("patience", "SOCSECCOMPCON", 100);
-    add("patience1", "TimeIn", 30);
-    add("treat", "TimeIn", 30);
-    add("patience1", "PD", 10);
-    add("treat", "PD", 10);
     static const char *const eyeValues[] = {
         "OD_sph", "OD_cyl", "OD_ang", "OD_pri", "OD_bas", "OD_add",
         "OS_sph", "OS_cyl", "OS_ang", "OS_pri", "OS_bas", "OS_add",
     };
     for (const char *table : {"patience1", "treat"}) {
         for (const char *column : eyeValues)
-            add(table, column, 10);
+            a.append({table, column, 10});
+    }
+    return a;
+}
+
+// Text columns an older database has too narrow, with the width they need.
+struct Widening
+{
+    const char *table;
+    const char *column;
+    int width;
+};
+const Widening kWidenings[] = {
+    // A libsodium password hash string does not fit the old 40 characters.
+    {"usr", "PASS", 128},
+    // The per-visit takings row carries the patient number, which is 20 long.
+    {"sell_person", "NUMBER", 20},
+};
+
+// The scratch tables are shared by every workstation; each row records which
+// one wrote it.
+struct ScratchTable
+{
+    const char *table;
+    const char *index;
+};
+const ScratchTable kScratch[] = {
+    {"temp_label", "ix_temp_label_workstation"},
+    {"temp_treat", "ix_temp_treat_workstation"},
+    {"temp_ts", "ix_temp_ts_workstation"},
+    {"buy_", "ix_buy_workstation"},
+};
+
+QString key(const QString &table, const QString &column)
+{
+    return table.toLower() + QLatin1Char('.') + column.toLower();
+}
+
+// What the database has, as far as the upgrade asks.
+struct SchemaFacts
+{
+    QSet<QString> tables;    // lower case
+    QSet<QString> columns;   // key(table, column)
+    QHash<QString, int> widths;   // key(table, column) -> characters
+    bool cardsMasked = false;
+    bool hasCardTable = false;
+};
+
+SchemaFacts readSchema(Connection &c)
+{
+    QStringList tables;
+    for (const ColumnAddition &a : columnAdditions())
+        if (!tables.contains(QLatin1String(a.table)))
+            tables << QLatin1String(a.table);
+    for (const Widening &w : kWidenings)
+        tables << QLatin1String(w.table);
+    tables << QStringLiteral("sell");
+    for (const ScratchTable &t : kScratch)
+        tables << QLatin1String(t.table);
+    QStringList names;
+    Params params;
+    for (int i = 0; i < tables.size(); ++i) {
+        names << QStringLiteral(":t%1").arg(i);
+        params.append({names.last(), tables.at(i)});
+    }
+    params.append({QStringLiteral(":card"), QStringLiteral("patiencecredit")});
+    // information_schema reads the definitions without waiting behind a
+    // transaction that uses the tables.
+    QSqlQuery q = c.run(
+        QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, '' "
+                       "FROM information_schema.COLUMNS "
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
+                       "UNION ALL "
+                       "SELECT TABLE_NAME, '', 0, TABLE_COMMENT FROM information_schema.TABLES "
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card")
+            .arg(names.join(QLatin1String(", "))),
+        params);
+    SchemaFacts f;
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        const QString column = q.value(1).toString();
+        if (column.isEmpty()) {
+            f.hasCardTable = true;
+            f.cardsMasked = q.value(3).toString() == maskedCardsMarker();
+            continue;
+        }
+        f.tables.insert(table.toLower());
+        f.columns.insert(key(table, column));
+        f.widths.insert(key(table, column), q.value(2).toInt());
+    }
+    return f;
+}
+
+QString digitsOf(const QString &column)
+{
+    return QStringLiteral("REGEXP_REPLACE(%1, '[^0-9]', '')").arg(column);
+}
+
+QStringList changesFor(const SchemaFacts &f)
+{
+    QStringList s;
+    // One statement per table: its missing columns in their order.
+    QStringList order;
+    QHash<QString, QStringList> adds;
+    for (const ColumnAddition &a : columnAdditions()) {
+        const QString table = QLatin1String(a.table);
+        // A table the database lacks altogether is no business of the upgrade.
+        if (!f.tables.contains(table) || f.columns.contains(key(table, QLatin1String(a.column))))
+            continue;
+        if (!order.contains(table))
+            order << table;
+        adds[table] << QStringLiteral("ADD %1 VARCHAR(%2)").arg(QLatin1String(a.column)).arg(a.width);
+    }
+    for (const QString &table : order)
+        s << QStringLiteral("ALTER TABLE %1 %2").arg(table, adds.value(table).join(QLatin1String(", ")));
+
+    for (const Widening &w : kWidenings) {
+        const QString k = key(QLatin1String(w.table), QLatin1String(w.column));
+        if (f.columns.contains(k) && f.widths.value(k) < w.width)
+            s << QStringLiteral("ALTER TABLE %1 MODIFY %2 VARCHAR(%3)")
+                     .arg(QLatin1String(w.table), QLatin1String(w.column))
+                     .arg(w.width);
+    }
+    // A drug line records the key of the drug whose stock it took, so that
+    // removing it gives the stock back to that drug and not to a namesake.
+    if (f.tables.contains(QStringLiteral("sell"))
+        && !f.columns.contains(key(QStringLiteral("sell"), QStringLiteral("DRUGI"))))
+        s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");
+    for (const ScratchTable &t : kScratch) {
+        const QString table = QLatin1String(t.table);
+        if (f.tables.contains(table) && !f.columns.contains(key(table, QStringLiteral("WORKSTATION"))))
+            s << QStringLiteral("ALTER TABLE %1 ADD WORKSTATION VARCHAR(64) NOT NULL DEFAULT '', "
+                                "ADD KEY %2 (WORKSTATION)")
+                     .arg(table, QLatin1String(t.index));
+    }
+    // Card data of an older database: only the last four digits of a number
+    // are kept and the security code is never stored. The table comment
+    // records that this was done, so it runs once.
+    if (f.hasCardTable && !f.cardsMasked) {
+        s << QStringLiteral("UPDATE patiencecredit SET CardNumber = IF(%1 = '', '', "
+                            "CONCAT('XXXX-XXXX-XXXX-', RIGHT(%1, 4))) "
+                            "WHERE CardNumber IS NOT NULL AND CardNumber <> '' "
+                            "AND CardNumber NOT REGEXP '^XXXX-XXXX-XXXX-[0-9]{0,4}$'")
+                 .arg(digitsOf(QStringLiteral("CardNumber")));
+        s << QStringLiteral("UPDATE patiencecredit SET last3digits = '' WHERE last3digits <> ''");
+        s << QStringLiteral("ALTER TABLE patiencecredit COMMENT = '%1'").arg(maskedCardsMarker());
     }
     return s;
 }
 
+} // namespace
+
+QString maskedCardsMarker()
+{
+    return QStringLiteral("card numbers masked");
+}
+
+QStringList startupColumnAdditions()
+{
+    QStringList s;
+    for (const ColumnAddition &a : columnAdditions())
+        s << QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)")
+                 .arg(QLatin1String(a.table), QLatin1String(a.column))
+                 .arg(a.width);
+    return s;
+}
+
+QStringList pendingSchemaChanges(Connection &c)
+{
+    return changesFor(readSchema(c));
+}
+
 void applyStartupColumnAdditions(Connection &c)
 {
-    // A refused statement means the change is already there; nothing to report.
-    for (const QString &sql : startupColumnAdditions() + catchUpStatements())
-        c.tryExec(sql);
+    const QStringList changes = pendingSchemaChanges(c);
+    if (changes.isEmpty())
+        return;
+    // A table that another desk holds in an open transaction is left for the
+    // next start instead of making every later log-in queue behind the change.
+    c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
+    c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
+    bool cardsDone = true;
+    for (const QString &sql : changes) {
+        // The marker is set only when both masking steps went through.
+        if (sql.startsWith(QLatin1String("ALTER TABLE patiencecredit COMMENT")) && !cardsDone)
+            continue;
+        const bool ok = c.tryExec(sql);
+        if (!ok && sql.startsWith(QLatin1String("UPDATE patiencecredit")))
+            cardsDone = false;
+    }
+    c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
+    c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
 }
 
 } // namespace db

@@ -5,16 +5,30 @@ namespace db {
 
 class Connection;
 
-// The 33 column additions that every start runs, in their fixed order. Each
-// appends one column to a table that lacks it; on a table that has it the
-// server refuses the statement, which is expected.
+// The 33 column additions of an older database, in their fixed order, each
+// as the statement that adds it by itself.
 QStringList startupColumnAdditions();
 
-// Brings the connected database up to date: runs the column additions, then
-// the program's own catch-ups for an older database (room for password
-// hashes, the workstation column of the shared scratch tables). Each
-// statement runs by itself and a refused one is skipped, so running this on
-// a database that is already up to date changes nothing.
+// What an older database still lacks, read from information_schema in one
+// query: the statements that bring it up to date, in order (the column
+// additions grouped into one statement per table, the room for password
+// hashes, the workstation column of the scratch tables, and the one-time
+// masking of stored card data). Empty for a current database.
+QStringList pendingSchemaChanges(Connection &c);
+
+// How long a schema change waits for a table that another desk is using
+// before it gives up until the next start.
+constexpr int kSchemaLockWaitSeconds = 2;
+
+// Brings the connected database up to date: one read of the schema, then
+// only the missing changes, each waiting at most kSchemaLockWaitSeconds for
+// its table. A change that cannot be made now (a desk holds the table, no
+// right to alter it) is left for the next start; nothing is reported. A
+// current database costs the one read and takes no table lock.
 void applyStartupColumnAdditions(Connection &c);
+
+// The comment that marks the card table once its stored card numbers are
+// cut to their last four digits and the security codes are emptied.
+QString maskedCardsMarker();
 
 } // namespace db

@@ -35,6 +35,21 @@ void setProgramFolder(const QString &folder)
     g_programFolder = folder;
 }
 
+QString folderAboveProgram(const QString &programDir)
+{
+    QString dir = QDir::cleanPath(localPath(programDir));
+    const qsizetype cut = dir.lastIndexOf(u'/');
+    dir = cut <= 0 ? QStringLiteral("/") : dir.left(cut);
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+QString besideProgramFolder(const QString &programDir, const QString &relative)
+{
+    return localPath(folderAboveProgram(programDir) + relative);
+}
+
 QString networkRoot()
 {
     return g_networkRoot.isEmpty() ? QStringLiteral("/mnt") : g_networkRoot;

@@ -10,6 +10,14 @@ QString programFolder();
 // Points programFolder() elsewhere (tests, a portable install); empty restores it.
 void setProgramFolder(const QString &folder);
 
+// The installation folder: the folder that holds the program folder, as a
+// local path ending in a separator, whatever the program folder is called.
+// Programs and folders installed beside the program (the image-capture
+// program, the backup program, plug-ins) are found there.
+QString folderAboveProgram(const QString &programDir = programFolder());
+// `relative` (separators of either kind) inside folderAboveProgram().
+QString besideProgramFolder(const QString &programDir, const QString &relative);
+
 // Network shares are reached under this folder: "\\host\share\rest" reads at
 // "<networkRoot>/host/share/rest". Default "/mnt".
 QString networkRoot();

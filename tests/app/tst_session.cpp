@@ -34,7 +34,8 @@ private slots:
     void plainTextPasswordIsUpgraded();
     void sessionRows();
     void failedSessionStartLeavesNoRows();
-    void sessionEndStampsNewestRow();
+    void sessionEndStampsOwnRow();
+    void plainTextPasswordKeptWhenHashDoesNotFit();
     void sessionEndWithoutLoginRow();
     void rights_data();
     void rights();
@@ -146,26 +147,34 @@ void TestSession::failedSessionStartLeavesNoRows()
     QCOMPARE(c.transactionDepth(), 0);
 }
 
-void TestSession::sessionEndStampsNewestRow()
+// One user logged in at two desks: each program stamps the session row it
+// wrote, never the other desk's newer one.
+void TestSession::sessionEndStampsOwnRow()
 {
     TestDatabase tdb;
     auto &c = tdb.conn();
+    auto desk2 = tdb.newConnection();
     const qint64 id = addUser(c, "doc", "pw", "หมอ ใจดี");
     const qint64 first = session::startSessionRows(c, id, "หมอ ใจดี", QDate(2026, 3, 5), QTime(8, 0), QDate(2026, 3, 5));
-    const qint64 second = session::startSessionRows(c, id, "หมอ ใจดี", QDate(2026, 3, 5), QTime(13, 0), QDate(2026, 3, 5));
+    const qint64 second = session::startSessionRows(*desk2, id, "หมอ ใจดี", QDate(2026, 3, 5), QTime(13, 0), QDate(2026, 3, 5));
     const qint64 someoneElse = session::startSessionRows(c, addUser(c, "b", "pw", "คนอื่น"), "คนอื่น",
                                                          QDate(2026, 3, 5), QTime(14, 0), QDate(2026, 3, 5));
     QVERIFY(first < second && second < someoneElse);
-    session::endSessionRows(c, id, "หมอ ใจดี", QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
     auto logout = [&](qint64 loginId) {
         return c.scalar("select concat(LOGOUTDATE, ' ', LOGOUTTIME) from login where LOGINID = :id",
                         {{":id", loginId}});
     };
-    QCOMPARE(logout(second).toString(), "2026-03-05 14:07:09");
-    QVERIFY(logout(first).isNull());
+    // The first desk closes: its own, older row is stamped.
+    session::endSessionRows(c, id, first, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+    QCOMPARE(logout(first).toString(), "2026-03-05 14:07:09");
+    QVERIFY(logout(second).isNull());
     QVERIFY(logout(someoneElse).isNull());
     QCOMPARE(c.scalar("select concat(LOGOUTDATE, ' ', LOGOUTTIME) from usr where USRID = :id",
                       {{":id", id}}).toString(), "2026-03-05 14:07:09");
+    session::endSessionRows(*desk2, id, second, QDateTime(QDate(2026, 3, 5), QTime(17, 0, 1)));
+    QCOMPARE(logout(first).toString(), "2026-03-05 14:07:09");
+    QCOMPARE(logout(second).toString(), "2026-03-05 17:00:01");
+    QVERIFY(logout(someoneElse).isNull());
 }
 
 void TestSession::sessionEndWithoutLoginRow()
@@ -173,9 +182,31 @@ void TestSession::sessionEndWithoutLoginRow()
     TestDatabase tdb;
     auto &c = tdb.conn();
     const qint64 id = addUser(c, "doc", "pw", "หมอ");
-    session::endSessionRows(c, id, "หมอ", QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+    session::startSessionRows(c, id, "หมอ", QDate(2026, 3, 5), QTime(8, 0), QDate(2026, 3, 5));
+    session::endSessionRows(c, id, 0, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
     QCOMPARE(c.scalar("select LOGOUTDATE from usr where USRID = :id", {{":id", id}}).toDate(),
              QDate(2026, 3, 5));
+    QVERIFY(c.scalar("select LOGOUTDATE from login").isNull());
+}
+
+// A database whose PASS is still too narrow for a hash: the plain-text user
+// logs in all the same and keeps the old value until the column is widened.
+void TestSession::plainTextPasswordKeptWhenHashDoesNotFit()
+{
+    TestDatabase tdb;
+    auto &c = tdb.conn();
+    c.exec("alter table usr modify PASS varchar(40)");
+    const qint64 id = addUser(c, "old", "plain1", "ผู้ใช้ เก่า", false);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto u = session::checkUser(c, "old", "plain1");
+        QVERIFY(u.has_value());
+        QCOMPARE(u->usrId, id);
+        QCOMPARE(c.scalar("select PASS from usr where USRID = :id", {{":id", id}}).toString(), "plain1");
+    }
+    QVERIFY(!session::checkUser(c, "old", "plain2"));
+    c.exec("alter table usr modify PASS varchar(128)");
+    QVERIFY(session::checkUser(c, "old", "plain1"));
+    QVERIFY(password::isHash(c.scalar("select PASS from usr where USRID = :id", {{":id", id}}).toString()));
 }
 
 void TestSession::rights_data()

@@ -11,6 +11,7 @@
 #include "cashier/formcashier.h"
 #include "common/itemsfile.h"
 #include "db/query.h"
+#include "db/schemaupgrade.h"
 #include "db/serversettings.h"
 #include "examination/formdoctor.h"
 #include "income/formlogin.h"
@@ -38,7 +39,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +129,10 @@ private slots:
     void labelPrinterNotInstalled();
     void wrongPasswordThenRetry();
     void missingSettingsFileWritesNothing();
+    void unwritableProgramFolderWritesNothing();
+    void logInUpgradesTheDatabaseItUses();
+    void startWhileAnotherDeskHoldsUsr_data();
+    void startWhileAnotherDeskHoldsUsr();
     void rightsOnEveryToolbar_data();
     void rightsOnEveryToolbar();
     void imageCaptureButton();
@@ -155,6 +164,7 @@ void TestShell::logInShowsMainMenu()
     QCOMPARE(aFormPwd->Query0->field("FULLNAME").asString(), "ผู้ดูแล ระบบ");
     QCOMPARE(aFormPwd->ProDir->text(), db::proDirFor(TestDatabase::serverTarget().host, s.programDir));
     QCOMPARE(s.loginRows(), 1);
+    QVERIFY(aFormPwd->EdPass->text().isEmpty());   // not kept once checked
     QCOMPARE(s.tdb.conn().scalar("select LOGINNAME from login").toString(), "ผู้ดูแล ระบบ");
     QVERIFY(!s.tdb.conn().scalar("select LOGINDATE from usr").isNull());
 
@@ -216,11 +226,120 @@ void TestShell::missingSettingsFileWritesNothing()
     QVERIFY(aFormPwd->isVisible());
     QCOMPARE(s.loginRows(), 0);
     QVERIFY(s.tdb.conn().scalar("select LOGINDATE from usr").isNull());
+    // The password is not kept after the check, whatever followed it.
+    QVERIFY(aFormPwd->EdPass->text().isEmpty());
     // Put back, the next OK logs in with exactly one session row.
     writeItemsFile(s.programDir + "Items/paper.txt", "A4");
+    aFormPwd->EdPass->setText("pw");
     aFormPwd->SpeedButton1->click();
     QVERIFY(aFormMain->isVisible());
     QCOMPARE(s.loginRows(), 1);
+}
+
+// The session start writes refresh.txt back: when the program folder cannot
+// be written, the log-in fails as a whole and leaves no session row.
+void TestShell::unwritableProgramFolderWritesNothing()
+{
+    Shell s;
+    const QString items = s.programDir + "Items";
+    // Root writes anywhere: the step runs as an ordinary user who owns the
+    // files but may not change the folder.
+    const uid_t nobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        QFile::setPermissions(s.base.path(), QFile::permissions(s.base.path()) | QFile::ExeOther | QFile::ReadOther);
+        QVERIFY(chown(qPrintable(s.programDir), nobody, nobody) == 0);
+        QVERIFY(chown(qPrintable(items), nobody, nobody) == 0);
+        for (const QString &f : QDir(items).entryList(QDir::Files))
+            QVERIFY(chown(qPrintable(items + "/" + f), nobody, nobody) == 0);
+    }
+    QVERIFY(QFile::setPermissions(items, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    if (root)
+        QVERIFY(seteuid(nobody) == 0);
+    const bool loggedIn = s.logIn();
+    if (root)
+        QVERIFY(seteuid(0) == 0);
+    QFile::setPermissions(items, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!loggedIn);
+    QVERIFY(aFormPwd->isVisible());
+    QVERIFY(!s.messages.shown().isEmpty());
+    QCOMPARE(s.messages.shown().first().kind, MessageKind::Error);
+    QCOMPARE(s.loginRows(), 0);
+    QVERIFY(s.tdb.conn().scalar("select LOGINDATE from usr").isNull());
+    // Writable again, the next OK logs in with exactly one row.
+    aFormPwd->EdPass->setText("pw");
+    aFormPwd->SpeedButton1->click();
+    QVERIFY(aFormMain->isVisible());
+    QCOMPARE(s.loginRows(), 1);
+}
+
+// The built-in target is unreachable and the database is an older one whose
+// PASS cannot hold a hash: the log-in upgrades the database that the settings
+// file points at, then the plain-text user logs in and is stored hashed.
+void TestShell::logInUpgradesTheDatabaseItUses()
+{
+    Shell s;
+    auto &c = s.tdb.conn();
+    c.exec("delete from usr");   // hashes do not fit the old column
+    c.exec("alter table usr modify PASS varchar(40)");
+    c.exec("alter table patience drop column AddressAumper");
+    c.exec("insert into usr (NAME, PASS, ADMIN, FULLNAME) values ('old', 'plain1', '1111111111', 'ผู้ใช้ เก่า')");
+    db::Connection &conn = db::Connection::main();
+    db::Target builtIn = conn.target();
+    builtIn.password = "not the password";   // another workstation's account
+    conn.disconnect();
+    conn.setTarget(builtIn);
+    QVERIFY2(s.logIn("old", "plain1"), qPrintable(s.messages.texts().join('|')));
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.texts().join('|')));
+    QCOMPARE(c.scalar("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS where TABLE_SCHEMA = "
+                      "database() and TABLE_NAME = 'usr' and COLUMN_NAME = 'PASS'").toInt(), 128);
+    QVERIFY(password::isHash(c.scalar("select PASS from usr where NAME = 'old'").toString()));
+    QVERIFY(db::pendingSchemaChanges(c).isEmpty());
+}
+
+// Another desk (or a consistent backup) holds a transaction that read `usr`:
+// the start and the log-in go through at once, and the session is recorded.
+void TestShell::startWhileAnotherDeskHoldsUsr_data()
+{
+    QTest::addColumn<bool>("olderSchema");
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("current schema") << false << 1500;
+    // The missing changes wait a moment for the table, then are left for later.
+    QTest::newRow("older schema") << true << (db::kSchemaLockWaitSeconds * 3 + 2) * 1000;
+}
+
+void TestShell::startWhileAnotherDeskHoldsUsr()
+{
+    QFETCH(bool, olderSchema);
+    QFETCH(int, limitMs);
+    Shell s;
+    auto &c = s.tdb.conn();
+    db::applyStartupColumnAdditions(c);   // the installation as a first start leaves it
+    if (olderSchema) {
+        c.exec("delete from usr");
+        c.exec("alter table usr modify PASS varchar(40)");
+        c.exec("insert into usr (NAME, PASS, ADMIN, FULLNAME) values ('old', 'plain1', '1111111111', 'ผู้ใช้ เก่า')");
+    }
+    auto other = s.tdb.newConnection();
+    other->exec("SET SESSION lock_wait_timeout = 60");
+    other->begin();
+    QVERIFY(other->scalar("select count(*) from usr").toInt() >= 1);
+    // The server's own wait is a day; a blocked change on the program's
+    // connection would show here as a 5 s wait.
+    db::Connection::main().exec("SET SESSION lock_wait_timeout = 5");
+    QElapsedTimer t;
+    t.start();
+    aFormSplash->FormShow();
+    aFormSplash->Timer1Timer();
+    QVERIFY(aFormPwd->isVisible());
+    const bool ok = olderSchema ? s.logIn("old", "plain1") : s.logIn();
+    const qint64 took = t.elapsed();
+    other->rollback();
+    QVERIFY2(ok, qPrintable(s.messages.texts().join('|')));
+    QVERIFY2(took < limitMs, qPrintable(QString::number(took)));
+    QCOMPARE(s.loginRows(), 1);
+    if (olderSchema)   // not hashed yet, and no refusal either
+        QCOMPARE(c.scalar("select PASS from usr where NAME = 'old'").toString(), "plain1");
 }
 
 void TestShell::rightsOnEveryToolbar_data()
@@ -382,15 +501,20 @@ void TestShell::sessionEndWithDatabaseGone()
     t.port = 1;   // nothing listens there
     conn.disconnect();
     conn.setTarget(t);
-    QVERIFY(!aFormDrugstore->close());
-    QVERIFY(aFormDrugstore->isVisible());
+    // The window still closes and the program ends; the user is told that
+    // the log-out was not recorded.
+    QVERIFY(aFormDrugstore->close());
+    QVERIFY(!aFormDrugstore->isVisible());
+    QVERIFY(!aFormPwd->isVisible());
     QCOMPARE(s.messages.shown().size(), 1);
     QCOMPARE(s.messages.shown().first().kind, MessageKind::Error);
-    // Back on line, closing again ends the session.
+    QVERIFY(s.messages.shown().first().text.startsWith("บันทึกเวลาออกจากระบบไม่ได้"));
+    QVERIFY(s.tdb.conn().scalar("select LOGOUTDATE from login").isNull());
+    // The session is over: closing another window writes nothing more.
     conn.setTarget(s.tdb.target());
     conn.connect();
-    QVERIFY(aFormDrugstore->close());
-    QVERIFY(!s.tdb.conn().scalar("select LOGOUTDATE from login").isNull());
+    QVERIFY(aFormMain->close());
+    QVERIFY(s.tdb.conn().scalar("select LOGOUTDATE from login").isNull());
 }
 
 void TestShell::helpAndAbout()

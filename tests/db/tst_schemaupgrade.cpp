@@ -2,6 +2,7 @@
 #include "db/schemaupgrade.h"
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest/QtTest>
@@ -194,8 +195,8 @@ private slots:
             ? std::make_unique<TestDatabase>(TestDatabase::FromSqlFile, kOlder)
             : std::make_unique<TestDatabase>();
         db::Connection &c = tdb->conn();
-        if (older)
-            upgrade(c);
+        upgrade(c);
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
         const QStringList once = snapshot(c);
         QCOMPARE(once.size(), 25);
 
@@ -220,6 +221,99 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("%1 differs:\n fresh:    %2\n upgraded: %3")
                                      .arg(t, want.join(QLatin1String(", ")), got.join(QLatin1String(", ")))));
         }
+    }
+
+    // Only what is missing runs: an older database gets one statement per
+    // table; a current one gets none.
+    void onlyMissingChangesRun()
+    {
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        db::Connection &c = tdb.conn();
+        const QStringList pending = db::pendingSchemaChanges(c);
+        QCOMPARE(pending.first(), QStringLiteral(
+            "ALTER TABLE patience ADD AddressAumper VARCHAR(100), ADD AddressJanghwad VARCHAR(100), "
+            "ADD SOCSECCOMPADD VARCHAR(255), ADD SOCSECCOMCON VARCHAR(100), ADD SOCSECCOMPCON VARCHAR(100)"));
+        QVERIFY(pending.contains(QStringLiteral("ALTER TABLE usr MODIFY PASS VARCHAR(128)")));
+        c.exec("ALTER TABLE treat ADD TimeIn VARCHAR(30), ADD PD VARCHAR(10)");
+        const QStringList again = db::pendingSchemaChanges(c);
+        const QStringList treat = again.filter(QRegularExpression(QStringLiteral("^ALTER TABLE treat ")));
+        QCOMPARE(treat.size(), 1);
+        QVERIFY(!treat.first().contains(QLatin1String("TimeIn")));
+        QVERIFY(treat.first().startsWith(QLatin1String("ALTER TABLE treat ADD OD_sph VARCHAR(10)")));
+        upgrade(c);
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+    }
+
+    // A current schema is read, never altered: another desk's open
+    // transaction over `usr` does not hold the start up. A change that is
+    // still missing waits a moment for its table and is left for later.
+    void heldTableDoesNotHoldTheStart_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<int>("limitMs");
+        QTest::newRow("current") << false << 1000;
+        QTest::newRow("PASS still narrow") << true << (db::kSchemaLockWaitSeconds + 2) * 1000;
+    }
+    void heldTableDoesNotHoldTheStart()
+    {
+        QFETCH(bool, older);
+        QFETCH(int, limitMs);
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        upgrade(c);
+        if (older)
+            c.exec("ALTER TABLE usr MODIFY PASS VARCHAR(40)");
+        auto other = tdb.newConnection();
+        other->begin();
+        other->scalar("SELECT COUNT(*) FROM usr");
+        c.exec("SET SESSION lock_wait_timeout = 5");
+        QElapsedTimer t;
+        t.start();
+        upgrade(c);
+        const qint64 took = t.elapsed();
+        // The program's own wait is back to the server's after a change, and
+        // untouched when nothing was to change.
+        const int wait = c.scalar("SELECT @@SESSION.lock_wait_timeout").toInt();
+        other->rollback();
+        QVERIFY2(took < limitMs, qPrintable(QString::number(took)));
+        QCOMPARE(wait, older ? c.scalar("SELECT @@GLOBAL.lock_wait_timeout").toInt() : 5);
+        QCOMPARE(db::pendingSchemaChanges(c).isEmpty(), !older);
+        upgrade(c);   // free again: done now
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+    }
+
+    // Card rows of an older database keep only the last four digits and no
+    // security code, once: a later start does not touch the table again.
+    void cardDataMaskedOnce()
+    {
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        db::Connection &c = tdb.conn();
+        const QList<QStringList> rows = {
+            {"HN-1", "1234-5678-9012-3456", "123", "XXXX-XXXX-XXXX-3456", ""},
+            {"HN-2", "XXXX-XXXX-XXXX-1111", "", "XXXX-XXXX-XXXX-1111", ""},
+            {"HN-3", "    -    -    -    ", "999", "", ""},
+            {"HN-4", "4111 1111 1111 98", "12", "XXXX-XXXX-XXXX-1198", ""},
+            {"HN-5", "", "", "", ""},
+        };
+        for (const QStringList &r : rows)
+            c.exec("INSERT INTO patiencecredit (Number, CardType, CardNumber, expMount, expYear, last3digits) "
+                   "VALUES (:n, 'VISA', :c, '01', '2030', :s)",
+                   {{":n", r[0]}, {":c", r[1]}, {":s", r[2]}});
+        c.exec("INSERT INTO patiencecredit (Number) VALUES ('HN-6')");
+        upgrade(c);
+        for (const QStringList &r : rows) {
+            QCOMPARE(c.scalar("SELECT CardNumber FROM patiencecredit WHERE Number = :n", {{":n", r[0]}}).toString(), r[3]);
+            QCOMPARE(c.scalar("SELECT last3digits FROM patiencecredit WHERE Number = :n", {{":n", r[0]}}).toString(), r[4]);
+            QCOMPARE(c.scalar("SELECT CONCAT(CardType, expMount, expYear) FROM patiencecredit WHERE Number = :n",
+                              {{":n", r[0]}}).toString(), QStringLiteral("VISA012030"));
+        }
+        QVERIFY(c.scalar("SELECT CardNumber FROM patiencecredit WHERE Number = 'HN-6'").isNull());
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+        // Done once: the next start reads the schema and leaves the rows alone.
+        c.exec("UPDATE patiencecredit SET CardNumber = '1234-5678-9012-0000' WHERE Number = 'HN-5'");
+        upgrade(c);
+        QCOMPARE(c.scalar("SELECT CardNumber FROM patiencecredit WHERE Number = 'HN-5'").toString(),
+                 QStringLiteral("1234-5678-9012-0000"));
     }
 
     void freshInstallationHasItsFirstRows()

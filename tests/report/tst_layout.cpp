@@ -532,7 +532,9 @@ private slots:
         QVERIFY(!kept->loadFile(dir.filePath("missing.jpeg")));   // keeps its picture
         QFile corrupt(dir.filePath("ComLogo.jpeg"));
         QVERIFY(corrupt.open(QIODevice::WriteOnly));
-        corrupt.write(QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 30));
+        // A JPEG start marker followed by text: the length comes from the literal.
+        static const char notAPicture[] = "\xFF\xD8\xFF\xE0 not really a picture";
+        corrupt.write(notAPicture, sizeof notAPicture - 1);
         corrupt.close();
         QVERIFY(!kept->loadFile(corrupt.fileName()));
         const ReportPages pages = r.layOut();
