@@ -44,6 +44,7 @@ private slots:
     void loginSettingsFaults();
     void pollingInterval_data();
     void pollingInterval();
+    void imageProgramBesideProgramFolder();
 };
 
 void TestSession::userCheck_data()
@@ -335,6 +336,25 @@ void TestSession::pollingInterval()
     QFETCH(QString, text);
     QFETCH(int, ms);
     QCOMPARE(session::pollingIntervalMs(text), ms);
+}
+
+// The image-capture program lies in the folder above the program folder,
+// whatever the program folder is called.
+void TestSession::imageProgramBesideProgramFolder()
+{
+    QTemporaryDir base;
+    QDir(base.path()).mkpath("Quillet");
+    QFile exe(base.path() + "/Quillet/Quillet.exe");
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    for (const QString &name : {QStringLiteral("bin"), QStringLiteral("TolvaroProg"),
+                                QStringLiteral("Tolvaro Program 3.0")}) {
+        const QString programDir = base.path() + "/" + name + "/";
+        QDir().mkpath(programDir);
+        QCOMPARE(session::imageProgramPath(programDir), base.path() + "/Quillet/Quillet.exe");
+        QVERIFY(session::imageProgramAllowed(programDir, 1));
+        QVERIFY(!session::imageProgramAllowed(programDir, 0));
+    }
 }
 
 QTEST_MAIN(TestSession)

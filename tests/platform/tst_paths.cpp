@@ -17,6 +17,8 @@ private slots:
     void bareFileName();
     void fileInFolderRefusesNoName();
     void serialDevice();
+    void folderAboveProgram_data();
+    void folderAboveProgram();
 };
 
 void TestPaths::cleanup()
@@ -109,6 +111,28 @@ void TestPaths::fileInFolderRefusesNoName()
     QCOMPARE(fileInFolder("/opt/tolvaro/Skins", "..\\Blue.qss"), "/opt/tolvaro/Skins/Blue.qss");
     QVERIFY_THROWS_EXCEPTION(AppError, fileInFolder("/opt/tolvaro/Skins", ".."));
     QVERIFY_THROWS_EXCEPTION(AppError, fileInFolder("/opt/tolvaro/Skins", ""));
+}
+
+void TestPaths::folderAboveProgram_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("above");
+    QTest::newRow("eleven letters") << "/opt/clinic/TolvaroProg/" << "/opt/clinic/";
+    QTest::newRow("short name") << "/opt/clinic/bin/" << "/opt/clinic/";
+    QTest::newRow("long name") << "/srv/tolvaro/Tolvaro program 3.0/" << "/srv/tolvaro/";
+    QTest::newRow("no separator at the end") << "/opt/clinic/build" << "/opt/clinic/";
+    QTest::newRow("doubled separators") << "/opt//clinic//app//" << "/opt/clinic/";
+    QTest::newRow("Thai name") << "/home/คลินิก/โปรแกรม/" << "/home/คลินิก/";
+    QTest::newRow("drive path") << "C:\\Tolvaro\\Prog\\" << "/mnt/c/Tolvaro/";
+    QTest::newRow("top folder") << "/prog/" << "/";
+}
+
+void TestPaths::folderAboveProgram()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, above);
+    QCOMPARE(::folderAboveProgram(programDir), above);
+    QCOMPARE(besideProgramFolder(programDir, "Quillet\\Quillet.exe"), above + "Quillet/Quillet.exe");
 }
 
 void TestPaths::serialDevice()
