@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -15,6 +17,8 @@ constexpr int kLeftSp09 = 507;
 constexpr int kLeftSp10 = 588;
 constexpr int kLeftSp11 = 669;
 constexpr int kLeftSp13 = 750;
+constexpr int kLogoLeft = 880;
+constexpr int kLogoRightMargin = 22;
 
 // The module buttons left to right, each with its inactive twin.
 struct ModuleButton
@@ -45,6 +49,29 @@ const ModuleButton kModuleButtons[] = {
      QStyle::SP_ComputerIcon},
 };
 
+// The style's pictures come in different sizes, and an icon is never drawn
+// larger than its biggest picture: every glyph is brought to one square size
+// so that the strip's buttons look alike.
+QIcon uniformIcon(const QIcon &source, int side)
+{
+    QSize best;
+    for (const QSize &s : source.availableSizes())
+        if (s.width() * s.height() > best.width() * best.height())
+            best = s;
+    QPixmap pm = source.pixmap(best.isValid() ? best : QSize(side, side));
+    pm.setDevicePixelRatio(1.0);
+    if (pm.isNull())
+        return source;
+    if (pm.size() != QSize(side, side))
+        pm = pm.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap square(side, side);
+    square.fill(Qt::transparent);
+    QPainter p(&square);
+    p.drawPixmap((side - pm.width()) / 2, (side - pm.height()) / 2, pm);
+    p.end();
+    return QIcon(square);
+}
+
 const ModuleButton *moduleButton(Module m)
 {
     for (const ModuleButton &b : kModuleButtons)
@@ -63,7 +90,7 @@ ModuleToolbar::ModuleToolbar(QWidget *parent) : QFrame(parent)
 
     Image4 = new QLabel(this);
     Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setGeometry(0, 0, 1024, 65);
+    Image4->setGeometry(0, 0, 1024, 65);   // follows the strip's width
     Image4->setStyleSheet(QStringLiteral(
         "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e8f1fb, stop:1 #b9d3ee);"));
     Image1 = new QLabel(QStringLiteral("Tolvaro 3.0"), this);
@@ -106,12 +133,21 @@ QToolButton *ModuleToolbar::makeButton(const QString &name, const QString &capti
     static QHash<int, QIcon> icons;
     auto it = icons.find(icon);
     if (it == icons.end())
-        it = icons.insert(icon, style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+        it = icons.insert(icon, uniformIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)),
+                                            kIconSide));
     b->setIcon(*it);
-    b->setIconSize(QSize(28, 28));
+    b->setIconSize(QSize(kIconSide, kIconSide));
     b->setGeometry(left, top, kButtonWidth, 63);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void ModuleToolbar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The background spans the whole window and the logo keeps to its right end.
+    Image4->setGeometry(0, 0, width(), height());
+    Image1->move(std::max(kLogoLeft, width() - kLogoRightMargin - Image1->width()), Image1->y());
 }
 
 QToolButton *ModuleToolbar::addImageCaptureButton()

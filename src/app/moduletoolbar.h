@@ -25,6 +25,7 @@ public:
     explicit ModuleToolbar(QWidget *parent = nullptr);
 
     static constexpr int kButtonWidth = 81;
+    static constexpr int kIconSide = 28;   // every button's picture
 
     QLabel *Image4 = nullptr;   // background
     QLabel *Image1 = nullptr;   // logo
@@ -43,6 +44,9 @@ public:
 
     // Withdraws what the rights deny; never grants anything back.
     void applyRights(const session::Rights &rights, IncomeAccess access);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 signals:
     void moduleClicked(Module target);

@@ -148,6 +148,8 @@ private slots:
     void moduleWindowsFollowLogInWindow();
     void skinChoiceLeftAlone();
     void settingsAndAboutFit();
+    void toolbarFillsTheWindow_data();
+    void toolbarFillsTheWindow();
 };
 
 void TestShell::logInShowsMainMenu()
@@ -340,6 +342,51 @@ void TestShell::startWhileAnotherDeskHoldsUsr()
     QCOMPARE(s.loginRows(), 1);
     if (olderSchema)   // not hashed yet, and no refusal either
         QCOMPARE(c.scalar("select PASS from usr where NAME = 'old'").toString(), "plain1");
+}
+
+void TestShell::toolbarFillsTheWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1366") << 1366;
+    QTest::newRow("1920") << 1920;
+}
+
+// The strip spans the whole window and every button shows its picture at
+// one size.
+void TestShell::toolbarFillsTheWindow()
+{
+    QFETCH(int, width);
+    Shell s;
+    QVERIFY(s.logIn());
+    for (ModuleWindow *w : allModules()) {
+        w->showNormal();
+        w->resize(width, 700);
+        QCoreApplication::processEvents();
+        ModuleToolbar *t = w->moduleToolbar();
+        const QString where = w->objectName();
+        QVERIFY2(t->width() == w->width(), qPrintable(where));
+        QVERIFY2(t->Image4->geometry() == t->rect(), qPrintable(where));
+        QVERIFY2(t->Image1->geometry().right() < t->width(), qPrintable(where));
+        QVERIFY2(t->Image1->x() >= t->Sp11->geometry().right(), qPrintable(where));
+        for (QToolButton *b : t->findChildren<QToolButton *>()) {
+            const QSize side(ModuleToolbar::kIconSide, ModuleToolbar::kIconSide);
+            QVERIFY2(b->iconSize() == side, qPrintable(where + " " + b->objectName()));
+            QVERIFY2(b->icon().actualSize(side) == side, qPrintable(where + " " + b->objectName()));
+            // The drawn picture fills its square in at least one direction.
+            const QImage img = b->icon().pixmap(side).toImage();
+            int left = side.width(), right = -1, top = side.height(), bottom = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) > 0) {
+                        left = std::min(left, x); right = std::max(right, x);
+                        top = std::min(top, y); bottom = std::max(bottom, y);
+                    }
+            const int extent = std::max(right - left + 1, bottom - top + 1);
+            QVERIFY2(extent >= side.width() - 4,
+                     qPrintable(where + " " + b->objectName() + " " + QString::number(extent)));
+        }
+        w->hide();
+    }
 }
 
 void TestShell::rightsOnEveryToolbar_data()
