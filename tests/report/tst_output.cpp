@@ -77,6 +77,29 @@ class TestOutput : public QObject
     Q_OBJECT
     QTemporaryDir dir;
 
+    // One line of text printed to a PDF and read back as a picture: where
+    // its ink lies on the page.
+    QRect inkOnPage(const QString &text, const QString &name)
+    {
+        Report r;
+        Band *b = r.addBand(BandKind::Title, "T", 80);
+        b->addLabel("L", 40, 20, text);
+        const QString pdf = dir.filePath(name + ".pdf");
+        r.writePdf(pdf);
+        const QString png = dir.filePath(name);
+        QProcess p;
+        p.start("pdftoppm", {"-r", "200", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, png});
+        if (!p.waitForFinished(20000) || p.exitCode() != 0)
+            return {};
+        const QImage img(png + ".png");
+        QRect ink;
+        for (int y = 0; y < img.height() / 3; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 160)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -137,6 +160,47 @@ private slots:
                                                QString::number(info.pages), path, "-"});
         QVERIFY(letters(last).contains(letters("น้ำตาลในเลือด 12")));
         QVERIFY(!letters(last).contains(letters("คลินิกหมอสมศักดิ์")));   // title band once
+    }
+
+    // The marks above and below a Thai line reach the printed page whole: a
+    // line with marks is rendered from its PDF and its ink must stand out
+    // above and below the same consonants printed without them. (Text taken
+    // back out of a PDF drops some marks, so it cannot tell.)
+    void thaiMarksReachThePage_data()
+    {
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<QString>("bare");
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("vowel and tone stacked above") << "กี่นน" << "กนน" << true << false;
+        QTest::newRow("tone above") << "นน้ำ" << "นนา" << true << false;
+        QTest::newRow("vowel below") << "กนู" << "กน" << false << true;
+        QTest::newRow("both") << "นู่ม่า" << "นมา" << true << true;
+    }
+    void thaiMarksReachThePage()
+    {
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            QSKIP("poppler-utils (pdftoppm) not installed");
+        QFETCH(QString, marked);
+        QFETCH(QString, bare);
+        QFETCH(bool, above);
+        QFETCH(bool, below);
+        const QRect withMarks = inkOnPage(marked, "marked");
+        const QRect without = inkOnPage(bare, "bare");
+        QVERIFY(!without.isEmpty());
+        const QString seen = QStringLiteral("with marks %1..%2, without %3..%4")
+                                 .arg(withMarks.top()).arg(withMarks.bottom())
+                                 .arg(without.top()).arg(without.bottom());
+        // A mark is a good fifth of the letters' height.
+        const int mark = without.height() / 5;
+        if (above)
+            QVERIFY2(withMarks.top() <= without.top() - mark, qPrintable(seen));
+        else
+            QVERIFY2(qAbs(withMarks.top() - without.top()) < mark, qPrintable(seen));
+        if (below)
+            QVERIFY2(withMarks.bottom() >= without.bottom() + mark, qPrintable(seen));
+        else
+            QVERIFY2(qAbs(withMarks.bottom() - without.bottom()) < mark, qPrintable(seen));
     }
 
     void labelPageWithBarcode()
