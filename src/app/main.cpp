@@ -11,7 +11,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const ProgramConnectionScope connection;   // ends before the application
-    QApplication::setApplicationDisplayName(QStringLiteral("Tolvaro"));
     installThaiTranslations();
     // A Thai face whose stacked vowels and tone marks fit inside the line.
     app.setFont(QFont(QStringLiteral("Garuda"), 10));
