@@ -43,6 +43,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -249,7 +250,7 @@ void TestShell::unwritableProgramFolderWritesNothing()
     const uid_t nobody = 65534;
     const bool root = geteuid() == 0;
     if (root) {
-        QFile::setPermissions(s.base.path(), QFile::permissions(s.base.path()) | QFile::ExeOther | QFile::ReadOther);
+        QVERIFY(chmod(qPrintable(s.base.path()), 0755) == 0);
         QVERIFY(chown(qPrintable(s.programDir), nobody, nobody) == 0);
         QVERIFY(chown(qPrintable(items), nobody, nobody) == 0);
         for (const QString &f : QDir(items).entryList(QDir::Files))
