@@ -1,27 +1,51 @@
 #pragma once
 #include "common/error.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QList>
 #include <QPair>
+#include <memory>
 #include <utility>
+
+class QSqlError;
 
 namespace db {
 
-// A failed database step, with the server's message and error number.
+// A failed database step. message() is what the user reads: a Thai sentence,
+// then the server's own text as a detail line. summary() is the Thai sentence
+// alone, detail() the server's text alone.
 class DbError : public AppError
 {
 public:
-    DbError(const QString &message, int nativeCode = 0)
-        : AppError(message), m_code(nativeCode) {}
+    enum class Kind {
+        Failed,              // the server refused the statement
+        NotConnected,        // no connection was opened
+        CannotConnect,       // the server cannot be reached
+        NotAnswering,        // the server stopped answering (read/write timeout)
+        ConnectionLost,      // the connection broke; the step may or may not have been saved
+        TransactionLost,     // the open transaction ended by itself; nothing of it was saved
+        BadStatement,        // the program's statement is wrong (placeholders, mixed forms)
+    };
+
+    DbError(const QString &message, int nativeCode = 0, const QString &detail = QString(),
+            Kind kind = Kind::Failed);
     int nativeCode() const { return m_code; }
     bool isDuplicateKey() const { return m_code == 1062; }
+    Kind kind() const { return m_kind; }
+    const QString &summary() const { return m_summary; }
+    const QString &detail() const { return m_detail; }
 
 private:
     int m_code;
+    Kind m_kind;
+    QString m_summary;
+    QString m_detail;
 };
 
 // Values bound to the named placeholders (":name") of one statement.
@@ -52,6 +76,31 @@ struct Target
     QString password;
 };
 
+// How long the connection waits for the server, in seconds. A read or write
+// that waits longer ends with DbError::Kind::NotAnswering.
+struct Timeouts
+{
+    int connect = 10;     // an explicit connect()
+    int reconnect = 5;    // a statement reopening a closed connection
+    int read = 30;
+    int write = 30;
+    // A write after this long without a statement first checks that the
+    // connection is still there, so that it can be reopened safely.
+    int idleCheck = 10;
+};
+
+// A statement's text with its ":name" placeholders made positional ("?"),
+// and the names in the order of their positions (a name used twice appears
+// twice). Quoted texts, backquoted names and comments are left as they are;
+// "::" and ":=" are no placeholders.
+struct PositionalSql
+{
+    QString text;
+    QStringList names;    // with the leading ":"
+    bool hasPositional = false;   // the text already holds a bare "?"
+};
+PositionalSql toPositional(const QString &sql);
+
 // The one database connection of a running program. Every dataset uses it;
 // several can exist only in tests (to play two workstations).
 class Connection
@@ -73,17 +122,33 @@ public:
     void setPassword(const QString &p) { m_target.password = p; }
     void setProtocol(const QString &p) { m_target.protocol = p; }
 
+    // Taken at the next connect. Tests shorten them to see a stalled server
+    // quickly; setDefaultTimeouts sets those of connections made later.
+    const Timeouts &timeouts() const { return m_timeouts; }
+    void setTimeouts(const Timeouts &t) { m_timeouts = t; }
+    static void setDefaultTimeouts(const Timeouts &t);
+    static Timeouts defaultTimeouts();
+
     // Opens the connection to the target; throws DbError when it cannot.
+    // From then on a statement finding the connection closed (the server
+    // went away) tries once to open it again, until disconnect().
     void connect();
     void disconnect();
     bool isConnected() const;
 
-    // The Qt handle, for datasets.
+    // The Qt handle, for datasets; reopens a dropped connection as a
+    // statement does.
     QSqlDatabase handle();
 
     // Runs one statement with bound values and hands back the Qt query to
-    // read; reconnects once when the server dropped an idle connection (a
-    // write only when it cannot have reached the server).
+    // read. The placeholders of the text and the bound names must match
+    // exactly, or DbError is thrown before anything runs. When the server
+    // dropped the connection, it reconnects and runs the statement again: a
+    // read always, a write only when it cannot have reached the server, and
+    // never inside a transaction (the transaction is lost: DbError).
+    // A bound statement's prepared form is kept for the next run of the same
+    // text: read the returned query to its end (or let it go) before running
+    // the same text again if you still need its rows.
     // Throws DbError on failure.
     enum class Retry { Read, Write };
     QSqlQuery run(const QString &sql, const Params &params = {}, Retry retry = Retry::Read);
@@ -102,42 +167,67 @@ public:
     // The last auto-increment key given out on this connection.
     qint64 lastInsertId();
 
-    // Transactions; prefer the Transaction scope below.
+    // Transactions; prefer the Transaction scope below. The outermost level
+    // is the server transaction, each inner level a savepoint. commit() and
+    // rollback() always end the innermost level; commit() throws when it
+    // could not keep that level's work.
     void begin();
     void commit();
-    void rollback();
+    void rollback() noexcept;
     int transactionDepth() const { return m_txDepth; }
+    // The open transaction ended on its own (lost connection, deadlock):
+    // every statement throws until the outermost scope has ended.
+    bool transactionLost() const { return m_txDepth > 0 && m_txLost; }
+
+    // How many prepared statements are kept for reuse (a few dozen at most).
+    int preparedCount() const { return int(m_prepared.size()); }
 
 private:
-    // Called when a statement failed: if the server went away, reconnect once
-    // and return true so the caller can retry the statement.
-    bool reconnectAfter(const QSqlError &err, bool readOnly);
+    struct Prepared
+    {
+        std::shared_ptr<QSqlQuery> query;
+        QStringList names;
+        quint64 lastUse = 0;
+    };
 
+    QSqlDatabase openHandle(bool reopen);
+    void open(int connectTimeout);
+    void dropHandle();
+    void markLost();
+    void control(const QString &sql);
+    void checkAfterErrorInTransaction();
+    bool probeIfIdle();
+    bool isTimeout(const QSqlError &err, qint64 elapsedMs) const;
     void applySessionSettings();
+    void killStalled() noexcept;
 
     QString m_name;
     Target m_target;
+    Timeouts m_timeouts;
+    bool m_wantOpen = false;
     int m_txDepth = 0;
+    bool m_txLost = false;
+    QHash<QString, Prepared> m_prepared;
+    quint64 m_useCounter = 0;
+    QElapsedTimer m_sinceLastStatement;
+    qint64 m_serverThread = 0;   // CONNECTION_ID() of the open session
 };
 
-// All or nothing: rolls back unless commit() was called. Nested scopes join
-// the outer transaction.
+// All or nothing: rolls back unless commit() was called. A scope opened
+// inside another is a savepoint: its rollback undoes only its own statements
+// and the outer scope goes on.
 class Transaction
 {
 public:
-    explicit Transaction(Connection &c) : m_conn(c) { m_conn.begin(); }
-    ~Transaction()
-    {
-        if (!m_done) {
-            try { m_conn.rollback(); } catch (...) {}
-        }
-    }
-    void commit() { m_conn.commit(); m_done = true; }
+    explicit Transaction(Connection &c);
+    ~Transaction();
+    void commit();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
 private:
     Connection &m_conn;
+    int m_level = 0;
     bool m_done = false;
 };
 
