@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         db::Query q(conn);
         periodlists::openPeriodList(q, year);
         const double listed = t.nsecsElapsed() / 1e6;
-        patientexport::writeExportFile(ours, patientexport::exportBytes(q, patientexport::separatorFor(ours)));
+        writeExportFile(ours, patientexport::exportBytes(q, separatorFor(ours)));
         mine << t.nsecsElapsed() / 1e6;
         list << listed;
         rows = q.recordCount();

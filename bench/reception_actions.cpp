@@ -217,7 +217,7 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         const QString ours = dir.filePath(QStringLiteral("patience_2568.csv"));
         const QString theirs = dir.filePath(QStringLiteral("client.tsv"));
-        patientexport::setSavePathHook([&](QWidget *, const QString &) { return ours; });
+        setSavePathHook([&](QWidget *, const QString &) { return ours; });
         QList<double> mine, client1;
         double grew = 0;
         for (int r = 0; r < std::min(rounds, 3); ++r) {
@@ -231,7 +231,7 @@ int main(int argc, char **argv)
             client1 << client.run(withValues(periodlists::periodListSql(), {{":first", p.first}, {":last", p.last}}),
                                   theirs);
         }
-        patientexport::setSavePathHook({});
+        setSavePathHook({});
         report("year export (file written)", mine, client1,
                QStringLiteral("%1 KiB, client %2 KiB, +%3 MB")
                    .arg(QFileInfo(ours).size() / 1024)

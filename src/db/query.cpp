@@ -72,6 +72,17 @@ QTime Field::asTime() const
     return QTime::fromString(m_value.toString(), QStringLiteral("hh:mm:ss"));
 }
 
+namespace {
+DbError fetchError(const QSqlError &err)
+{
+    QString detail = err.databaseText();
+    if (detail.isEmpty())
+        detail = err.text();
+    return DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ (%1)").arg(detail),
+                   err.nativeErrorCode().toInt());
+}
+} // namespace
+
 Query::Query(QObject *parent) : QObject(parent), m_conn(&Connection::main())
 {
 }
@@ -82,6 +93,8 @@ Query::Query(Connection &conn, QObject *parent) : QObject(parent), m_conn(&conn)
 
 void Query::setSql(const QString &text)
 {
+    // New text means new rows: the next open() must run it.
+    close();
     m_sql = text;
     m_params.clear();
 }
@@ -136,35 +149,80 @@ void Query::reopen(const QString &sql, const Params &params)
     open();
 }
 
-void Query::open()
+void Query::fetch(QStringList &names, QVector<QVector<QVariant>> &rows)
 {
-    if (m_open)
-        return;
     QSqlQuery q = m_conn->run(sqlText(), m_params, Connection::Retry::Read);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
-    m_names.clear();
-    m_names.reserve(n);
+    names.clear();
+    names.reserve(n);
     for (int i = 0; i < n; ++i) {
         const QString base = rec.fieldName(i);
         QString name = base;
         // A repeated name gets the first free suffix, as NUMBER, NUMBER_1, ...
-        for (int k = 1; fieldIndex(name) >= 0; ++k)
+        for (int k = 1; names.contains(name, Qt::CaseInsensitive); ++k)
             name = base + QLatin1Char('_') + QString::number(k);
-        m_names.append(name);
+        names.append(name);
     }
-    m_rows.clear();
+    rows.clear();
     while (q.next()) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
-        m_rows.append(std::move(row));
+        rows.append(std::move(row));
     }
+    // next() also ends on a failed fetch: a part of the rows is no list.
+    if (q.lastError().isValid())
+        throw fetchError(q.lastError());
+}
+
+void Query::open()
+{
+    if (m_open)
+        return;
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    fetch(names, rows);
+    m_names = std::move(names);
+    m_rows = std::move(rows);
     m_open = true;
     m_bof = true;
     m_eof = m_rows.isEmpty();
+    m_row = m_rows.isEmpty() ? -1 : 0;
     emit opened();
-    setRow(m_rows.isEmpty() ? -1 : 0, true);
+    emit currentRowChanged(m_row);
+}
+
+void Query::refresh(const QString &keyField)
+{
+    if (!m_open) {
+        open();
+        return;
+    }
+    const int keyCol = fieldIndex(keyField);
+    if (keyCol < 0)
+        throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(keyField));
+    const bool hadRow = m_row >= 0 && m_row < m_rows.size();
+    const QVariant key = hadRow ? m_rows[m_row][keyCol] : QVariant();
+
+    // Read first: a failed re-read leaves the list as it was.
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    fetch(names, rows);
+    m_names = std::move(names);
+    m_rows = std::move(rows);
+    int row = -1;
+    if (hadRow) {
+        const int col = fieldIndex(keyField);
+        row = col >= 0 ? findRow(col, key, Field(key).asString(), Match::Exact) : -1;
+    }
+    if (row < 0)
+        row = m_rows.isEmpty() ? -1 : 0;
+    m_bof = row <= 0;
+    m_eof = m_rows.isEmpty();
+    m_row = row;
+    emit opened();
+    emit currentRowChanged(m_row);
 }
 
 void Query::close()
@@ -281,6 +339,25 @@ QVariant Query::value(int row, int column) const
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_names.size())
         return {};
     return m_rows[row][column];
+}
+
+int Query::findRow(int col, const QVariant &value, const QString &wanted, Match match) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QVariant &v = m_rows[i][col];
+        bool hit;
+        if (match == Match::Exact) {
+            if (v.isNull() || value.isNull())
+                hit = v.isNull() && value.isNull();
+            else
+                hit = Field(v).asString() == wanted;
+        } else {
+            hit = !v.isNull() && Field(v).asString().startsWith(wanted);
+        }
+        if (hit)
+            return i;
+    }
+    return -1;
 }
 
 bool Query::locate(const QString &fieldName, const QVariant &value, Match match)

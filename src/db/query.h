@@ -43,7 +43,7 @@ public:
     explicit Query(QObject *parent = nullptr);                    // the program's connection
     explicit Query(Connection &conn, QObject *parent = nullptr);
 
-    // SQL text. Changing the text drops the bound values.
+    // SQL text. Setting the text closes the query and drops the bound values.
     void setSql(const QString &text);
     QString sqlText() const { return m_sql; }
 
@@ -56,6 +56,11 @@ public:
     // Runs the statement and buffers its rows; does nothing when already open.
     void open();
     void close();
+    // Runs the same statement again and stays on the row whose `keyField`
+    // equals the current row's exactly, else on the first row; opens a closed
+    // query. When the read fails the rows stay as they were. Listeners see
+    // opened() and currentRowChanged(), never closed().
+    void refresh(const QString &keyField);
     bool isOpen() const { return m_open; }
     // Runs a statement that returns no rows.
     ExecResult execSql();
@@ -103,6 +108,8 @@ signals:
 
 private:
     void requireOpen() const;
+    void fetch(QStringList &names, QVector<QVector<QVariant>> &rows);
+    int findRow(int col, const QVariant &value, const QString &wanted, Match match) const;
     void setRow(int row, bool force = false);
 
     Connection *m_conn;

@@ -1,5 +1,7 @@
 #include "db/querymodel.h"
 
+#include "common/numbers.h"
+#include "common/thaidate.h"
 #include "platform/fields.h"
 
 #include <QAbstractItemView>
@@ -57,14 +59,57 @@ int QueryModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_map.size();
 }
 
+QString QueryModel::displayText(const Column &column, const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    const Field f(value);
+    switch (column.format) {
+    case Format::Money:
+        return formatFloat(column.picture.isEmpty() ? QStringLiteral("#,##0.00") : column.picture, f.asDouble());
+    case Format::Number:
+        return column.picture.isEmpty() ? f.asString() : formatFloat(column.picture, f.asDouble());
+    case Format::Date: {
+        const QDate d = f.asDate();
+        if (!d.isValid())
+            return f.asString();
+        return formatThaiDate(column.picture.isEmpty() ? QStringLiteral("dd/mm/eeee") : column.picture, d);
+    }
+    case Format::Text:
+        break;
+    }
+    return f.asString();
+}
+
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
         return {};
     const int col = sourceColumn(index.column());
     if (col < 0)
         return {};
-    return Field(m_query->value(index.row(), col)).asString();
+    const bool described = !m_columns.isEmpty() && index.column() < m_columns.size();
+    if (role == Qt::TextAlignmentRole) {
+        if (!described)
+            return {};
+        const Column &c = m_columns[index.column()];
+        if (c.alignment)
+            return QVariant::fromValue(c.alignment);
+        if (c.format == Format::Money || c.format == Format::Number)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    const QVariant v = m_query->value(index.row(), col);
+    if (!described)
+        return Field(v).asString();
+    try {
+        return displayText(m_columns[index.column()], v);
+    } catch (const AppError &) {
+        // A value the format cannot read is shown as it stands.
+        return Field(v).asString();
+    }
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
@@ -101,6 +146,8 @@ void linkView(QAbstractItemView *view, QueryModel *model)
         }
     };
     QObject::connect(q, &Query::currentRowChanged, view, follow);
+    // A re-read (Query::refresh) replaces the rows without closing: the view
+    // keeps its scroll position and the selection follows the kept row.
     QObject::connect(model, &QAbstractItemModel::modelReset, view, [q, follow] {
         if (q->isOpen())
             follow(q->recNo());

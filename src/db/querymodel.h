@@ -16,10 +16,27 @@ class QueryModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // How a column shows its values.
+    enum class Format {
+        Text,       // as Field::asString()
+        Money,      // "#,##0.00" (or `picture`), right-aligned
+        Number,     // the number as it stands (or `picture`), right-aligned
+        Date,       // Buddhist-era "dd/mm/eeee" (or `picture`, see formatThaiDate)
+    };
+
     struct Column
     {
+        Column() = default;
+        Column(QString field, QString title, Format format = Format::Text, QString picture = {},
+               Qt::Alignment alignment = {})
+            : field(std::move(field)), title(std::move(title)), format(format),
+              picture(std::move(picture)), alignment(alignment) {}
+
         QString field;
         QString title;
+        Format format = Format::Text;
+        QString picture;              // overrides the format's default pattern
+        Qt::Alignment alignment = {}; // default: numbers right, others left
     };
 
     explicit QueryModel(Query *query, QObject *parent = nullptr);
@@ -30,6 +47,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+    // A value as `column` shows it.
+    static QString displayText(const Column &column, const QVariant &value);
 
 private:
     int sourceColumn(int column) const;

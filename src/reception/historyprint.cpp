@@ -5,7 +5,7 @@
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/handler.h"
-#include "reception/workstation.h"
+#include "common/workstation.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -5,8 +5,6 @@
 #include "db/query.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QSaveFile>
 
 namespace patientexport {
 
@@ -44,22 +42,6 @@ const QStringList &columns()
 namespace {
 constexpr int kMoneyColumn = 19;   // SOCSECMONEY, written as a whole number
 const QString kCrLf = QStringLiteral("\r\n");
-}
-
-QChar separatorFor(const QString &path)
-{
-    return path.right(4).toLower() == QLatin1String(".csv") ? QLatin1Char(',') : QLatin1Char('\t');
-}
-
-QString csvField(const QString &value, QChar separator)
-{
-    const bool quote = value.contains(separator) || value.contains(QLatin1Char('"'))
-        || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
-    if (!quote)
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
 namespace {
@@ -125,15 +107,6 @@ QByteArray exportBytes(const db::Query &rows, QChar separator)
     throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%1)").arg(enc.unmappable));
 }
 
-void writeExportFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
-}
-
 void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed)
 {
     // Unlike the on-screen search: every column, no row limit, and always
@@ -145,41 +118,11 @@ void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed)
 }
 
 namespace {
-SavePathHook &savePathHook()
-{
-    static SavePathHook hook;
-    return hook;
-}
-
 struct BusyCursor
 {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-} // namespace
-
-SavePathHook setSavePathHook(SavePathHook hook)
-{
-    SavePathHook old = std::move(savePathHook());
-    savePathHook() = std::move(hook);
-    return old;
-}
-
-namespace {
-QString askExportPath(QWidget *parent, const QString &proposedName)
-{
-    if (savePathHook())
-        return savePathHook()(parent, proposedName);
-    QFileDialog dlg(parent, QStringLiteral("บันทึกเป็นเท็กซ์ไฟล์"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(QStringLiteral("CSV File (Comma dilimited) (*.csv)"));
-    dlg.setDefaultSuffix(QStringLiteral("csv"));   // a bare name gets ".csv"; others keep theirs
-    dlg.selectFile(proposedName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
-}
 } // namespace
 
 bool exportWithDialog(QWidget *parent, const QString &proposedName, const db::Query &rows)

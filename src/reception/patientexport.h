@@ -1,4 +1,5 @@
 #pragma once
+#include "common/csv.h"
 #include "reception/patientstore.h"
 
 #include <QByteArray>
@@ -17,31 +18,15 @@ namespace patientexport {
 const QStringList &headings();
 const QStringList &columns();
 
-// "," when the chosen path ends in ".csv" (any case), TAB otherwise.
-QChar separatorFor(const QString &path);
-
-// A value as a field: quoted the CSV way (inner quotes doubled) only when it
-// holds the separator, a double quote or a line break.
-QString csvField(const QString &value, QChar separator);
-
 // The whole file of the rows of an open dataset, from its first row to its
 // last, without moving its current row. The dataset needs the 24 columns.
 // Throws AppError naming the patient when a value holds a character the
 // Thai code page cannot keep: such a file is not written at all.
 QByteArray exportBytes(const db::Query &rows, QChar separator);
 
-// Writes the bytes as the whole new content of the file; on failure the
-// file is left as it was. Throws AppError.
-void writeExportFile(const QString &path, const QByteArray &bytes);
-
 // The patient-list export: every patient the search finds, no row limit,
 // ordered by patient number; `typed` is the search box text as a prefix.
 void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed);
-
-// Save dialog of the exports: the path chosen, or empty when cancelled.
-// Tests replace it with a hook of their own.
-using SavePathHook = std::function<QString(QWidget *parent, const QString &proposedName)>;
-SavePathHook setSavePathHook(SavePathHook hook);
 
 // A whole export from the window: asks for the path (proposing the name),
 // then writes the rows of `rows` under the busy cursor. False when the user

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest/QtTest>
@@ -221,6 +222,175 @@ private slots:
         QCOMPARE(q->field("NUMBER").asString(), QString("HN-0001"));
         q->close();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A bound value echoed in the select list outgrows the column size the
+    // server announced at prepare time: the rows fail at fetch, after the
+    // statement itself succeeded.
+    void fetchErrorThrows()
+    {
+        Query q(tdb->conn());
+        q.setSql("select NUMBER, :v as V from patience order by NUMBER");
+        q.bind(":v", QString(300, QLatin1Char('x')));
+        QSignalSpy opened(&q, &Query::opened);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q.open());
+        QVERIFY(!q.isOpen());
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(opened.count(), 0);
+
+        // A failed re-read keeps the rows on screen.
+        Query r(tdb->conn());
+        r.setSql("select NUMBER, :v as V from patience order by NUMBER");
+        r.bind(":v", "a");
+        r.open();
+        QCOMPARE(r.recordCount(), 4);
+        r.bind(":v", QString(300, QLatin1Char('x')));
+        r.moveTo(2);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, r.refresh("NUMBER"));
+        QVERIFY(r.isOpen());
+        QCOMPARE(r.recordCount(), 4);
+        QCOMPARE(r.recNo(), 2);
+    }
+
+    void setSqlClosesTheQuery()
+    {
+        auto q = patients();
+        QSignalSpy closed(q.get(), &Query::closed);
+        q->setSql("select * from patience where NUMBER = :n");
+        QVERIFY(!q->isOpen());
+        QCOMPARE(closed.count(), 1);
+        q->bind(":n", "123");
+        q->open();                                   // runs the new text
+        QCOMPARE(q->recordCount(), 1);
+        QCOMPARE(q->field("NAMEF").asString(), QStringLiteral("สมหญิง"));
+    }
+
+    void refreshKeepsRowByKey_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("landsOn");
+        QTest::addColumn<int>("count");
+        QTest::newRow("row moves down") << "123" << "insert into patience (NUMBER, NAMEF) values ('0', 'ก')"
+                                        << "123" << 5;
+        QTest::newRow("row deleted: first row") << "123" << "delete from patience where NUMBER = '123'"
+                                                << "1" << 3;
+        QTest::newRow("exact, never a prefix") << "12" << "delete from patience where NUMBER = '12'"
+                                               << "1" << 3;
+        QTest::newRow("last row kept") << "HN-0001" << "update patience set NAMEF = 'ข' where NUMBER = '1'"
+                                       << "HN-0001" << 4;
+        QTest::newRow("all gone") << "12" << "delete from patience" << "" << 0;
+    }
+    void refreshKeepsRowByKey()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, change);
+        QFETCH(QString, landsOn);
+        QFETCH(int, count);
+        auto q = patients();
+        QVERIFY(q->locateExact("NUMBER", current));
+        QLineEdit edit;
+        db::bindField(&edit, q.get(), "NAMEF");
+        QSignalSpy closed(q.get(), &Query::closed);
+        QSignalSpy rows(q.get(), &Query::currentRowChanged);
+        auto other = tdb->newConnection();          // another desk changes the list
+        other->exec(change);
+        q->refresh("NUMBER");
+        QCOMPARE(q->recordCount(), count);
+        QCOMPARE(q->field("NUMBER").asString(), landsOn);
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(edit.text(), q->field("NAMEF").asString());
+        QCOMPARE(q->bof(), q->recNo() <= 0);
+        QCOMPARE(q->eof(), count == 0);
+    }
+
+    void refreshOpensClosedQuery()
+    {
+        Query q(tdb->conn());
+        q.setSql("select * from patience order by NUMBER");
+        q.refresh("NUMBER");
+        QVERIFY(q.isOpen());
+        QCOMPARE(q.recNo(), 0);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q.refresh("NO_SUCH_KEY"));
+    }
+
+    void gridKeepsSelectionAndScrollOnRefresh()
+    {
+        auto &c = tdb->conn();
+        for (int i = 0; i < 200; ++i)
+            c.exec("insert into treat (NUMBER, TOTAL) values ('P', :t)", {{":t", i}});
+        Query q(c);
+        q.setSql("select TREATID, TOTAL from treat order by TOTAL desc, TREATID");
+        q.open();
+        db::QueryModel model(&q);
+        QTableView view;
+        view.resize(300, 300);
+        db::linkView(&view, &model);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.verticalScrollBar()->setValue(100);
+        const QModelIndex pick = view.indexAt(QPoint(5, 60));
+        QVERIFY(pick.isValid());
+        view.selectionModel()->setCurrentIndex(pick, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QString key = q.field("TREATID").asString();
+        const int row = q.recNo();
+
+        c.exec("insert into treat (NUMBER, TOTAL) values ('P', 1000)");   // sorts above
+        q.refresh("TREATID");
+        QCOMPARE(q.field("TREATID").asString(), key);
+        QCOMPARE(q.recNo(), row + 1);
+        QCOMPARE(view.selectionModel()->currentIndex().row(), row + 1);
+        QVERIFY(view.selectionModel()->isRowSelected(row + 1, {}));
+        QCOMPARE(view.verticalScrollBar()->value(), 100);
+    }
+
+    void columnFormats_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        using F = db::QueryModel::Format;
+        QTest::newRow("money") << int(F::Money) << "" << QVariant(1234.5) << "1,234.50";
+        QTest::newRow("money from text") << int(F::Money) << "" << QVariant("99.995") << "100.00";
+        QTest::newRow("money negative") << int(F::Money) << "" << QVariant(-0.5) << "-0.50";
+        QTest::newRow("money NULL") << int(F::Money) << "" << QVariant() << "";
+        QTest::newRow("money picture") << int(F::Money) << "#,##0" << QVariant(1234567.4) << "1,234,567";
+        QTest::newRow("number") << int(F::Number) << "" << QVariant(qint64(42)) << "42";
+        QTest::newRow("date") << int(F::Date) << "" << QVariant(QDate(2026, 1, 5)) << "05/01/2569";
+        QTest::newRow("date picture") << int(F::Date) << "d mmmm eeee" << QVariant(QDate(2026, 3, 1))
+                                      << QStringLiteral("1 มีนาคม 2569");
+        QTest::newRow("date NULL") << int(F::Date) << "" << QVariant(QMetaType(QMetaType::QDate)) << "";
+        QTest::newRow("text") << int(F::Text) << "" << QVariant(QStringLiteral("ไข้")) << QStringLiteral("ไข้");
+    }
+    void columnFormats()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, picture);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        const db::QueryModel::Column col("X", "x", db::QueryModel::Format(format), picture);
+        QCOMPARE(db::QueryModel::displayText(col, value), shown);
+    }
+
+    void gridShowsColumnFormats()
+    {
+        using F = db::QueryModel::Format;
+        Query q(tdb->conn());
+        q.setSql("select TREATID, TREATDATE, PRICE, TOTAL, TREATDETAIL from treat where TREATID = 3");
+        q.open();
+        db::QueryModel model(&q);
+        model.setColumns({{"TREATDATE", "วันที่", F::Date}, {"PRICE", "ราคา", F::Money},
+                          {"TOTAL", "รวม", F::Number}, {"TREATDETAIL", "อาการ"},
+                          {"PRICE", "ชิดกลาง", F::Money, {}, Qt::AlignCenter}});
+        const QStringList shown = {"01/02/2569", "99.99", "300", QStringLiteral("ไอ"), "99.99"};
+        const QList<Qt::Alignment> aligns = {{}, Qt::AlignRight | Qt::AlignVCenter,
+                                             Qt::AlignRight | Qt::AlignVCenter, {}, Qt::AlignCenter};
+        for (int c = 0; c < shown.size(); ++c) {
+            QCOMPARE(model.data(model.index(0, c)).toString(), shown[c]);
+            QCOMPARE(model.data(model.index(0, c), Qt::TextAlignmentRole).value<Qt::Alignment>(), aligns[c]);
+        }
     }
 
     void atomicUpdatesAndInsertIds()

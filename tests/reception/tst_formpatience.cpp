@@ -422,12 +422,12 @@ void TestFormPatience::searchKeysAndExport()
     // The list tab's export writes what the search finds.
     QString proposed;
     const QString path = m_dir.path() + "/list.csv";
-    auto old = patientexport::setSavePathHook([&](QWidget *, const QString &name) {
+    auto old = setSavePathHook([&](QWidget *, const QString &name) {
         proposed = name;
         return path;
     });
     w->SpeedButton120Click();
-    patientexport::setSavePathHook(old);
+    setSavePathHook(old);
     QCOMPARE(proposed, QStringLiteral("patience"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));

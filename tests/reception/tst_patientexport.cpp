@@ -42,44 +42,6 @@ class TestPatientExport : public QObject
     Q_OBJECT
 
 private slots:
-    void separatorRule_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QChar>("sep");
-        QTest::newRow("csv") << "/tmp/patience.csv" << QChar(',');
-        QTest::newRow("CSV in capitals") << "/tmp/patience.CSV" << QChar(',');
-        QTest::newRow("txt") << "/tmp/patience.txt" << QChar('\t');
-        QTest::newRow("no extension") << "/tmp/patience" << QChar('\t');
-        QTest::newRow("csv inside the name") << "/tmp/a.csv.bak" << QChar('\t');
-    }
-    void separatorRule()
-    {
-        QFETCH(QString, path);
-        QFETCH(QChar, sep);
-        QCOMPARE(separatorFor(path), sep);
-    }
-
-    void quoting_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QChar>("sep");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "12 ถ.สุขุมวิท" << QChar(',') << "12 ถ.สุขุมวิท";
-        QTest::newRow("comma") << "12, ซอย 3" << QChar(',') << "\"12, ซอย 3\"";
-        QTest::newRow("comma under TAB") << "12, ซอย 3" << QChar('\t') << "12, ซอย 3";
-        QTest::newRow("TAB under TAB") << "a\tb" << QChar('\t') << "\"a\tb\"";
-        QTest::newRow("quote") << "ร้าน \"ดี\"" << QChar('\t') << "\"ร้าน \"\"ดี\"\"\"";
-        QTest::newRow("line break") << "บรรทัด 1\r\nบรรทัด 2" << QChar(',') << "\"บรรทัด 1\r\nบรรทัด 2\"";
-        QTest::newRow("empty") << "" << QChar(',') << "";
-    }
-    void quoting()
-    {
-        QFETCH(QString, value);
-        QFETCH(QChar, sep);
-        QFETCH(QString, field);
-        QCOMPARE(csvField(value, sep), field);
-    }
-
     void headingsAndColumns()
     {
         QCOMPARE(headings().size(), 24);

@@ -211,12 +211,12 @@ private slots:
         page.setCurrentRow(1);
         QTemporaryDir dir;
         QString proposed;
-        patientexport::setSavePathHook([&](QWidget *, const QString &name) {
+        setSavePathHook([&](QWidget *, const QString &name) {
             proposed = name;
             return dir.filePath("day.csv");
         });
         page.SpeedButton155Click();
-        patientexport::setSavePathHook({});
+        setSavePathHook({});
         QCOMPARE(proposed, periodlists::dayExportName(today));
         QFile f(dir.filePath("day.csv"));
         QVERIFY(f.open(QIODevice::ReadOnly));

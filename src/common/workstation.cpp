@@ -1,4 +1,4 @@
-#include "reception/workstation.h"
+#include "common/workstation.h"
 
 #include "platform/paths.h"
 

@@ -1,0 +1,61 @@
+#include "common/csv.h"
+
+#include "common/error.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+
+QChar separatorFor(const QString &path)
+{
+    return path.right(4).toLower() == QLatin1String(".csv") ? QLatin1Char(',') : QLatin1Char('\t');
+}
+
+QString csvField(const QString &value, QChar separator)
+{
+    const bool quote = value.contains(separator) || value.contains(QLatin1Char('"'))
+        || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+    if (!quote)
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+void writeExportFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+}
+
+namespace {
+SavePathHook &savePathHook()
+{
+    static SavePathHook hook;
+    return hook;
+}
+} // namespace
+
+SavePathHook setSavePathHook(SavePathHook hook)
+{
+    SavePathHook old = std::move(savePathHook());
+    savePathHook() = std::move(hook);
+    return old;
+}
+
+QString askExportPath(QWidget *parent, const QString &proposedName)
+{
+    if (savePathHook())
+        return savePathHook()(parent, proposedName);
+    QFileDialog dlg(parent, QStringLiteral("บันทึกเป็นเท็กซ์ไฟล์"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(QStringLiteral("CSV File (Comma dilimited) (*.csv)"));
+    dlg.setDefaultSuffix(QStringLiteral("csv"));   // a bare name gets ".csv"; others keep theirs
+    dlg.selectFile(proposedName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
