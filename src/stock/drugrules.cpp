@@ -1,0 +1,406 @@
+#include "stock/drugrules.h"
+
+#include "common/fieldcheck.h"
+#include "common/itemsfile.h"
+#include "common/numbers.h"
+#include "common/thaidate.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace stock {
+
+namespace {
+
+enum class Kind { Text, Money, Whole };
+
+struct Column
+{
+    const char *name;
+    QString caption;
+    int width;      // text columns only
+    Kind kind;
+    QString DrugForm::*member;
+};
+
+// Every box the editor writes, in the order of the insert.
+const QList<Column> &columns()
+{
+    static const QList<Column> cols = {
+        {"CODE", QStringLiteral("รหัสยา"), 20, Kind::Text, &DrugForm::code},
+        {"NAMETRADE", QStringLiteral("ชื่อสามัญทางยา"), 40, Kind::Text, &DrugForm::nameTrade},
+        {"NAMECHEM", QStringLiteral("ชื่อทางการค้า"), 40, Kind::Text, &DrugForm::nameChem},
+        {"TYPE", QStringLiteral("ประเภทของยา"), 40, Kind::Text, &DrugForm::type},
+        {"PRICEBUY", QStringLiteral("ราคาซื้อต่อหน่วย"), 0, Kind::Money, &DrugForm::priceBuy},
+        {"UNIT", QStringLiteral("หน่วยของยา"), 10, Kind::Text, &DrugForm::unit},
+        {"PRICE", QStringLiteral("ราคาขายต่อหน่วย"), 0, Kind::Money, &DrugForm::price},
+        {"NUM", QStringLiteral("จำนวนที่มีอยู่"), 0, Kind::Whole, &DrugForm::num},
+        {"NUMMIN", QStringLiteral("จะสั่งซื้อเมื่อเหลือ"), 0, Kind::Whole, &DrugForm::numMin},
+        {"NUMMAX", QStringLiteral("มีได้ไม่เกิน"), 0, Kind::Whole, &DrugForm::numMax},
+        {"MAKER", QStringLiteral("ผู้ผลิต แหล่งผลิต"), 40, Kind::Text, &DrugForm::maker},
+        {"DEALER", QStringLiteral("ผู้จัดจำหน่าย"), 40, Kind::Text, &DrugForm::dealer},
+        {"DEALERADDR", QStringLiteral("ที่อยู่"), 120, Kind::Text, &DrugForm::dealerAddr},
+        {"DEALERTEL", QStringLiteral("โทรศัพท์"), 20, Kind::Text, &DrugForm::dealerTel},
+        {"DEALERFAX", QStringLiteral("โทรสาร"), 20, Kind::Text, &DrugForm::dealerFax},
+        {"DEALERCONN", QStringLiteral("ผู้ติดต่อ"), 40, Kind::Text, &DrugForm::dealerConn},
+        {"USE1", QStringLiteral("การใช้ยา 1"), 40, Kind::Text, &DrugForm::use1},
+        {"USE2", QStringLiteral("การใช้ยา 2"), 40, Kind::Text, &DrugForm::use2},
+        {"USE3", QStringLiteral("การใช้ยา 3"), 40, Kind::Text, &DrugForm::use3},
+        {"USE4", QStringLiteral("การใช้ยา 4"), 40, Kind::Text, &DrugForm::use4},
+    };
+    return cols;
+}
+
+bool isNum(const Column &c) { return QLatin1String(c.name) == QLatin1String("NUM"); }
+
+const QRegularExpression &plainDecimal()
+{
+    static const QRegularExpression re(QStringLiteral("^\\d+(\\.\\d*)?$|^\\.\\d+$"));
+    return re;
+}
+
+const QRegularExpression &plainWhole()
+{
+    static const QRegularExpression re(QStringLiteral("^\\d+$"));
+    return re;
+}
+
+QString notANumber(const QString &caption)
+{
+    return caption + QStringLiteral(": ") + kNotANumberMessage;
+}
+
+// The value bound for a box: text as typed ("" never NULL), numbers read
+// exactly, an empty number box NULL. The box has been checked.
+QVariant boundValue(const Column &col, const QString &text)
+{
+    const QString t = text.trimmed();
+    switch (col.kind) {
+    case Kind::Text:
+        return db::nonNullText(text);
+    case Kind::Money:
+        if (t.isEmpty())
+            return QVariant(QMetaType(QMetaType::Double));
+        return bahtFromSatang(satangFromText(t));
+    case Kind::Whole:
+        if (t.isEmpty())
+            return QVariant(QMetaType(QMetaType::LongLong));
+        return t.toLongLong();
+    }
+    return {};
+}
+
+QVariant dateValue(const std::optional<QDate> &d)
+{
+    return d && d->isValid() ? QVariant(*d) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+void checkColumn(const Column &col, const QString &text)
+{
+    const QString t = text.trimmed();
+    switch (col.kind) {
+    case Kind::Text:
+        requireStorableField(col.caption, text, col.width);
+        return;
+    case Kind::Money:
+        if (!t.isEmpty() && !plainDecimal().match(t).hasMatch())
+            throw NumberRefused(notANumber(col.caption));
+        if (!t.isEmpty()) {
+            try {
+                satangFromText(t);
+            } catch (const ConversionError &) {
+                throw NumberRefused(notANumber(col.caption));
+            }
+        }
+        return;
+    case Kind::Whole:
+        if (!t.isEmpty()) {
+            bool ok = false;
+            if (plainWhole().match(t).hasMatch())
+                t.toLongLong(&ok);
+            if (!ok)
+                throw NumberRefused(notANumber(col.caption));
+        }
+        return;
+    }
+}
+
+QString generalNumber(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("0") : generalFloatText(v.toDouble());
+}
+
+QString wholeText(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
+
+} // namespace
+
+bool requiredFilled(const DrugForm &f)
+{
+    for (const QString *s : {&f.code, &f.nameTrade, &f.nameChem, &f.priceBuy, &f.price, &f.unit, &f.num})
+        if (s->isEmpty())
+            return false;
+    return true;
+}
+
+void checkForm(const DrugForm &f, bool withStock)
+{
+    for (const Column &col : columns()) {
+        if (!withStock && isNum(col))
+            continue;
+        checkColumn(col, f.*col.member);
+    }
+}
+
+DrugForm formFromRow(const QVariantMap &row)
+{
+    auto text = [&](const char *name) { return row.value(QLatin1String(name)).toString(); };
+    DrugForm f;
+    f.code = text("CODE");
+    f.nameTrade = text("NAMETRADE");
+    f.nameChem = text("NAMECHEM");
+    f.type = text("TYPE");
+    f.priceBuy = generalNumber(row.value(QStringLiteral("PRICEBUY")));
+    f.unit = text("UNIT");
+    f.price = generalNumber(row.value(QStringLiteral("PRICE")));
+    f.num = wholeText(row.value(QStringLiteral("NUM")));
+    f.numMin = wholeText(row.value(QStringLiteral("NUMMIN")));
+    const QVariant max = row.value(QStringLiteral("NUMMAX"));
+    f.numMax = max.isNull() ? QStringLiteral("0") : QString::number(max.toLongLong());
+    f.maker = text("MAKER");
+    f.dealer = text("DEALER");
+    f.dealerAddr = text("DEALERADDR");
+    f.dealerTel = text("DEALERTEL");
+    f.dealerFax = text("DEALERFAX");
+    f.dealerConn = text("DEALERCONN");
+    f.use1 = text("USE1");
+    f.use2 = text("USE2");
+    f.use3 = text("USE3");
+    f.use4 = text("USE4");
+    f.storedFlag = text("BJ");
+    f.psychotropic = f.storedFlag == QLatin1String("1");
+    const QVariant exp = row.value(QStringLiteral("EXP"));
+    if (!exp.isNull() && exp.toDate().isValid())
+        f.exp = exp.toDate();
+    const QVariant made = row.value(QStringLiteral("BJCODE"));
+    if (!made.isNull() && made.toDate().isValid())
+        f.made = made.toDate();
+    return f;
+}
+
+std::optional<QVariantMap> readDrug(db::Connection &c, qint64 id)
+{
+    QSqlQuery q = c.run(QStringLiteral("select * from drug where I = :i"), {{QStringLiteral(":i"), id}});
+    if (!q.next())
+        return std::nullopt;
+    QVariantMap row;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i).toUpper(), q.value(i));
+    return row;
+}
+
+qint64 insertDrug(db::Connection &c, const DrugForm &f, bool startStockAtZero)
+{
+    checkForm(f, !startStockAtZero);
+    QStringList names, marks;
+    db::Params params;
+    for (const Column &col : columns()) {
+        const QString mark = QStringLiteral(":") + QLatin1String(col.name).toString().toLower();
+        names << QLatin1String(col.name);
+        marks << mark;
+        if (isNum(col) && startStockAtZero)
+            params.append({mark, qint64(0)});
+        else
+            params.append({mark, boundValue(col, f.*col.member)});
+    }
+    names << QStringLiteral("BJ") << QStringLiteral("EXP") << QStringLiteral("BJCODE");
+    marks << QStringLiteral(":bj") << QStringLiteral(":exp") << QStringLiteral(":bjcode");
+    params.append({QStringLiteral(":bj"), f.psychotropic ? QStringLiteral("1") : QStringLiteral("0")});
+    params.append({QStringLiteral(":exp"), dateValue(f.exp)});
+    params.append({QStringLiteral(":bjcode"), dateValue(f.made)});
+    const db::ExecResult r = c.exec(QStringLiteral("insert into drug (") + names.join(QLatin1Char(','))
+                                        + QStringLiteral(") values (") + marks.join(QLatin1Char(','))
+                                        + QStringLiteral(")"),
+                                    params);
+    return r.lastInsertId;
+}
+
+bool updateDrug(db::Connection &c, qint64 id, const DrugForm &loaded, const DrugForm &edited)
+{
+    checkForm(edited, false);
+    QStringList sets;
+    db::Params params;
+    for (const Column &col : columns()) {
+        if (isNum(col))
+            continue;
+        const QString &was = loaded.*col.member;
+        const QString &now = edited.*col.member;
+        if (was == now)
+            continue;
+        const QString mark = QStringLiteral(":") + QLatin1String(col.name).toString().toLower();
+        sets << QLatin1String(col.name) + QStringLiteral(" = ") + mark;
+        params.append({mark, boundValue(col, now)});
+    }
+    // A flag stored as anything but "1" or "0" is written in its plain form.
+    const QString flag = edited.psychotropic ? QStringLiteral("1") : QStringLiteral("0");
+    if (loaded.psychotropic != edited.psychotropic || loaded.storedFlag != flag) {
+        sets << QStringLiteral("BJ = :bj");
+        params.append({QStringLiteral(":bj"), flag});
+    }
+    if (loaded.exp != edited.exp) {
+        sets << QStringLiteral("EXP = :exp");
+        params.append({QStringLiteral(":exp"), dateValue(edited.exp)});
+    }
+    if (loaded.made != edited.made) {
+        sets << QStringLiteral("BJCODE = :bjcode");
+        params.append({QStringLiteral(":bjcode"), dateValue(edited.made)});
+    }
+    if (!readDrug(c, id))
+        throw AppError(QStringLiteral("ไม่พบรายการยานี้แล้ว อาจถูกลบจากเครื่องอื่น"));
+    if (sets.isEmpty())
+        return false;
+    params.append({QStringLiteral(":id"), id});
+    c.exec(QStringLiteral("update drug set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where I = :id"),
+           params);
+    return true;
+}
+
+bool receiveStock(db::Connection &c, qint64 id, const QString &amountText)
+{
+    const QString t = amountText.trimmed();
+    if (t.isEmpty())
+        return false;
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
+    bool ok = false;
+    qint64 amount = 0;
+    if (whole.match(t).hasMatch())
+        amount = t.toLongLong(&ok);
+    if (!ok)
+        throw NumberRefused(notANumber(QStringLiteral("จำนวนยาที่เพิ่ม")));
+    if (amount == 0)
+        return false;
+    const db::ExecResult r = c.exec(
+        QStringLiteral("update drug set NUM = COALESCE(NUM, 0) + :a "
+                       "where I = :i and COALESCE(NUM, 0) + :b >= 0"),
+        {{QStringLiteral(":a"), amount}, {QStringLiteral(":i"), id}, {QStringLiteral(":b"), amount}});
+    if (r.rowsAffected > 0)
+        return true;
+    if (!readDrug(c, id))
+        throw AppError(QStringLiteral("ไม่พบรายการยานี้แล้ว อาจถูกลบจากเครื่องอื่น"));
+    throw AppError(kNotEnoughStockMessage);
+}
+
+std::optional<qint64> storedStock(db::Connection &c, qint64 id)
+{
+    QSqlQuery q = c.run(QStringLiteral("select NUM from drug where I = :i"), {{QStringLiteral(":i"), id}});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+void deleteDrug(db::Connection &c, qint64 id)
+{
+    if (id <= 0)
+        return;
+    c.exec(QStringLiteral("delete from drug where I = :i"), {{QStringLiteral(":i"), id}});
+}
+
+DateWindow nearExpiryWindow(const QDate &today)
+{
+    return {today, today.addDays(90)};
+}
+
+QString sortColumn(DrugSort sort)
+{
+    switch (sort) {
+    case DrugSort::Stored:
+    case DrugSort::Code:
+        return QStringLiteral("CODE");
+    case DrugSort::Generic:
+        return QStringLiteral("NAMETRADE");
+    case DrugSort::Trade:
+        return QStringLiteral("NAMECHEM");
+    }
+    return QStringLiteral("CODE");
+}
+
+ListStatement listStatement(DrugTab tab, DrugSort sort, const QDate &today)
+{
+    ListStatement s;
+    s.sql = QStringLiteral("select * from drug");
+    switch (tab) {
+    case DrugTab::All:
+        break;
+    case DrugTab::ToOrder:
+        s.sql += QStringLiteral(" where NUM < NUMMIN");
+        break;
+    case DrugTab::NearExpiry: {
+        const DateWindow w = nearExpiryWindow(today);
+        s.sql += QStringLiteral(" where EXP between :first and :last");
+        s.params = {{QStringLiteral(":first"), w.first}, {QStringLiteral(":last"), w.last}};
+        break;
+    }
+    case DrugTab::Expired:
+        s.sql += QStringLiteral(" where EXP < :today");
+        s.params = {{QStringLiteral(":today"), today}};
+        break;
+    case DrugTab::Psychotropic:
+        s.sql += QStringLiteral(" where BJ > 0");
+        break;
+    }
+    if (sort == DrugSort::Stored)
+        s.sql += QStringLiteral(" order by I");
+    else
+        s.sql += QStringLiteral(" order by ") + sortColumn(sort) + QStringLiteral(", I");
+    return s;
+}
+
+QString prefixCountCaption(const QString &prefix, int count)
+{
+    return prefix + QStringLiteral(" ") + QString::number(count) + QStringLiteral(" รายการ");
+}
+
+QString showCountCaption(int count)
+{
+    return QStringLiteral("ยาทั้งหมด  ") + QString::number(count) + QStringLiteral("  รายการ");
+}
+
+std::array<QString, 5> pickListFileNames()
+{
+    const QString type = QStringLiteral("ประเภทของยา");
+    const QString use = QStringLiteral("การใช้ยา");
+    return {type + QStringLiteral(".txt"), use + QStringLiteral("1.txt"), use + QStringLiteral("2.txt"),
+            use + QStringLiteral("3.txt"), use + QStringLiteral("4.txt")};
+}
+
+PickLists readPickLists(const QString &itemsFolder)
+{
+    PickLists out;
+    const auto names = pickListFileNames();
+    for (int i = 0; i < 5; ++i) {
+        const QString path = itemsFolder + QStringLiteral("/") + names[i];
+        if (!QFileInfo::exists(path)) {
+            out.errors << QStringLiteral("ไม่พบไฟล์ ") + path;
+            continue;
+        }
+        try {
+            QStringList lines = splitLines(readItemsFile(path));
+            out.lists[i] = lines;
+        } catch (const AppError &e) {
+            out.errors << QStringLiteral("อ่านไฟล์ ") + path + QStringLiteral(" ไม่ได้: ") + e.message();
+        }
+    }
+    return out;
+}
+
+QString displayDate(const QDate &d)
+{
+    return formatThaiDate(QStringLiteral("d mmmm eeee"), d);
+}
+
+} // namespace stock
