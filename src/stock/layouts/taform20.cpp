@@ -43,6 +43,7 @@ TaForm20::TaForm20()
 
     QRLabel1 = caption("QRLabel1", 8, QStringLiteral("รายละเอียดยา"), 20);
     QRLabel1->setWidth(kBlockWidth);
+    QRLabel1->setAutoSize(false);
     QRLabel1->setAlignment(Align::Center);
 
     QRLabel2 = caption("QRLabel2", 60, QStringLiteral("ชื่อทางการค้า"), 14);
@@ -78,5 +79,8 @@ TaForm20::TaForm20()
     LaFoot2->setWidth(kBlockWidth);
     LaFoot3 = caption("LaFoot3", 930, {}, 12);
     LaFoot3->setWidth(kBlockWidth);
-    for (Label *l : {LaFoot1, LaFoot2, LaFoot3}) l->setFont(l->font().withBold(false));
+    for (Label *l : {LaFoot1, LaFoot2, LaFoot3}) {
+        l->setFont(l->font().withBold(false));
+        l->setAutoSize(false);
+    }
 }
