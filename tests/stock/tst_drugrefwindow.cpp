@@ -141,6 +141,7 @@ private slots:
         QCOMPARE(spy.texts(), QStringList{"ไม่มีข้อมูลชื่อทางการค้าที่เลือก"});
         spy.clear();
 
+        w.PageControl15->setCurrentIndex(1);
         w.EdFindName2->setText("ty");
         QCOMPARE(column(w.DBGrid27, 0), QStringList{"Tylenol"});
         w.DBGrid27->setCurrentCell(0, 0);
@@ -151,6 +152,18 @@ private slots:
         QCOMPARE(w.Edit37->text(), QStringLiteral("Paracetamol"));  // the trade row's own generic
         QCOMPARE(w.Memo28->toPlainText(), QStringLiteral("ลดไข้ แก้ปวด ").repeated(40));
         QCOMPARE(w.Memo29->toPlainText(), QStringLiteral("1 เม็ด"));
+        // For a look by eye: DRUGREF_PDF=<folder> also keeps screenshots.
+        const QString shots = qEnvironmentVariable("DRUGREF_PDF");
+        if (!shots.isEmpty()) {
+            w.resize(1366, 768);
+            w.show();
+            w.grab().save(QDir(shots).filePath("panel.png"));
+            w.SpeedButton109Click();
+            w.grab().save(QDir(shots).filePath("trade-tab.png"));
+            w.PageControl15->setCurrentIndex(0);
+            w.EdFindName->setText("Para");
+            w.grab().save(QDir(shots).filePath("generic-tab.png"));
+        }
         w.SpeedButton109Click();
         QVERIFY(w.PaDetail->isHidden());
     }
