@@ -99,6 +99,11 @@ void createModuleWindows()
             QStringLiteral("select ADMIN from usr where USRID = :id"), {{QStringLiteral(":id"), s.usrId}});
         return session::parseRights(admin.toString()).cashierAmounts;
     };
+    aFormDrug->links.practice = [] {
+        return DrugPracticeLines{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
+                                 aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
+    };
+    aFormDrug->links.paper = links.paper;
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 

@@ -1,0 +1,237 @@
+#include "common/codepage.h"
+#include "platform/messages.h"
+#include "report/report.h"
+#include "stock/drugrefprint.h"
+#include "stock/formdrug.h"
+#include "stock/layouts/taform20.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+extern "C" {
+#include <paradox.h>
+}
+
+namespace {
+
+// A small made-up reference book written through pxlib.
+struct FieldSpec
+{
+    const char *name;
+    char type;
+    int len;
+};
+
+void writeTable(const QString &path, const QVector<FieldSpec> &spec, const QVector<QStringList> &rows,
+                const QString &mbPath = QString())
+{
+    pxdoc_t *doc = PX_new();
+    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc, spec.size() * sizeof(pxfield_t), "test"));
+    for (int k = 0; k < spec.size(); ++k)
+        fields[k] = {PX_strdup(doc, spec[k].name), spec[k].type, spec[k].len, 0};
+    if (PX_create_file(doc, fields, spec.size(), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB) < 0)
+        qFatal("cannot create %s", qPrintable(path));
+    if (!mbPath.isEmpty() && PX_set_blob_file(doc, QFile::encodeName(mbPath).constData()) < 0)
+        qFatal("cannot create %s", qPrintable(mbPath));
+    for (const QStringList &row : rows) {
+        QVector<pxval_t> vals(spec.size());
+        QVector<pxval_t *> ptrs(spec.size());
+        QVector<QByteArray> keep(spec.size());
+        for (int k = 0; k < spec.size(); ++k) {
+            pxval_t &v = vals[k];
+            v.isnull = 0;
+            v.type = spec[k].type;
+            if (spec[k].type == pxfLong) {
+                v.value.lval = row[k].toLong();
+            } else {
+                const Windows874Encoded e = encodeWindows874(row[k]);
+                if (!e.ok() || (spec[k].type == pxfAlpha && e.bytes.size() > spec[k].len))
+                    qFatal("test value does not fit its field");
+                keep[k] = e.bytes;
+                v.value.str.val = keep[k].data();
+                v.value.str.len = int(keep[k].size());
+                v.isnull = keep[k].isEmpty();
+            }
+            ptrs[k] = &v;
+        }
+        if (PX_insert_record(doc, ptrs.data()) < 0) qFatal("cannot insert");
+    }
+    PX_close(doc);
+    PX_delete(doc);
+}
+
+void writeBook(const QString &folder)
+{
+    QDir().mkpath(folder);
+    writeTable(QDir(folder).filePath("generic_drug.DB"),
+               {{"I", pxfLong, 4}, {"CODE", pxfAlpha, 6}, {"NAME", pxfAlpha, 50}},
+               {{"2", "G02", "Paracetamol"}, {"1", "G01", "PARA-AMINO"}, {"3", "G03", "ibuprofen"}});
+    writeTable(QDir(folder).filePath("trade_drug.DB"),
+               {{"Gname", pxfAlpha, 6}, {"Name", pxfAlpha, 60}, {"Name_Up", pxfAlpha, 60},
+                {"Compos", pxfAlpha, 100}, {"Action", pxfMemoBLOb, 20}, {"Indication", pxfMemoBLOb, 20},
+                {"Dosage", pxfMemoBLOb, 20}, {"Precaution", pxfMemoBLOb, 20}},
+               {{"G02", "Tylenol", "TYLENOL", "Paracetamol 500 mg", "ยับยั้ง", QStringLiteral("ลดไข้ แก้ปวด ").repeated(40),
+                 "1 เม็ด", "ตับ"},
+                {"G01", "Amino", "AMINO", "x", "", "", "", ""},
+                {"G02", "Sara", "SARA", "Paracetamol", "", "", "", ""},
+                {"G03", "Brufen", "BRUFEN", "Ibuprofen", "", "", "", ""}},
+               QDir(folder).filePath("trade_drug.MB"));
+}
+
+QStringList column(QTableWidget *g, int c)
+{
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r) out << g->item(r, c)->text();
+    return out;
+}
+
+const report::PlacedItem *item(const report::ReportPages &pages, const QString &element)
+{
+    for (const auto &i : pages.items)
+        if (i.element == element) return &i;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestDrugRefWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        writeBook(m_dir.filePath("Data"));
+    }
+
+    void genericSearchFollowsTrades()
+    {
+        MessageSpy spy;
+        TaFormDrug w(nullptr, m_dir.filePath("Data"));
+        // "Para" finds what begins "Para", "PARA" or "para"; "para" not the first.
+        w.EdFindName->setText("para");
+        QCOMPARE(column(w.DBGrid26, 1), QStringList{"PARA-AMINO"});
+        for (const char *typed : {"P", "Pa", "Par", "Para"}) w.EdFindName->setText(typed);
+        QCOMPARE(column(w.DBGrid26, 1), (QStringList{"PARA-AMINO", "Paracetamol"}));  // I order
+        QCOMPARE(column(w.DBGrid27, 0), QStringList{"Amino"});
+        w.DBGrid26->setCurrentCell(1, 1);
+        QCOMPARE(column(w.DBGrid27, 0), (QStringList{"Tylenol", "Sara"}));
+        QVERIFY(spy.shown().isEmpty());
+
+        w.EdFindName->setText("parx");
+        QCOMPARE(spy.texts(), QStringList{"ไม่พบข้อมูลจากคีย์เวิร์ดที่ใช้ค้นหา"});
+        QCOMPARE(w.DBGrid26->rowCount(), 0);
+        spy.clear();
+        w.EdFindName->clear();
+        QCOMPARE(spy.texts(), QStringList{"กรุณาระบุคีย์เวิร์ดที่ต้องการค้นหา"});
+    }
+
+    void tradeSearchAndDetails()
+    {
+        MessageSpy spy;
+        TaFormDrug w(nullptr, m_dir.filePath("Data"));
+        // Nothing listed yet: opening reports the empty list.
+        w.DBGrid27DblClick();
+        QCOMPARE(spy.texts(), QStringList{"ไม่มีข้อมูลชื่อทางการค้าที่เลือก"});
+        spy.clear();
+
+        w.PageControl15->setCurrentIndex(1);
+        w.EdFindName2->setText("ty");
+        QCOMPARE(column(w.DBGrid27, 0), QStringList{"Tylenol"});
+        w.DBGrid27->setCurrentCell(0, 0);
+        w.DBGrid27DblClick();
+        QVERIFY(spy.shown().isEmpty());
+        QVERIFY(!w.PaDetail->isHidden());
+        QCOMPARE(w.Edit36->text(), QStringLiteral("Tylenol"));
+        QCOMPARE(w.Edit37->text(), QStringLiteral("Paracetamol"));  // the trade row's own generic
+        QCOMPARE(w.Memo28->toPlainText(), QStringLiteral("ลดไข้ แก้ปวด ").repeated(40));
+        QCOMPARE(w.Memo29->toPlainText(), QStringLiteral("1 เม็ด"));
+        // For a look by eye: DRUGREF_PDF=<folder> also keeps screenshots.
+        const QString shots = qEnvironmentVariable("DRUGREF_PDF");
+        if (!shots.isEmpty()) {
+            w.resize(1366, 768);
+            w.show();
+            w.grab().save(QDir(shots).filePath("panel.png"));
+            w.SpeedButton109Click();
+            w.grab().save(QDir(shots).filePath("trade-tab.png"));
+            w.PageControl15->setCurrentIndex(0);
+            w.EdFindName->setText("Para");
+            w.grab().save(QDir(shots).filePath("generic-tab.png"));
+        }
+        w.SpeedButton109Click();
+        QVERIFY(w.PaDetail->isHidden());
+    }
+
+    void missingBookShowsErrorAndEmptyList()
+    {
+        MessageSpy spy;
+        TaFormDrug w(nullptr, m_dir.filePath("Nowhere"));
+        w.EdFindName->setText("p");
+        QCOMPARE(spy.shown().size(), 1);
+        QCOMPARE(spy.shown()[0].kind, MessageKind::Error);
+        QVERIFY(spy.shown()[0].text.contains("generic_drug.DB"));
+        QCOMPARE(w.DBGrid26->rowCount(), 0);
+    }
+
+    void printout_data()
+    {
+        QTest::addColumn<int>("paper");   // 0 continuous, 1 A4
+        QTest::addColumn<bool>("footer");
+        QTest::newRow("continuous, footer") << 0 << true;
+        QTest::newRow("continuous, no footer") << 0 << false;
+        QTest::newRow("A4, footer") << 1 << true;
+        QTest::newRow("A4, no footer") << 1 << false;
+    }
+
+    void printout()
+    {
+        QFETCH(int, paper);
+        QFETCH(bool, footer);
+        TaForm20 r;
+        const DrugDetails d{"Tylenol", "Paracetamol", "Paracetamol 500 mg", "ยับยั้ง",
+                            QStringLiteral("ลดไข้ แก้ปวด ").repeated(40), "1 เม็ด", "ตับ"};
+        std::optional<DrugPracticeLines> lines;
+        if (footer) lines = DrugPracticeLines{"คลินิกทดสอบ", "1 ถนนสุขุมวิท", "02-123-4567", "8.00-20.00"};
+        fillDrugDetails(r, d, lines, paper ? report::Paper::A4 : report::Paper::Continuous);
+        const report::ReportPages pages = r.layOut();
+        // For a look by eye: DRUGREF_PDF=<folder> writes each case as a PDF.
+        if (qEnvironmentVariableIsSet("DRUGREF_PDF"))
+            r.writePdf(QDir(qEnvironmentVariable("DRUGREF_PDF")).filePath(QStringLiteral("drugref-%1-%2.pdf").arg(paper).arg(footer)));
+        QCOMPARE(pages.pageCount, 1);
+        if (paper)
+            QCOMPARE(pages.pageSizeMm, QSizeF(210, 297));
+        else
+            QCOMPARE(pages.pageSizeMm, QSizeF(229, 278));
+        const double caption = paper ? 6 : 40, value = paper ? 106 : 140;
+        const double margin = report::mmToPx(10);
+        const auto left = [&](const char *name) {
+            const report::PlacedItem *i = item(pages, name);
+            return i ? i->rect.left() - margin : -1000.0;
+        };
+        QCOMPARE(left("QRLabel2"), caption);
+        QCOMPARE(left("LaTrade"), value);
+        QCOMPARE(left("LaGeneric"), value);
+        QCOMPARE(left("MeCompos"), value);
+        QCOMPARE(left("MeIndication"), caption);
+        QCOMPARE(item(pages, "LaTrade")->text, QStringLiteral("Tylenol"));
+        // The long indication wraps inside its block.
+        QVERIFY(item(pages, "MeIndication")->lines.size() > 1);
+        const report::PlacedItem *f3 = item(pages, "LaFoot3");
+        const QString foot3 = f3 ? f3->text : QString();
+        QCOMPARE(foot3, footer ? QStringLiteral("02-123-4567   เวลาทำการ 8.00-20.00") : QString());
+        const report::PlacedItem *f1 = item(pages, "LaFoot1");
+        QCOMPARE(f1 ? f1->text : QString(), footer ? QStringLiteral("คลินิกทดสอบ") : QString());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestDrugRefWindow)
+#include "tst_drugrefwindow.moc"
