@@ -113,8 +113,9 @@ void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed)
     // in patient-number order.
     static const char *const where[] = {"number", "namef", "namel"};
     const char *col = where[mode == SearchMode::Number ? 0 : mode == SearchMode::FirstName ? 1 : 2];
-    q.reopen(QStringLiteral("select * from patience where %1 like :t order by NUMBER").arg(QLatin1String(col)),
-             {{QStringLiteral(":t"), PatientStore::searchPattern(typed)}});
+    q.reopen(QStringLiteral("select * from patience where %1 like :t escape '!' order by NUMBER")
+                 .arg(QLatin1String(col)),
+             {{QStringLiteral(":t"), db::likeStartsWith(typed)}});
 }
 
 namespace {

@@ -144,8 +144,6 @@ public:
     static QString searchSql(SearchMode mode);
     // Typed text as a prefix, every character literal (a backslash, "%", "_").
     static QString searchPrefix(const QString &typed);
-    // The older pattern, "%" and "_" as wildcards (the list export still uses it).
-    static QString searchPattern(const QString &typed) { return typed + QLatin1Char('%'); }
 
     static PatientRecord recordFromQuery(const db::Query &q);
 

@@ -114,10 +114,14 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("numbers");
-        QTest::newRow("all, by number") << int(SearchMode::Number) << "" << QStringList{"A1", "A10", "B2"};
+        QTest::newRow("all, by number") << int(SearchMode::Number) << "" << QStringList{"A1", "A10", "B2", "C3", "D4"};
         QTest::newRow("number prefix") << int(SearchMode::Number) << "A1" << QStringList{"A1", "A10"};
         QTest::newRow("first name, by number") << int(SearchMode::FirstName) << "สม" << QStringList{"A10", "B2"};
         QTest::newRow("surname") << int(SearchMode::Surname) << "O'N" << QStringList{"A1"};
+        // Typed text is literal, as in the on-screen search.
+        QTest::newRow("backslash") << int(SearchMode::Surname) << "O\\N" << QStringList{"C3"};
+        QTest::newRow("percent") << int(SearchMode::FirstName) << "%" << QStringList{"D4"};
+        QTest::newRow("underscore") << int(SearchMode::Number) << "A_" << QStringList{};
     }
     void patientListExport()
     {
@@ -126,7 +130,8 @@ private slots:
         QFETCH(QStringList, numbers);
         TestDatabase tdb;
         for (const auto &[hn, f, l] : QList<std::tuple<QString, QString, QString>>{
-                 {"B2", "สมหญิง", "ดี"}, {"A1", "มานี", "O'Neil"}, {"A10", "สมชาย", "ดี"}})
+                 {"B2", "สมหญิง", "ดี"}, {"A1", "มานี", "O'Neil"}, {"A10", "สมชาย", "ดี"},
+                 {"C3", "ปิติ", "O\\Neil"}, {"D4", "%ร้อย", "ดี"}})
             tdb.conn().exec("insert into patience (NUMBER, NAMEF, NAMEL) values (:n, :f, :l)",
                             {{":n", hn}, {":f", f}, {":l", l}});
         db::Query q(tdb.conn());
