@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -92,16 +93,17 @@ int main(int argc, char **argv)
     int rows = 0;
     for (int run = 0; run < 5; ++run) {
         t.restart();
-        db::Query q(conn);
-        periodlists::openPeriodList(q, year);
+        auto q = std::make_unique<db::Query>(conn);
+        periodlists::openPeriodList(*q, year);
         const double listed = t.nsecsElapsed() / 1e6;
-        writeExportFile(ours, patientexport::exportBytes(q, separatorFor(ours)));
+        writeExportFile(ours, patientexport::exportBytes(*q, separatorFor(ours)));
         mine << t.nsecsElapsed() / 1e6;
         list << listed;
-        rows = q.recordCount();
+        rows = q->recordCount();
+        q.reset();   // the plain read below runs on its own, not beside the layer's rows
 
-        // The same statement read forward-only through plain Qt SQL, for a
-        // look at what the dataset layer's buffering costs.
+        // The same statement read forward-only through plain Qt SQL, every
+        // value read and none kept, for a look at what the layer's rows cost.
         t.restart();
         {
             QSqlQuery fq(conn.handle());
@@ -110,14 +112,10 @@ int main(int argc, char **argv)
             fq.bindValue(QStringLiteral(":first"), year.first);
             fq.bindValue(QStringLiteral(":last"), year.last);
             fq.exec();
-            QVector<QVector<QVariant>> keep;
             const int n = fq.record().count();
-            while (fq.next()) {
-                QVector<QVariant> row(n);
+            while (fq.next())
                 for (int i = 0; i < n; ++i)
-                    row[i] = fq.value(i);
-                keep.append(std::move(row));
-            }
+                    fq.value(i);
         }
         plain << t.nsecsElapsed() / 1e6;
 

@@ -1,5 +1,6 @@
 #include "common/csv.h"
 
+#include "common/codepage.h"
 #include "common/error.h"
 
 #include <QFileDialog>
@@ -58,4 +59,51 @@ QString askExportPath(QWidget *parent, const QString &proposedName)
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().constFirst();
+}
+
+CsvFileWriter::CsvFileWriter(const QString &path, QChar separator)
+    : m_path(path), m_separator(separator), m_file(std::make_unique<QSaveFile>(path))
+{
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, m_file->errorString()));
+}
+
+CsvFileWriter::~CsvFileWriter()
+{
+    if (m_file && m_file->isOpen())
+        m_file->cancelWriting();
+}
+
+void CsvFileWriter::writeLine(const QStringList &fields)
+{
+    m_line.clear();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i)
+            m_line += m_separator;
+        m_line += csvField(fields[i], m_separator);
+    }
+    m_line += QLatin1String("\r\n");
+    const Windows874Encoded enc = encodeWindows874(m_line);
+    if (!enc.ok())
+        throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%1)").arg(enc.unmappable));
+    m_buffer += enc.bytes;
+    ++m_lines;
+    if (m_buffer.size() >= (1 << 16))
+        flush();
+}
+
+void CsvFileWriter::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (m_file->write(m_buffer) != m_buffer.size())
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(m_path, m_file->errorString()));
+    m_buffer.resize(0);
+}
+
+void CsvFileWriter::commit()
+{
+    flush();
+    if (!m_file->commit())
+        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(m_path, m_file->errorString()));
 }

@@ -3,7 +3,11 @@
 #include <QChar>
 #include <QString>
 
+#include <QSaveFile>
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -27,3 +31,36 @@ void writeExportFile(const QString &path, const QByteArray &bytes);
 using SavePathHook = std::function<QString(QWidget *parent, const QString &proposedName)>;
 SavePathHook setSavePathHook(SavePathHook hook);
 QString askExportPath(QWidget *parent, const QString &proposedName);
+
+// A list file written line by line as the rows come, so that a long list
+// never sits whole in memory: every line is quoted field by field, encoded
+// to Windows-874 and ended by CR LF. The file replaces the old one only on
+// commit(); a writer dropped before commit() leaves the old file as it was.
+class CsvFileWriter
+{
+public:
+    // Throws AppError when the file cannot be created.
+    CsvFileWriter(const QString &path, QChar separator);
+    ~CsvFileWriter();
+    CsvFileWriter(const CsvFileWriter &) = delete;
+    CsvFileWriter &operator=(const CsvFileWriter &) = delete;
+
+    QChar separator() const { return m_separator; }
+    // Writes one line of fields. Throws AppError when a field holds a
+    // character the Thai code page cannot keep (the text names the
+    // characters) or the disk refuses the write.
+    void writeLine(const QStringList &fields);
+    qint64 linesWritten() const { return m_lines; }
+    // Finishes the file. Throws AppError.
+    void commit();
+
+private:
+    void flush();
+
+    QString m_path;
+    QChar m_separator;
+    std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_buffer;
+    QString m_line;
+    qint64 m_lines = 0;
+};

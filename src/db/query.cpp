@@ -1,6 +1,7 @@
 #include "db/query.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -149,13 +150,15 @@ void Query::reopen(const QString &sql, const Params &params)
     open();
 }
 
-void Query::fetch(QStringList &names, QVector<QVector<QVariant>> &rows)
+void Query::fetch(QStringList &names, RowStore &rows)
 {
     QSqlQuery q = m_conn->run(sqlText(), m_params, Connection::Retry::Read);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     names.clear();
     names.reserve(n);
+    QList<QMetaType> types;
+    types.reserve(n);
     for (int i = 0; i < n; ++i) {
         const QString base = rec.fieldName(i);
         QString name = base;
@@ -163,17 +166,23 @@ void Query::fetch(QStringList &names, QVector<QVector<QVariant>> &rows)
         for (int k = 1; names.contains(name, Qt::CaseInsensitive); ++k)
             name = base + QLatin1Char('_') + QString::number(k);
         names.append(name);
+        types.append(rec.field(i).metaType());
     }
-    rows.clear();
-    while (q.next()) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = q.value(i);
-        rows.append(std::move(row));
-    }
+    rows.reset(types);
+    rows.reserveRows(q.size());
+    while (q.next())
+        rows.appendRow(q);
     // next() also ends on a failed fetch: a part of the rows is no list.
     if (q.lastError().isValid())
         throw fetchError(q.lastError());
+}
+
+void Query::indexNames()
+{
+    m_index.clear();
+    m_index.reserve(m_names.size());
+    for (int i = 0; i < m_names.size(); ++i)
+        m_index.insert(NameKey{m_names[i]}, i);
 }
 
 void Query::open()
@@ -181,14 +190,15 @@ void Query::open()
     if (m_open)
         return;
     QStringList names;
-    QVector<QVector<QVariant>> rows;
+    RowStore rows;
     fetch(names, rows);
     m_names = std::move(names);
+    indexNames();
     m_rows = std::move(rows);
     m_open = true;
     m_bof = true;
-    m_eof = m_rows.isEmpty();
-    m_row = m_rows.isEmpty() ? -1 : 0;
+    m_eof = (m_rows.rowCount() == 0);
+    m_row = (m_rows.rowCount() == 0) ? -1 : 0;
     emit opened();
     emit currentRowChanged(m_row);
 }
@@ -202,14 +212,15 @@ void Query::refresh(const QString &keyField)
     const int keyCol = fieldIndex(keyField);
     if (keyCol < 0)
         throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(keyField));
-    const bool hadRow = m_row >= 0 && m_row < m_rows.size();
-    const QVariant key = hadRow ? m_rows[m_row][keyCol] : QVariant();
+    const bool hadRow = m_row >= 0 && m_row < m_rows.rowCount();
+    const QVariant key = hadRow ? m_rows.value(m_row, keyCol) : QVariant();
 
     // Read first: a failed re-read leaves the list as it was.
     QStringList names;
-    QVector<QVector<QVariant>> rows;
+    RowStore rows;
     fetch(names, rows);
     m_names = std::move(names);
+    indexNames();
     m_rows = std::move(rows);
     int row = -1;
     if (hadRow) {
@@ -217,9 +228,9 @@ void Query::refresh(const QString &keyField)
         row = col >= 0 ? findRow(col, key, Field(key).asString(), Match::Exact) : -1;
     }
     if (row < 0)
-        row = m_rows.isEmpty() ? -1 : 0;
+        row = (m_rows.rowCount() == 0) ? -1 : 0;
     m_bof = row <= 0;
-    m_eof = m_rows.isEmpty();
+    m_eof = (m_rows.rowCount() == 0);
     m_row = row;
     emit opened();
     emit currentRowChanged(m_row);
@@ -234,6 +245,7 @@ void Query::close()
     m_eof = true;
     m_rows.clear();
     m_names.clear();
+    m_index.clear();
     emit closed();
     setRow(-1, true);
 }
@@ -263,22 +275,22 @@ void Query::first()
 {
     requireOpen();
     m_bof = true;
-    m_eof = m_rows.isEmpty();
-    setRow(m_rows.isEmpty() ? -1 : 0);
+    m_eof = (m_rows.rowCount() == 0);
+    setRow((m_rows.rowCount() == 0) ? -1 : 0);
 }
 
 void Query::last()
 {
     requireOpen();
     m_eof = true;
-    m_bof = m_rows.isEmpty();
-    setRow(m_rows.size() - 1);
+    m_bof = (m_rows.rowCount() == 0);
+    setRow(m_rows.rowCount() - 1);
 }
 
 void Query::next()
 {
     requireOpen();
-    if (m_row + 1 < m_rows.size()) {
+    if (m_row + 1 < m_rows.rowCount()) {
         m_bof = false;
         m_eof = false;
         setRow(m_row + 1);
@@ -302,9 +314,9 @@ void Query::prior()
 void Query::moveTo(int row)
 {
     requireOpen();
-    if (m_rows.isEmpty())
+    if ((m_rows.rowCount() == 0))
         return;
-    row = qBound(0, row, int(m_rows.size()) - 1);
+    row = qBound(0, row, m_rows.rowCount() - 1);
     m_bof = row == 0;
     m_eof = false;
     setRow(row);
@@ -312,10 +324,7 @@ void Query::moveTo(int row)
 
 int Query::fieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_index.value(NameKey{name}, -1);
 }
 
 Field Query::fieldAt(int row, const QString &name) const
@@ -324,9 +333,9 @@ Field Query::fieldAt(int row, const QString &name) const
     const int col = fieldIndex(name);
     if (col < 0)
         throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(name));
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_rows.rowCount())
         return Field();
-    return Field(m_rows[row][col]);
+    return Field(m_rows.value(row, col));
 }
 
 Field Query::field(const QString &name) const
@@ -336,15 +345,15 @@ Field Query::field(const QString &name) const
 
 QVariant Query::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_names.size())
+    if (row < 0 || row >= m_rows.rowCount() || column < 0 || column >= m_names.size())
         return {};
-    return m_rows[row][column];
+    return m_rows.value(row, column);
 }
 
 int Query::findRow(int col, const QVariant &value, const QString &wanted, Match match) const
 {
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariant &v = m_rows[i][col];
+    for (int i = 0; i < m_rows.rowCount(); ++i) {
+        const QVariant v = m_rows.value(i, col);
         bool hit;
         if (match == Match::Exact) {
             if (v.isNull() || value.isNull())
@@ -385,10 +394,10 @@ bool Query::locate(const QStringList &fieldNames, const QVariantList &values, Ma
         }
         return !v.isNull() && Field(v).asString().startsWith(value.toString());
     };
-    for (int i = 0; i < m_rows.size(); ++i) {
+    for (int i = 0; i < m_rows.rowCount(); ++i) {
         bool hit = true;
         for (int k = 0; k < cols.size() && hit; ++k)
-            hit = matches(m_rows[i][cols[k]], values[k]);
+            hit = matches(m_rows.value(i, cols[k]), values[k]);
         if (hit) {
             m_bof = i == 0;
             m_eof = false;

@@ -1,7 +1,9 @@
 #pragma once
 #include "db/connection.h"
+#include "db/rowstore.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTime>
@@ -77,8 +79,8 @@ public:
     void navigate(int button);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    int recordCount() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const { return m_rows.rowCount(); }
+    bool isEmpty() const { return m_rows.rowCount() == 0; }
     int recNo() const { return m_row; }
 
     // Columns. Names are matched without regard to case; a repeated column
@@ -108,7 +110,8 @@ signals:
 
 private:
     void requireOpen() const;
-    void fetch(QStringList &names, QVector<QVector<QVariant>> &rows);
+    void fetch(QStringList &names, RowStore &rows);
+    void indexNames();
     int findRow(int col, const QVariant &value, const QString &wanted, Match match) const;
     void setRow(int row, bool force = false);
 
@@ -117,7 +120,21 @@ private:
     Params m_params;
     bool m_open = false;
     QStringList m_names;
-    QVector<QVector<QVariant>> m_rows;
+    // Column names without regard to case, for lookups without a scan.
+    struct NameKey
+    {
+        QString name;
+        bool operator==(const NameKey &o) const { return name.compare(o.name, Qt::CaseInsensitive) == 0; }
+        friend size_t qHash(const NameKey &k, size_t seed = 0)
+        {
+            size_t h = seed;
+            for (const QChar c : k.name)
+                h = h * 31 + c.toCaseFolded().unicode();
+            return h;
+        }
+    };
+    QHash<NameKey, int> m_index;
+    RowStore m_rows;
     int m_row = -1;
     bool m_eof = true;
     bool m_bof = true;

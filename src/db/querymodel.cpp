@@ -81,6 +81,15 @@ QString QueryModel::displayText(const Column &column, const QVariant &value)
     return f.asString();
 }
 
+QVariant QueryModel::alignment(const Column &c)
+{
+    if (c.alignment)
+        return QVariant::fromValue(c.alignment);
+    if (c.format == Format::Money || c.format == Format::Number)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    return {};
+}
+
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -89,16 +98,8 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     if (col < 0)
         return {};
     const bool described = !m_columns.isEmpty() && index.column() < m_columns.size();
-    if (role == Qt::TextAlignmentRole) {
-        if (!described)
-            return {};
-        const Column &c = m_columns[index.column()];
-        if (c.alignment)
-            return QVariant::fromValue(c.alignment);
-        if (c.format == Format::Money || c.format == Format::Number)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-        return {};
-    }
+    if (role == Qt::TextAlignmentRole)
+        return described ? alignment(m_columns[index.column()]) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     const QVariant v = m_query->value(index.row(), col);

@@ -50,6 +50,9 @@ public:
 
     // A value as `column` shows it.
     static QString displayText(const Column &column, const QVariant &value);
+    // The alignment `column` asks for (numbers right by default); an invalid
+    // QVariant leaves the view's own.
+    static QVariant alignment(const Column &column);
 
 private:
     int sourceColumn(int column) const;

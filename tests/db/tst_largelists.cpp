@@ -1,0 +1,140 @@
+#include "common/codepage.h"
+#include "common/csv.h"
+#include "common/numbers.h"
+#include "db/pagedmodel.h"
+#include "db/query.h"
+#include "db/rowstore.h"
+#include "db/streamexport.h"
+#include "support/testdb.h"
+
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+class TestLargeLists : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+
+    void addVisits(int n)
+    {
+        tdb->conn().exec("insert into treat (NUMBER, TOTAL, TREATDETAIL) select concat('P', seq), seq, "
+                         "if(seq mod 2, 'ไข้', 'cough') from seq_1_to_" + QString::number(n));
+    }
+
+private slots:
+    void init() { tdb = std::make_unique<TestDatabase>(TestDatabase::FromSqlFile, "tests/db/dataset.sql"); }
+    void cleanup() { tdb.reset(); }
+
+    void rowStoreKeepsValuesAndTypes()
+    {
+        const QList<QVariant> values = {
+            QVariant(int(-5)), QVariant(qlonglong(1) << 60), QVariant(uint(4000000000u)),
+            QVariant(qulonglong(~0ull)), QVariant(0.1), QVariant(QDate(2026, 1, 5)), QVariant(QTime(23, 59, 58, 7)),
+            QVariant(QDateTime(QDate(2025, 2, 3), QTime(4, 5, 6), Qt::UTC)),
+            QVariant(QDateTime(QDate(2025, 2, 3), QTime(4, 5, 6))), QVariant(QStringLiteral("HN-0001")),
+            QVariant(QStringLiteral("สมชาย ใจดี")), QVariant(QString("")), QVariant(QByteArray("\0\1x", 3)),
+            QVariant(QMetaType(QMetaType::QString)), QVariant(true), QVariant(QStringLiteral("é ü"))};
+        QList<QMetaType> types;
+        for (const QVariant &v : values)
+            types << v.metaType();
+        db::RowStore store;
+        store.reset(types);
+        for (int r = 0; r < 3000; ++r)   // past one block
+            store.appendRow(values);
+        QCOMPARE(store.rowCount(), 3000);
+        for (int r : {0, 1499, 2999}) {
+            for (int c = 0; c < values.size(); ++c) {
+                const QVariant v = store.value(r, c);
+                QCOMPARE(v.typeId(), values[c].typeId());
+                QCOMPARE(v.isNull(), values[c].isNull());
+                QCOMPARE(v, values[c]);
+            }
+        }
+        QVERIFY(store.isNull(0, 13));
+        QVERIFY(!store.isNull(0, 12));
+        QVERIFY(!store.value(3000, 0).isValid());
+    }
+
+    void pagedListReadsOnlyWhatIsShown()
+    {
+        addVisits(250);
+        db::PagedModel m(tdb->conn());
+        m.setPageRows(20);
+        m.setPagesKept(3);
+        m.setColumns({{"NUMBER", "รหัส"}, {"TOTAL", "รวม", db::QueryModel::Format::Money}});
+        m.open("select * from treat where NUMBER like :p order by TOTAL, TREATID", {{":p", "P%"}});
+        QCOMPARE(m.count(), 250);
+        QCOMPARE(m.rowCount(), 250);
+        QCOMPARE(m.pagesRead(), 1);
+        QCOMPARE(m.data(m.index(0, 0)).toString(), QString("P1"));
+        QCOMPARE(m.data(m.index(0, 1)).toString(), QString("1.00"));
+        QCOMPARE(m.data(m.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+                 Qt::AlignRight);
+        QCOMPARE(m.value(239, "NUMBER").toString(), QString("P240"));
+        QCOMPARE(m.pagesRead(), 2);
+        for (int r = 0; r < 250; r += 20)
+            m.value(r, 0);
+        QVERIFY(m.pagesKept() <= 3);
+        QCOMPARE(m.value(249, "TOTAL").toInt(), 250);
+
+        // Another desk adds rows in front: the kept row is found by its key.
+        QCOMPARE(m.value(99, "NUMBER").toString(), QString("P100"));
+        auto other = tdb->newConnection();
+        other->exec("insert into treat (NUMBER, TOTAL) values ('PA', 0), ('PB', 0)");
+        QCOMPARE(m.refresh("NUMBER", 99), 101);
+        QCOMPARE(m.value(101, "NUMBER").toString(), QString("P100"));
+        QCOMPARE(m.count(), 252);
+        other->exec("delete from treat where NUMBER = 'P100'");
+        QCOMPARE(m.refresh("NUMBER", 101), 0);   // gone: the first row
+        m.close();
+        QCOMPARE(m.rowCount(), 0);
+    }
+
+    void exportStreamsInChunks()
+    {
+        addVisits(250);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("visits.csv");
+        try {
+            CsvFileWriter out(path, separatorFor(path));
+            out.writeLine({"รหัส", "ยอด, บาท"});
+            const qint64 n = db::streamRows(
+                tdb->conn(), "select TREATID, NUMBER, TOTAL, TREATDETAIL from treat where TOTAL > :t", {{":t", 0}},
+                "TREATID",
+                {{"NUMBER"}, {"TOTAL", [](const db::Field &f) { return formatAmount(f.asDouble(), AmountFormat::Money); }}},
+                out, 7);
+            QCOMPARE(n, 253);
+            out.commit();
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        {
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), 255);   // heading, 253 rows, nothing after the last CR LF
+        QCOMPARE(decodeWindows874(lines[0]), QStringLiteral("รหัส,\"ยอด, บาท\"\r"));
+        QCOMPARE(lines[1], QByteArray("12,150.00\r"));                 // key order: the fixture's visits first
+        QCOMPARE(lines[4], QByteArray("P1,1.00\r"));
+        QCOMPARE(lines[253], QByteArray("P250,\"250.00\"\r").replace("\"", ""));
+        QVERIFY(lines[254].isEmpty());
+
+        // A value the code page cannot keep: nothing replaces the old file.
+        {
+            CsvFileWriter out(path, ',');
+            const auto foreign = [](const db::Field &f) {
+                return f.asString() == "P100" ? QStringLiteral("日") : f.asString();
+            };
+            QVERIFY_THROWS_EXCEPTION(AppError, db::streamRows(tdb->conn(), "select * from treat", {}, "TREATID",
+                                                              {{"NUMBER", foreign}}, out, 50));
+        }
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.readAll().count('\n'), 254);
+    }
+};
+
+QTEST_MAIN(TestLargeLists)
+#include "tst_largelists.moc"
