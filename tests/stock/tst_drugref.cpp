@@ -30,34 +30,34 @@ QByteArray cp874(const QString &text, int width)
 }
 
 // Each row holds one text per field; numbers as decimal text.
-void writeTable(const QString &path, const QVector<FieldSpec> &spec, const QVector<QStringList> &rows,
+void writeTable(const QString &path, const QVector<FieldSpec> &columns, const QVector<QStringList> &rows,
                 const QString &mbPath = QString())
 {
     pxdoc_t *doc = PX_new();
-    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc, spec.size() * sizeof(pxfield_t), "test"));
-    for (int k = 0; k < spec.size(); ++k) {
-        fields[k].px_fname = PX_strdup(doc, spec[k].name);
-        fields[k].px_ftype = spec[k].type;
-        fields[k].px_flen = spec[k].len;
+    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc, columns.size() * sizeof(pxfield_t), "test"));
+    for (int k = 0; k < columns.size(); ++k) {
+        fields[k].px_fname = PX_strdup(doc, columns[k].name);
+        fields[k].px_ftype = columns[k].type;
+        fields[k].px_flen = columns[k].len;
         fields[k].px_fdc = 0;
     }
-    if (PX_create_file(doc, fields, spec.size(), QFile::encodeName(path).constData(),
+    if (PX_create_file(doc, fields, columns.size(), QFile::encodeName(path).constData(),
                        pxfFileTypNonIndexDB) < 0)
         qFatal("cannot create %s", qPrintable(path));
     if (!mbPath.isEmpty() && PX_set_blob_file(doc, QFile::encodeName(mbPath).constData()) < 0)
         qFatal("cannot create %s", qPrintable(mbPath));
     for (const QStringList &row : rows) {
-        QVector<pxval_t> vals(spec.size());
-        QVector<pxval_t *> ptrs(spec.size());
-        QVector<QByteArray> keep(spec.size());
-        for (int k = 0; k < spec.size(); ++k) {
+        QVector<pxval_t> vals(columns.size());
+        QVector<pxval_t *> ptrs(columns.size());
+        QVector<QByteArray> keep(columns.size());
+        for (int k = 0; k < columns.size(); ++k) {
             pxval_t &v = vals[k];
             v.isnull = 0;
-            v.type = spec[k].type;
-            if (spec[k].type == pxfLong || spec[k].type == pxfAutoInc) {
+            v.type = columns[k].type;
+            if (columns[k].type == pxfLong || columns[k].type == pxfAutoInc) {
                 v.value.lval = row[k].toLong();
             } else {
-                keep[k] = cp874(row[k], spec[k].type == pxfAlpha ? spec[k].len : 0);
+                keep[k] = cp874(row[k], columns[k].type == pxfAlpha ? columns[k].len : 0);
                 v.value.str.val = keep[k].data();
                 v.value.str.len = int(keep[k].size());
                 if (keep[k].isEmpty()) v.isnull = 1;

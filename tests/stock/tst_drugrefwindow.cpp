@@ -27,30 +27,30 @@ struct FieldSpec
     int len;
 };
 
-void writeTable(const QString &path, const QVector<FieldSpec> &spec, const QVector<QStringList> &rows,
+void writeTable(const QString &path, const QVector<FieldSpec> &columns, const QVector<QStringList> &rows,
                 const QString &mbPath = QString())
 {
     pxdoc_t *doc = PX_new();
-    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc, spec.size() * sizeof(pxfield_t), "test"));
-    for (int k = 0; k < spec.size(); ++k)
-        fields[k] = {PX_strdup(doc, spec[k].name), spec[k].type, spec[k].len, 0};
-    if (PX_create_file(doc, fields, spec.size(), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB) < 0)
+    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc, columns.size() * sizeof(pxfield_t), "test"));
+    for (int k = 0; k < columns.size(); ++k)
+        fields[k] = {PX_strdup(doc, columns[k].name), columns[k].type, columns[k].len, 0};
+    if (PX_create_file(doc, fields, columns.size(), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB) < 0)
         qFatal("cannot create %s", qPrintable(path));
     if (!mbPath.isEmpty() && PX_set_blob_file(doc, QFile::encodeName(mbPath).constData()) < 0)
         qFatal("cannot create %s", qPrintable(mbPath));
     for (const QStringList &row : rows) {
-        QVector<pxval_t> vals(spec.size());
-        QVector<pxval_t *> ptrs(spec.size());
-        QVector<QByteArray> keep(spec.size());
-        for (int k = 0; k < spec.size(); ++k) {
+        QVector<pxval_t> vals(columns.size());
+        QVector<pxval_t *> ptrs(columns.size());
+        QVector<QByteArray> keep(columns.size());
+        for (int k = 0; k < columns.size(); ++k) {
             pxval_t &v = vals[k];
             v.isnull = 0;
-            v.type = spec[k].type;
-            if (spec[k].type == pxfLong) {
+            v.type = columns[k].type;
+            if (columns[k].type == pxfLong) {
                 v.value.lval = row[k].toLong();
             } else {
                 const Windows874Encoded e = encodeWindows874(row[k]);
-                if (!e.ok() || (spec[k].type == pxfAlpha && e.bytes.size() > spec[k].len))
+                if (!e.ok() || (columns[k].type == pxfAlpha && e.bytes.size() > columns[k].len))
                     qFatal("test value does not fit its field");
                 keep[k] = e.bytes;
                 v.value.str.val = keep[k].data();
