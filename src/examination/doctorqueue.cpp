@@ -126,22 +126,14 @@ bool pollingBlocked()
     return QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
-QString installationFolder()
-{
-    // The parent of the program folder by its path, not by a count of
-    // characters cut off it.
-    const QString program = QDir::cleanPath(QDir(localPath(programFolder())).absolutePath());
-    return QFileInfo(program).path();
-}
-
 QString imageProgram()
 {
-    return installationFolder() + QStringLiteral("/Quillet/Quillet.exe");
+    return besideProgramFolder(programFolder(), QStringLiteral("Quillet/Quillet.exe"));
 }
 
 QString imageCallerFile()
 {
-    return installationFolder() + QStringLiteral("/Quillet/Items/programe.txt");
+    return besideProgramFolder(programFolder(), QStringLiteral("Quillet/Items/programe.txt"));
 }
 
 QString personFile()

@@ -60,12 +60,9 @@ public:
     BusyScope &operator=(const BusyScope &) = delete;
 };
 
-// The folder above the program folder, where the image-capture program and
-// its Items folder lie (no trailing separator).
-QString installationFolder();
-// <installation>/Quillet/Quillet.exe, as a local path.
+// Quillet/Quillet.exe in the folder above the program folder, as a local path.
 QString imageProgram();
-// <installation>/Quillet/Items/programe.txt.
+// Quillet/Items/programe.txt in the folder above the program folder.
 QString imageCallerFile();
 // <program folder>/Items/person.txt.
 QString personFile();

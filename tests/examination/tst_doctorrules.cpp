@@ -367,7 +367,6 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
         setProgramFolder(dir.path() + "/Tolvaro/");
-        QCOMPARE(doctorqueue::installationFolder(), QDir::cleanPath(dir.path()));
         QCOMPARE(doctorqueue::imageProgram(), dir.path() + "/Quillet/Quillet.exe");
         QCOMPARE(doctorqueue::imageCallerFile(), dir.path() + "/Quillet/Items/programe.txt");
         // A folder of another length than the old cut of 12 characters.
