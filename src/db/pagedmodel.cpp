@@ -217,13 +217,7 @@ QVariant PagedModel::data(const QModelIndex &index, int role) const
     } catch (const AppError &) {
         return {};
     }
-    if (!described)
-        return Field(v).asString();
-    try {
-        return QueryModel::displayText(m_columns[index.column()], v);
-    } catch (const AppError &) {
-        return Field(v).asString();
-    }
+    return QueryModel::cellText(described ? &m_columns[index.column()] : nullptr, v);
 }
 
 QVariant PagedModel::headerData(int section, Qt::Orientation o, int role) const
@@ -232,9 +226,7 @@ QVariant PagedModel::headerData(int section, Qt::Orientation o, int role) const
         return {};
     if (o == Qt::Vertical)
         return section + 1;
-    if (!m_columns.isEmpty())
-        return section < m_columns.size() ? QVariant(m_columns[section].title) : QVariant();
-    return section < m_names.size() ? QVariant(m_names[section]) : QVariant();
+    return QueryModel::headerTitle(m_columns, m_names, section);
 }
 
 } // namespace db

@@ -102,15 +102,25 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
         return described ? alignment(m_columns[index.column()]) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
-    const QVariant v = m_query->value(index.row(), col);
-    if (!described)
-        return Field(v).asString();
+    return cellText(described ? &m_columns[index.column()] : nullptr, m_query->value(index.row(), col));
+}
+
+QString QueryModel::cellText(const Column *column, const QVariant &value)
+{
+    if (!column)
+        return Field(value).asString();
     try {
-        return displayText(m_columns[index.column()], v);
+        return displayText(*column, value);
     } catch (const AppError &) {
-        // A value the format cannot read is shown as it stands.
-        return Field(v).asString();
+        return Field(value).asString();
     }
+}
+
+QVariant QueryModel::headerTitle(const QList<Column> &columns, const QStringList &names, int section)
+{
+    if (!columns.isEmpty())
+        return section < columns.size() ? QVariant(columns[section].title) : QVariant();
+    return section < names.size() ? QVariant(names[section]) : QVariant();
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
@@ -119,9 +129,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
         return {};
     if (o == Qt::Vertical)
         return section + 1;
-    if (!m_columns.isEmpty())
-        return section < m_columns.size() ? QVariant(m_columns[section].title) : QVariant();
-    return section < m_query->fieldNames().size() ? QVariant(m_query->fieldNames()[section]) : QVariant();
+    return headerTitle(m_columns, m_query->fieldNames(), section);
 }
 
 void linkView(QAbstractItemView *view, QueryModel *model)

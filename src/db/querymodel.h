@@ -53,6 +53,11 @@ public:
     // The alignment `column` asks for (numbers right by default); an invalid
     // QVariant leaves the view's own.
     static QVariant alignment(const Column &column);
+    // A cell's text: formatted by `column` when there is one, else as stored;
+    // a value the format cannot read is shown as it stands.
+    static QString cellText(const Column *column, const QVariant &value);
+    // A header title: the columns' titles when given, else the field names.
+    static QVariant headerTitle(const QList<Column> &columns, const QStringList &names, int section);
 
 private:
     int sourceColumn(int column) const;
