@@ -264,19 +264,27 @@ TradeMemos readTradeMemos(const QString &folder, const TradeDrug &trade)
     }
     QByteArray mb;
     QString mbPath;
+    QFile f;  // outlives `mb`, which may point into its mapping
     if (needFile) {
         const QString db = findFileNoCase(folder, kTradeTableName);
         const QString base = db.isEmpty() ? QDir(folder).filePath(kTradeTableName) : db;
         const QString mbName = QFileInfo(base).completeBaseName() + QStringLiteral(".MB");
         mbPath = findFileNoCase(folder, mbName);
         if (mbPath.isEmpty()) throw AppError(missing(QDir(folder).filePath(mbName)));
-        QFile f(mbPath);
+        f.setFileName(mbPath);
         if (!f.open(QIODevice::ReadOnly)) throw AppError(unreadable(mbPath));
-        mb = f.readAll();
+        // A full book's memo file runs to tens of megabytes; map it rather than
+        // read it all for the few blocks one trade name needs.
+        const qint64 size = f.size();
+        if (uchar *mapped = size > 0 ? f.map(0, size) : nullptr)
+            mb = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+        else
+            mb = f.readAll();
     }
     QString texts[4];
     for (int k = 0; k < 4; ++k) {
         QByteArray bytes = memoBytes(*parts[k], mb, mbPath);
+        bytes.detach();
         const int nul = bytes.indexOf('\0');
         if (nul >= 0) bytes.truncate(nul);
         texts[k] = decodeWindows874(bytes);

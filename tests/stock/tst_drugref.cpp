@@ -1,87 +1,23 @@
-#include "common/codepage.h"
 #include "common/error.h"
 #include "stock/drugref.h"
+#include "support/paradoxwriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-extern "C" {
-#include <paradox.h>
-}
-
 namespace {
 
 // Small made-up reference books, written through pxlib's own writer.
-struct FieldSpec
-{
-    const char *name;
-    char type;
-    int len;
-};
-
-QByteArray cp874(const QString &text, int width)
-{
-    const Windows874Encoded e = encodeWindows874(text);
-    if (!e.ok() || (width > 0 && e.bytes.size() > width))
-        qFatal("test value does not fit its field: %s", qPrintable(text));
-    return e.bytes;
-}
-
-// Each row holds one text per field; numbers as decimal text.
-void writeTable(const QString &path, const QVector<FieldSpec> &columns, const QVector<QStringList> &rows,
-                const QString &mbPath = QString())
-{
-    pxdoc_t *doc = PX_new();
-    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc, columns.size() * sizeof(pxfield_t), "test"));
-    for (int k = 0; k < columns.size(); ++k) {
-        fields[k].px_fname = PX_strdup(doc, columns[k].name);
-        fields[k].px_ftype = columns[k].type;
-        fields[k].px_flen = columns[k].len;
-        fields[k].px_fdc = 0;
-    }
-    if (PX_create_file(doc, fields, columns.size(), QFile::encodeName(path).constData(),
-                       pxfFileTypNonIndexDB) < 0)
-        qFatal("cannot create %s", qPrintable(path));
-    if (!mbPath.isEmpty() && PX_set_blob_file(doc, QFile::encodeName(mbPath).constData()) < 0)
-        qFatal("cannot create %s", qPrintable(mbPath));
-    for (const QStringList &row : rows) {
-        QVector<pxval_t> vals(columns.size());
-        QVector<pxval_t *> ptrs(columns.size());
-        QVector<QByteArray> keep(columns.size());
-        for (int k = 0; k < columns.size(); ++k) {
-            pxval_t &v = vals[k];
-            v.isnull = 0;
-            v.type = columns[k].type;
-            if (columns[k].type == pxfLong || columns[k].type == pxfAutoInc) {
-                v.value.lval = row[k].toLong();
-            } else {
-                keep[k] = cp874(row[k], columns[k].type == pxfAlpha ? columns[k].len : 0);
-                v.value.str.val = keep[k].data();
-                v.value.str.len = int(keep[k].size());
-                if (keep[k].isEmpty()) v.isnull = 1;
-            }
-            ptrs[k] = &v;
-        }
-        if (PX_insert_record(doc, ptrs.data()) < 0) qFatal("cannot insert into %s", qPrintable(path));
-    }
-    PX_close(doc);
-    PX_delete(doc);
-}
-
 void writeGenerics(const QString &path, const QVector<QStringList> &rows)
 {
-    writeTable(path, {{"I", pxfLong, 4}, {"CODE", pxfAlpha, 10}, {"NAME", pxfAlpha, 60}}, rows);
+    paradoxwriter::writeTable(path, paradoxwriter::genericColumns(), rows);
 }
 
 void writeTrades(const QString &path, const QString &mbPath, const QVector<QStringList> &rows)
 {
-    writeTable(path,
-               {{"Gname", pxfAlpha, 10}, {"Name", pxfAlpha, 50}, {"Name_Up", pxfAlpha, 50},
-                {"Compos", pxfAlpha, 100}, {"Action", pxfMemoBLOb, 20}, {"Indication", pxfMemoBLOb, 20},
-                {"Dosage", pxfMemoBLOb, 20}, {"Precaution", pxfMemoBLOb, 20}},
-               rows, mbPath);
+    paradoxwriter::writeTable(path, paradoxwriter::tradeColumns(), rows, mbPath);
 }
 
 const QString kLongThai = [] {

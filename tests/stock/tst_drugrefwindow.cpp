@@ -1,9 +1,9 @@
-#include "common/codepage.h"
 #include "platform/messages.h"
 #include "report/report.h"
 #include "stock/drugrefprint.h"
 #include "stock/formdrug.h"
 #include "stock/layouts/taform20.h"
+#include "support/paradoxwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,68 +13,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-extern "C" {
-#include <paradox.h>
-}
-
 namespace {
 
 // A small made-up reference book written through pxlib.
-struct FieldSpec
-{
-    const char *name;
-    char type;
-    int len;
-};
-
-void writeTable(const QString &path, const QVector<FieldSpec> &columns, const QVector<QStringList> &rows,
-                const QString &mbPath = QString())
-{
-    pxdoc_t *doc = PX_new();
-    auto *fields = static_cast<pxfield_t *>(doc->malloc(doc, columns.size() * sizeof(pxfield_t), "test"));
-    for (int k = 0; k < columns.size(); ++k)
-        fields[k] = {PX_strdup(doc, columns[k].name), columns[k].type, columns[k].len, 0};
-    if (PX_create_file(doc, fields, columns.size(), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB) < 0)
-        qFatal("cannot create %s", qPrintable(path));
-    if (!mbPath.isEmpty() && PX_set_blob_file(doc, QFile::encodeName(mbPath).constData()) < 0)
-        qFatal("cannot create %s", qPrintable(mbPath));
-    for (const QStringList &row : rows) {
-        QVector<pxval_t> vals(columns.size());
-        QVector<pxval_t *> ptrs(columns.size());
-        QVector<QByteArray> keep(columns.size());
-        for (int k = 0; k < columns.size(); ++k) {
-            pxval_t &v = vals[k];
-            v.isnull = 0;
-            v.type = columns[k].type;
-            if (columns[k].type == pxfLong) {
-                v.value.lval = row[k].toLong();
-            } else {
-                const Windows874Encoded e = encodeWindows874(row[k]);
-                if (!e.ok() || (columns[k].type == pxfAlpha && e.bytes.size() > columns[k].len))
-                    qFatal("test value does not fit its field");
-                keep[k] = e.bytes;
-                v.value.str.val = keep[k].data();
-                v.value.str.len = int(keep[k].size());
-                v.isnull = keep[k].isEmpty();
-            }
-            ptrs[k] = &v;
-        }
-        if (PX_insert_record(doc, ptrs.data()) < 0) qFatal("cannot insert");
-    }
-    PX_close(doc);
-    PX_delete(doc);
-}
-
 void writeBook(const QString &folder)
 {
     QDir().mkpath(folder);
-    writeTable(QDir(folder).filePath("generic_drug.DB"),
-               {{"I", pxfLong, 4}, {"CODE", pxfAlpha, 6}, {"NAME", pxfAlpha, 50}},
+    paradoxwriter::writeTable(QDir(folder).filePath("generic_drug.DB"), paradoxwriter::genericColumns(6, 50),
                {{"2", "G02", "Paracetamol"}, {"1", "G01", "PARA-AMINO"}, {"3", "G03", "ibuprofen"}});
-    writeTable(QDir(folder).filePath("trade_drug.DB"),
-               {{"Gname", pxfAlpha, 6}, {"Name", pxfAlpha, 60}, {"Name_Up", pxfAlpha, 60},
-                {"Compos", pxfAlpha, 100}, {"Action", pxfMemoBLOb, 20}, {"Indication", pxfMemoBLOb, 20},
-                {"Dosage", pxfMemoBLOb, 20}, {"Precaution", pxfMemoBLOb, 20}},
+    paradoxwriter::writeTable(QDir(folder).filePath("trade_drug.DB"), paradoxwriter::tradeColumns(6, 60),
                {{"G02", "Tylenol", "TYLENOL", "Paracetamol 500 mg", "ยับยั้ง", QStringLiteral("ลดไข้ แก้ปวด ").repeated(40),
                  "1 เม็ด", "ตับ"},
                 {"G01", "Amino", "AMINO", "x", "", "", "", ""},
