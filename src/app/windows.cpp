@@ -14,6 +14,7 @@
 #include "platform/fields.h"
 #include "reception/formtype.h"
 #include "income/formlogin.h"
+#include "income/incomeprints.h"
 #include "reception/formpatience.h"
 #include "settings/formsetting.h"
 #include "stock/formdrug.h"
@@ -104,6 +105,13 @@ void createModuleWindows()
                                  aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
     };
     aFormDrug->links.paper = links.paper;
+    IncomePrintLinks &income = aFormLogin->prints->links;
+    income.practice = [] {
+        return incomeprints::Practice{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
+                                      aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
+    };
+    income.paper = links.paper;
+    income.printerSetup = [](QWidget *owner) { aForm0->showPrinterSetup(owner); };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 

@@ -3,6 +3,7 @@
 #include "app/formbuild.h"
 #include "common/thaidateedit.h"
 #include "db/query.h"
+#include "income/incomeprints.h"
 #include "income/takingsgrid.h"
 #include "platform/handler.h"
 
@@ -459,6 +460,7 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
                 if (isVisible())
                     currentTabShow();
             }));
+    prints = new IncomePrints(this);
 }
 
 void TaFormLogin::showEvent(QShowEvent *event)
@@ -585,9 +587,11 @@ void TaFormLogin::SpeedButton136Click()
 {
     QRadioButton *const options[5] = {RaCondition011, RaCondition081, RaCondition031, RaCondition051,
                                       RaCondition091};
-    const Period period = periodOf(optionOf(options), today(), DateTimePicker6->date(), DateTimePicker7->date(),
+    const Option option = optionOf(options);
+    const Period period = periodOf(option, today(), DateTimePicker6->date(), DateTimePicker7->date(),
                                    DateTimePicker8->date());
     openList(Query40, Query40Statement, schemeVisitsStatement(2, period), QStringLiteral("TREATID"), true);
+    Query40Period = {option, period};
     LaSumNet2->setText(totalText(sumSatang(*Query40, QStringLiteral("SOCSECMONEY"))));
 }
 
@@ -595,17 +599,21 @@ void TaFormLogin::SpeedButton139Click()
 {
     QRadioButton *const options[5] = {RaCondition012, RaCondition082, RaCondition032, RaCondition052,
                                       RaCondition092};
-    const Period period = periodOf(optionOf(options), today(), DateTimePicker9->date(), DateTimePicker10->date(),
+    const Option option = optionOf(options);
+    const Period period = periodOf(option, today(), DateTimePicker9->date(), DateTimePicker10->date(),
                                    DateTimePicker11->date());
     openList(Query41, Query41Statement, schemeVisitsStatement(3, period), QStringLiteral("TREATID"), false);
+    Query41Period = {option, period};
     LaSumNet3->setText(totalText(thirtyBahtSatang(Query41->recordCount())));
 }
 
 void TaFormLogin::SpeedButton1Click()
 {
     QRadioButton *const options[5] = {rbToday, rbBetween, rbThisMount, rbSameMount, rbAll};
-    const Period period = periodOf(optionOf(options), today(), dstart->date(), dstop->date(), dMount->date());
+    const Option option = optionOf(options);
+    const Period period = periodOf(option, today(), dstart->date(), dstop->date(), dMount->date());
     openList(qry, qryStatement, cardVisitsStatement(period), QStringLiteral("TREATID"), true);
+    qryPeriod = {option, period};
     LaSumNet5->setText(totalText(sumSatang(*qry, QStringLiteral("TT"))));
 }
 

@@ -17,6 +17,7 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 class TakingsModel;
+class IncomePrints;
 
 namespace db { class Query; }
 
@@ -122,6 +123,12 @@ public:
     // run it again).
     takings::Statement Query7dStatement, Qsell_person2Statement, Query40Statement, Query41Statement,
         qryStatement;
+    // The period each scheme list and the card list last searched, for the
+    // period line of their printouts.
+    takings::PeriodChoice Query40Period, Query41Period, qryPeriod;
+
+    // The printed lists and the print buttons' wiring.
+    IncomePrints *prints = nullptr;
 
     // Handlers (run under the handler guard when bound to a control).
     void FormShow();
@@ -144,6 +151,18 @@ public:
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
+    // Print buttons: the tab's list in the preview.
+    void SpeedButton41Click();   // staff sessions
+    void SpeedButton205Click();  // paid visits
+    void SpeedButton137Click();  // social security
+    void SpeedButton140Click();  // 30-baht scheme
+    void SpeedButton2Click();    // credit cards, after searching again
+    // Printer-setup buttons: the shared printer set-up.
+    void SpSetPrintClick();
+    void SpeedButton206Click();
+    void SpeedButton138Click();
+    void SpeedButton141Click();
+    void SpeedButton3Click();
     // The staff list from the users' full names; keeps the chosen text.
     void fillStaffList();
     // The show handler of the tab in front.

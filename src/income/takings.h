@@ -35,6 +35,13 @@ struct Period
 Period periodOf(Option option, const QDate &today, const QDate &from, const QDate &to,
                 const QDate &picked);
 
+// The option and days a tab's last search ran with.
+struct PeriodChoice
+{
+    Option option = Option::All;
+    Period period;
+};
+
 // The period line printed under the staff-session and paid-visit reports.
 // `staffName` is the staff filter's name, or nullopt when the filter is off.
 QString sessionSubtitle(Option option, const Period &period, const QDate &today, const QDate &picked,
