@@ -16,4 +16,6 @@ protected:
     QString textFromDateTime(const QDateTime &dt) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
     QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

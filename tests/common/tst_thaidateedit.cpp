@@ -14,6 +14,8 @@ private slots:
     void arrowStepsTheSectionUnderTheCursor_data();
     void arrowStepsTheSectionUnderTheCursor();
     void typedDate();
+    void wholeDateOverSelection_data();
+    void wholeDateOverSelection();
 };
 
 void TestThaiDateEdit::init()
@@ -74,6 +76,40 @@ void TestThaiDateEdit::typedDate()
     QTest::keyClicks(&edit, "8");
     QCOMPARE(edit.text(), "17/08/2568");
     QCOMPARE(edit.date(), QDate(2025, 8, 17));
+}
+
+void TestThaiDateEdit::wholeDateOverSelection_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("shown");  // after leaving the box
+    QTest::newRow("full") << "03/01/2570" << QDate(2027, 1, 3) << "03/01/2570";
+    QTest::newRow("short") << "3/1/2570" << QDate(2027, 1, 3) << "03/01/2570";
+    QTest::newRow("no such day") << "31/02/2567" << QDate(2024, 6, 15) << "15/06/2567";
+    QTest::newRow("unfinished") << "12/1" << QDate(2024, 6, 15) << "15/06/2567";
+}
+
+// Click into the box, Ctrl+A, type a whole date, leave: as staff enter dates.
+void TestThaiDateEdit::wholeDateOverSelection()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QFETCH(QString, shown);
+    QWidget form;
+    auto *edit = new ThaiDateEdit(QDate(2024, 6, 15), &form);
+    auto *next = new QLineEdit(&form);
+    next->move(0, 40);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLineEdit *line = edit->findChild<QLineEdit *>();
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(line->selectedText(), "15/06/2567");
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->date(), date);
+    next->setFocus();
+    QTRY_COMPARE(edit->text(), shown);
+    QCOMPARE(edit->date(), date);
 }
 
 QTEST_MAIN(TestThaiDateEdit)
