@@ -9,6 +9,8 @@
 #include "db/query.h"
 #include "support/testdb.h"
 
+#include "benchclient.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -23,41 +25,6 @@ namespace {
 
 const QString kDoctor = QStringLiteral("นพ.เบนช์ มาร์ก");
 
-struct Stats
-{
-    double median = 0, max = 0;
-};
-Stats stats(QList<double> t)
-{
-    std::sort(t.begin(), t.end());
-    return t.isEmpty() ? Stats{} : Stats{t[t.size() / 2], t.last()};
-}
-
-// Milliseconds one mariadb client run of `sql` takes.
-double clientRunMs(const db::Target &t, const QString &sql)
-{
-    QTemporaryFile f;
-    f.open();
-    f.write(sql.toUtf8());
-    f.flush();
-    QProcess p;
-    p.setStandardInputFile(f.fileName());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer e;
-    e.start();
-    p.start(QStringLiteral("/usr/bin/mariadb"),
-            {QStringLiteral("--no-defaults"), QStringLiteral("--default-character-set=utf8mb4"),
-             QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(t.port), QStringLiteral("-u") + t.user,
-             QStringLiteral("-p") + t.password, t.database});
-    p.waitForFinished(-1);
-    return e.nsecsElapsed() / 1e6;
-}
-
-QString quoted(const QString &s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,7 +32,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTextStream out(stdout);
     const int choices = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
     const int bookings = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 50;
 
@@ -74,6 +40,7 @@ int main(int argc, char **argv)
     db::Connection conn(QStringLiteral("bench"));
     conn.setTarget(target);
     conn.connect();
+    const Client client{target, target.database, QStringLiteral("utf8mb4")};
     const qint64 patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();
     out << "database " << target.database << ": " << patients << " patients, "
         << conn.scalar(QStringLiteral("select count(*) from treat")).toLongLong() << " visits, "
@@ -122,8 +89,8 @@ int main(int argc, char **argv)
             "select * from sell where TREATID = %2 order by SELLID;\n").arg(hn).arg(v ? v->treatId : -1);
     }
     const Stats c = stats(choiceMs);
-    const double startMs = clientRunMs(target, QStringLiteral("select 1;\n"));
-    const double clientChoices = clientRunMs(target, choiceSql);
+    const double startMs = client.run(QStringLiteral("select 1;\n"));
+    const double clientChoices = client.run(choiceSql);
     out << QStringLiteral("choose a patient (%1 times): median %2 ms, max %3 ms\n")
                .arg(choices).arg(c.median, 0, 'f', 2).arg(c.max, 0, 'f', 2);
     out << QStringLiteral("  same statements, one mariadb client run: %1 ms a choice (%2 ms in all, %3 ms of it client start)\n")
@@ -188,7 +155,7 @@ int main(int argc, char **argv)
             "commit;\n").arg(v->treatId).arg(quoted(kDoctor), quoted(hn));
     }
     const int clientBookings = int(bookingSql.count(QStringLiteral("commit;")));
-    const double clientBook = clientRunMs(target, bookingSql);
+    const double clientBook = client.run(bookingSql);
     const Stats pd = stats(paidMs), bk = stats(bookMs);
     out << QStringLiteral("paid step with the next bill (%1 times): median %2 ms, max %3 ms\n")
                .arg(paidMs.size()).arg(pd.median, 0, 'f', 2).arg(pd.max, 0, 'f', 2);

@@ -4,11 +4,14 @@
 // line lists), next to the same statements in one run of the mariadb client.
 // Needs the benchmark database: bash bench/make_bench_db.sh
 // Usage: bench_doctor_desk [ticks] [loads]   (BENCH_DB names the database)
+#include "app/programscope.h"
 #include "db/query.h"
 #include "examination/doctorqueue.h"
 #include "examination/formdoctor.h"
 #include "reception/examqueue.h"
 #include "support/testdb.h"
+
+#include "benchclient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,40 +25,6 @@ namespace {
 
 const QString kDoctor = QStringLiteral("นพ.เบนช์ ตรวจ");
 
-struct Stats
-{
-    double median = 0, max = 0;
-};
-Stats stats(QList<double> t)
-{
-    std::sort(t.begin(), t.end());
-    return t.isEmpty() ? Stats{} : Stats{t[t.size() / 2], t.last()};
-}
-
-double clientRunMs(const db::Target &t, const QString &sql)
-{
-    QTemporaryFile f;
-    f.open();
-    f.write(sql.toUtf8());
-    f.flush();
-    QProcess p;
-    p.setStandardInputFile(f.fileName());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer e;
-    e.start();
-    p.start(QStringLiteral("/usr/bin/mariadb"),
-            {QStringLiteral("--no-defaults"), QStringLiteral("--default-character-set=utf8mb4"),
-             QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(t.port), QStringLiteral("-u") + t.user,
-             QStringLiteral("-p") + t.password, t.database});
-    p.waitForFinished(-1);
-    return e.nsecsElapsed() / 1e6;
-}
-
-QString quoted(const QString &s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,7 +32,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTextStream out(stdout);
+    const ProgramConnectionScope connection;
     const int ticks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
     const int loads = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
     const int waiting = 40;
@@ -73,6 +42,7 @@ int main(int argc, char **argv)
     db::Connection &conn = db::Connection::main();
     conn.setTarget(target);
     conn.connect();
+    const Client client{target, target.database, QStringLiteral("utf8mb4")};
     const qint64 patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();
     out << "database " << target.database << ": " << patients << " patients, "
         << conn.scalar(QStringLiteral("select count(*) from treat")).toLongLong() << " visits, "
@@ -139,9 +109,9 @@ int main(int argc, char **argv)
             "select * from sell where TYPE = 2 and TREATID = %2 order by SELLID;\n").arg(hn).arg(t);
     }
 
-    const double startMs = clientRunMs(target, QStringLiteral("select 1;\n"));
-    const double clientTicks = clientRunMs(target, tickSql);
-    const double clientLoads = clientRunMs(target, loadSql);
+    const double startMs = client.run(QStringLiteral("select 1;\n"));
+    const double clientTicks = client.run(tickSql);
+    const double clientLoads = client.run(loadSql);
     const Stats tk = stats(tickMs), ld = stats(loadMs);
     out << QStringLiteral("polling tick, %1 waiting (%2 times): median %3 ms, max %4 ms\n")
                .arg(desk.Query2->recordCount()).arg(ticks).arg(tk.median, 0, 'f', 2).arg(tk.max, 0, 'f', 2);
@@ -154,5 +124,6 @@ int main(int argc, char **argv)
 
     conn.exec(QStringLiteral("delete from patience1 where DOCTORNAME in (:d, :n)"),
               {{":d", kDoctor}, {":n", kNoDoctorName}});
+    out.flush();
     return 0;
 }

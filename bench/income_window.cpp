@@ -4,6 +4,7 @@
 // social-security "all" search, each next to the same statement run by the
 // plain mariadb client.
 // Usage: bench_income_window [--keep]   (--keep waits for Enter before dropping the database)
+#include "app/programscope.h"
 #include "db/query.h"
 #include "income/formlogin.h"
 #include "support/testdb.h"
@@ -84,6 +85,7 @@ template <typename F> double bestMs(int rounds, F &&f)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const ProgramConnectionScope connection;
     const bool keep = argc > 1 && QByteArray(argv[1]) == "--keep";
     TestDatabase tdb;
     db::Connection &c = tdb.conn();

@@ -1,5 +1,6 @@
 // First-name search as typed on 100,000 patients: one keystroke is the
 // search statement plus the refresh of the result list.
+#include "app/programscope.h"
 #include "db/query.h"
 #include "platform/paths.h"
 #include "reception/formpatience.h"
@@ -17,6 +18,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const ProgramConnectionScope connection;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Items"));
     setProgramFolder(dir.path() + QLatin1Char('/'));
