@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/skins.h"
 #include "platform/timer.h"
+#include "settings/settingsrules.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -66,42 +67,25 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     Panel73 = makeWorkPanel("Panel73");
     PageControl17 = makePages(Panel73, "PageControl17", QRect(0, 0, 982, 595));
     TabSheet31 = addSheet(PageControl17, "TabSheet31", QStringLiteral("ข้อมูลทั่วไป"));
-    QWidget *practice = addSheet(PageControl17, "TabSheet1", QStringLiteral("ข้อมูลคลินิก"));
-    QWidget *examination = addSheet(PageControl17, "TabSheet33", QStringLiteral("ข้อมูลตรวจรักษา"));
+    TabSheet1 = addSheet(PageControl17, "TabSheet1", QStringLiteral("ข้อมูลคลินิก"));
+    TabSheet32 = addSheet(PageControl17, "TabSheet32", QStringLiteral("ข้อมูลแล็บ"));
+    TabSheet33 = addSheet(PageControl17, "TabSheet33", QStringLiteral("ข้อมูลตรวจรักษา"));
+    TabSheet59 = addSheet(PageControl17, "TabSheet59", QStringLiteral("หัตถการและอื่นๆ"));
     TabSheet34 = addSheet(PageControl17, "TabSheet34", QStringLiteral("บุคลากร"));
-    QWidget *network = addSheet(PageControl17, "TabSheet57", QStringLiteral("ระบบเครือข่าย"));
+    TabSheet35 = addSheet(PageControl17, "TabSheet35", QStringLiteral("เว็บไซต์"));
+    TabSheet39 = addSheet(PageControl17, "TabSheet39", QStringLiteral("สำรองข้อมูล"));
+    TabSheet16 = addSheet(PageControl17, "TabSheet16", QStringLiteral("กู้คืนข้อมูล"));
+    TabSheet57 = addSheet(PageControl17, "TabSheet57", QStringLiteral("ระบบเครือข่าย"));
+    QWidget *network = TabSheet57;
     // The polling interval changes only through its file: its tab is never shown.
     PageControl17->setTabVisible(PageControl17->indexOf(network), false);
-    PageControl12 = makePages(examination, "PageControl12", QRect(4, 4, 970, 550));
+    PageControl12 = makePages(TabSheet33, "PageControl12", QRect(4, 4, 970, 550));
     TabSheet45 = addSheet(PageControl12, "TabSheet45", QStringLiteral("อาการ"));
-    addSheet(PageControl12, "TabSheet46", QStringLiteral("ตรวจร่างกาย"));
-    addSheet(PageControl12, "TabSheet47", QStringLiteral("รักษา"));
-    addSheet(PageControl12, "TabSheet48", QStringLiteral("วินิจฉัยโรค"));
+    TabSheet46 = addSheet(PageControl12, "TabSheet46", QStringLiteral("ตรวจร่างกาย"));
+    TabSheet47 = addSheet(PageControl12, "TabSheet47", QStringLiteral("รักษา"));
+    TabSheet48 = addSheet(PageControl12, "TabSheet48", QStringLiteral("วินิจฉัยโรค"));
 
-    // Practice profile.
-    auto *profile = new QWidget(practice);
-    profile->setGeometry(8, 8, 470, 330);
-    auto *pf = new QFormLayout(profile);
-    DBEdit18 = edit(profile, "DBEdit18");
-    DBEdit18->hide();
-    Edit44 = edit(profile, "Edit44");
-    Edit43 = edit(profile, "Edit43");
-    Edit42 = edit(profile, "Edit42");
-    Edit41 = edit(profile, "Edit41");
-    Edit40 = edit(profile, "Edit40");
-    Edit39 = edit(profile, "Edit39");
-    pf->addRow(QStringLiteral("ชื่อคลินิก"), Edit44);
-    pf->addRow(QStringLiteral("ชื่อคลินิก (อังกฤษ)"), Edit43);
-    pf->addRow(QStringLiteral("ที่อยู่"), Edit42);
-    pf->addRow(QStringLiteral("โทรศัพท์/แฟกซ์"), Edit41);
-    pf->addRow(QStringLiteral("เวลาทำการ"), Edit40);
-    pf->addRow(QStringLiteral("หมายเลขผู้เสียภาษี"), Edit39);
-    Image5 = new QLabel(profile);
-    Image5->setObjectName(QStringLiteral("Image5"));
-    Image5->setFixedSize(120, 90);
-    Image5->setScaledContents(true);
-    Image5->setFrameShape(QFrame::Box);
-    pf->addRow(QStringLiteral("สัญลักษณ์คลินิก"), Image5);
+    buildPracticeTab();
 
     // The general options, each group under its heading.
     // Five groups share the fixed work panel: tight margins keep every control
@@ -201,6 +185,9 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     Query2 = makeQuery(this, "Query2", QStringLiteral("select * from lab"));
     QOther = makeQuery(this, "QOther", QStringLiteral("select * from other"));
     QState = makeQuery(this, "QState", QStringLiteral("select * from state"));
+    QIcd9cm = makeQuery(this, "QIcd9cm", QStringLiteral("select * from icd9"));
+    buildListTabs();
+    buildWebTab();
 
     connect(Button6, &QPushButton::clicked, this, guard(this, [this] { Button6Click(); }));
     connect(Button56, &QPushButton::clicked, this, guard(this, [this] { Button56Click(); }));
@@ -217,6 +204,16 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
         }));
     });
     connect(cbHisPatient1, &QCheckBox::clicked, this, guard(this, [this] { cbHisPatient1Change(); }));
+    // A numbering radio's handler runs whenever it becomes ticked, by the
+    // user or by the log-in.
+    connect(RaIdAuto, &QRadioButton::toggled, this, guard(this, [this](bool on) {
+        if (on)
+            RaIdAutoClick();
+    }));
+    connect(RaIdCustom, &QRadioButton::toggled, this, guard(this, [this](bool on) {
+        if (on)
+            RaIdCustomClick();
+    }));
     connect(RaA4, &QRadioButton::toggled, this, guard(this, [this](bool on) {
         if (on)
             writeItemsFile(itemsFile(programFolder(), QStringLiteral("paper.txt")), QStringLiteral("A4"));
@@ -260,6 +257,13 @@ void TaFormSetting::FormShow()
     // The list opens on the skin in use; a name not in the list stays as text.
     setComboIndex(ComboBox2, ComboBox2->findText(choice, Qt::MatchExactly | Qt::MatchCaseSensitive));
     setComboText(ComboBox2, choice);
+    // The image-capture right can be given only where that program is
+    // installed; showing the box grants nothing.
+    if (QFileInfo::exists(session::imageProgramPath(programFolder())))
+        Ch8->setVisible(true);
+    const QString receiptLogo = itemsFile(programFolder(), QStringLiteral("ComLogo.jpeg"));
+    if (QFileInfo::exists(receiptLogo))
+        previewReceiptLogo(QImage(receiptLogo));
 }
 
 void TaFormSetting::DBEdit18Change()
@@ -291,15 +295,20 @@ void TaFormSetting::Button56Click()
 {
     if (!RaIdAuto->isChecked())
         return;
-    const QString proDir = currentProDir();
-    const QString stored = readItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")));
-    // The stored value is its first line; storing the same value again must
-    // not restart the numbering.
-    if (Edit63->text() == lineAt(stored, 0))
-        return;
-    // Both files hold the value alone, without a line break.
-    writeItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")), Edit63->text());
-    writeItemsFile(itemsFile(proDir, QStringLiteral("t_num.txt")), Edit63->text());
+    settings::saveStartValue(currentProDir(), Edit63->text());
+}
+
+void TaFormSetting::RaIdAutoClick()
+{
+    Edit63->setEnabled(true);
+    Edit63->setFocus();
+    settings::chooseAutomaticNumbering(currentProDir(), Edit63->text());
+}
+
+void TaFormSetting::RaIdCustomClick()
+{
+    Edit63->setEnabled(false);
+    settings::chooseTypedNumbering(currentProDir());
 }
 
 void TaFormSetting::Button69Click()

@@ -3,9 +3,15 @@
 
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
+class QFrame;
+class QImage;
+class QTableView;
+class QToolButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +20,7 @@ class QRadioButton;
 class QTabWidget;
 namespace db { class Query; }
 namespace session { struct LoginSettings; }
+namespace settings { class ListEditor; }
 
 // The settings window: this workstation's and the shared options, the
 // practice profile and the lists the other windows read.
@@ -26,15 +33,60 @@ public:
     QWidget *Panel73 = nullptr;         // work panel
     QTabWidget *PageControl17 = nullptr;
     QWidget *TabSheet31 = nullptr;      // "ข้อมูลทั่วไป"
+    QWidget *TabSheet1 = nullptr;       // "ข้อมูลคลินิก"
+    QWidget *TabSheet32 = nullptr;      // "ข้อมูลแล็บ"
+    QWidget *TabSheet33 = nullptr;      // "ข้อมูลตรวจรักษา"
+    QWidget *TabSheet59 = nullptr;      // "หัตถการและอื่นๆ"
     QWidget *TabSheet34 = nullptr;      // "บุคลากร", the staff tab
+    QWidget *TabSheet35 = nullptr;      // "เว็บไซต์"
+    QWidget *TabSheet39 = nullptr;      // "สำรองข้อมูล"
+    QWidget *TabSheet16 = nullptr;      // "กู้คืนข้อมูล"
+    QWidget *TabSheet57 = nullptr;      // "ระบบเครือข่าย", never shown
     QTabWidget *PageControl12 = nullptr;
     QWidget *TabSheet45 = nullptr;      // "อาการ"
+    QWidget *TabSheet46 = nullptr;      // "ตรวจร่างกาย"
+    QWidget *TabSheet47 = nullptr;      // "รักษา"
+    QWidget *TabSheet48 = nullptr;      // "วินิจฉัยโรค"
 
     // Practice profile (table my), read by every printout.
     QLineEdit *DBEdit18 = nullptr;      // hidden, NAME of the current row
     QLineEdit *Edit44 = nullptr, *Edit43 = nullptr, *Edit42 = nullptr,
               *Edit41 = nullptr, *Edit40 = nullptr, *Edit39 = nullptr;
     QLabel *Image5 = nullptr;           // practice logo
+    QToolButton *SpeedButton108 = nullptr;  // "บันทึก"
+    QToolButton *SpeedButton110 = nullptr;  // "ยกเลิก"
+    QPushButton *Button27 = nullptr;        // "สัญลักษณ์คลินิก"
+    QFrame *pnl = nullptr;                  // frame of the receipt-logo preview
+    QLabel *im = nullptr;                   // receipt-logo preview
+    QToolButton *SpeedButton1 = nullptr;    // "เลือกภาพ"
+
+    // Laboratory price list.
+    QTableView *DBGrid15 = nullptr;
+    QLineEdit *Edit13 = nullptr, *Edit14 = nullptr, *DBEdit24 = nullptr;
+    QToolButton *SpeedButton19 = nullptr, *SpeedButton16 = nullptr, *SpeedButton17 = nullptr,
+                *SpeedButton18 = nullptr, *SpeedButton11 = nullptr;
+    QLabel *Label86 = nullptr;
+    // Procedure price list and the ICD-9 lookup.
+    QTableView *DBGrid64 = nullptr, *DBGrid70 = nullptr;
+    QLineEdit *Edit89 = nullptr, *Memo49 = nullptr, *DBEdit69 = nullptr;
+    QToolButton *SpeedButton193 = nullptr, *SpeedButton194 = nullptr, *SpeedButton195 = nullptr,
+                *SpeedButton196 = nullptr, *SpeedButton197 = nullptr;
+    QLabel *Label296 = nullptr;
+    QPushButton *Button68 = nullptr;
+    // Stock phrases: symptoms, physical examination, treatment, diagnosis.
+    QLineEdit *Edit57 = nullptr, *Edit58 = nullptr, *Edit59 = nullptr, *Edit60 = nullptr;
+    QPushButton *Button33 = nullptr, *Button38 = nullptr, *Button40 = nullptr, *Button43 = nullptr;
+    QPushButton *Button39 = nullptr, *Button42 = nullptr, *Button41 = nullptr, *Button44 = nullptr;
+    QTableView *DBGrid40 = nullptr, *DBGrid42 = nullptr, *DBGrid44 = nullptr, *DBGrid45 = nullptr;
+
+    // Staff tab: the image-capture right, shown when that program is installed.
+    QCheckBox *Ch8 = nullptr;
+
+    // Web tab.
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet2 = nullptr, *TabSheet5 = nullptr;
+    QLineEdit *Edit52 = nullptr, *Edit55 = nullptr;
+    QToolButton *SpeedButton124 = nullptr, *SpeedButton127 = nullptr;
 
     // Options.
     QRadioButton *RaIdAuto = nullptr, *RaIdCustom = nullptr;  // patient numbers
@@ -53,6 +105,15 @@ public:
     db::Query *Query2 = nullptr;        // lab
     db::Query *QOther = nullptr;        // other
     db::Query *QState = nullptr;        // state
+    db::Query *QIcd9cm = nullptr;       // icd9
+
+    settings::ListEditor *labEditor = nullptr;
+    settings::ListEditor *otherEditor = nullptr;
+    std::array<settings::ListEditor *, 4> phraseEditors{};
+
+    // The file dialog (caption, folder, filter -> chosen file, empty when
+    // cancelled); tests stand in for the user.
+    std::function<QString(const QString &, const QString &, const QString &)> chooseFile;
 
     // The label printer for the label reports: the stored name when it is
     // installed, otherwise empty (the reports keep their own printer).
@@ -67,6 +128,17 @@ public:
     void ComboBox2Change();
     void cbHisPatient1Change();
     void DBEdit18Change();
+    void RaIdAutoClick();
+    void RaIdCustomClick();
+    void SpeedButton108Click();
+    void SpeedButton110Click();
+    void Button27Click();
+    void SpeedButton1Click();
+    void Button68Click();
+    void Edit89Change();
+    void DBGrid70DblClick();
+    void SpeedButton124Click();
+    void SpeedButton127Click();
 
     // The settings files read at log-in, put into the controls (the label
     // printer, start value, polling, numbering mode, paper and logo).
@@ -80,6 +152,10 @@ private:
     QString currentSkinChoice() const;
 
     void fillPrinterList();
+    void buildPracticeTab();
+    void buildListTabs();
+    void buildWebTab();
+    void previewReceiptLogo(const QImage &picture);
 
     QString m_labelPrinter;
 };
