@@ -68,7 +68,13 @@ QTableView *namedGrid(QWidget *parent, const char *name, db::Query *query,
     auto *model = new db::QueryModel(query, grid);
     model->setColumns(columns);
     db::linkView(grid, model);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the width; a price column keeps to its figures.
+    grid->horizontalHeader()->setStretchLastSection(columns.size() == 1);
+    if (columns.size() > 1) {
+        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+        grid->horizontalHeader()->resizeSection(1, 110);
+    }
     grid->verticalHeader()->hide();
     return grid;
 }
