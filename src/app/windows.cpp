@@ -115,6 +115,11 @@ void createModuleWindows()
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 
+    aFormLogin->claimLinks.practice = [] {
+        return claimfile::Practice{aFormSetting->Edit44->text(), aFormSetting->Edit41->text(),
+                                   aFormSetting->Edit42->text()};
+    };
+
     DoctorWindowLinks &doctor = aFormDoctor->links;
     doctor.fullName = [] { return currentSession().fullName; };
     doctor.eyeVariant = eyeVariant;

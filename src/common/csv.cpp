@@ -48,12 +48,19 @@ SavePathHook setSavePathHook(SavePathHook hook)
 
 QString askExportPath(QWidget *parent, const QString &proposedName)
 {
+    return askExportPath(parent, proposedName, QStringLiteral("บันทึกเป็นเท็กซ์ไฟล์"),
+                         QStringLiteral("CSV File (Comma dilimited) (*.csv)"));
+}
+
+QString askExportPath(QWidget *parent, const QString &proposedName, const QString &caption,
+                      const QString &filter)
+{
     if (savePathHook())
         return savePathHook()(parent, proposedName);
-    QFileDialog dlg(parent, QStringLiteral("บันทึกเป็นเท็กซ์ไฟล์"));
+    QFileDialog dlg(parent, caption);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(QStringLiteral("CSV File (Comma dilimited) (*.csv)"));
+    dlg.setNameFilter(filter);
     dlg.setDefaultSuffix(QStringLiteral("csv"));   // a bare name gets ".csv"; others keep theirs
     dlg.selectFile(proposedName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())

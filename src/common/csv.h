@@ -31,6 +31,10 @@ void writeExportFile(const QString &path, const QByteArray &bytes);
 using SavePathHook = std::function<QString(QWidget *parent, const QString &proposedName)>;
 SavePathHook setSavePathHook(SavePathHook hook);
 QString askExportPath(QWidget *parent, const QString &proposedName);
+// The same dialog with a caption and a filter of its own (Qt's form,
+// "CSV (Comma delimited) (*.csv)"); a bare name still gets ".csv".
+QString askExportPath(QWidget *parent, const QString &proposedName, const QString &caption,
+                      const QString &filter);
 
 // A list file written line by line as the rows come, so that a long list
 // never sits whole in memory: every line is quoted field by field, encoded

@@ -3,6 +3,7 @@
 #include "app/formbuild.h"
 #include "common/thaidateedit.h"
 #include "db/query.h"
+#include "income/incomeexports.h"
 #include "income/incomeprints.h"
 #include "income/takingsgrid.h"
 #include "platform/handler.h"
@@ -56,6 +57,15 @@ QDateEdit *picker(QWidget *parent, const char *name, const QString &accessibleNa
     d->setCalendarPopup(true);
     d->setAccessibleName(accessibleName);
     d->setMinimumWidth(120);
+    return d;
+}
+
+QDateEdit *exportPicker(QWidget *parent, const char *name, const QString &accessibleName)
+{
+    auto *d = new incomeexports::ExportDatePicker(QDate::currentDate(), parent);
+    d->setObjectName(QLatin1String(name));
+    d->setAccessibleName(accessibleName);
+    d->setMinimumWidth(190);
     return d;
 }
 
@@ -415,8 +425,8 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
     auto rangeBox = [&](QGroupBox *gb, const char *s, const char *e, const char *button, QDateEdit *&start,
                         QDateEdit *&end, QToolButton *&b) {
         auto *h = new QGridLayout(gb);
-        start = picker(gb, s, QStringLiteral("เลือกช่วงเวลา"));
-        end = picker(gb, e, QStringLiteral("ถึง"));
+        start = exportPicker(gb, s, QStringLiteral("เลือกช่วงเวลา"));
+        end = exportPicker(gb, e, QStringLiteral("ถึง"));
         b = exportButton(gb, button);
         h->addWidget(new QLabel(QStringLiteral("เลือกช่วงเวลา :"), gb), 0, 0);
         h->addWidget(start, 0, 1);
@@ -456,6 +466,7 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
     connect(SpeedButton5, &QToolButton::clicked, this, guard(this, [this] { SpeedButton5Click(); }));
     connect(SpeedButton6, &QToolButton::clicked, this, guard(this, [this] { SpeedButton6Click(); }));
     connect(SpeedButton7, &QToolButton::clicked, this, guard(this, [this] { SpeedButton7Click(); }));
+    wireExports();
     connect(PageControl18, &QTabWidget::currentChanged, this, guard(this, [this] {
                 if (isVisible())
                     currentTabShow();

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/modulewindow.h"
+#include "income/claimfile.h"
 #include "income/takings.h"
 
 #include <QDate>
@@ -168,10 +169,22 @@ public:
     // The show handler of the tab in front.
     void currentTabShow();
 
+    // Social-security hand-over and the CSV exports (formloginexports.cpp).
+    ClaimLinks claimLinks;
+    void btnPrintFormClick();    // the selected visit to the claim program
+    void SpeedButton8Click();    // the summary program
+    void btnExport4Click();      // stock now
+    void btnExport1Click();      // dispensed per drug
+    void btnExport2Click();      // procedures
+    void btnExport3Click();      // laboratory tests
+    void btnExport5Click();      // itemised dispensing
+    void btnExport6Click();      // examinations
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void wireExports();
     void schemeSearch(int credit, db::Query *q, takings::Statement &last, QRadioButton *const options[5],
                       QDateEdit *from, QDateEdit *to, QDateEdit *month);
 };
