@@ -18,6 +18,9 @@ namespace incomeexports {
 
 namespace {
 
+// The dated statements read the visits of the period first and reach the
+// lines by the visit's key (STRAIGHT_JOIN: left to itself the server may scan
+// every patient first). Rows come by date, then as they were entered.
 const QString kLow = QStringLiteral(":low");
 const QString kHigh = QStringLiteral(":high");
 
@@ -58,11 +61,11 @@ Plan orderLines(int type, const QString &prefix, const QString &titleWords, cons
     p.headings = {QStringLiteral("วันที่สั่งทำรายการ"), itemHeading, QStringLiteral("ราคา"),
                   QStringLiteral("รหัสคนไข้"), QStringLiteral("ชื่อคนไข้")};
     p.sql = QStringLiteral(
-        "SELECT sell.TYPE AS type, sell.NAME AS name, sell.PRICETOTAL AS pricetotal,"
+        "SELECT STRAIGHT_JOIN sell.TYPE AS type, sell.NAME AS name, sell.PRICETOTAL AS pricetotal,"
         " treat.TREATDATE AS treatdate, patience.NUMBER AS number, patience.NAMET AS namet,"
         " patience.NAMEF AS namef, patience.NAMEL AS namel"
-        " FROM patience INNER JOIN treat ON patience.NUMBER = treat.NUMBER"
-        " INNER JOIN sell ON treat.TREATID = sell.TREATID"
+        " FROM treat INNER JOIN sell ON treat.TREATID = sell.TREATID"
+        " INNER JOIN patience ON patience.NUMBER = treat.NUMBER"
         " WHERE sell.TYPE = :type AND treat.TREATDATE BETWEEN :low AND :high"
         " ORDER BY treat.TREATDATE, sell.SELLID");
     p.params = rangeParams(range);
@@ -147,7 +150,7 @@ Plan dispensedPerDrug(const DateRange &range)
     p.sql = QStringLiteral(
         "SELECT g.code, drug.NAMETRADE AS nametrade, drug.NAMECHEM AS namechem, g.TQR"
         " FROM (SELECT sell.CODE AS code, SUM(sell.QUANTITY) AS TQR"
-        " FROM sell INNER JOIN treat ON sell.TREATID = treat.TREATID"
+        " FROM treat STRAIGHT_JOIN sell ON sell.TREATID = treat.TREATID"
         " WHERE sell.CODE <> '' AND treat.TREATDATE BETWEEN :low AND :high"
         " GROUP BY sell.CODE) AS g"
         " INNER JOIN drug ON drug.I = (SELECT MIN(d.I) FROM drug d WHERE d.CODE = g.code)"
@@ -181,7 +184,7 @@ Plan itemisedDispensing(const DateRange &range)
                   QStringLiteral("รวมราคาขาย"), QStringLiteral("ราคาซื้อต่อหน่วย"), QStringLiteral("รวมต้นทุน"),
                   QStringLiteral("รวมกำไร"), QStringLiteral("รหัสคนไข้ที่รับยา"), QStringLiteral("ชื่อคนไข้ที่รับยา")};
     p.sql = QStringLiteral(
-                "SELECT treat.TREATDATE AS treatdate, drug.CODE AS code, drug.NAMETRADE AS nametrade,"
+                "SELECT STRAIGHT_JOIN treat.TREATDATE AS treatdate, drug.CODE AS code, drug.NAMETRADE AS nametrade,"
                 " drug.NAMECHEM AS namechem, sell.QUANTITY AS quantity, sell.PRICE AS price,"
                 " sell.PRICETOTAL AS pricetotal, sell.PRICEBUY AS pricebuy,"
                 " sell.QUANTITY * sell.PRICEBUY AS total_capacity,"
@@ -212,7 +215,7 @@ Plan examinations(const DateRange &range)
                   QStringLiteral("ค่ายา"), QStringLiteral("ค่าแล็บ"), QStringLiteral("ค่าหัตถการ"),
                   QStringLiteral("ค่า DF"), QStringLiteral("ส่วนลด"), QStringLiteral("รวมสุทธิ")};
     p.sql = QStringLiteral(
-        "SELECT `treat`.`TREATDATE` AS treatdate, `treat`.`DOCTORNAME` AS doctorname, `treat`.`NAMET` AS namet,"
+        "SELECT STRAIGHT_JOIN `treat`.`TREATDATE` AS treatdate, `treat`.`DOCTORNAME` AS doctorname, `treat`.`NAMET` AS namet,"
         " `treat`.`NAMEF` AS namef, `treat`.`NAMEL` AS namel, `sell_person`.`COSTDRUG` AS costdrug,"
         " `sell_person`.`COSTLAB` AS costlab, `sell_person`.`COSTOTHER` AS costother,"
         " `sell_person`.`COSTDF` AS costdf, `sell_person`.`DISCOUNT` AS discount, `sell_person`.`NET` AS net"
