@@ -65,7 +65,7 @@ QDateEdit *exportPicker(QWidget *parent, const char *name, const QString &access
     auto *d = new incomeexports::ExportDatePicker(QDate::currentDate(), parent);
     d->setObjectName(QLatin1String(name));
     d->setAccessibleName(accessibleName);
-    d->setMinimumWidth(190);
+    d->setMinimumWidth(230);
     return d;
 }
 
@@ -418,9 +418,11 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
         cbBJType->setObjectName(QStringLiteral("cbBJType"));
         cbBJType->addItems({QStringLiteral("ทั้งหมด"), QStringLiteral("วัตถุออกฤทธิ์"), QStringLiteral("วัตถุไม่ออกฤทธิ์")});
         btnExport4 = exportButton(gb5, "btnExport4");
+        cbBJType->setMinimumWidth(230);
         h->addWidget(Label12);
-        h->addWidget(cbBJType, 1);
+        h->addWidget(cbBJType);
         h->addWidget(btnExport4);
+        h->addStretch();
     }
     auto rangeBox = [&](QGroupBox *gb, const char *s, const char *e, const char *button, QDateEdit *&start,
                         QDateEdit *&end, QToolButton *&b) {
@@ -433,20 +435,20 @@ TaFormLogin::TaFormLogin(QWidget *parent) : ModuleWindow(parent)
         h->addWidget(new QLabel(QStringLiteral("ถึง"), gb), 0, 2);
         h->addWidget(end, 0, 3);
         h->addWidget(b, 0, 4);
-        h->setColumnStretch(1, 1);
-        h->setColumnStretch(3, 1);
+        h->setColumnStretch(5, 1);
     };
     gb1 = group("gb1", QStringLiteral("นำออกข้อมูลการจ่ายยาให้คนไข้(สรุปรายการโดยรวม)"), 1, 0);
     rangeBox(gb1, "dtpS1", "dtpE1", "btnExport1", dtpS1, dtpE1, btnExport1);
-    gb3 = group("gb3", QStringLiteral("นำออกข้อมูลการสั่งหัตถการ"), 2, 0);
+    gb3 = group("gb3", QStringLiteral("นำออกข้อมูลการสั่งหัตถการ"), 3, 0);
     rangeBox(gb3, "dtpS2", "dtpE2", "btnExport2", dtpS2, dtpE2, btnExport2);
-    gb4 = group("gb4", QStringLiteral("นำออกข้อมูลการสั่งแล็บ"), 0, 1);
+    gb4 = group("gb4", QStringLiteral("นำออกข้อมูลการสั่งแล็บ"), 4, 0);
     rangeBox(gb4, "dtpS3", "dtpE3", "btnExport3", dtpS3, dtpE3, btnExport3);
-    gb2 = group("gb2", QStringLiteral("นำออกข้อมูลการจ่ายยาให้คนไข้(แจกแจงรายละเอียดทั้งหมด)"), 1, 1);
+    gb2 = group("gb2", QStringLiteral("นำออกข้อมูลการจ่ายยาให้คนไข้(แจกแจงรายละเอียดทั้งหมด)"), 2, 0);
     rangeBox(gb2, "dtpS5", "dtpE5", "btnExport5", dtpS5, dtpE5, btnExport5);
-    gb6 = group("gb6", QStringLiteral("นำออกข้อมูลการรับตรวจไข้ของแพทย์ทุกท่าน"), 2, 1);
+    gb6 = group("gb6", QStringLiteral("นำออกข้อมูลการรับตรวจไข้ของแพทย์ทุกท่าน"), 5, 0);
     rangeBox(gb6, "dtpS6", "dtpE6", "btnExport6", dtpS6, dtpE6, btnExport6);
-    exports->setRowStretch(3, 1);
+    // One box a row: two whole date texts and the button fit side by side.
+    exports->setRowStretch(6, 1);
 
     // Searches, tab shows and navigation.
     connect(SpeedButton35, &QToolButton::clicked, this, guard(this, [this] { SpeedButton35Click(); }));
