@@ -112,6 +112,7 @@ void createModuleWindows()
     };
     income.paper = links.paper;
     income.printerSetup = [](QWidget *owner) { aForm0->showPrinterSetup(owner); };
+    aFormDrugstore->links.proDir = [] { return currentProDir(); };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 

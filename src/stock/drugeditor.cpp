@@ -13,6 +13,17 @@ void DrugEditor::show(qint64 id)
     }
     m_id = id;
     m_form = m_loaded = formFromRow(*row);
+    // No stock recorded reads as none, as the stock reread shows it.
+    if (m_form.num.isEmpty())
+        m_form.num = m_loaded.num = QStringLiteral("0");
+}
+
+void DrugEditor::follow(qint64 id)
+{
+    const Mode mode = m_mode;
+    show(id);
+    if (m_id > 0)
+        m_mode = mode;
 }
 
 void DrugEditor::startNew()

@@ -16,6 +16,9 @@ public:
 
     // Shows the drug with this I (nothing when it is gone). Back to Showing.
     void show(qint64 id);
+    // Shows the drug with this I and stays in the present mode, as the list
+    // does when the editor follows it: a save then acts on the drug shown.
+    void follow(qint64 id);
     // An empty editor for a new drug.
     void startNew();
     // Edits the drug shown; false when none is shown.

@@ -1,0 +1,538 @@
+#include "common/itemsfile.h"
+#include "platform/messages.h"
+#include "stock/formdrugstore.h"
+#include "support/testdb.h"
+#include "support/thaitext.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace stock;
+
+namespace {
+
+// Today for every list step of these tests.
+const QDate kToday(2026, 12, 9);
+
+} // namespace
+
+// The drug-stock window driven as the dispensary uses it: the editor's
+// new / edit / save / save-as-new / cancel / receive, the five list tabs with
+// their search, sort, arrow keys, navigation, double-click and delete, and a
+// second desk dispensing from the same drugs meanwhile.
+class TestFormDrugstore : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<db::Connection> desk2;
+    std::unique_ptr<TaFormDrugstore> w;
+    std::unique_ptr<MessageSpy> spy;
+    QTemporaryDir proDir;
+
+    db::Connection &conn() { return tdb->conn(); }
+
+    qint64 seed(const QString &code, const QString &generic, const QString &trade, const QVariant &num,
+                const QVariant &numMin, const QVariant &exp = {}, const QString &bj = QStringLiteral("0"))
+    {
+        return conn()
+            .exec(QStringLiteral("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICEBUY, PRICE, NUM, NUMMIN, "
+                                 "EXP, BJ) values (:c, :g, :t, 'เม็ด', 1, 2, :n, :m, :e, :b)"),
+                  {{":c", code}, {":g", generic}, {":t", trade}, {":n", num}, {":m", numMin},
+                   {":e", exp.isValid() ? exp : QVariant(QMetaType(QMetaType::QDate))}, {":b", bj}})
+            .lastInsertId;
+    }
+
+    // The fixture: five drugs, each in its own lists.
+    void seedAll()
+    {
+        const QVariant none(QMetaType(QMetaType::LongLong));
+        seed("A001", "Paracetamol", "Tylenol", 100, 50);                                  // all only
+        seed("A002", "amoxicillin", "Amoxil", 10, 20, kToday.addDays(30));                // to order, near
+        seed("B003", "Amlodipine", "Norvasc", 5, 5, kToday.addDays(-1));                   // expired
+        seed("C004", "Diazepam", "Valium", 0, none, {}, "1");                              // psychotropic
+        seed("D005", QStringLiteral("ยาแก้ไอน้ำดำ"), "Thai cough", 30, 40, {}, "x");        // to order
+    }
+
+    void openWindow()
+    {
+        w = std::make_unique<TaFormDrugstore>(conn());
+        w->links.proDir = [this] { return proDir.path(); };
+        w->today = [] { return kToday; };
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    QWidget *box(const QString &name)
+    {
+        QWidget *b = w->findChild<QWidget *>(name);
+        if (!b)
+            qFatal("no box %s", qPrintable(name));
+        return b;
+    }
+
+    QString text(const QString &name)
+    {
+        QWidget *b = box(name);
+        if (auto *e = qobject_cast<QLineEdit *>(b)) return e->text();
+        if (auto *c = qobject_cast<QComboBox *>(b)) return c->currentText();
+        if (auto *m = qobject_cast<QPlainTextEdit *>(b)) return m->toPlainText();
+        if (auto *l = qobject_cast<QLabel *>(b)) return l->text();
+        if (auto *t = qobject_cast<QAbstractButton *>(b)) return t->text();
+        return QString();
+    }
+
+    void setBox(const QString &name, const QString &value)
+    {
+        QWidget *b = box(name);
+        if (auto *e = qobject_cast<QLineEdit *>(b)) {
+            e->setFocus();
+            e->selectAll();
+            if (value.isEmpty())
+                QTest::keyClick(e, Qt::Key_Delete);
+            else
+                typeText(e, value);
+        } else if (auto *c = qobject_cast<QComboBox *>(b)) {
+            c->setEditText(value);
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(b)) {
+            m->setPlainText(value);
+        }
+    }
+
+    QString codes()
+    {
+        QStringList out;
+        for (int r = 0; r < w->Query1->recordCount(); ++r)
+            out << w->Query1->fieldAt(r, "CODE").asString();
+        return out.join(',');
+    }
+
+    QString current() { return w->Query1->recNo() < 0 ? QString() : w->Query1->field("CODE").asString(); }
+
+    QString stored(const QString &code, const QString &column)
+    {
+        const QVariant v = conn().scalar(QStringLiteral("select %1 from drug where CODE = :c").arg(column),
+                                         {{":c", code}});
+        return v.isNull() ? QStringLiteral("NULL") : v.toString();
+    }
+
+    // One step of the user, or of the second desk.
+    void run(const QString &command)
+    {
+        const QStringList p = command.split(' ');
+        const QString verb = p[0];
+        const QString arg = command.section(' ', 1);
+        const int tab = p.size() > 1 ? p[1].toInt() : 0;
+        if (verb == "new") {
+            w->SpeedButton34->click();
+        } else if (verb == "small-new") {
+            w->SpeedButton38->click();
+        } else if (verb == "edit") {
+            w->Button4->click();
+        } else if (verb == "save") {
+            w->SpPosta->click();
+        } else if (verb == "save-as") {
+            spy->setAnswer(p.value(1) != "cancel");
+            w->SpeedButton2->click();
+            spy->setAnswer(true);
+        } else if (verb == "cancel") {
+            w->SpCancela->click();
+        } else if (verb == "set") {
+            setBox(p[1], command.section(' ', 2));
+        } else if (verb == "pick") {   // a date picked in D01 or D02
+            auto *d = w->findChild<QDateEdit *>(p[1]);
+            d->setDate(QDate::fromString(p[2], Qt::ISODate));
+        } else if (verb == "clear-date") {
+            QTest::keyClick(box(p[1]), Qt::Key_Delete);
+        } else if (verb == "tick") {
+            QTest::mouseClick(w->Panel2, Qt::LeftButton);
+        } else if (verb == "receive") {
+            setBox("In1a", command.section(' ', 1));
+            w->SpeedButton1->click();
+        } else if (verb == "tab") {
+            w->PageControl9->setCurrentIndex(tab);
+        } else if (verb == "sort") {   // sort <tab> <0 code | 1 generic | 2 trade>
+            w->tabs[tab].sortButton->click();
+            QVERIFY(w->tabs[tab].sortPanel->isVisible());
+            w->tabs[tab].choices[p[2].toInt()]->click();
+            QVERIFY(!w->tabs[tab].sortPanel->isVisible());
+        } else if (verb == "find") {   // find <tab> <text>: typed letter by letter
+            QLineEdit *e = w->tabs[tab].search;
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+            typeText(e, command.section(QLatin1Char(' '), 2));
+        } else if (verb == "type") {   // type <tab> <text>: more letters
+            typeText(w->tabs[tab].search, command.section(QLatin1Char(' '), 2));
+        } else if (verb == "down" || verb == "up") {
+            w->tabs[tab].search->setFocus();
+            QTest::keyClick(w->tabs[tab].search, verb == "down" ? Qt::Key_Down : Qt::Key_Up);
+        } else if (verb == "nav") {
+            w->tabs[tab].nav[p[2].toInt()]->click();
+        } else if (verb == "dbl") {
+            QTableView *g = w->tabs[tab].grid;
+            const QRect r = g->visualRect(g->model()->index(w->Query1->recNo(), 0));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        } else if (verb == "delete") {
+            spy->setAnswer(p.value(1) != "no");
+            w->Sp35->click();
+            spy->setAnswer(true);
+        } else if (verb == "dispense") {   // the doctor's desk: dispense <code> <n>
+            desk2->exec("update drug set NUM = NUM - :n where CODE = :c and NUM >= :n",
+                        {{":n", p[2].toLongLong()}, {":c", p[1]}});
+        } else if (verb == "activate") {
+            w->FormActivate();
+        } else if (verb == "reshow") {
+            w->hide();
+            w->show();
+        } else {
+            QFAIL(qPrintable("unknown command " + command));
+        }
+    }
+
+    QString check(const QString &what)
+    {
+        const QStringList p = what.split(' ');
+        if (p[0] == "list") return codes();
+        if (p[0] == "row") return current();
+        if (p[0] == "title") return w->tabs[p[1].toInt()].title->text();
+        if (p[0] == "msg") return spy->texts().join('|');
+        if (p[0] == "db") return stored(p[1], p[2]);
+        if (p[0] == "count") return conn().scalar("select count(*) from drug").toString();
+        if (p[0] == "saving") return w->SpPosta->isEnabled() ? "on" : "off";
+        if (p[0] == "CB09on") return w->CB09->isEnabled() ? "on" : "off";
+        if (p[0] == "tick") return w->ImCh1a->isHidden() ? "off" : "on";
+        if (p[0] == "Dtest") return w->Dtest->text();
+        if (p[0] == "selected") {
+            QLineEdit *e = w->findChild<QLineEdit *>(p[1]);
+            return e->selectedText();
+        }
+        return text(p[0]);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        desk2 = tdb->newConnection();
+        // The pick lists of the installation, under the shared folder.
+        QDir(proDir.path()).mkpath("Items");
+        for (const QString &n : pickListFileNames())
+            QVERIFY(QFile::copy(TestDatabase::sourcePath("install/Items/" + n), proDir.filePath("Items/" + n)));
+    }
+    void cleanupTestCase()
+    {
+        w.reset();
+        desk2.reset();
+        tdb.reset();
+    }
+    void init()
+    {
+        conn().exec(QStringLiteral("delete from drug"));
+        seedAll();
+        spy = std::make_unique<MessageSpy>(true);
+        openWindow();
+    }
+    void cleanup()
+    {
+        w.reset();
+        spy.reset();
+    }
+
+    // Each row: the user's steps, then what the window and the table show.
+    void sequences_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expect");   // "<check>=<value>"
+
+        QTest::newRow("start: all drugs in storage order, the first in the editor")
+            << QStringList{}
+            << QStringList{"list=A001,A002,B003,C004,D005", "row=A001", "Ed01=A001", "LaCode=A001",
+                           "title 0=ยาทั้งหมด 5 รายการ", "CB09=100", "saving=off", "CB09on=off",
+                           "Edit3=", "La01=เม็ด"};
+        QTest::newRow("new drug in Thai with only an expiry date")
+            << QStringList{"new", "set Ed01 N100", "set Ed02 พาราเซตามอล", "set Ed03 ไทลินอล 'พิเศษ'",
+                           "set CB06 1.25", "set CB07 3", "set CB08 เม็ด", "set CB09 500", "set CB10 100",
+                           "pick D02 2027-06-30", "save"}
+            << QStringList{"msg=", "db N100 NAMETRADE=พาราเซตามอล", "db N100 NAMECHEM=ไทลินอล 'พิเศษ'",
+                           "db N100 EXP=2027-06-30", "db N100 BJCODE=NULL", "db N100 NUM=500",
+                           "db N100 PRICEBUY=1.25", "db N100 BJ=0", "row=N100", "Ed01=N100",
+                           "Edit3=30 มิถุนายน 2570", "Edit1=", "saving=off", "title 0=ยาทั้งหมด 6 รายการ"};
+        QTest::newRow("new drug with only a manufacturing date")
+            << QStringList{"new", "set Ed01 N101", "set Ed02 g", "set Ed03 t", "set CB06 1", "set CB07 2",
+                           "set CB08 ขวด", "set CB09 0", "pick D01 2026-01-15", "tick", "save"}
+            << QStringList{"db N101 EXP=NULL", "db N101 BJCODE=2026-01-15", "db N101 BJ=1", "db N101 NUMMIN=NULL"};
+        QTest::newRow("new drug with neither date, a picked date cleared")
+            << QStringList{"new", "set Ed01 N102", "set Ed02 g", "set Ed03 t", "set CB06 1", "set CB07 2",
+                           "set CB08 ขวด", "set CB09 1", "pick D02 2027-01-01", "clear-date Edit3", "save"}
+            << QStringList{"db N102 EXP=NULL", "db N102 BJCODE=NULL"};
+        QTest::newRow("a missing selling price: message, nothing written, save stays enabled")
+            << QStringList{"new", "set Ed01 N103", "set Ed02 g", "set Ed03 t", "set CB06 1", "set CB08 ขวด",
+                           "set CB09 1", "save"}
+            << QStringList{"msg=" + kRequiredMessage, "count=5", "saving=on", "Dtest=1"};
+        QTest::newRow("a price that is no number: nothing written")
+            << QStringList{"new", "set Ed01 N104", "set Ed02 g", "set Ed03 t", "set CB06 1", "set CB07 สิบ",
+                           "set CB08 ขวด", "set CB09 1", "save"}
+            << QStringList{"msg=ราคาขายต่อหน่วย: กรุณาใส่ค่าที่เป็นตัวเลข", "count=5", "saving=on"};
+        QTest::newRow("save as new with every box empty starts at no stock")
+            << QStringList{"new", "save-as"}
+            << QStringList{"count=6", "db  NUM=0", "db  PRICE=NULL", "db  EXP=NULL", "db  NAMETRADE=",
+                           "Ed01=", "CB09=0", "saving=on", "Dtest=1"};
+        QTest::newRow("save as new from a shown drug copies all but its stock")
+            << QStringList{"set Ed01 A001X", "save-as"}
+            << QStringList{"count=6", "db A001X NUM=0", "db A001X NAMECHEM=Tylenol", "db A001 NUM=100",
+                           "row=A001X", "Ed01=A001X", "saving=off"};
+        QTest::newRow("save as new cancelled writes nothing")
+            << QStringList{"set Ed01 A001X", "save-as cancel"} << QStringList{"count=5", "Ed01=A001X"};
+        QTest::newRow("receiving: 100 + 12, - 5, empty, below zero, a fraction")
+            << QStringList{"receive 12", "receive -5", "receive ", "receive -200", "receive 1.5"}
+            << QStringList{"db A001 NUM=107", "CB09=107", "In1a=1.5",
+                           "msg=จำนวนยาที่มีในสต๊อกยามีไม่พอ|จำนวนยาที่เพิ่ม: กรุณาใส่ค่าที่เป็นตัวเลข"};
+        QTest::newRow("edit and save acts on the drug shown, not the moved list row")
+            << QStringList{"edit", "set Ed02 Paracetamol 500", "nav 0 3", "save"}
+            << QStringList{"db A001 NAMETRADE=Paracetamol 500", "db D005 NAMETRADE=ยาแก้ไอน้ำดำ",
+                           "row=A001", "saving=off", "CB09on=off"};
+        QTest::newRow("receiving goes to the drug shown after the list moved")
+            << QStringList{"nav 0 2", "receive 3"}
+            << QStringList{"db A001 NUM=103", "db A002 NUM=10", "row=A001"};
+        QTest::newRow("cancel shows the stored drug again")
+            << QStringList{"edit", "set Ed03 typed", "cancel"}
+            << QStringList{"Ed03=Tylenol", "saving=off", "db A001 NAMECHEM=Tylenol"};
+        QTest::newRow("a flag that is neither 1 nor 0 shows no tick and saves 0")
+            << QStringList{"nav 0 3", "dbl 0", "edit", "set Ed06 คุณสมชาย", "save"}
+            << QStringList{"Ed01=D005", "tick=off", "db D005 BJ=0", "db D005 DEALERCONN=คุณสมชาย"};
+        QTest::newRow("text the Thai code page cannot hold is refused")
+            << QStringList{"edit", "set Ed03 Tylenol €", "save"}
+            << QStringList{"db A001 NAMECHEM=Tylenol", "saving=on"};
+        QTest::newRow("the width of a box")
+            << QStringList{"edit", "set Ed01 123456789012345678901234", "save"}
+            << QStringList{"Ed01=12345678901234567890", "db 12345678901234567890 NAMETRADE=Paracetamol"};
+        QTest::newRow("search by code, prefix, the editor follows")
+            << QStringList{"find 0 B", "type 0 0"}
+            << QStringList{"row=B003", "Ed01=B003", "Ed02=Amlodipine"};
+        QTest::newRow("search respects case")
+            << QStringList{"sort 0 1", "find 0 D", "type 0 IAZ"} << QStringList{"row=C004", "Ed01=C004"};
+        QTest::newRow("search by generic name after the generic sort")
+            << QStringList{"sort 0 1", "find 0 am"}
+            << QStringList{"SpeedButton25=เรียงตาม/ค้นหาจาก ชื่อสามัญทางยา", "row=A002", "Ed01=A002",
+                           "list=B003,A002,C004,A001,D005"};
+        QTest::newRow("search with no match stays put")
+            << QStringList{"sort 0 1", "find 0 Am", "type 0 x"}
+            << QStringList{"row=B003", "Ed01=B003"};
+        QTest::newRow("sorted by trade name and searched by it")
+            << QStringList{"sort 0 2", "find 0 T"}
+            << QStringList{"list=A002,B003,D005,A001,C004", "row=D005", "Ed01=D005"};
+        QTest::newRow("Down in another tab's box moves the list, the editor stays")
+            << QStringList{"find 0 A", "tab 3", "tab 0", "down 2", "down 2"}
+            << QStringList{"row=D005", "Ed01=A001", "selected EdFinda=A"};
+        QTest::newRow("Up in the search box moves back")
+            << QStringList{"nav 0 3", "up 0"} << QStringList{"row=C004", "Ed01=A001"};
+        QTest::newRow("to order: show form, then the sort's prefix form")
+            << QStringList{"tab 1"}
+            << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด  2  รายการ", "Ed01=A001"};
+        QTest::newRow("to order sorted by generic name")
+            << QStringList{"tab 1", "sort 1 1"}
+            << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด 2 รายการ",
+                           "SpeedButton48=เรียงตาม/ค้นหาจาก ชื่อสามัญทางยา"};
+        QTest::newRow("near expiry, expired and psychotropic lists")
+            << QStringList{"tab 2"} << QStringList{"list=A002", "title 2=ยาทั้งหมด  1  รายการ"};
+        QTest::newRow("expired")
+            << QStringList{"tab 3", "sort 3 2"} << QStringList{"list=B003", "title 3=ยาทั้งหมด  1  รายการ"};
+        QTest::newRow("psychotropic")
+            << QStringList{"tab 4"} << QStringList{"list=C004"};
+        QTest::newRow("another tab's search leaves the editor until the double-click")
+            << QStringList{"tab 1", "find 1 D", "dbl 1"}
+            << QStringList{"row=D005", "Ed01=D005", "CB09=30", "CB09on=off"};
+        QTest::newRow("a tab keeps its filter and sort after an editor write")
+            << QStringList{"tab 1", "sort 1 2", "dbl 1", "receive 1"}
+            << QStringList{"list=A002,D005", "row=A002", "db A002 NUM=11", "title 1=ยาทั้งหมด 2 รายการ"};
+        QTest::newRow("stock raised over the reorder level leaves the to-order list")
+            << QStringList{"tab 1", "dbl 1", "receive 10"}
+            << QStringList{"list=D005", "row=D005", "Ed01=A002", "CB09=20"};
+        QTest::newRow("a new drug saved on the expired tab keeps that tab's filter")
+            << QStringList{"tab 3", "new", "set Ed01 N200", "set Ed02 g", "set Ed03 t", "set CB06 1",
+                           "set CB07 2", "set CB08 ขวด", "set CB09 1", "pick D02 2026-12-01", "save"}
+            << QStringList{"list=B003,N200", "row=N200", "title 3=ยาทั้งหมด  2  รายการ"};
+        QTest::newRow("delete asks naming the drug, then the list and its count follow")
+            << QStringList{"nav 0 2", "delete"}
+            << QStringList{"msg=ท่านต้องการลบข้อมูล ใช่หรือไม่?\nA002 amoxicillin", "count=4",
+                           "list=A001,B003,C004,D005", "row=B003", "title 0=ยาทั้งหมด 4 รายการ", "Ed01=A001"};
+        QTest::newRow("delete answered No changes nothing")
+            << QStringList{"delete no"} << QStringList{"count=5", "row=A001"};
+        QTest::newRow("deleting the drug shown lets the editor go")
+            << QStringList{"delete"} << QStringList{"row=A002", "Ed01=A002", "count=4"};
+        QTest::newRow("an insert after deletes relocates on its own row")
+            << QStringList{"nav 0 3", "delete", "nav 0 3", "delete", "new", "set Ed01 Z9", "set Ed02 g",
+                           "set Ed03 t", "set CB06 1", "set CB07 2", "set CB08 ขวด", "set CB09 1", "save"}
+            << QStringList{"list=A001,A002,B003,Z9", "row=Z9", "Ed01=Z9", "title 0=ยาทั้งหมด 4 รายการ"};
+        QTest::newRow("the small add button starts a new drug")
+            << QStringList{"small-new"} << QStringList{"Dtest=1", "Ed01=", "CB09on=on", "saving=on", "La01="};
+    }
+    void sequences()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expect);
+        for (const QString &s : steps) {
+            run(s);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (const QString &e : expect) {
+            const QString what = e.section('=', 0, 0);
+            QCOMPARE(check(what), e.section('=', 1));
+        }
+    }
+
+    // The editor saves a name while another desk dispenses: the stock ends
+    // exact, and the window shows it when it comes back.
+    void editWhileAnotherDeskDispenses()
+    {
+        run("receive 12");
+        QCOMPARE(check("db A001 NUM"), QStringLiteral("112"));
+        run("edit");
+        run("set Ed02 Paracetamol 325");
+        run("dispense A001 10");
+        run("save");
+        QCOMPARE(check("db A001 NUM"), QStringLiteral("102"));
+        QCOMPARE(check("db A001 NAMETRADE"), QStringLiteral("Paracetamol 325"));
+        QCOMPARE(check("CB09"), QStringLiteral("102"));
+        run("dispense A001 2");
+        run("activate");
+        QCOMPARE(check("CB09"), QStringLiteral("100"));
+        // Lowered under its reorder level elsewhere: the to-order tab lists it.
+        run("dispense A001 60");
+        run("tab 1");
+        QCOMPARE(check("list"), QStringLiteral("A001,A002,D005"));
+    }
+
+    // Both lists the second desk changes show on the next show step.
+    void anotherDeskAddsADrug()
+    {
+        desk2->exec("insert into drug (CODE, NAMETRADE, NAMECHEM, NUM, NUMMIN) values ('E6', 'e', 'e', 1, 2)");
+        run("tab 1");
+        QCOMPARE(check("list"), QStringLiteral("A002,D005,E6"));
+        run("tab 0");
+        QCOMPARE(check("title 0"), QStringLiteral("ยาทั้งหมด 6 รายการ"));
+    }
+
+    // The lists across a year end: 15 Nov 2026 to 13 Feb 2027.
+    void nearExpiryAcrossYearEnd()
+    {
+        conn().exec("delete from drug");
+        const QDate today(2026, 11, 15);
+        seed("T0", "t", "t", 1, 0, today);
+        seed("T90", "t", "t", 1, 0, QDate(2027, 2, 13));
+        seed("T91", "t", "t", 1, 0, QDate(2027, 2, 14));
+        seed("Y", "t", "t", 1, 0, today.addDays(-1));
+        w->today = [today] { return today; };
+        run("tab 2");
+        QCOMPARE(check("list"), QStringLiteral("T0,T90"));
+        run("sort 2 0");
+        QCOMPARE(check("list"), QStringLiteral("T0,T90"));
+        run("tab 3");
+        QCOMPARE(check("list"), QStringLiteral("Y"));
+        run("tab 0");
+        QCOMPARE(check("title 0"), QStringLiteral("ยาทั้งหมด 4 รายการ"));
+    }
+
+    void emptyTable()
+    {
+        w.reset();
+        conn().exec("delete from drug");
+        openWindow();
+        run("tab 1");
+        run("tab 0");
+        QCOMPARE(check("title 0"), QStringLiteral("ยาทั้งหมด 0 รายการ"));
+        QCOMPARE(check("title 1"), QStringLiteral("ยาทั้งหมด  0  รายการ"));
+        run("delete");
+        QCOMPARE(check("msg"), QString());   // nothing to ask about
+        run("find 0 A");
+        run("receive 5");
+        QCOMPARE(check("Ed01"), QString());
+        QCOMPARE(check("msg"), QStringLiteral("ยังไม่ได้เลือกรายการยาที่จะรับยาเข้า"));
+        QVERIFY(!w->Button4->isEnabled() || check("saving") == "off");
+        run("edit");
+        QCOMPARE(check("saving"), QStringLiteral("off"));
+    }
+
+    // The pick lists load at every show, each file into its own box, and a
+    // missing file is named while the others still load.
+    void pickLists()
+    {
+        const auto names = pickListFileNames();
+        const QString items = proDir.filePath("Items/");
+        QVERIFY(w->CB01->count() > 0);
+        writeItemsFile(items + names[2], linesText({QStringLiteral("วันละ 2 ครั้ง")}));   // file 2: CB03
+        writeItemsFile(items + names[3], linesText({QStringLiteral("หลังอาหาร")}));      // file 3: CB04
+        QFile::rename(items + names[0], items + "hold.txt");
+        const int types = w->CB01->count();
+        run("reshow");
+        QFile::rename(items + "hold.txt", items + names[0]);
+        QCOMPARE(w->CB03->itemText(0), QStringLiteral("วันละ 2 ครั้ง"));
+        QCOMPARE(w->CB04->itemText(0), QStringLiteral("หลังอาหาร"));
+        QCOMPARE(w->CB03->count(), 1);
+        QCOMPARE(w->CB01->count(), types);   // kept as it was
+        QCOMPARE(spy->shown().size(), 1);
+        QCOMPARE(spy->shown().first().kind, MessageKind::Error);
+        QVERIFY(spy->shown().first().text.contains(names[0]));
+        QCOMPARE(check("Ed01"), QStringLiteral("A001"));
+        // The usage lines go to the columns of their rows: CB04 is line 2.
+        run("edit");
+        w->CB04->setCurrentIndex(0);
+        w->CB03->setCurrentIndex(0);
+        run("save");
+        QCOMPARE(check("db A001 USE2"), QStringLiteral("หลังอาหาร"));
+        QCOMPARE(check("db A001 USE3"), QStringLiteral("วันละ 2 ครั้ง"));
+        for (int i = 2; i < 4; ++i) {
+            QFile::remove(items + names[i]);
+            QVERIFY(QFile::copy(TestDatabase::sourcePath("install/Items/" + names[i]), items + names[i]));
+        }
+    }
+
+    // A reshow keeps the list on its drug and the typed work in the editor.
+    void reshowKeepsWork()
+    {
+        run("nav 0 2");
+        run("dbl 0");
+        run("edit");
+        run("set Ed03 half typed");
+        run("reshow");
+        QCOMPARE(check("row"), QStringLiteral("A002"));
+        QCOMPARE(check("Ed03"), QStringLiteral("half typed"));
+        QCOMPARE(check("saving"), QStringLiteral("on"));
+    }
+
+    // The sort panels: shown by their button, hidden on entering a search box
+    // and when the mouse moves over the tab's own sheet.
+    void sortPanels()
+    {
+        w->SpeedButton25->click();
+        QVERIFY(w->Panel21->isVisible());
+        w->EdFinda->setFocus();
+        QTest::mouseClick(w->EdFinda, Qt::LeftButton);
+        QVERIFY(!w->Panel21->isVisible());
+        w->SpeedButton25->click();
+        QTest::mouseMove(w->TabSheet14, QPoint(w->TabSheet14->width() - 3, w->TabSheet14->height() - 3));
+        QMouseEvent move(QEvent::MouseMove, QPointF(w->TabSheet14->width() - 3, w->TabSheet14->height() - 3),
+                         w->TabSheet14->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->TabSheet14, &move);
+        QVERIFY(!w->Panel21->isVisible());
+        QVERIFY(!w->tabs[0].dealer->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestFormDrugstore)
+#include "tst_formdrugstore.moc"
