@@ -164,15 +164,17 @@ void TaFormDrugstore::build()
                              {QStringLiteral("NAMETRADE"), QStringLiteral("ชื่อสามัญทางยา")},
                              {QStringLiteral("NAMECHEM"), QStringLiteral("ชื่อทางการค้า")}});
 
-    PageControl9 = makePages(Panel8, "PageControl9", QRect(0, 0, 452, 595));
+    PageControl9 = makePages(Panel8, "PageControl9", QRect(0, 0, 462, 595));
+    // Five long captions share the width: narrow tabs, none hidden.
     PageControl9->setUsesScrollButtons(false);
+    PageControl9->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     TabSheet14 = addSheet(PageControl9, "TabSheet14", QStringLiteral("รายชื่อยา"));
     TabSheet17 = addSheet(PageControl9, "TabSheet17", QStringLiteral("ยาที่ต้องสั่ง"));
     TabSheet23 = addSheet(PageControl9, "TabSheet23", QStringLiteral("ยาใกล้หมดอายุ"));
     TabSheet24 = addSheet(PageControl9, "TabSheet24", QStringLiteral("ยาหมดอายุ"));
     TabSheet25 = addSheet(PageControl9, "TabSheet25", QStringLiteral("ยาที่เป็นวัตถุออกฤทธิ์"));
 
-    PageControl10 = makePages(Panel8, "PageControl10", QRect(456, 0, 526, 595));
+    PageControl10 = makePages(Panel8, "PageControl10", QRect(466, 0, 516, 595));
     TabSheet15 = addSheet(PageControl10, "TabSheet15", QStringLiteral("ข้อมูลยา"));
     TabSheet19 = addSheet(PageControl10, "TabSheet19", QStringLiteral("ยาออกฤทธิ์"));
     PageControl14 = makePages(TabSheet19, "PageControl14", QRect(4, 4, 510, 550));
@@ -393,6 +395,10 @@ void TaFormDrugstore::buildEditor()
     CB13 = combo("CB13", numbers({100, 200, 300, 500, 1000, 2000, 5000}));
     CB11 = combo("CB11", supplierNames(), 40);
     CB12 = combo("CB12", supplierNames(), 40);
+    // A typed figure stays as typed: completing "500" to "5000" from the
+    // list would store a figure nobody typed.
+    for (QComboBox *c : {CB06, CB07, CB09, CB10, CB13})
+        c->setCompleter(nullptr);
     M01 = new QPlainTextEdit;
     M01->setObjectName(QStringLiteral("M01"));
     M01->setTabChangesFocus(true);

@@ -105,7 +105,12 @@ class TestFormDrugstore : public QObject
             else
                 typeText(e, value);
         } else if (auto *c = qobject_cast<QComboBox *>(b)) {
-            c->setEditText(value);
+            c->setFocus();
+            c->lineEdit()->selectAll();
+            if (value.isEmpty())
+                QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
+            else
+                typeText(c->lineEdit(), value);
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b)) {
             m->setPlainText(value);
         }
@@ -265,10 +270,10 @@ private slots:
                            "Edit3=", "La01=เม็ด"};
         QTest::newRow("new drug in Thai with only an expiry date")
             << QStringList{"new", "set Ed01 N100", "set Ed02 พาราเซตามอล", "set Ed03 ไทลินอล 'พิเศษ'",
-                           "set CB06 1.25", "set CB07 3", "set CB08 เม็ด", "set CB09 500", "set CB10 100",
+                           "set CB06 1.25", "set CB07 3", "set CB08 เม็ด", "set CB09 500", "set CB10 10",
                            "pick D02 2027-06-30", "save"}
             << QStringList{"msg=", "db N100 NAMETRADE=พาราเซตามอล", "db N100 NAMECHEM=ไทลินอล 'พิเศษ'",
-                           "db N100 EXP=2027-06-30", "db N100 BJCODE=NULL", "db N100 NUM=500",
+                           "db N100 EXP=2027-06-30", "db N100 BJCODE=NULL", "db N100 NUM=500", "db N100 NUMMIN=10",
                            "db N100 PRICEBUY=1.25", "db N100 BJ=0", "row=N100", "Ed01=N100",
                            "Edit3=30 มิถุนายน 2570", "Edit1=", "saving=off", "title 0=ยาทั้งหมด 6 รายการ"};
         QTest::newRow("new drug with only a manufacturing date")
