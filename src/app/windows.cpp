@@ -125,4 +125,5 @@ void createModuleWindows()
     doctor.fullName = [] { return currentSession().fullName; };
     doctor.eyeVariant = eyeVariant;
     doctor.reloadCashierQueue = [] { aFormCashier->requeryQueue(); };
+    doctor.author = links.author;
 }

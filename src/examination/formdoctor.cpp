@@ -153,6 +153,8 @@ TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
 
     Sp13 = moduleToolbar()->addImageCaptureButton();
     connect(Sp13, &QToolButton::clicked, this, handler(this, [this] { Sp13Click(); }));
+
+    buildDrugPage();
 }
 
 // ---------------------------------------------------------------- building
@@ -672,7 +674,11 @@ void TaFormDoctor::clearVisitPage()
 
 void TaFormDoctor::DBEdit13Change()
 {
-    const QString hn = currentQueueNumber();
+    loadVisitOf(currentQueueNumber());
+}
+
+void TaFormDoctor::loadVisitOf(const QString &hn)
+{
     m_touchedTexts.clear();
     m_touchedEye.clear();
     if (hn.isEmpty()) {

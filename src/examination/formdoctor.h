@@ -2,10 +2,12 @@
 #include "app/modulewindow.h"
 #include "examination/currentvisit.h"
 #include "examination/doctorqueue.h"
+#include "examination/orderlines.h"
 
 #include <functional>
 #include <optional>
 
+class DrugOrderPage;
 class FloatingPickList;
 class IntervalTimer;
 class QComboBox;
@@ -25,6 +27,7 @@ struct DoctorWindowLinks
     std::function<QString()> fullName;          // session: the logged-in user's full name
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
     std::function<void()> reloadCashierQueue;   // cashier window: re-read its queue, keeping its patient
+    std::function<orders::LineAuthor()> author;          // session: who writes order lines
 };
 
 // The doctor's window: the waiting queue and the visit being examined.
@@ -160,6 +163,9 @@ public:
     void Sp13Click();
     void DBEdit50Change();   // the queue's current patient handed to the image program
 
+    // Drug orders of the loaded visit (TabSheet7).
+    DrugOrderPage *drugs = nullptr;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -169,6 +175,8 @@ private:
     void buildVisitPage();
     void buildEyePage();
     void buildPickers();
+    void buildDrugPage();
+    void loadVisitOf(const QString &hn);
     void applyEyeLayout(bool eye);
     void reloadQueue();
     QString fullName() const;

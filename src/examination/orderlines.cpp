@@ -1,8 +1,12 @@
 #include "examination/orderlines.h"
 
+#include "common/fieldcheck.h"
 #include "common/numbers.h"
+#include "common/thaidate.h"
 #include "db/connection.h"
 #include "db/query.h"
+
+#include <optional>
 
 namespace orders {
 
@@ -32,6 +36,134 @@ bool lockVisit(db::Connection &c, qint64 treatId, VisitDoctor &out)
     return true;
 }
 
+// The drug row an order takes its values from.
+struct DrugRow
+{
+    qint64 key = 0;
+    QString code, generic, trade, unit, bj;
+    QDate made;
+    double price = 0, priceBuy = 0;
+    QStringList use;
+};
+
+// The first drug (by key) matching `where` (one ":k" placeholder).
+bool readDrug(db::Connection &c, const QString &where, const QVariant &value, DrugRow &out)
+{
+    db::Query q(c);
+    q.setSql(QStringLiteral("select I, CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, USE1, USE2, USE3, USE4, "
+                            "BJ, BJCODE from drug where %1 order by I limit 1").arg(where));
+    q.bind(QStringLiteral(":k"), value);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    const auto f = [&q](const char *name) { return q.field(QLatin1String(name)); };
+    out.key = f("I").asInt64();
+    out.code = f("CODE").asString();
+    out.generic = f("NAMETRADE").asString();
+    out.trade = f("NAMECHEM").asString();
+    out.unit = f("UNIT").asString();
+    out.bj = f("BJ").asString();
+    out.made = f("BJCODE").isNull() ? QDate() : f("BJCODE").asDate();
+    out.price = f("PRICE").asDouble();
+    out.priceBuy = f("PRICEBUY").asDouble();
+    out.use = {f("USE1").asString(), f("USE2").asString(), f("USE3").asString(), f("USE4").asString()};
+    return true;
+}
+
+// One statement checks and takes: another workstation taking the last units
+// at the same moment can never drive the stock below zero. Returns the stock
+// left, read under the row lock the statement took.
+qint64 takeStock(db::Connection &c, qint64 drugKey, qint64 quantity)
+{
+    const qint64 taken = c.exec(QStringLiteral("update drug set NUM = NUM - :q where I = :i and NUM >= :q2"),
+                                {{QStringLiteral(":q"), quantity},
+                                 {QStringLiteral(":i"), drugKey},
+                                 {QStringLiteral(":q2"), quantity}})
+                             .rowsAffected;
+    if (taken != 1)
+        throw StockShort();
+    return c.scalar(QStringLiteral("select NUM from drug where I = :i"), {{QStringLiteral(":i"), drugKey}})
+        .toLongLong();
+}
+
+// The values of a new drug line apart from visit and author.
+struct LineValues
+{
+    QString generic, code, name, unit;
+    qint64 quantity = 0;
+    qint64 priceSatang = 0, totalSatang = 0;
+    qint64 priceBuy = 0;     // whole baht
+    QStringList use;
+};
+
+qint64 insertDrugLine(db::Connection &c, qint64 treatId, const VisitDoctor &visit, const LineAuthor &author,
+                      const LineValues &l, qint64 drugKey)
+{
+    return c.exec(QStringLiteral(
+                      "insert into sell (GNAME, PRICETOTAL, CODE, NAME, QUANTITY, UNIT, PRICEBUY, PRICE, "
+                      "LOGINID, LOGINNAME, TREATID, DOCTORID, DOCTORNAME, USE1, USE2, USE3, USE4, TYPE, DRUGI) "
+                      "values (:gname, :total, :code, :name, :qty, :unit, :buy, :price, "
+                      ":loginid, :loginname, :treat, :docid, :docname, :u1, :u2, :u3, :u4, 1, :drug)"),
+                  {{QStringLiteral(":gname"), db::nonNullText(l.generic)},
+                   {QStringLiteral(":total"), bahtFromSatang(l.totalSatang)},
+                   {QStringLiteral(":code"), db::nonNullText(l.code)},
+                   {QStringLiteral(":name"), db::nonNullText(l.name)},
+                   {QStringLiteral(":qty"), l.quantity},
+                   {QStringLiteral(":unit"), db::nonNullText(l.unit)},
+                   {QStringLiteral(":buy"), l.priceBuy},
+                   {QStringLiteral(":price"), bahtFromSatang(l.priceSatang)},
+                   {QStringLiteral(":loginid"), author.loginId},
+                   {QStringLiteral(":loginname"), db::nonNullText(author.fullName)},
+                   {QStringLiteral(":treat"), treatId},
+                   {QStringLiteral(":docid"), visit.doctorId},
+                   {QStringLiteral(":docname"), db::nonNullText(visit.doctorName)},
+                   {QStringLiteral(":u1"), db::nonNullText(l.use.value(0))},
+                   {QStringLiteral(":u2"), db::nonNullText(l.use.value(1))},
+                   {QStringLiteral(":u3"), db::nonNullText(l.use.value(2))},
+                   {QStringLiteral(":u4"), db::nonNullText(l.use.value(3))},
+                   {QStringLiteral(":drug"), drugKey}})
+        .lastInsertId;
+}
+
+// The register row of a new line of a psychotropic drug (none for others).
+void writeRegisterRow(db::Connection &c, qint64 sellId, const DrugRow &drug, qint64 quantity, qint64 before,
+                      qint64 after, const RegisterPatient &p)
+{
+    if (!isPsychotropicFlag(drug.bj))
+        return;
+    c.exec(QStringLiteral("insert into bj8 (BJ8COVERER, BJ8IN, BJ8DATE, BJ8TIME, CODE, BJ8DRUG, BJ8CODE, BJ8FROM, "
+                          "BJ8NAME, BJ8AGE, BJ8ADDRESS, BJ8PEOPLEID, UNIT, BJ8OUT, BJ8REMAIN) "
+                          "values (:s, :in, CURDATE(), CURTIME(), :code, :drug, :batch, :from, "
+                          ":name, :age, :address, :id, :unit, :out, :remain)"),
+           {{QStringLiteral(":s"), sellId},
+            {QStringLiteral(":in"), before},
+            {QStringLiteral(":code"), db::nonNullText(drug.code)},
+            {QStringLiteral(":drug"), db::nonNullText(drug.trade)},
+            {QStringLiteral(":batch"), db::nonNullText(registerBatchText(drug.made))},
+            {QStringLiteral(":from"), QStringLiteral("อย.")},
+            {QStringLiteral(":name"), registerNameText(p.namet, p.namef, p.namel)},
+            {QStringLiteral(":age"), registerAgeText(p.age)},
+            {QStringLiteral(":address"), db::nonNullText(p.address)},
+            {QStringLiteral(":id"), db::nonNullText(p.idCard)},
+            {QStringLiteral(":unit"), db::nonNullText(drug.unit)},
+            {QStringLiteral(":out"), quantity},
+            {QStringLiteral(":remain"), after}});
+}
+
+// The drug a line took its units from: its recorded key, else (lines written
+// before the key was kept) the first drug of its trade name; 0 when gone.
+qint64 lineDrugKey(db::Connection &c, const QVariant &drugKey, const QString &name)
+{
+    if (!drugKey.isNull()) {
+        const QVariant there = c.scalar(QStringLiteral("select I from drug where I = :i"),
+                                        {{QStringLiteral(":i"), drugKey.toLongLong()}});
+        return there.isValid() && !there.isNull() ? there.toLongLong() : 0;
+    }
+    const QVariant key = c.scalar(QStringLiteral("select I from drug where NAMECHEM = :n order by I limit 1"),
+                                  {{QStringLiteral(":n"), name}});
+    return key.isValid() && !key.isNull() ? key.toLongLong() : 0;
+}
+
 // Puts a drug line's quantity back on its drug. Lines written before the
 // drug key was recorded fall back to the first drug of the line's name.
 void giveBack(db::Connection &c, const QVariant &drugKey, const QString &name, qint64 quantity)
@@ -55,7 +187,7 @@ qint64 wholeBahtFromSatang(qint64 satang)
 }
 
 qint64 addDrugLine(db::Connection &c, qint64 treatId, qint64 drugKey, qint64 quantity,
-                   const LineAuthor &author)
+                   const LineAuthor &author, const RegisterPatient *registerFor)
 {
     if (quantity <= 0)
         throw AppError(QStringLiteral("กรุณาระบุจำนวน"));
@@ -65,56 +197,184 @@ qint64 addDrugLine(db::Connection &c, qint64 treatId, qint64 drugKey, qint64 qua
     if (!lockVisit(c, treatId, visit))
         return 0;
 
-    db::Query drug(c);
-    drug.setSql(QStringLiteral("select CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, "
-                               "USE1, USE2, USE3, USE4 from drug where I = :i"));
-    drug.bind(QStringLiteral(":i"), drugKey);
-    drug.open();
-    if (drug.isEmpty())
+    DrugRow drug;
+    if (!readDrug(c, QStringLiteral("I = :k"), drugKey, drug))
         throw StockShort();
+    const qint64 after = takeStock(c, drug.key, quantity);
 
-    // One statement checks and takes: another workstation taking the last
-    // units at the same moment can never drive the stock below zero.
-    const qint64 taken = c.exec(QStringLiteral("update drug set NUM = NUM - :q "
-                                               "where I = :i and NUM >= :q2"),
-                                {{QStringLiteral(":q"), quantity},
-                                 {QStringLiteral(":i"), drugKey},
-                                 {QStringLiteral(":q2"), quantity}})
-                            .rowsAffected;
-    if (taken != 1)
-        throw StockShort();
-
-    const auto f = [&drug](const char *name) { return drug.field(QLatin1String(name)); };
-    const qint64 price = satangFromDouble(f("PRICE").asDouble());
-    const qint64 priceBuy = satangFromDouble(f("PRICEBUY").asDouble());
-
-    const qint64 sellId =
-        c.exec(QStringLiteral(
-                   "insert into sell (GNAME, PRICETOTAL, CODE, NAME, QUANTITY, UNIT, PRICEBUY, PRICE, "
-                   "LOGINID, LOGINNAME, TREATID, DOCTORID, DOCTORNAME, USE1, USE2, USE3, USE4, TYPE, DRUGI) "
-                   "values (:gname, :total, :code, :name, :qty, :unit, :buy, :price, "
-                   ":loginid, :loginname, :treat, :docid, :docname, :u1, :u2, :u3, :u4, 1, :drug)"),
-               {{QStringLiteral(":gname"), f("NAMETRADE").asString()},
-                {QStringLiteral(":total"), bahtFromSatang(price * quantity)},
-                {QStringLiteral(":code"), f("CODE").asString()},
-                {QStringLiteral(":name"), f("NAMECHEM").asString()},
-                {QStringLiteral(":qty"), quantity},
-                {QStringLiteral(":unit"), f("UNIT").asString()},
-                {QStringLiteral(":buy"), wholeBahtFromSatang(priceBuy)},
-                {QStringLiteral(":price"), bahtFromSatang(price)},
-                {QStringLiteral(":loginid"), author.loginId},
-                {QStringLiteral(":loginname"), author.fullName},
-                {QStringLiteral(":treat"), treatId},
-                {QStringLiteral(":docid"), visit.doctorId},
-                {QStringLiteral(":docname"), visit.doctorName},
-                {QStringLiteral(":u1"), f("USE1").asString()},
-                {QStringLiteral(":u2"), f("USE2").asString()},
-                {QStringLiteral(":u3"), f("USE3").asString()},
-                {QStringLiteral(":u4"), f("USE4").asString()},
-                {QStringLiteral(":drug"), drugKey}})
-            .lastInsertId;
+    LineValues line;
+    line.generic = drug.generic;
+    line.code = drug.code;
+    line.name = drug.trade;
+    line.unit = drug.unit;
+    line.quantity = quantity;
+    line.priceSatang = satangFromDouble(drug.price);
+    line.totalSatang = line.priceSatang * quantity;
+    line.priceBuy = wholeBahtFromSatang(satangFromDouble(drug.priceBuy));
+    line.use = drug.use;
+    const qint64 sellId = insertDrugLine(c, treatId, visit, author, line, drug.key);
+    if (registerFor)
+        writeRegisterRow(c, sellId, drug, quantity, after + quantity, after, *registerFor);
     tx.commit();
     return sellId;
+}
+
+QuantityChange changeDrugQuantity(db::Connection &c, qint64 sellId, qint64 quantity)
+{
+    if (quantity <= 0)
+        throw AppError(QStringLiteral("กรุณาระบุจำนวน"));
+
+    db::Transaction tx(c);
+    db::Query line(c);
+    line.setSql(QStringLiteral("select QUANTITY, PRICE, NAME, DRUGI from sell "
+                               "where SELLID = :s and TYPE = 1 for update"));
+    line.bind(QStringLiteral(":s"), sellId);
+    line.open();
+    if (line.isEmpty())
+        return QuantityChange::LineGone;
+    const qint64 old = line.field(QStringLiteral("QUANTITY")).asInt64();
+    if (old == quantity)
+        return QuantityChange::Unchanged;
+
+    const qint64 key = lineDrugKey(c, line.field(QStringLiteral("DRUGI")).value(),
+                                   line.field(QStringLiteral("NAME")).asString());
+    std::optional<qint64> after;
+    if (quantity > old) {
+        // The line's own units are available again; only the rest is taken.
+        if (key == 0)
+            throw StockShort();
+        after = takeStock(c, key, quantity - old);
+    } else if (key != 0) {
+        c.exec(QStringLiteral("update drug set NUM = COALESCE(NUM, 0) + :q where I = :i"),
+               {{QStringLiteral(":q"), old - quantity}, {QStringLiteral(":i"), key}});
+        after = c.scalar(QStringLiteral("select NUM from drug where I = :i"), {{QStringLiteral(":i"), key}})
+                    .toLongLong();
+    }
+
+    const qint64 price = satangFromDouble(line.field(QStringLiteral("PRICE")).asDouble());
+    c.exec(QStringLiteral("update sell set QUANTITY = :q, PRICETOTAL = :total where SELLID = :s"),
+           {{QStringLiteral(":q"), quantity},
+            {QStringLiteral(":total"), bahtFromSatang(price * quantity)},
+            {QStringLiteral(":s"), sellId}});
+    if (after) {
+        c.exec(QStringLiteral("update bj8 set BJ8OUT = :out, BJ8REMAIN = :remain where BJ8COVERER = :s"),
+               {{QStringLiteral(":out"), quantity}, {QStringLiteral(":remain"), *after}, {QStringLiteral(":s"), sellId}});
+    } else {
+        // No drug to count: the register keeps its last stock figure.
+        c.exec(QStringLiteral("update bj8 set BJ8OUT = :out where BJ8COVERER = :s"),
+               {{QStringLiteral(":out"), quantity}, {QStringLiteral(":s"), sellId}});
+    }
+    tx.commit();
+    return QuantityChange::Changed;
+}
+
+qint64 copyDrugLine(db::Connection &c, qint64 sourceSellId, qint64 treatId, const LineAuthor &author,
+                    const RegisterPatient *registerFor)
+{
+    db::Transaction tx(c);
+    VisitDoctor visit;
+    if (!lockVisit(c, treatId, visit))
+        return 0;
+
+    db::Query src(c);
+    src.setSql(QStringLiteral("select * from sell where SELLID = :s and TYPE = 1"));
+    src.bind(QStringLiteral(":s"), sourceSellId);
+    src.open();
+    if (src.isEmpty())
+        return 0;
+    const auto f = [&src](const char *name) { return src.field(QLatin1String(name)); };
+    LineValues line;
+    line.generic = f("GNAME").asString();
+    line.code = f("CODE").asString();
+    line.name = f("NAME").asString();
+    line.unit = f("UNIT").asString();
+    line.quantity = f("QUANTITY").asInt64();
+    line.priceSatang = satangFromDouble(f("PRICE").asDouble());
+    line.totalSatang = satangFromDouble(f("PRICETOTAL").asDouble());
+    line.priceBuy = f("PRICEBUY").asInt64();
+    line.use = {f("USE1").asString(), f("USE2").asString(), f("USE3").asString(), f("USE4").asString()};
+    if (line.quantity <= 0)
+        throw DrugRefused(QStringLiteral("จำนวนยาไม่ถูกต้อง: ") + line.name);
+
+    DrugRow drug;
+    if (!readDrug(c, QStringLiteral("CODE = :k"), line.code, drug))
+        throw DrugRefused(QStringLiteral("ไม่พบยาในรายการยา: ") + line.name);
+    const qint64 after = takeStock(c, drug.key, line.quantity);
+
+    const qint64 sellId = insertDrugLine(c, treatId, visit, author, line, drug.key);
+    if (registerFor)
+        writeRegisterRow(c, sellId, drug, line.quantity, after + line.quantity, after, *registerFor);
+    tx.commit();
+    return sellId;
+}
+
+QList<qint64> copyVisitDrugLines(db::Connection &c, qint64 sourceTreatId, qint64 treatId,
+                                 const LineAuthor &author, const RegisterPatient *registerFor)
+{
+    QList<qint64> made;
+    db::Transaction tx(c);
+    VisitDoctor visit;
+    if (!lockVisit(c, treatId, visit))
+        return made;
+    db::Query lines(c);
+    lines.setSql(QStringLiteral("select SELLID, NAME from sell where TREATID = :t and TYPE = 1 order by SELLID"));
+    lines.bind(QStringLiteral(":t"), sourceTreatId);
+    lines.open();
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        try {
+            const qint64 id = copyDrugLine(c, lines.fieldAt(row, QStringLiteral("SELLID")).asInt64(), treatId,
+                                           author, registerFor);
+            if (id > 0)
+                made << id;
+        } catch (const StockShort &) {
+            throw DrugRefused(kStockShortMessage + QStringLiteral(": ")
+                              + lines.fieldAt(row, QStringLiteral("NAME")).asString());
+        }
+    }
+    tx.commit();
+    return made;
+}
+
+bool saveUsageLines(db::Connection &c, qint64 sellId, const QStringList &lines)
+{
+    QStringList u;
+    for (int i = 0; i < 4; ++i) {
+        u << db::nonNullText(lines.value(i));
+        requireStorableField(QStringLiteral("วิธีใช้ บรรทัดที่ %1").arg(i + 1), u[i], kUsageWidth);
+    }
+    return c.exec(QStringLiteral("update sell set USE1 = :u1, USE2 = :u2, USE3 = :u3, USE4 = :u4 "
+                                 "where SELLID = :s and TYPE = 1"),
+                  {{QStringLiteral(":u1"), u[0]},
+                   {QStringLiteral(":u2"), u[1]},
+                   {QStringLiteral(":u3"), u[2]},
+                   {QStringLiteral(":u4"), u[3]},
+                   {QStringLiteral(":s"), sellId}})
+               .rowsAffected > 0
+        || c.scalar(QStringLiteral("select count(*) from sell where SELLID = :s and TYPE = 1"),
+                    {{QStringLiteral(":s"), sellId}})
+                   .toInt() > 0;
+}
+
+bool isPsychotropicFlag(const QString &bj)
+{
+    return QString::compare(bj, QLatin1String("0"), Qt::CaseSensitive) > 0;
+}
+
+QString registerNameText(const QString &namet, const QString &namef, const QString &namel)
+{
+    return namet + namef + QStringLiteral("  ") + namel;
+}
+
+QString registerAgeText(const QString &age)
+{
+    bool ok = false;
+    const double value = age.trimmed().toDouble(&ok);
+    return ok ? formatFloat(QStringLiteral("######0"), value) : QStringLiteral("0");
+}
+
+QString registerBatchText(const QDate &made)
+{
+    return made.isValid() ? formatThaiDate(QStringLiteral("d/m/eeee"), made) : QString();
 }
 
 qint64 addPriceListLine(db::Connection &c, qint64 treatId, LineType type, const QString &name,

@@ -1,7 +1,10 @@
 #pragma once
 #include "common/error.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace db { class Connection; }
@@ -38,13 +41,75 @@ public:
     AlreadyListed() : AppError(kAlreadyListedMessage) {}
 };
 
+// A drug named in a refusal that concerns one drug of several (copying all
+// lines of a visit); nothing was written.
+class DrugRefused : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// The patient a psychotropic-register row (table bj8) names: the patient of
+// the visit the line is written for.
+struct RegisterPatient
+{
+    QString namet, namef, namel;
+    QString age;                // patience.SOCSEC as text
+    QString address, idCard;
+};
+
+// Whether a drug's BJ flag puts its lines on the register: the text sorts
+// after "0" character by character ("1", "00", a letter; not "", "0", " 1").
+bool isPsychotropicFlag(const QString &bj);
+// BJ8NAME: title and first name joined, two blanks, surname.
+QString registerNameText(const QString &namet, const QString &namef, const QString &namel);
+// BJ8AGE: the age as a whole number ("0" when there is none).
+QString registerAgeText(const QString &age);
+// BJ8CODE: the manufacture date as "d/m/yyyy" with the Buddhist-era year;
+// empty for no date.
+QString registerBatchText(const QDate &made);
+
 // Adds `quantity` (a whole number above 0) of the drug with key `drugKey` to
 // the visit: the line takes code, names, unit, prices and default usage
 // lines from the drug row, the doctor from the visit, and the stock is
 // lowered in the same transaction by one statement that refuses a short
-// stock (StockShort). Returns the new SELLID.
+// stock (StockShort). With `registerFor`, a drug on the psychotropic
+// register also gets its register row in that transaction (stock before and
+// after as the statement left them). Returns the new SELLID, 0 when the visit
+// no longer exists (nothing written).
 qint64 addDrugLine(db::Connection &c, qint64 treatId, qint64 drugKey, qint64 quantity,
-                   const LineAuthor &author);
+                   const LineAuthor &author, const RegisterPatient *registerFor = nullptr);
+
+// What a quantity change did.
+enum class QuantityChange { Changed, Unchanged, LineGone };
+
+// Sets a drug line's quantity: the stock the line holds counts as available,
+// the difference moves by one statement on the drug the line took its units
+// from (StockShort when too few remain), the amount becomes the new quantity
+// times the line's own price, and the line's register row follows (BJ8OUT the
+// new quantity, BJ8REMAIN the stock after). An equal quantity runs no write.
+QuantityChange changeDrugQuantity(db::Connection &c, qint64 sellId, qint64 quantity);
+
+// Copies an earlier drug line into the visit as a new order: prices, amount,
+// quantity, names, unit and usage lines as the earlier line has them; visit,
+// doctor and author as for a new line; key from the server; the stock taken
+// from the drug of the line's code (StockShort when short, DrugRefused when no
+// drug has that code any more) and the register row as for a new line.
+// Returns the new SELLID, 0 when the visit no longer exists or the source is
+// no drug line.
+qint64 copyDrugLine(db::Connection &c, qint64 sourceSellId, qint64 treatId, const LineAuthor &author,
+                    const RegisterPatient *registerFor = nullptr);
+// Copies every drug line of visit `sourceTreatId` in the order written, all
+// or nothing: a drug short or gone refuses the whole copy (DrugRefused naming
+// it). Returns the new SELLIDs (empty when the visit no longer exists).
+QList<qint64> copyVisitDrugLines(db::Connection &c, qint64 sourceTreatId, qint64 treatId,
+                                 const LineAuthor &author, const RegisterPatient *registerFor = nullptr);
+
+// The four usage lines of a drug line; a line longer than its column (40)
+// or with letters the code page lacks is refused (FieldRefused) before
+// anything is written. False when no drug line has that id.
+inline constexpr int kUsageWidth = 40;
+bool saveUsageLines(db::Connection &c, qint64 sellId, const QStringList &lines);
 
 // Adds a laboratory test (Lab, from table lab) or a procedure or other
 // charge (Other, from table other) by its exact name, quantity 1 at the list

@@ -1,0 +1,102 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class FloatingPickList;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+namespace db { class Query; }
+
+// Object names of one drug picker's controls.
+struct DrugPickerNames
+{
+    const char *mode;           // "ชื่อทางการค้า" / "ชื่อสามัญทางยา"
+    const char *caption;        // "ชื่อยา": a click opens the lists
+    const char *name;           // search text, then the picked trade name
+    const char *quantity;
+    const char *unit;
+    const char *code;           // hidden: the picked drug's code
+    const char *generic;        // hidden: the picked drug's generic name
+    const char *tradePanel;     // trade-name list (CODE, NAMECHEM)
+    const char *tradeGrid;
+    const char *tradeQuery;
+    const char *genericPanel;   // generic-name list (CODE, NAMETRADE)
+    const char *genericGrid;
+    const char *genericQuery;
+};
+
+// Finding a drug by trade name or by generic name: a mode box, a name box
+// with two floating pick lists, a quantity box and the unit. In generic mode
+// the trade-name list holds the drugs of the highlighted generic name, and a
+// pick always takes the highlighted trade-name row, so name, code, unit and
+// every value an order takes come from that one drug row.
+class DrugPicker : public QObject
+{
+    Q_OBJECT
+public:
+    inline static const QString kTradeMode = QStringLiteral("ชื่อทางการค้า");
+    inline static const QString kGenericMode = QStringLiteral("ชื่อสามัญทางยา");
+    inline static const QString kNoNameMessage = QStringLiteral("กรุณาระบุชื่อยา");
+    inline static const QString kNoQuantityMessage = QStringLiteral("กรุณาระบุจำนวน");
+
+    // Builds the controls on `page`; the lists float over `page` too.
+    // `quantityChoices` fills the quantity box with 1 to 20.
+    DrugPicker(QWidget *page, const DrugPickerNames &names, bool quantityChoices = false);
+
+    QComboBox *mode = nullptr;
+    QLabel *caption = nullptr;
+    QLineEdit *name = nullptr;
+    QComboBox *quantity = nullptr;
+    QLabel *unit = nullptr;
+    QLineEdit *code = nullptr;
+    QLineEdit *generic = nullptr;
+    FloatingPickList *tradePanel = nullptr;
+    FloatingPickList *genericPanel = nullptr;
+    db::Query *tradeQuery = nullptr;
+    db::Query *genericQuery = nullptr;
+
+    // Lays the row out from `origin`: mode box above, then caption, name,
+    // quantity and unit in one line `width` wide.
+    void layoutAt(int x, int y, int width);
+
+    // "0" while the user types a name, "1" right after a pick.
+    bool justPicked() const { return m_justPicked; }
+    // The drug an order takes: the picked row while the name box still shows
+    // its name, else the highlighted row of an open trade-name list; 0 when
+    // there is none.
+    qint64 drugKey() const;
+    // The quantity as a whole number above 0; 0 when the box holds anything
+    // else (empty, "0", "2.5", ".").
+    qint64 wholeQuantity() const;
+
+    // Commands (bound to the controls under the handler guard).
+    void openLists();       // the caption's click: the lists of the mode
+    void nameChanged();     // opens the lists when typing, filters them
+    void followGeneric();   // the trade-name list follows the generic row
+    void pick();            // the highlighted drug into the boxes
+    void quantityChanged(); // keeps only digits and "."
+    void hideLists();
+    // After an add: name, quantity and unit emptied, focus to the name.
+    void clearEntry();
+
+signals:
+    // Enter in the quantity box.
+    void addRequested();
+    void picked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool genericMode() const;
+    bool tradeMode() const;
+    void showPanels();
+
+    QWidget *m_page;
+    bool m_justPicked = false;
+    bool m_filling = false;
+    qint64 m_pickedKey = 0;
+    QString m_pickedName;
+};
