@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "db/connection.h"
 #include "cashier/formcashier.h"
+#include "examination/certificateeditor.h"
 #include "examination/formdoctor.h"
 #include "examination/orderlines.h"
 #include "platform/fields.h"
@@ -126,4 +127,19 @@ void createModuleWindows()
     doctor.eyeVariant = eyeVariant;
     doctor.reloadCashierQueue = [] { aFormCashier->requeryQueue(); };
     doctor.author = links.author;
+
+    // The certificate editor, opened from the doctor's and the cashier's desks.
+    aForm21 = new TaForm21();
+    aForm21->links.practice = [] {
+        return PracticeProfile{aFormSetting->Edit44->text(), aFormSetting->Edit43->text(),
+                               aFormSetting->Edit42->text(), aFormSetting->Edit41->text(),
+                               aFormSetting->Edit40->text()};
+    };
+    aForm21->links.signer = [] {
+        const SessionState s = currentSession();
+        return CertificateSigner{s.fullName, s.number};
+    };
+    aForm21->links.paper = links.paper;
+    aForm21->cashierPatient = [] { return certificatePatientFrom(*aFormCashier->Query9); };
+    aFormCashier->links.openCertificate = [] { openCertificateEditor(CertificateSide::Cashier); };
 }

@@ -22,6 +22,9 @@ struct CashierWindowLinks
 {
     // Right 9 of the logged-in user (change fee and discount); unset: none.
     std::function<bool()> amountsRight;
+    // Opens the medical-certificate editor on the patient of the queue's
+    // current row; unset: nothing.
+    std::function<void()> openCertificate;
 };
 
 // The cashier's desk: the queue of patients waiting to pay, the bill, the

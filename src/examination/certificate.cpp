@@ -1,0 +1,82 @@
+#include "examination/certificate.h"
+
+#include "common/error.h"
+#include "common/itemsfile.h"
+#include "common/thaidate.h"
+#include "db/query.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+QString text(const db::Query &q, const char *column)
+{
+    const QString name = QString::fromLatin1(column);
+    return q.hasField(name) ? q.field(name).asString() : QString();
+}
+
+} // namespace
+
+CertificatePatient certificatePatientFrom(const db::Query &row)
+{
+    CertificatePatient p;
+    if (!row.isOpen() || row.recNo() < 0)
+        return p;
+    p.number = text(row, "NUMBER");
+    p.title = text(row, "NAMET");
+    p.firstName = text(row, "NAMEF");
+    p.lastName = text(row, "NAMEL");
+    p.sex = text(row, "ADD1");
+    p.age = row.hasField(QStringLiteral("SOCSEC")) ? row.field(QStringLiteral("SOCSEC")).asInt64() : 0;
+    p.idCard = text(row, "IDENCARDNO");
+    p.address = text(row, "ADDRESS");
+    return p;
+}
+
+QString certificatePatientName(const CertificatePatient &p)
+{
+    return p.title + p.firstName + QStringLiteral("     ") + p.lastName;
+}
+
+QString certificateDate(const QDate &date)
+{
+    return formatThaiDate(QStringLiteral("d mmmm eeee"), date);
+}
+
+QString logoFileName(const QString &logoTxtText)
+{
+    // The settings write the chosen picture's whole path; only its name counts.
+    return bareFileName(logoTxtText.trimmed());
+}
+
+QImage loadCertificateLogo(const QString &programFolder)
+{
+    try {
+        const QString name = logoFileName(readItemsFile(itemsFile(programFolder, QStringLiteral("logo.txt"))));
+        if (name.isEmpty())
+            return {};
+        const QString path = fileInFolder(programFolder, name);
+        if (!QFileInfo(path).isFile())
+            return {};
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        return reader.read();   // null when it is no picture
+    } catch (const AppError &) {
+        return {};              // no readable logo: the certificate goes without one
+    }
+}
+
+QString savedLogoPath(const QString &programFolder)
+{
+    return fileInFolder(programFolder, QStringLiteral("Logo.Img"));
+}
+
+bool saveCertificateLogo(const QImage &picture, const QString &programFolder)
+{
+    if (picture.isNull())
+        return false;
+    return picture.save(savedLogoPath(programFolder), "BMP");
+}

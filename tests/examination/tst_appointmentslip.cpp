@@ -1,0 +1,161 @@
+#include "examination/appointmentslip.h"
+#include "examination/layouts/taform214.h"
+#include "examination/layouts/taform22.h"
+#include "report/preview.h"
+#include "report/units.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+const PracticeProfile kPractice{"คลินิกหมอสมศักดิ์", "Somsak Clinic", "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง",
+                                "054-123456", "17.00-20.00 น."};
+
+AppointmentSlip slip()
+{
+    return {"HN-0042", "นางสมหญิง   ใจดี", "นพ.สมศักดิ์ ดีมาก", "05 มีนาคม 2569", QTime(8, 30), QTime(22, 0),
+            "ตรวจเลือดซ้ำ\nงดอาหารหลังเที่ยงคืน\nนำยาเดิมมาด้วย"};
+}
+
+QString pdfPath(const QTemporaryDir &tmp, const QString &name)
+{
+    const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+    return (keep.isEmpty() ? tmp.path() : keep) + QLatin1Char('/') + name + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+class TestAppointmentSlip : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir tmp;
+
+private slots:
+    void times()
+    {
+        QCOMPARE(fullPageTimes(QTime(8, 0), QTime(20, 0)), QStringLiteral("08:00:00  ถึง  20:00:00"));
+        QCOMPARE(labelTimes(QTime(8, 30), QTime(22, 0)), QStringLiteral("08:30  ถึง  22:00"));
+    }
+
+    // The full page at its place for each paper: A4 moves every element 38
+    // to the left; the memo keeps its lines.
+    void fullPage_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("continuous") << int(Paper::Continuous) << 0.0 << QSizeF(229, 278);
+        QTest::newRow("A4") << int(Paper::A4) << 38.0 << QSizeF(210, 297);
+    }
+    void fullPage()
+    {
+        QFETCH(int, paper);
+        QFETCH(double, shift);
+        QFETCH(QSizeF, size);
+        TaForm22 r;
+        fillFullPageSlip(r, kPractice, slip(), Paper(paper));
+        const ReportPages pages = r.layOut();
+        QCOMPARE(pages.pageCount, 1);
+        QCOMPARE(pages.pageSizeMm, size);
+        const double margin = mmToPx(10);
+        struct Want { const char *element; double left, top; QString text; };
+        const Want wants[] = {
+            {"La01", 56, 20, kPractice.thaiName},
+            {"La02", 56, 43, kPractice.englishName},
+            {"La03", 56, 70, kPractice.address},
+            {"La04", 56, 96, "054-123456  เวลาทำการ  17.00-20.00 น."},
+            {"QRLabel1", 56, 144, "ใบนัด"},
+            {"QRLabel6", 56, 181, "รหัส"},
+            {"La05", 119, 181, "HN-0042"},
+            {"QRLabel7", 242, 181, "ชื่อ"},
+            {"La06", 283, 181, "นางสมหญิง   ใจดี"},
+            {"QRLabel8", 506, 181, "แพทย์"},
+            {"La07", 561, 181, "นพ.สมศักดิ์ ดีมาก"},
+            {"QRLabel9", 56, 226, "วันที่"},
+            {"La08", 119, 226, "05 มีนาคม 2569"},
+            {"QRLabel10", 241, 226, "เวลา"},
+            {"La09", 282, 226, "08:30:00  ถึง  22:00:00"},
+            {"QRLabel11", 56, 268, "รายละเอียด"},
+            {"La10", 134, 268, "ตรวจเลือดซ้ำ\nงดอาหารหลังเที่ยงคืน\nนำยาเดิมมาด้วย"},
+            {"QRLabel12", 56, 429, "หมายเหตุ   - หากท่านมีอาการผิดปกติ ก่อนวันนัด กรุณามาพบแพทย์ได้ทันที"},
+        };
+        for (const Want &w : wants) {
+            const PlacedItem *i = pages.firstOf(QLatin1String(w.element));
+            QVERIFY2(i, w.element);
+            QCOMPARE(i->text, w.text);
+            QCOMPARE(i->rect.left(), margin + w.left - shift);
+            QCOMPARE(i->rect.top(), margin + w.top);
+        }
+        QCOMPARE(pages.firstOf("La10")->lines.size(), 3);
+        const PlacedItem *rule = pages.firstOf("QRShape1");
+        QVERIFY(rule);
+        QCOMPARE(rule->penStyle, Qt::DotLine);
+        QVERIFY(pages.firstOf("QRLabel1")->font.underline());
+        r.writePdf(pdfPath(tmp, QStringLiteral("slip-full-%1").arg(paper)));
+    }
+
+    // Without a paper option the page keeps what it was last given.
+    void fullPageKeepsPaper()
+    {
+        TaForm22 r;
+        fillFullPageSlip(r, kPractice, slip(), Paper::A4);
+        fillFullPageSlip(r, kPractice, slip(), std::nullopt);
+        QCOMPARE(r.page().sizeMm(), QSizeF(210, 297));
+        QCOMPARE(r.La05->left(), 119.0 - 38);
+    }
+
+    // The label: no English name, hours or doctor; hours and minutes; the
+    // details as one caption.
+    void label()
+    {
+        TaForm214 r;
+        fillLabelSlip(r, kPractice, slip());
+        const ReportPages pages = r.layOut();
+        QCOMPARE(pages.pageCount, 1);
+        QCOMPARE(pages.pageSizeMm, QSizeF(120, 38));
+        QCOMPARE(pages.firstOf("La1")->text, kPractice.thaiName);
+        QCOMPARE(pages.firstOf("La2")->text, kPractice.address);
+        QCOMPARE(pages.firstOf("La3")->text, kPractice.phone);
+        QCOMPARE(pages.firstOf("La9")->text, QStringLiteral("HN-0042"));
+        QCOMPARE(pages.firstOf("La5")->text, QStringLiteral("นางสมหญิง   ใจดี"));
+        QCOMPARE(pages.firstOf("La11")->text, QStringLiteral("05 มีนาคม 2569"));
+        QCOMPARE(pages.firstOf("La7")->text, QStringLiteral("08:30  ถึง  22:00"));
+        QVERIFY(pages.firstOf("La12")->text.startsWith(QStringLiteral("ตรวจเลือดซ้ำ งดอาหารหลังเที่ยงคืน")));
+        QVERIFY(!pages.firstOf("La12")->text.contains(QStringLiteral("\n")) ||
+                pages.firstOf("La12")->lines.size() <= 2);
+        QStringList all;
+        for (const PlacedItem &i : pages.items) {
+            all << i.text;
+            // Everything stays on the label.
+            QVERIFY2(i.rect.bottom() <= mmToPx(38) + 0.5, qPrintable(i.element));
+            QVERIFY2(i.rect.right() <= mmToPx(120) + 0.5, qPrintable(i.element));
+        }
+        const QString joined = all.join('|');
+        QVERIFY(!joined.contains(kPractice.englishName));
+        QVERIFY(!joined.contains(kPractice.hours));
+        QVERIFY(!joined.contains(QStringLiteral("นพ.สมศักดิ์")));
+        r.writePdf(pdfPath(tmp, QStringLiteral("slip-label")));
+    }
+
+    // Printing shows the preview of the size asked for; the label goes to
+    // the label printer.
+    void print()
+    {
+        PreviewWindow *full = printAppointmentSlip(SlipSize::FullPage, kPractice, slip(), Paper::A4, "Label-1");
+        QVERIFY(full);
+        QCOMPARE(full->pages().pageSizeMm, QSizeF(210, 297));
+        QCOMPARE(appointmentSlipPage().printerName(), QString());
+        full->close();
+        PreviewWindow *label = printAppointmentSlip(SlipSize::Label, kPractice, slip(), Paper::A4, "Label-1");
+        QVERIFY(label);
+        QCOMPARE(label->pages().pageSizeMm, QSizeF(120, 38));
+        QCOMPARE(appointmentSlipLabel().printerName(), QStringLiteral("Label-1"));
+        label->close();
+    }
+};
+
+QTEST_MAIN(TestAppointmentSlip)
+#include "tst_appointmentslip.moc"

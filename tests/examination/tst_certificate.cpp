@@ -1,0 +1,408 @@
+#include "examination/certificate.h"
+#include "examination/certificateeditor.h"
+#include "examination/certificatelayout.h"
+#include "examination/layouts/taform212.h"
+#include "platform/paths.h"
+#include "report/preview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+const PracticeProfile kPractice{"คลินิกหมอสมศักดิ์", "Somsak Clinic", "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง",
+                                "โทร 054-123456", "17.00-20.00 น."};
+const CertificatePatient kPatient{"HN-0042", "นาง", "สมหญิง", "ใจดี", "หญิง", 42, "3520100123456",
+                                  "12 ม.3 ต.บ่อแฮ้ว"};
+const CertificatePatient kCashierPatient{"HN-0077", "นาย", "สมชาย", "รักดี", "ชาย", 61, "3520100999999",
+                                         "5 ถ.ฉัตรไชย"};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QImage picture(QColor colour, int w = 20, int h = 10)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+// Every printed item of a report, by element name.
+QHash<QString, QRectF> placed(CertificateReport &r)
+{
+    QHash<QString, QRectF> out;
+    const ReportPages pages = r.layOut();
+    for (const PlacedItem &i : pages.items)
+        if (!out.contains(i.element))
+            out.insert(i.element, i.rect);
+    return out;
+}
+
+} // namespace
+
+class TestCertificate : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_program;   // the program folder, inside m_dir
+
+    TaForm21 *newEditor()
+    {
+        auto *w = new TaForm21();
+        w->links.practice = [] { return kPractice; };
+        w->links.signer = [] { return CertificateSigner{QStringLiteral("นพ.ทดสอบ ระบบ"), QStringLiteral("12345")}; };
+        w->links.paper = [] { return std::optional<Paper>(Paper::Continuous); };
+        w->links.programFolder = [this] { return m_program; };
+        w->doctorPatient = [] { return kPatient; };
+        w->cashierPatient = [] { return kCashierPatient; };
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_program = m_dir.path() + QStringLiteral("/program/");
+        QVERIFY(QDir().mkpath(m_program + QStringLiteral("Items")));
+    }
+
+    void patientName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("all three") << "นาง" << "สมหญิง" << "ใจดี" << "นางสมหญิง     ใจดี";
+        QTest::newRow("no title") << "" << "สมหญิง" << "ใจดี" << "สมหญิง     ใจดี";
+        QTest::newRow("empty row") << "" << "" << "" << "     ";
+    }
+    void patientName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, name);
+        CertificatePatient p;
+        p.title = title;
+        p.firstName = first;
+        p.lastName = last;
+        QCOMPARE(certificatePatientName(p), name);
+    }
+
+    void date()
+    {
+        QCOMPARE(certificateDate(QDate(2026, 12, 9)), QStringLiteral("9 ธันวาคม 2569"));
+        QCOMPARE(certificateDate(QDate(2027, 1, 21)), QStringLiteral("21 มกราคม 2570"));
+    }
+
+    // Items\logo.txt names the picture; only its bare name counts, read from
+    // the program folder, and only a real picture is taken.
+    void logo_data()
+    {
+        QTest::addColumn<QByteArray>("logoTxt");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("full windows path") << QByteArray("C:\\Clinic\\Pictures\\logo.bmp") << true;
+        QTest::newRow("bare name") << QByteArray("logo.bmp") << true;
+        QTest::newRow("windows parent") << QByteArray("..\\outside.bmp") << false;
+        QTest::newRow("unix parent") << QByteArray("../outside.bmp") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("dots only") << QByteArray("..") << false;
+        QTest::newRow("missing file") << QByteArray("C:\\Clinic\\gone.bmp") << false;
+        QTest::newRow("no picture") << QByteArray("notes.bmp") << false;
+        QTest::newRow("trailing line break") << QByteArray("D:\\x\\logo.bmp\r\n") << true;
+    }
+    void logo()
+    {
+        QFETCH(QByteArray, logoTxt);
+        QFETCH(bool, loaded);
+        QVERIFY(picture(Qt::red).save(m_program + QStringLiteral("logo.bmp"), "BMP"));
+        // A picture beside the program folder must never be reached.
+        QVERIFY(picture(Qt::blue).save(m_dir.path() + QStringLiteral("/outside.bmp"), "BMP"));
+        writeFile(m_program + QStringLiteral("notes.bmp"), "not a picture");
+        writeFile(m_program + QStringLiteral("Items/logo.txt"), logoTxt);
+
+        const QImage img = loadCertificateLogo(m_program);
+        QCOMPARE(!img.isNull(), loaded);
+        if (loaded)
+            QCOMPARE(img.pixelColor(0, 0), QColor(Qt::red));
+
+        // The editor opens as usual with or without a logo.
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->openFrom(CertificateSide::Doctor);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->logo(1).isNull(), !loaded);
+        QCOMPARE(w->logo(2).isNull(), !loaded);
+        QCOMPARE(w->pageEdit("Edit5")->text(), kPatient.number);
+    }
+
+    void missingLogoTxt()
+    {
+        QTemporaryDir empty;
+        QVERIFY(loadCertificateLogo(empty.path() + QStringLiteral("/")).isNull());
+    }
+
+    // Each desk's pair of style buttons, and what a fill puts on the pages.
+    void fills_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("doctor") << int(CertificateSide::Doctor);
+        QTest::newRow("cashier") << int(CertificateSide::Cashier);
+    }
+    void fills()
+    {
+        QFETCH(int, side);
+        const bool doctor = side == int(CertificateSide::Doctor);
+        const CertificatePatient &p = doctor ? kPatient : kCashierPatient;
+        std::unique_ptr<TaForm21> w(newEditor());
+        // Something typed before must not survive a fill.
+        w->pageEdit("Edit9")->setText("เก่า");
+        w->openFrom(CertificateSide(side));
+
+        QCOMPARE(w->SpeedButton4->isVisibleTo(w.get()), doctor);
+        QCOMPARE(w->SpeedButton5->isVisibleTo(w.get()), doctor);
+        QCOMPARE(w->SpeedButton2->isVisibleTo(w.get()), !doctor);
+        QCOMPARE(w->SpeedButton3->isVisibleTo(w.get()), !doctor);
+        QToolButton *one = doctor ? w->SpeedButton4 : w->SpeedButton2;
+        QToolButton *two = doctor ? w->SpeedButton5 : w->SpeedButton3;
+        QVERIFY(!one->isEnabled());
+        QVERIFY(two->isEnabled());
+        QVERIFY(w->Panel1->isVisibleTo(w.get()));
+        QVERIFY(!w->Panel32->isVisibleTo(w.get()));
+        QVERIFY(w->GroupBox2->isVisibleTo(w.get()));
+        QVERIFY(w->SpeedButton6->isVisibleTo(w.get()));
+        QVERIFY(!w->SpPrint->isVisibleTo(w.get()));
+
+        QCOMPARE(w->pageLabel("Label1")->text(), kPractice.thaiName);
+        QCOMPARE(w->Shape1->width(), w->pageLabel("Label1")->width());
+        QCOMPARE(w->pageEdit("Edit1")->text(), certificateDate(QDate::currentDate()));
+        QCOMPARE(w->pageEdit("Edit2")->text(), p.title + p.firstName + "     " + p.lastName);
+        QCOMPARE(w->pageEdit("Edit3")->text(), p.sex);
+        QCOMPARE(w->pageEdit("Edit4")->text(), QString::number(p.age));
+        QCOMPARE(w->pageEdit("Edit5")->text(), p.number);
+        for (const char *e : {"Edit6", "Edit7", "Edit8", "Edit22", "Edit9"})
+            QVERIFY2(w->pageEdit(e)->text().isEmpty(), e);
+        QCOMPARE(w->pageEdit("Edit21")->text(), QStringLiteral("12345"));
+        QCOMPARE(w->pageEdit("Edit25")->text(), QStringLiteral("(นพ.ทดสอบ ระบบ)"));
+
+        // Style 2 of the same desk.
+        two->click();
+        QVERIFY(!two->isEnabled());
+        QVERIFY(one->isEnabled());
+        QVERIFY(!w->Panel1->isVisibleTo(w.get()));
+        QVERIFY(w->Panel32->isVisibleTo(w.get()));
+        QVERIFY(w->SpPrint->isVisibleTo(w.get()));
+        QVERIFY(w->SpeedButton7->isVisibleTo(w.get()));
+        QVERIFY(!w->SpeedButton1->isVisibleTo(w.get()));
+        QCOMPARE(w->pageEdit("Ed04")->text(), certificatePatientName(p));
+        QCOMPARE(w->pageEdit("Ed09")->text(), certificatePatientName(p));
+        QCOMPARE(w->pageEdit("Ed02")->text(), QStringLiteral("นพ.ทดสอบ ระบบ"));
+        QCOMPARE(w->pageEdit("Ed03")->text(), QStringLiteral("12345"));
+        QCOMPARE(w->pageEdit("Ed05")->text(), p.idCard);
+        QCOMPARE(w->pageEdit("Ed18")->text(), p.address);
+    }
+
+    // The age is the stored one; a null age reads 0; no row leaves every
+    // patient field empty.
+    void storedAge()
+    {
+        std::unique_ptr<TaForm21> w(newEditor());
+        CertificatePatient p = kPatient;
+        p.age = 7;   // whatever the birth date says
+        w->doctorPatient = [p] { return p; };
+        w->openFrom(CertificateSide::Doctor);
+        QCOMPARE(w->pageEdit("Edit4")->text(), QStringLiteral("7"));
+        w->doctorPatient = [] { return CertificatePatient{}; };
+        w->openFrom(CertificateSide::Doctor);
+        QCOMPARE(w->pageEdit("Edit4")->text(), QStringLiteral("0"));
+        QCOMPARE(w->pageEdit("Edit5")->text(), QString());
+    }
+
+    void switchLosesTypedText()
+    {
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->openFrom(CertificateSide::Doctor);
+        w->pageEdit("Edit11")->setText("พักผ่อน 3 วัน");
+        w->pageEdit("Edit9")->setText("ไข้หวัด");
+        w->SpeedButton5->click();
+        w->pageEdit("Ed12")->setText("แข็งแรงดี");
+        w->SpeedButton4->click();
+        QCOMPARE(w->pageEdit("Edit11")->text(), QString());
+        QCOMPARE(w->pageEdit("Edit9")->text(), QString());
+        w->SpeedButton5->click();
+        QCOMPARE(w->pageEdit("Ed12")->text(), QString());
+    }
+
+    void scroll()
+    {
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->openFrom(CertificateSide::Doctor);
+        QCOMPARE(w->ScrollBar2->minimum(), 0);
+        QCOMPARE(w->ScrollBar2->maximum(), 398);
+        w->ScrollBar2->setValue(398);
+        QCOMPARE(w->Panel2->y(), -398);
+        QCOMPARE(w->Edit24->text(), QStringLiteral("-398"));
+        // The page's foot is then inside its frame.
+        QVERIFY(w->Panel2->y() + w->Panel2->height() <= w->Panel1->height());
+        w->SpeedButton5->click();
+        w->ScrollBar1->setValue(120);
+        QCOMPARE(w->Panel33->y(), -120);
+        QCOMPARE(w->Edit24->text(), QStringLiteral("-120"));
+    }
+
+    // A logo chosen in the editor goes onto that page only and is kept as
+    // Logo.Img in the program folder; a file that is no picture changes nothing.
+    void loadLogoButton()
+    {
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->openFrom(CertificateSide::Doctor);
+        const QString green = m_dir.path() + QStringLiteral("/green.jpg");
+        QVERIFY(picture(Qt::green, 30, 30).save(green, "JPG"));
+        QString started;
+        w->choosePicture = [&](const QString &start) { started = start; return green; };
+        w->SpeedButton5->click();
+        const QImage before1 = w->logo(1);
+        w->SpeedButton7->click();
+        QCOMPARE(started, m_program);
+        QCOMPARE(w->logo(2).size(), QSize(30, 30));
+        QCOMPARE(w->logo(1).isNull(), before1.isNull());
+        QImage saved(m_program + QStringLiteral("Logo.Img"), "BMP");
+        QCOMPARE(saved.size(), QSize(30, 30));
+
+        const QString junk = m_dir.path() + QStringLiteral("/junk.jpg");
+        writeFile(junk, "junk");
+        w->choosePicture = [&](const QString &) { return junk; };
+        w->SpeedButton7->click();
+        QCOMPARE(w->logo(2).size(), QSize(30, 30));
+        w->choosePicture = [](const QString &) { return QString(); };   // cancelled
+        w->SpeedButton7->click();
+        QCOMPARE(w->logo(2).size(), QSize(30, 30));
+
+        // Printing style 2 takes the page's logo.
+        w->links.paper = [] { return std::optional<Paper>(Paper::A4); };
+        PreviewWindow *pv = w->SpPrintClick();
+        QVERIFY(pv);
+        const PlacedItem *img = pv->pages().firstOf("QRImage1");
+        QVERIFY(img);
+        QCOMPARE(img->picture.size(), QSize(30, 30));
+        QCOMPARE(certificateReport2().title(), QStringLiteral("Tolvaro3.0"));
+        QCOMPARE(certificateReport2().printerName(), QString());
+        pv->close();
+    }
+
+    // On A4 every element of a style stands the style's shift further left
+    // than on continuous paper; tops stay.
+    void paperShift_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<double>("shift");
+        QTest::newRow("style 1") << 1 << 39.0;
+        QTest::newRow("style 2") << 2 << 37.0;
+    }
+    void paperShift()
+    {
+        QFETCH(int, style);
+        QFETCH(double, shift);
+        CertificateReport r(style);
+        QHash<QString, QString> texts;
+        for (const certificate::Item &i : certificate::items(style))
+            if (!i.source.isEmpty())
+                texts.insert(i.source, QStringLiteral("ข้อความ"));
+        r.fill(texts, picture(Qt::red), Paper::Continuous);
+        QCOMPARE(r.page().sizeMm(), QSizeF(229, 278));
+        const auto cont = placed(r);
+        r.fill(texts, picture(Qt::red), Paper::A4);
+        QCOMPARE(r.page().sizeMm(), QSizeF(210, 297));
+        const auto a4 = placed(r);
+        QCOMPARE(a4.size(), cont.size());
+        QVERIFY(cont.size() > 60);
+        for (auto it = cont.cbegin(); it != cont.cend(); ++it) {
+            QVERIFY2(a4.contains(it.key()), qPrintable(it.key()));
+            QCOMPARE(a4.value(it.key()).left(), it.value().left() - shift);
+            QCOMPARE(a4.value(it.key()).top(), it.value().top());
+        }
+        // Every position of the table, on continuous paper.
+        for (const certificate::Item &i : certificate::items(style)) {
+            if (i.kind == certificate::Item::Kind::Underline)
+                continue;
+            QVERIFY2(cont.contains(i.name), qPrintable(i.name));
+            QCOMPARE(cont.value(i.name).left(), i.left);
+        }
+        // Neither paper option: the last paper stays.
+        r.fill(texts, QImage(), std::nullopt);
+        QCOMPARE(placed(r).value("QRLabel1").left(), cont.value("QRLabel1").left() - shift);
+    }
+
+    void printedPositions()
+    {
+        CertificateReport one(1);
+        one.fill({{"Edit5", "HN-1"}}, picture(Qt::red), Paper::Continuous);
+        const auto p1 = placed(one);
+        QCOMPARE(p1.value("QRImage1"), QRectF(79, 32, 97, 65));
+        QCOMPARE(p1.value("Ed05").left(), 208.0);
+        QCOMPARE(p1.value("QRLabel1"), QRectF(79, 168, 717, p1.value("QRLabel1").height()));
+        CertificateReport two(2);
+        QHash<QString, QString> t2{{"Label35", "คลินิก"}};
+        two.fill(t2, picture(Qt::red), Paper::Continuous);
+        const auto p2 = placed(two);
+        QCOMPARE(p2.value("QRImage1").topLeft(), QPointF(114, 39));
+        QCOMPARE(p2.value("La01").topLeft(), QPointF(219, 38));
+        // The five numbered diseases stay aligned on both papers.
+        const ReportPages pages = two.layOut();
+        QList<double> lefts;
+        for (const PlacedItem &i : pages.items)
+            if (i.text.size() > 2 && i.text.at(0).isDigit() && i.text.at(1) == u'.')
+                lefts << i.rect.left();
+        QCOMPARE(lefts.size(), 5);
+        QVERIFY(std::all_of(lefts.cbegin(), lefts.cend(), [&](double l) { return l == 227; }));
+    }
+
+    // The rule under the practice name is as wide as the name prints.
+    void underline()
+    {
+        CertificateReport r(1);
+        r.fill({{"Label1", "คลินิก"}}, QImage(), Paper::Continuous);
+        const double shortWidth = placed(r).value("Sh01").width();
+        r.fill({{"Label1", "คลินิกเวชกรรมหมอสมศักดิ์และหมอสมหญิง สาขาลำปาง"}}, QImage(), Paper::Continuous);
+        const auto p = placed(r);
+        QVERIFY(p.value("Sh01").width() > shortWidth * 3);
+        QCOMPARE(p.value("Sh01").width(), r.La01->printedWidth());
+        QCOMPARE(p.value("Sh01").left(), p.value("La01").left());
+    }
+
+    // The editor's fifth comment line has no place on the printout.
+    void fifthLine()
+    {
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->openFrom(CertificateSide::Doctor);
+        w->pageEdit("Edit14")->setText("บรรทัดที่สี่");
+        w->pageEdit("Edit15")->setText("บรรทัดที่ห้า");
+        w->pageEdit("Edit9")->setText("ไข้หวัดใหญ่");
+        PreviewWindow *pv = w->SpeedButton6Click();
+        QVERIFY(pv);
+        QStringList texts;
+        for (const PlacedItem &i : pv->pages().items)
+            texts << i.text;
+        QVERIFY(texts.contains("บรรทัดที่สี่"));
+        QVERIFY(texts.contains("ไข้หวัดใหญ่"));
+        QVERIFY(!texts.join('|').contains("บรรทัดที่ห้า"));
+        QCOMPARE(pv->pages().firstOf("Ed16")->text, QStringLiteral("บรรทัดที่สี่"));
+        pv->close();
+    }
+};
+
+QTEST_MAIN(TestCertificate)
+#include "tst_certificate.moc"
