@@ -534,6 +534,7 @@ void TaFormDoctor::applyEyeLayout(bool eye)
 
 void TaFormDoctor::FormShow()
 {
+    Panel34->move(424, 4);
     const bool eye = eyeMode();
     applyEyeLayout(eye);
     btnDunvelt->setVisible(QFileInfo(localPath(programFolder() + QStringLiteral("\\Plugin3\\Dunvelt.exe"))).isFile());

@@ -8,6 +8,7 @@
 #include <optional>
 
 class DrugOrderPage;
+class RepeatMedicationPage;
 class FloatingPickList;
 class IntervalTimer;
 class QComboBox;
@@ -165,6 +166,23 @@ public:
 
     // Drug orders of the loaded visit (TabSheet7).
     DrugOrderPage *drugs = nullptr;
+    RepeatMedicationPage *PCRM = nullptr;   // "RM": earlier drug lines copied into the visit
+
+    // Finishing the visit and the cashier's queue.
+    QToolButton *SpTreated = nullptr;       // "ตรวจรักษาเสร็จสิ้น"
+    QToolButton *SpeedButton121 = nullptr;  // "ตรวจรักษาใหม่": opens Panel34
+    QFrame *Panel34 = nullptr;              // the cashier's queue
+    db::Query *Query9 = nullptr;            // patience2 by TH
+    QTableView *DBGrid43 = nullptr;
+    QLabel *Label238 = nullptr;             // count line
+    QToolButton *Sp161 = nullptr, *Sp171 = nullptr, *Sp181 = nullptr, *Sp191 = nullptr;
+    QToolButton *SpeedButton145 = nullptr;  // "ปิด"
+    QToolButton *SpeedButton153 = nullptr;  // "<<  ส่งกลับห้องตรวจ"
+    void SpTreatedClick();
+    void SpeedButton121Click();
+    void SpeedButton145Click();
+    void Sp161Click(int button);
+    void SpeedButton153Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -176,6 +194,7 @@ private:
     void buildEyePage();
     void buildPickers();
     void buildDrugPage();
+    void buildCashierPanel();
     void loadVisitOf(const QString &hn);
     void applyEyeLayout(bool eye);
     void reloadQueue();

@@ -1,6 +1,37 @@
-// The doctor's window: drug orders of the loaded visit.
+// The doctor's window: drug orders of the loaded visit, repeat medication,
+// finishing the visit and the cashier's queue.
+#include "app/formbuild.h"
+#include "common/fieldcheck.h"
+#include "db/query.h"
+#include "db/querymodel.h"
 #include "examination/drugpage.h"
 #include "examination/formdoctor.h"
+#include "examination/handover.h"
+#include "examination/picklist.h"
+#include "examination/repeatmedication.h"
+#include "platform/fields.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+template <typename F>
+auto command(QWidget *owner, F fn)
+{
+    return guard(owner, [fn = std::move(fn)]() mutable {
+        doctorqueue::BusyScope busy;
+        fn();
+    });
+}
+
+} // namespace
 
 void TaFormDoctor::buildDrugPage()
 {
@@ -12,4 +43,179 @@ void TaFormDoctor::buildDrugPage()
         if (m_visit)
             loadVisitOf(m_visit->hn);
     };
+
+    // Repeat medication takes the patient list's place.
+    PCRM = new RepeatMedicationPage(Panel2, db::Connection::main());
+    PCRM->setGeometry(PageControl3->geometry());
+    PCRM->visit = drugs->visit;
+    PCRM->author = drugs->author;
+    PCRM->changed = [this](qint64 sellId) {
+        if (m_visit)
+            loadVisitOf(m_visit->hn);
+        if (sellId > 0 && Query21->isOpen())
+            Query21->locateExact(QStringLiteral("SELLID"), sellId);
+    };
+    drugs->openRepeat = [this] {
+        FloatingPickList::hideAllIn(TabSheet6);
+        PCRM->RMClick();
+    };
+
+    buildCashierPanel();
+}
+
+void TaFormDoctor::buildCashierPanel()
+{
+    SpTreated = makeToolButton(TabSheet6, "SpTreated", QStringLiteral("ตรวจรักษาเสร็จสิ้น"), QRect(336, 32, 110, 24));
+    SpTreated->setToolTip(QStringLiteral("ตรวจรักษาเสร็จสิ้น"));
+    connect(SpTreated, &QToolButton::clicked, this, command(this, [this] { SpTreatedClick(); }));
+    SpeedButton121 = makeToolButton(TabSheet3, "SpeedButton121", QStringLiteral("ตรวจรักษาใหม่"),
+                                    QRect(4, 514, 284, 28));
+    SpeedButton121->setToolTip(QStringLiteral("ตรวจรักษาใหม่"));
+    connect(SpeedButton121, &QToolButton::clicked, this, command(this, [this] { SpeedButton121Click(); }));
+
+    Panel34 = makePanel(Panel2, "Panel34", QRect(424, 4, 300, 520));
+    Panel34->setFrameShape(QFrame::Box);
+    Panel34->setAutoFillBackground(true);
+    SpeedButton153 = makeToolButton(Panel34, "SpeedButton153", QStringLiteral("<<  ส่งกลับห้องตรวจ"),
+                                    QRect(4, 4, 292, 30));
+    connect(SpeedButton153, &QToolButton::clicked, this, command(this, [this] { SpeedButton153Click(); }));
+    QTabWidget *pages = makePages(Panel34, "PageControl34", QRect(4, 38, 292, 478));
+    QWidget *list = addSheet(pages, "TabSheet59", QStringLiteral("รายชื่อคนไข้"));
+    Label238 = new QLabel(handover::cashierCountText(0), list);
+    Label238->setObjectName(QStringLiteral("Label238"));
+    Label238->setGeometry(4, 4, 200, 24);
+    SpeedButton145 = makeToolButton(list, "SpeedButton145", QStringLiteral("ปิด"), QRect(208, 4, 72, 24));
+    SpeedButton145->setToolTip(QStringLiteral("ตรวจรักษาเสร็จสิ้น"));
+    connect(SpeedButton145, &QToolButton::clicked, this, command(this, [this] { SpeedButton145Click(); }));
+
+    Query9 = makeQuery(this, "Query9", QStringLiteral("select * from patience2"));
+    auto *model = new db::QueryModel(Query9, this);
+    model->setColumns({{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
+                       {QStringLiteral("NAMET"), QStringLiteral("   ")},
+                       {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
+                       {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
+    DBGrid43 = new QTableView(list);
+    DBGrid43->setObjectName(QStringLiteral("DBGrid43"));
+    DBGrid43->setGeometry(4, 32, 276, 370);
+    DBGrid43->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid43->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid43->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid43->verticalHeader()->hide();
+    DBGrid43->horizontalHeader()->setStretchLastSection(true);
+    db::linkView(DBGrid43, model);
+    const int widths[] = {60, 50, 80};
+    for (int i = 0; i < 3; ++i)
+        DBGrid43->setColumnWidth(i, widths[i]);
+    const char *names[] = {"Sp161", "Sp171", "Sp181", "Sp191"};
+    const QString captions[] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
+    const QString hints[] = {QStringLiteral("ข้อมูลแรกสุด"), QStringLiteral("ข้อมูลก่อนนี้"),
+                             QStringLiteral("ข้อมูลต่อไป"), QStringLiteral("ข้อมูลท้ายสุด")};
+    QToolButton **nav[] = {&Sp161, &Sp171, &Sp181, &Sp191};
+    for (int i = 0; i < 4; ++i) {
+        *nav[i] = makeToolButton(list, names[i], captions[i], QRect(4 + i * 38, 408, 34, 28));
+        (*nav[i])->setToolTip(hints[i]);
+        (*nav[i])->setAccessibleName(hints[i]);
+        connect(*nav[i], &QToolButton::clicked, this, command(this, [this, i] { Sp161Click(i); }));
+    }
+    Panel34->hide();
+}
+
+void TaFormDoctor::SpTreatedClick()
+{
+    if (!Query2->isOpen() || Query2->isEmpty() || !m_visit) {
+        showMessage(handover::kNoPatientMessage, this);
+        return;
+    }
+    if (!confirmOkCancel(handover::kFinishQuestion, this))
+        return;
+
+    handover::FinishInput in;
+    in.hn = m_visit->hn;
+    in.treatId = m_visit->treatId;
+    in.th = m_visit->th;
+    in.doctorName = fullName();
+    // Only what this desk changed since the load goes back to the visit.
+    for (const QString &c : m_touchedTexts) {
+        const int n = visitpage::kNoteColumns.indexOf(c);
+        in.columns << c;
+        in.values << (n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(visitpage::kDayColumns.indexOf(c)));
+    }
+    if (const auto usage = drugs->pendingUsage()) {
+        in.usageSellId = usage->sellId;
+        in.usage = usage->lines;
+    }
+    try {
+        if (handover::finishVisit(db::Connection::main(), in) == handover::FinishResult::NotWaiting) {
+            showMessage(handover::kNoPatientMessage, this);
+            reloadQueue();
+            return;
+        }
+    } catch (const FieldRefused &e) {
+        showMessage(e.message(), this);
+        return;
+    }
+    reloadQueue();
+    Query9->reopen(handover::cashierQueueSql());
+    Label238->setText(handover::cashierCountText(Query9->recordCount()));
+    refresh9Click();
+    // The page is emptied without writing, then the next patient loads.
+    drugs->clear();
+    loadVisitOf(QString());
+    DBGrid2->setFocus();
+    DBGrid2DblClick();
+}
+
+void TaFormDoctor::SpeedButton121Click()
+{
+    Query9->reopen(handover::cashierQueueSql());
+    Panel34->show();
+    Panel34->raise();
+    Label238->setText(handover::cashierCountText(Query9->recordCount()));
+}
+
+void TaFormDoctor::SpeedButton145Click()
+{
+    Panel34->hide();
+}
+
+void TaFormDoctor::Sp161Click(int button)
+{
+    Query9->navigate(button);
+}
+
+void TaFormDoctor::SpeedButton153Click()
+{
+    if (!Query9->isOpen() || Query9->isEmpty() || Query9->recNo() < 0) {
+        showMessage(handover::kNoCashierPatientMessage, this);
+        return;
+    }
+    const QString hn = Query9->field(QStringLiteral("NUMBER")).asString();
+    const handover::SendBackResult r = handover::sendBack(db::Connection::main(), hn, fullName());
+    Query9->reopen(handover::cashierQueueSql());
+    Label238->setText(handover::cashierCountText(Query9->recordCount()));
+    if (r == handover::SendBackResult::NotWaiting) {
+        showMessage(handover::kNoCashierPatientMessage, this);
+        return;
+    }
+    if (r == handover::SendBackResult::Paid) {
+        showMessage(handover::kPaidMessage, this);
+        return;
+    }
+    reloadQueue();
+    refresh9Click();
+    // The notes and fee of the loaded visit are shown again; nothing is written.
+    {
+        const bool old = m_filling;
+        m_filling = true;
+        QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
+        for (int i = 0; i < 4; ++i)
+            setMemoText(memos[i], m_visit ? m_visit->notes.value(i) : QString());
+        if (m_visit && m_visit->feeBaht != 0) {
+            setEditText(EdTotal2, QString::number(m_visit->feeBaht));
+            setEditText(EdDiscount, QString::number(m_visit->discountBaht));
+        }
+        showFeeCaption();
+        m_filling = old;
+    }
+    Label238->setText(handover::cashierCountText(Query9->recordCount()));
 }

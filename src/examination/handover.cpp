@@ -1,0 +1,142 @@
+#include "examination/handover.h"
+
+#include "common/fieldcheck.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "examination/currentvisit.h"
+#include "examination/orderlines.h"
+
+namespace handover {
+
+namespace {
+
+// The queue columns that move between the two queues.
+const QStringList &queueColumns()
+{
+    static const QStringList c = {QStringLiteral("STEP"),    QStringLiteral("NUMBER"),     QStringLiteral("NAMET"),
+                                  QStringLiteral("NAMEF"),   QStringLiteral("NAMEL"),      QStringLiteral("TH"),
+                                  QStringLiteral("ADD5"),    QStringLiteral("ADD6"),       QStringLiteral("SOCSECMONEY"),
+                                  QStringLiteral("ADDRESS"), QStringLiteral("IDENCARDNO"), QStringLiteral("ADD1"),
+                                  QStringLiteral("SOCSEC")};
+    return c;
+}
+
+// Inserts the queue columns of row `row` of `from` into `table`, with the
+// extra column values given first.
+void copyQueueRow(db::Connection &c, const db::Query &from, int row, const QString &table,
+                  const db::Params &extra = {})
+{
+    QStringList names, marks;
+    db::Params params;
+    for (const auto &[name, value] : extra) {
+        names << name.mid(1);
+        marks << name;
+        params.append({name, value});
+    }
+    for (const QString &col : queueColumns()) {
+        names << col;
+        marks << QStringLiteral(":") + col.toLower();
+        params.append({marks.last(), from.fieldAt(row, col).value()});
+    }
+    c.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+           params);
+}
+
+} // namespace
+
+QString cashierQueueSql()
+{
+    return QStringLiteral("select * from patience2 order by TH");
+}
+
+QString cashierCountText(int count)
+{
+    return kCashierCountCaption + QStringLiteral(" ") + QString::number(count) + QStringLiteral(" รายชื่อ");
+}
+
+FinishResult finishVisit(db::Connection &c, const FinishInput &in)
+{
+    for (int i = 0; i < in.columns.size(); ++i)
+        visitpage::checkColumnText(in.columns[i], in.values.value(i));
+    if (in.usageSellId > 0)
+        for (int i = 0; i < 4; ++i)
+            requireStorableField(QStringLiteral("วิธีใช้ บรรทัดที่ %1").arg(i + 1), in.usage.value(i),
+                                 orders::kUsageWidth);
+
+    db::Transaction tx(c);
+    // The rows are locked first: a second desk finishing the same patient
+    // waits here and then finds nothing left.
+    db::Query queued(c);
+    queued.setSql(QStringLiteral("select * from patience1 where NUMBER = :hn order by TH for update"));
+    queued.bind(QStringLiteral(":hn"), in.hn);
+    queued.open();
+    if (queued.isEmpty() || in.hn.isEmpty())
+        return FinishResult::NotWaiting;
+    int row = 0;
+    for (int i = 0; i < queued.recordCount(); ++i)
+        if (queued.fieldAt(i, QStringLiteral("TH")).asInt64() == in.th) {
+            row = i;
+            break;
+        }
+    c.exec(QStringLiteral("delete from patience1 where NUMBER = :hn"), {{QStringLiteral(":hn"), in.hn}});
+
+    c.exec(QStringLiteral("delete from appointment where NUMBER = :hn and APPOINTMENTDATE < CURDATE()"),
+           {{QStringLiteral(":hn"), in.hn}});
+
+    if (in.treatId > 0) {
+        QStringList sets{QStringLiteral("DOCTORNAME = :doctor")};
+        db::Params params{{QStringLiteral(":doctor"), db::nonNullText(in.doctorName)}};
+        for (int i = 0; i < in.columns.size(); ++i) {
+            const QString mark = QStringLiteral(":v%1").arg(i);
+            sets << in.columns[i] + QStringLiteral(" = ") + mark;
+            params.append({mark, db::nonNullText(in.values.value(i))});
+        }
+        params.append({QStringLiteral(":t"), in.treatId});
+        params.append({QStringLiteral(":hn"), in.hn});
+        c.exec(QStringLiteral("update treat set %1 where TREATID = :t and NUMBER = :hn")
+                   .arg(sets.join(QStringLiteral(", "))),
+               params);
+        if (in.usageSellId > 0)
+            c.exec(QStringLiteral("update sell set USE1 = :u1, USE2 = :u2, USE3 = :u3, USE4 = :u4 "
+                                  "where SELLID = :s and TREATID = :t and TYPE = 1"),
+                   {{QStringLiteral(":u1"), db::nonNullText(in.usage.value(0))},
+                    {QStringLiteral(":u2"), db::nonNullText(in.usage.value(1))},
+                    {QStringLiteral(":u3"), db::nonNullText(in.usage.value(2))},
+                    {QStringLiteral(":u4"), db::nonNullText(in.usage.value(3))},
+                    {QStringLiteral(":s"), in.usageSellId},
+                    {QStringLiteral(":t"), in.treatId}});
+    }
+
+    // Drawn inside the transaction: a finish that fails gives its number back.
+    c.drawCounter(QStringLiteral("STEP2"));
+    // A patient never stands twice in the cashier's queue.
+    c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{QStringLiteral(":hn"), in.hn}});
+    copyQueueRow(c, queued, row, QStringLiteral("patience2"));
+    tx.commit();
+    return FinishResult::Finished;
+}
+
+SendBackResult sendBack(db::Connection &c, const QString &hn, const QString &doctorName)
+{
+    db::Transaction tx(c);
+    // The visit first, as the cashier's payment locks it: the two take turns.
+    const QVariant finish = c.scalar(QStringLiteral("select COALESCE(FINISH, 0) from treat where NUMBER = :hn "
+                                                    "order by TREATID desc limit 1 for update"),
+                                     {{QStringLiteral(":hn"), hn}});
+    db::Query waiting(c);
+    waiting.setSql(QStringLiteral("select * from patience2 where NUMBER = :hn order by TH for update"));
+    waiting.bind(QStringLiteral(":hn"), hn);
+    waiting.open();
+    if (waiting.isEmpty() || hn.isEmpty())
+        return SendBackResult::NotWaiting;
+    if (finish.isValid() && finish.toLongLong() == 1)
+        return SendBackResult::Paid;
+    c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{QStringLiteral(":hn"), hn}});
+    copyQueueRow(c, waiting, 0, QStringLiteral("patience1"),
+                 {{QStringLiteral(":DOCTORNAME"), db::nonNullText(doctorName)}});
+    tx.commit();
+    return SendBackResult::SentBack;
+}
+
+} // namespace handover

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace db { class Connection; }
+
+// The hand-over between the examination queue (patience1) and the queue of
+// patients waiting for their drugs and the bill (patience2), without a window.
+namespace handover {
+
+inline const QString kNoPatientMessage = QStringLiteral("ไม่มีคนไข้ที่รอตรวจรักษา");
+inline const QString kFinishQuestion = QStringLiteral("ส่งคนไข้ไปห้องค่ารักษา");
+inline const QString kNoCashierPatientMessage = QStringLiteral("ไม่มีรายชื่อคนไข้ที่รอรับยา");
+inline const QString kPaidMessage = QStringLiteral("คนไข้ชำระเงินแล้ว ส่งกลับห้องตรวจไม่ได้");
+inline const QString kCashierCountCaption = QStringLiteral("รายชื่อคนไข้ที่รอรับยา");
+
+// The waiting list of the cashier, in examination-queue order.
+QString cashierQueueSql();
+// "รายชื่อคนไข้ที่รอรับยา" + " " + count + " รายชื่อ".
+QString cashierCountText(int count);
+
+// What the doctor's finish writes: the loaded patient and visit, never the
+// row the queue's cursor stands on.
+struct FinishInput
+{
+    QString hn;
+    qint64 treatId = 0;         // the loaded visit; 0: none
+    qint64 th = 0;              // the loaded queue row's TH (of several rows of one patient)
+    QString doctorName;         // the user's full name
+    QStringList columns;        // treat text columns this desk changed (notes, vital signs)
+    QStringList values;
+    qint64 usageSellId = 0;     // the selected drug line when its usage edits changed
+    QStringList usage;
+};
+
+enum class FinishResult { Finished, NotWaiting };
+
+// One transaction: the patient's patience1 rows go (none left: NotWaiting,
+// nothing written), past appointments go, the visit gets the doctor's name
+// and the given texts, the drug line its usage lines, STEP2 is drawn and one
+// patience2 row is written from the queue row (its TH and STEP kept). Texts
+// a column cannot hold are refused (FieldRefused) before anything is written.
+FinishResult finishVisit(db::Connection &c, const FinishInput &in);
+
+enum class SendBackResult { SentBack, NotWaiting, Paid };
+
+// One transaction: the patient's patience2 rows go (none left: NotWaiting),
+// a patient whose newest visit is paid stays where the cashier has them
+// (Paid), else a patience1 row for `doctorName` takes the old TH and STEP.
+SendBackResult sendBack(db::Connection &c, const QString &hn, const QString &doctorName);
+
+} // namespace handover
