@@ -57,19 +57,20 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
     bold.setBold(true);
     title->setFont(bold);
 
+    // Captions above their boxes, two rows.
     const struct { QLineEdit **box; const char *name; QString caption; QRect r; } boxes[] = {
-        {&EHn, "EHn", QStringLiteral("รหัสคนไข้"), QRect(8, 22, 90, 24)},
-        {&Edit67, "Edit67", QStringLiteral("คำนำหน้า"), QRect(102, 22, 60, 24)},
-        {&Ename, "Ename", QStringLiteral("ชื่อ"), QRect(8, 70, 136, 24)},
-        {&Edit69, "Edit69", QStringLiteral("นามสกุล"), QRect(148, 70, 136, 24)},
+        {&EHn, "EHn", QStringLiteral("รหัสคนไข้"), QRect(8, 42, 100, 24)},
+        {&Edit67, "Edit67", QStringLiteral("คำนำหน้า"), QRect(112, 42, 70, 24)},
+        {&Ename, "Ename", QStringLiteral("ชื่อ"), QRect(8, 90, 136, 24)},
+        {&Edit69, "Edit69", QStringLiteral("นามสกุล"), QRect(148, 90, 136, 24)},
     };
     for (const auto &b : boxes) {
         auto *l = new QLabel(b.caption, this);
-        l->setGeometry(b.r.x(), b.r.y() + (b.r.y() == 22 ? 0 : -22), b.r.width(), 20);
+        l->setGeometry(b.r.x(), b.r.y() - 20, b.r.width(), 20);
         *b.box = new QLineEdit(this);
         (*b.box)->setObjectName(QLatin1String(b.name));
         (*b.box)->setAccessibleName(b.caption);
-        (*b.box)->setGeometry(b.r.translated(0, b.r.y() == 22 ? 20 : 0));
+        (*b.box)->setGeometry(b.r);
         (*b.box)->installEventFilter(this);
     }
     for (QLineEdit *box : {EHn, Ename, Edit69})
@@ -79,7 +80,7 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
     Qrm1->setObjectName(QStringLiteral("Qrm1"));
     auto *visits = new db::QueryModel(Qrm1, this);
     visits->setColumns({{QStringLiteral("TREATDATE"), QStringLiteral("วันที่"), db::QueryModel::Format::Date}});
-    DBGrid49 = makeGrid(this, "DBGrid49", visits, QRect(8, 100, 280, 150));
+    DBGrid49 = makeGrid(this, "DBGrid49", visits, QRect(8, 120, 280, 140));
     connect(Qrm1, &db::Query::currentRowChanged, this, command(this, [this] { DBEdit57Change(); }));
 
     Qrm2 = new db::Query(this);
@@ -87,8 +88,8 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
     auto *lines = new db::QueryModel(Qrm2, this);
     lines->setColumns({{QStringLiteral("NAME"), QStringLiteral("รายการ")}});
     auto *drugsTitle = new QLabel(QStringLiteral("ชื่อยา"), this);
-    drugsTitle->setGeometry(8, 254, 280, 20);
-    DBGrid50 = makeGrid(this, "DBGrid50", lines, QRect(8, 274, 280, 200));
+    drugsTitle->setGeometry(8, 264, 280, 20);
+    DBGrid50 = makeGrid(this, "DBGrid50", lines, QRect(8, 284, 280, 190));
     DBGrid50->installEventFilter(this);
     popup = new QMenu(DBGrid50);
     N2 = popup->addAction(QStringLiteral("คัดลอก"));
@@ -223,7 +224,7 @@ void RepeatMedicationPage::Button53Click()
 
 void RepeatMedicationPage::showPickList()
 {
-    Panel75->popUpAt(QRect(8, 47, qMin(width() - 16, 280), 240));
+    Panel75->popUpAt(QRect(8, 118, qMin(width() - 16, 280), 240));
 }
 
 void RepeatMedicationPage::searchChanged(QLineEdit *box)
