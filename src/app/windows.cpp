@@ -142,4 +142,6 @@ void createModuleWindows()
     aForm21->links.paper = links.paper;
     aForm21->cashierPatient = [] { return certificatePatientFrom(*aFormCashier->Query9); };
     aFormCashier->links.openCertificate = [] { openCertificateEditor(CertificateSide::Cashier); };
+    doctor.practiceHeader = links.practiceHeader;
+    doctor.paper = links.paper;
 }

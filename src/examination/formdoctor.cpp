@@ -4,6 +4,8 @@
 #include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "examination/earliervisitspage.h"
+#include "examination/ordertab.h"
 #include "examination/picklist.h"
 #include "platform/desktop.h"
 #include "platform/fields.h"
@@ -126,23 +128,27 @@ TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
     PageControl6 = makePages(TabSheet4, "PageControl6", QRect(4, 4, 665, 555));
     TabSheet6 = addSheet(PageControl6, "TabSheet6", QStringLiteral("บันทึกการรักษา"));
     TabSheet7 = addSheet(PageControl6, "TabSheet7", QStringLiteral("จ่ายยา"));
+    TabSheet8 = addSheet(PageControl6, "TabSheet8", QStringLiteral("รายการแล็บ"));
+    TabSheet58 = addSheet(PageControl6, "TabSheet58", QStringLiteral("หัตถการและอื่นๆ"));
     TabSheetEye = addSheet(PageControl6, "TabSheetEye", QStringLiteral("ลงค่าสายตาเพิ่มเติม"));
-    PageControl8 = makePages(TabSheet10, "PageControl8", QRect(4, 4, 665, 555));
-    TabSheet11 = addSheet(PageControl8, "TabSheet11", QStringLiteral("บันทีกการรักษา"));
-    TabSheetEye2 = addSheet(PageControl8, "TabSheetEye2", QStringLiteral("ค่าสายตาเพิ่มเติม"));
+    earlierVisits = new EarlierVisitsPage(db::Connection::main(), TabSheet10);
+    PageControl8 = earlierVisits->PageControl8;
+    TabSheet11 = earlierVisits->TabSheet11;
+    TabSheetEye2 = earlierVisits->TabSheetEye2;
 
     Memo10 = makeMemo(TabSheet7, "Memo10", QRect(8, 8, 320, 200));
-    Memo13 = makeMemo(TabSheet7, "Memo13", QRect(336, 8, 320, 200));
-    Memo11 = makeMemo(TabSheet11, "Memo11", QRect(8, 8, 320, 200));
-    Memo14 = makeMemo(TabSheet11, "Memo14", QRect(336, 8, 320, 200));
+    Memo11 = earlierVisits->Memo11;
 
     buildQueuePage();
     buildVisitPage();
     buildEyePage();
     buildPickers();
+    buildOrderTabs();
+    Memo13 = labTab->result;
+    Memo14 = earlierVisits->labTab->result;
 
     // Showing or clicking a visit page never leaves a pick list open.
-    for (QWidget *sheet : {TabSheet6, TabSheet7, TabSheetEye, TabSheet11})
+    for (QWidget *sheet : {TabSheet6, TabSheet7, TabSheet8, TabSheet58, TabSheetEye})
         sheet->installEventFilter(this);
     for (QTabWidget *pages : {PageControl4, PageControl6, PageControl8})
         connect(pages, &QTabWidget::currentChanged, this, [this] { TabSheet6Show(); });
@@ -450,6 +456,39 @@ void TaFormDoctor::buildPickers()
     makeIcd(true);
 }
 
+void TaFormDoctor::buildOrderTabs()
+{
+    labTab = new PriceListOrderTab(TabSheet8, db::Connection::main(), orders::LineType::Lab, Query16,
+                                   {"Edit24", "Panel57", "DBGrid22", "Query1a", "Button10", "Button22", "DBGrid8",
+                                    "Memo13", "SpeedButton128"},
+                                   QStringLiteral("ชื่อแล็บ"));
+    otherTab = new PriceListOrderTab(TabSheet58, db::Connection::main(), orders::LineType::Other, Query53,
+                                     {"Edit88", "Panel86", "DBGrid65", "QOther", "Button61", "Button70", "DBGrid63"},
+                                     QStringLiteral("ชื่อรายการ"));
+    for (PriceListOrderTab *tab : {labTab, otherTab}) {
+        tab->setLinesArea(QRect(8, 40, 641, 440));
+        // Lines go to the visit that was loaded, whatever row the queue stands on.
+        tab->treatId = [this] { return m_visit ? m_visit->treatId : 0; };
+        tab->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
+        tab->changed = [this](qint64) {
+            if (m_visit)
+                loadVisitOf(m_visit->hn);
+        };
+    }
+    SpeedButton207 = makeToolButton(TabSheet8, "SpeedButton207", QStringLiteral("พิมพ์"), QRect(440, 8, 80, 26));
+    SpeedButton207->setToolTip(QStringLiteral("พิมพ์ผลแล็บ"));
+    connect(SpeedButton207, &QToolButton::clicked, this, handler(this, [this] { SpeedButton207Click(); }));
+
+    earlierVisits->resize(TabSheet10->size().expandedTo(earlierVisits->size()));
+    earlierVisits->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
+    earlierVisits->queuePatient = [this]() -> std::optional<EarlierVisitsPage::QueuePatient> {
+        if (currentQueueNumber().isEmpty())
+            return std::nullopt;
+        const auto f = [this](const char *name) { return Query2->field(QLatin1String(name)).asString(); };
+        return EarlierVisitsPage::QueuePatient{f("NUMBER"), f("NAMET"), f("NAMEF"), f("NAMEL")};
+    };
+}
+
 // ---------------------------------------------------------------- helpers
 
 QString TaFormDoctor::fullName() const
@@ -488,7 +527,8 @@ void TaFormDoctor::showEvent(QShowEvent *event)
 bool TaFormDoctor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress
-        && (watched == TabSheet6 || watched == TabSheet7 || watched == TabSheetEye || watched == TabSheet11)) {
+        && (watched == TabSheet6 || watched == TabSheet7 || watched == TabSheet8 || watched == TabSheet58
+            || watched == TabSheetEye)) {
         TabSheet6Show();
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -519,7 +559,7 @@ bool TaFormDoctor::eventFilter(QObject *watched, QEvent *event)
 void TaFormDoctor::applyEyeLayout(bool eye)
 {
     PageControl6->setTabVisible(PageControl6->indexOf(TabSheetEye), eye);
-    PageControl8->setTabVisible(PageControl8->indexOf(TabSheetEye2), eye);
+    earlierVisits->applyEyeLayout(eye);
     Panel5->setVisible(!eye);
     lbOD->setVisible(eye);
     lbOS->setVisible(eye);
@@ -580,6 +620,8 @@ void TaFormDoctor::DBGrid2DblClick()
 {
     if (PageControl4->currentWidget() == TabSheet4)
         DBEdit13Change();
+    else if (PageControl4->currentWidget() == TabSheet10)
+        earlierVisits->DBEdit21Change();
 }
 
 void TaFormDoctor::TabSheet6Show()
@@ -1043,4 +1085,23 @@ void TaFormDoctor::DBEdit50Change()
         return;
     doctorqueue::writeHandOver(doctorqueue::personFile(), hn);
     m_handedOver = hn;
+}
+
+// ---------------------------------------------------------------- lab sheet
+
+void TaFormDoctor::SpeedButton207Click()
+{
+    // The sheet of the loaded visit and its patient, whatever row the queue
+    // cursor has moved to since.
+    if (!m_visit || !m_visit->hasVisit()) {
+        showMessage(kNoTreatmentMessage, this);
+        return;
+    }
+    const QDate date = db::Connection::main()
+                           .scalar(QStringLiteral("select TREATDATE from treat where TREATID = :t"),
+                                   {{QStringLiteral(":t"), m_visit->treatId}})
+                           .toDate();
+    const PrintedPatient patient{m_visit->hn, m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText};
+    printLabSheet(db::Connection::main(), links.practiceHeader ? links.practiceHeader() : PracticeHeader{},
+                  patient, m_visit->treatId, date, links.paper ? links.paper() : std::nullopt, this);
 }

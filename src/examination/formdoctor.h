@@ -3,13 +3,16 @@
 #include "examination/currentvisit.h"
 #include "examination/doctorqueue.h"
 #include "examination/orderlines.h"
+#include "reception/patientprints.h"
 
 #include <functional>
 #include <optional>
 
 class DrugOrderPage;
 class RepeatMedicationPage;
+class EarlierVisitsPage;
 class FloatingPickList;
+class PriceListOrderTab;
 class IntervalTimer;
 class QComboBox;
 class QFrame;
@@ -29,6 +32,8 @@ struct DoctorWindowLinks
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
     std::function<void()> reloadCashierQueue;   // cashier window: re-read its queue, keeping its patient
     std::function<orders::LineAuthor()> author;          // session: who writes order lines
+    std::function<PracticeHeader()> practiceHeader;      // settings: the practice lines of printouts
+    std::function<std::optional<report::Paper>()> paper; // settings: continuous paper or A4
 };
 
 // The doctor's window: the waiting queue and the visit being examined.
@@ -50,6 +55,12 @@ public:
     QWidget *TabSheet6 = nullptr;           // "บันทึกการรักษา"
     QWidget *TabSheet7 = nullptr;           // "จ่ายยา"
     QWidget *TabSheetEye = nullptr;         // "ลงค่าสายตาเพิ่มเติม"
+    QWidget *TabSheet8 = nullptr;           // "รายการแล็บ"
+    QWidget *TabSheet58 = nullptr;          // "หัตถการและอื่นๆ"
+    PriceListOrderTab *labTab = nullptr;    // Edit24, Panel57, Button10, Button22, DBGrid8, Memo13, SpeedButton128
+    PriceListOrderTab *otherTab = nullptr;  // Edit88, Panel86, Button61, Button70, DBGrid63
+    QToolButton *SpeedButton207 = nullptr;  // "พิมพ์": the lab sheet
+    EarlierVisitsPage *earlierVisits = nullptr;   // the page of earlier visits
     QTabWidget *PageControl8 = nullptr;     // pages of the old data
     QWidget *TabSheet11 = nullptr;          // "บันทีกการรักษา"
     QWidget *TabSheetEye2 = nullptr;        // "ค่าสายตาเพิ่มเติม"
@@ -160,6 +171,9 @@ public:
     void icdSearch(bool icd10, visitpage::IcdSearch by);
     void icdPick(bool icd10);
 
+    // Orders of the visit: the lab sheet of the loaded visit.
+    void SpeedButton207Click();
+
     // Image capture.
     void Sp13Click();
     void DBEdit50Change();   // the queue's current patient handed to the image program
@@ -195,6 +209,7 @@ private:
     void buildPickers();
     void buildDrugPage();
     void buildCashierPanel();
+    void buildOrderTabs();
     void loadVisitOf(const QString &hn);
     void applyEyeLayout(bool eye);
     void reloadQueue();

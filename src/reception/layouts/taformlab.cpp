@@ -18,7 +18,7 @@ TaFormLab::TaFormLab(db::Connection &conn) : Query1(conn), m_rows(Query1)
     QRBand1 = addBand(BandKind::Title, QStringLiteral("QRBand1"), 215);
     La1 = QRBand1->addLabel(QStringLiteral("La1"), 77, 64, {}, 641);
     La1->setAlignment(Align::Center);
-    La1->setFont({QStringLiteral("AngsanaUPC"), 22, true});
+    La1->setFont({QStringLiteral("AngsanaUPC"), 20, true});
     // Right-aligned at the right end of the header's width, growing leftwards.
     La3 = QRBand1->addLabel(QStringLiteral("La3"), 628, 37, {}, 90);
     La3->setAutoSize(true);

@@ -1,0 +1,250 @@
+#include "examination/ordertab.h"
+
+#include "db/query.h"
+#include "db/querymodel.h"
+#include "examination/doctorqueue.h"
+#include "examination/picklist.h"
+#include "platform/fields.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+#include "reception/pastvisitstore.h"
+#include "reception/patientprints.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+// A handler of the doctor's window: guarded, and marked busy so no polling
+// tick runs inside it.
+template <typename F>
+auto handler(QWidget *owner, F fn)
+{
+    return guard(owner, [fn = std::move(fn)]() mutable {
+        doctorqueue::BusyScope busy;
+        fn();
+    });
+}
+
+// The memo's text as a Windows memo holds it: line breaks as CR LF.
+QString memoText(const QPlainTextEdit *m)
+{
+    QString t = m->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+} // namespace
+
+PriceListOrderTab::PriceListOrderTab(QWidget *page, db::Connection &conn, orders::LineType type,
+                                     db::Query *linesQuery, const OrderTabNames &names,
+                                     const QString &searchCaption)
+    : QObject(page), m_page(page), m_conn(conn), m_type(type)
+{
+    lines = linesQuery;
+    caption = new QLabel(searchCaption, page);
+    caption->setGeometry(8, 8, 80, 26);
+    search = new QLineEdit(page);
+    search->setObjectName(QLatin1String(names.search));
+    search->setAccessibleName(searchCaption);
+    search->setGeometry(90, 8, 300, 26);
+    removeButton = new QPushButton(QStringLiteral("-"), page);
+    removeButton->setObjectName(QLatin1String(names.remove));
+    removeButton->setToolTip(QStringLiteral("ลบข้อมูล"));
+    removeButton->setAccessibleName(QStringLiteral("ลบข้อมูล"));
+    removeButton->setGeometry(396, 8, 34, 26);
+    addButton = new QPushButton(QStringLiteral("ตกลง"), page);
+    addButton->setObjectName(QLatin1String(names.add));
+    addButton->hide();
+
+    pickQuery = new db::Query(conn, this);
+    pickQuery->setObjectName(QLatin1String(names.pickQuery));
+    panel = new FloatingPickList(page, search, pickQuery,
+                                 {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
+                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา"),
+                                   db::QueryModel::Format::Money}},
+                                 names.panel);
+    panel->grid()->setObjectName(QLatin1String(names.pickGrid));
+    panel->grid()->setColumnWidth(0, 280);
+    panel->resize(420, 240);
+
+    linesModel = new db::QueryModel(lines, this);
+    linesModel->setColumns({{QStringLiteral("NAME"), QStringLiteral("รายการ")},
+                            {QStringLiteral("PRICE"), QStringLiteral("ราคา"), db::QueryModel::Format::Money}});
+    linesGrid = new QTableView(page);
+    linesGrid->setObjectName(QLatin1String(names.lines));
+    linesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    linesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    linesGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    linesGrid->verticalHeader()->hide();
+    linesGrid->horizontalHeader()->setStretchLastSection(true);
+    linesGrid->setModel(linesModel);
+    db::linkView(linesGrid, linesModel);
+
+    if (names.result) {
+        auto *label = new QLabel(QStringLiteral("ผลแล็บ"), page);
+        label->setObjectName(QStringLiteral("resultCaption"));
+        result = new QPlainTextEdit(page);
+        result->setObjectName(QLatin1String(names.result));
+        result->setAccessibleName(QStringLiteral("ผลแล็บ"));
+        saveResultButton = new QPushButton(QStringLiteral("+"), page);
+        saveResultButton->setObjectName(QLatin1String(names.saveResult));
+        saveResultButton->setToolTip(QStringLiteral("บันทึก"));
+        saveResultButton->setAccessibleName(QStringLiteral("บันทึกผลแล็บ"));
+        connect(saveResultButton, &QPushButton::clicked, this, handler(page, [this] { saveResult(); }));
+        connect(lines, &db::Query::currentRowChanged, this, handler(page, [this] { showResult(); }));
+    }
+    setLinesArea(QRect(8, 40, page->width() > 0 ? page->width() - 16 : 640, 440));
+
+    connect(search, &QLineEdit::textChanged, this, handler(page, [this] { searchChanged(); }));
+    connect(panel, &FloatingPickList::picked, this, handler(page, [this] { pick(); }));
+    connect(addButton, &QPushButton::clicked, this, handler(page, [this] { add(); }));
+    connect(removeButton, &QPushButton::clicked, this, handler(page, [this] { removeLine(); }));
+    search->installEventFilter(this);
+}
+
+void PriceListOrderTab::setLinesArea(const QRect &area)
+{
+    if (!result) {
+        linesGrid->setGeometry(area);
+        linesGrid->setColumnWidth(0, area.width() - 140);
+        return;
+    }
+    const int gridWidth = area.width() * 3 / 5;
+    linesGrid->setGeometry(area.x(), area.y(), gridWidth, area.height());
+    linesGrid->setColumnWidth(0, gridWidth - 120);
+    const int x = area.x() + gridWidth + 8, w = area.width() - gridWidth - 8;
+    m_page->findChild<QLabel *>(QStringLiteral("resultCaption"))->setGeometry(x, area.y(), w - 44, 26);
+    saveResultButton->setGeometry(x + w - 40, area.y(), 40, 26);
+    result->setGeometry(x, area.y() + 30, w, qMin(area.height() - 30, 200));
+}
+
+bool PriceListOrderTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == search && event->type() == QEvent::MouseButtonPress) {
+        guarded(m_page, [this] {
+            doctorqueue::BusyScope busy;
+            searchClicked();
+        });
+    } else if (watched == search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Enter picks what the list stands on, open or not.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded(m_page, [this] {
+                doctorqueue::BusyScope busy;
+                pick();
+            });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PriceListOrderTab::setSearchQuietly(const QString &text)
+{
+    const bool old = m_quiet;
+    m_quiet = true;
+    setEditText(search, text);
+    m_quiet = old;
+}
+
+qint64 PriceListOrderTab::currentSellId() const
+{
+    if (!lines->isOpen() || lines->recNo() < 0)
+        return 0;
+    return lines->field(QStringLiteral("SELLID")).asInt64();
+}
+
+void PriceListOrderTab::searchChanged()
+{
+    const QString text = search->text();
+    // Filled by a pick or emptied after an add, the list follows the box
+    // without opening.
+    if (!m_quiet && !text.isEmpty())
+        panel->popUp();
+    pastvisits::openPriceList(*pickQuery, m_type, text);
+}
+
+void PriceListOrderTab::searchClicked()
+{
+    pastvisits::openPriceList(*pickQuery, m_type, QString());
+    panel->popUp();
+}
+
+void PriceListOrderTab::pick()
+{
+    panel->hide();
+    const QString name = pickQuery->isOpen() && pickQuery->recNo() >= 0
+        ? pickQuery->field(QStringLiteral("NAME")).asString()
+        : QString();
+    setSearchQuietly(name);
+    add();
+}
+
+void PriceListOrderTab::add()
+{
+    const QString name = search->text();
+    const qint64 t = treatId ? treatId() : 0;
+    panel->hide();
+    if (name.isEmpty() || t <= 0)
+        return;   // nothing picked, or no visit: no line, no message
+    qint64 sellId = 0;
+    try {
+        sellId = orders::addPriceListLine(m_conn, t, m_type, name, author ? author() : orders::LineAuthor{});
+    } catch (const orders::AlreadyListed &e) {
+        setSearchQuietly(QString());
+        showMessage(e.message(), m_page);
+        return;
+    }
+    if (sellId == 0) {
+        // Another desk removed the visit meanwhile.
+        showMessage(kNoTreatmentMessage, m_page);
+        return;
+    }
+    if (changed)
+        changed(sellId);
+    // The new line is the selected one, so a result typed next is its own.
+    lines->locateExact(QStringLiteral("SELLID"), sellId);
+    setSearchQuietly(QString());
+    panel->hide();
+    if (result) {
+        setMemoText(result, QString());
+        result->setFocus();
+    } else {
+        search->setFocus();
+    }
+}
+
+void PriceListOrderTab::removeLine()
+{
+    const qint64 s = currentSellId();
+    if (s == 0)
+        return;
+    orders::removeLine(m_conn, s);
+    if (changed)
+        changed(0);
+}
+
+void PriceListOrderTab::showResult()
+{
+    if (!result)
+        return;
+    setMemoText(result, currentSellId() != 0 && lines->hasField(QStringLiteral("LABDETAIL"))
+                            ? lines->field(QStringLiteral("LABDETAIL")).asString()
+                            : QString());
+}
+
+void PriceListOrderTab::saveResult()
+{
+    const qint64 s = currentSellId();
+    if (!result || s == 0)
+        return;
+    pastvisits::saveLabResult(m_conn, s, lines->field(QStringLiteral("NAME")).asString(), memoText(result));
+    lines->refresh(QStringLiteral("SELLID"));
+}
