@@ -77,6 +77,7 @@ struct SchemaFacts
     QHash<QString, int> widths;   // key(table, column) -> characters
     bool cardsMasked = false;
     bool hasCardTable = false;
+    QSet<QString> autoIncrement;   // key(table, column) of auto-increment columns
 };
 
 SchemaFacts readSchema(Connection &c)
@@ -100,7 +101,7 @@ SchemaFacts readSchema(Connection &c)
     // information_schema reads the definitions without waiting behind a
     // transaction that uses the tables.
     QSqlQuery q = c.run(
-        QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, '' "
+        QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, EXTRA "
                        "FROM information_schema.COLUMNS "
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
                        "UNION ALL "
@@ -120,6 +121,8 @@ SchemaFacts readSchema(Connection &c)
         f.tables.insert(table.toLower());
         f.columns.insert(key(table, column));
         f.widths.insert(key(table, column), q.value(2).toInt());
+        if (q.value(3).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive))
+            f.autoIncrement.insert(key(table, column));
     }
     return f;
 }
@@ -154,6 +157,11 @@ QStringList changesFor(const SchemaFacts &f)
                      .arg(QLatin1String(w.table), QLatin1String(w.column))
                      .arg(w.width);
     }
+    // A new user's number is given by the server, never read as the highest
+    // plus one.
+    const QString usrId = key(QStringLiteral("usr"), QStringLiteral("USRID"));
+    if (f.columns.contains(usrId) && !f.autoIncrement.contains(usrId))
+        s << QStringLiteral("ALTER TABLE usr MODIFY USRID INT NOT NULL AUTO_INCREMENT");
     // A drug line records the key of the drug whose stock it took, so that
     // removing it gives the stock back to that drug and not to a namesake.
     if (f.tables.contains(QStringLiteral("sell"))

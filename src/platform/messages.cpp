@@ -39,6 +39,7 @@ bool show(const ShownMessage &m, QWidget *parent)
     case MessageKind::Notice:
         break;
     case MessageKind::Error:
+    case MessageKind::Stop:
         icon = QMessageBox::Critical;
         break;
     case MessageKind::YesNo:
@@ -190,6 +191,11 @@ bool confirmOkCancel(const QString &text, QWidget *parent)
 void showErrorBox(const QString &text, QWidget *parent)
 {
     show({MessageKind::Error, programCaption(), text}, parent);
+}
+
+void showStopMessage(const QString &text, QWidget *parent)
+{
+    show({MessageKind::Stop, QStringLiteral(" "), text}, parent);
 }
 
 MessageHook setMessageHook(MessageHook newHook)

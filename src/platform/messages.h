@@ -18,6 +18,9 @@ bool confirmOkCancel(const QString &text, QWidget *parent = nullptr);
 // The standard error box: a failed step, with the program's caption.
 void showErrorBox(const QString &text, QWidget *parent = nullptr);
 
+// An input refused, in a box with a stop icon and a blank caption.
+void showStopMessage(const QString &text, QWidget *parent = nullptr);
+
 // Qt's own texts (file dialogs, standard buttons) in Thai: Qt's Thai
 // translation where the system has one (qtbase_th), else the program's own
 // words for the file dialogs. Call once, after the application object.
@@ -31,7 +34,7 @@ QString thaiQtText(const char *context, const char *sourceText);
 // (the title's text plus the frame's buttons).
 int boxWidthForCaption(const QString &caption, const QWidget *box);
 
-enum class MessageKind { Notice, YesNo, OkCancel, Error };
+enum class MessageKind { Notice, YesNo, OkCancel, Error, Stop };
 
 struct ShownMessage
 {

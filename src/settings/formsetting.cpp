@@ -188,6 +188,7 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     QIcd9cm = makeQuery(this, "QIcd9cm", QStringLiteral("select * from icd9"));
     buildListTabs();
     buildWebTab();
+    buildStaffTab();
 
     connect(Button6, &QPushButton::clicked, this, guard(this, [this] { Button6Click(); }));
     connect(Button56, &QPushButton::clicked, this, guard(this, [this] { Button56Click(); }));

@@ -79,8 +79,19 @@ public:
     QPushButton *Button39 = nullptr, *Button42 = nullptr, *Button41 = nullptr, *Button44 = nullptr;
     QTableView *DBGrid40 = nullptr, *DBGrid42 = nullptr, *DBGrid44 = nullptr, *DBGrid45 = nullptr;
 
-    // Staff tab: the image-capture right, shown when that program is installed.
+    // Staff tab: the users and their rights.
+    QTableView *DBGrid0 = nullptr;
+    QLineEdit *User = nullptr, *Password1 = nullptr, *Password2 = nullptr, *Fullname = nullptr, *No = nullptr,
+              *Edit15 = nullptr, *Edit16 = nullptr;
+    QLabel *Label46 = nullptr, *Label48 = nullptr, *La11 = nullptr;
+    // Ch1..Ch10 (index 0 unused); Ch8, the image-capture right, shows only
+    // where that program is installed.
+    std::array<QCheckBox *, 11> Ch{};
     QCheckBox *Ch8 = nullptr;
+    QToolButton *SpNew = nullptr, *Change = nullptr, *Delete = nullptr, *Add = nullptr, *Cancle = nullptr;
+    db::Query *Query45 = nullptr;       // usr, without the passwords
+    // The logged-in user (USRID); tests stand in for the log-in.
+    std::function<qint64()> loggedInUser;
 
     // Web tab.
     QTabWidget *PageControl1 = nullptr;
@@ -138,6 +149,12 @@ public:
     void Edit89Change();
     void DBGrid70DblClick();
     void SpeedButton124Click();
+    void SpNewClick();
+    void ChangeClick();
+    void DeleteClick();
+    void AddClick();
+    void CancleClick();
+    void DBGrid0DblClick();
     void SpeedButton127Click();
 
     // The settings files read at log-in, put into the controls (the label
@@ -155,6 +172,10 @@ private:
     void buildPracticeTab();
     void buildListTabs();
     void buildWebTab();
+    void buildStaffTab();
+    void loadCurrentUser();
+    void setStaffState(bool idle);
+    void clearStaffEdits();
     void previewReceiptLogo(const QImage &picture);
 
     QString m_labelPrinter;

@@ -363,11 +363,6 @@ void TaFormSetting::buildListTabs()
     }
     new EventHook(TabSheet32, QEvent::Show, [this] { guarded(this, [this] { labEditor->shown(); }); });
     new EventHook(TabSheet59, QEvent::Show, [this] { guarded(this, [this] { otherEditor->shown(); }); });
-
-    // The staff tab is built around the image-capture right.
-    Ch8 = new QCheckBox(QStringLiteral("Quillet"), TabSheet34);
-    Ch8->setObjectName(QStringLiteral("Ch8"));
-    Ch8->hide();
 }
 
 void TaFormSetting::buildWebTab()
