@@ -4,6 +4,7 @@
 // client. Aim: under 50 ms each.
 // Needs the benchmark database: bash bench/make_bench_db.sh
 // Usage: bench_earlier_visits [runs]   (BENCH_DB names the database)
+#include "app/programscope.h"
 #include "benchclient.h"
 #include "db/query.h"
 #include "examination/earliervisitspage.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const ProgramConnectionScope scope;
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
 
     db::Target target = TestDatabase::serverTarget();
