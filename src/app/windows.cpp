@@ -127,14 +127,16 @@ void createModuleWindows()
     doctor.eyeVariant = eyeVariant;
     doctor.reloadCashierQueue = [] { aFormCashier->requeryQueue(); };
     doctor.author = links.author;
-
-    // The certificate editor, opened from the doctor's and the cashier's desks.
-    aForm21 = new TaForm21();
-    aForm21->links.practice = [] {
+    doctor.practice = [] {
         return PracticeProfile{aFormSetting->Edit44->text(), aFormSetting->Edit43->text(),
                                aFormSetting->Edit42->text(), aFormSetting->Edit41->text(),
                                aFormSetting->Edit40->text()};
     };
+    doctor.labelPrinter = links.labelPrinter;
+
+    // The certificate editor, opened from the doctor's and the cashier's desks.
+    aForm21 = new TaForm21();
+    aForm21->links.practice = doctor.practice;
     aForm21->links.signer = [] {
         const SessionState s = currentSession();
         return CertificateSigner{s.fullName, s.number};

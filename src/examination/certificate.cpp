@@ -80,3 +80,12 @@ bool saveCertificateLogo(const QImage &picture, const QString &programFolder)
         return false;
     return picture.save(savedLogoPath(programFolder), "BMP");
 }
+
+CertificatePatient readCertificatePatient(db::Connection &c, const QString &hn)
+{
+    db::Query q(c);
+    q.reopen(QStringLiteral("select NUMBER, NAMET, NAMEF, NAMEL, ADD1, SOCSEC, IDENCARDNO, ADDRESS "
+                            "from patience where NUMBER = :hn"),
+             {{QStringLiteral(":hn"), hn}});
+    return certificatePatientFrom(q);
+}

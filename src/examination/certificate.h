@@ -45,3 +45,7 @@ QImage loadCertificateLogo(const QString &programFolder);
 QString savedLogoPath(const QString &programFolder);
 // Saves a loaded logo there as a bitmap; false when it cannot be written.
 bool saveCertificateLogo(const QImage &picture, const QString &programFolder);
+
+namespace db { class Connection; }
+// The patient row `hn` of the patient master; empty fields when there is none.
+CertificatePatient readCertificatePatient(db::Connection &c, const QString &hn);

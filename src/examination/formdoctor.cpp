@@ -146,6 +146,7 @@ TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
     buildOrderTabs();
     Memo13 = labTab->result;
     Memo14 = earlierVisits->labTab->result;
+    buildAppointments();
 
     // Showing or clicking a visit page never leaves a pick list open.
     for (QWidget *sheet : {TabSheet6, TabSheet7, TabSheet8, TabSheet58, TabSheetEye})

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/modulewindow.h"
+#include "examination/appointmentslip.h"
+#include "examination/certificate.h"
 #include "examination/currentvisit.h"
 #include "examination/doctorqueue.h"
 #include "examination/orderlines.h"
@@ -11,6 +13,7 @@
 class DrugOrderPage;
 class RepeatMedicationPage;
 class EarlierVisitsPage;
+class AppointmentPanel;
 class FloatingPickList;
 class PriceListOrderTab;
 class IntervalTimer;
@@ -34,6 +37,9 @@ struct DoctorWindowLinks
     std::function<orders::LineAuthor()> author;          // session: who writes order lines
     std::function<PracticeHeader()> practiceHeader;      // settings: the practice lines of printouts
     std::function<std::optional<report::Paper>()> paper; // settings: continuous paper or A4
+    // Settings: the practice profile and the label printer of the appointment slips.
+    std::function<PracticeProfile()> practice;
+    std::function<QString()> labelPrinter;
 };
 
 // The doctor's window: the waiting queue and the visit being examined.
@@ -173,6 +179,13 @@ public:
 
     // Orders of the visit: the lab sheet of the loaded visit.
     void SpeedButton207Click();
+    // Appointments and the medical certificate, for the loaded visit's patient.
+    AppointmentPanel *Panel66 = nullptr;
+    QToolButton *SpeedButton81 = nullptr;   // "วันนัดหมาย"
+    QToolButton *SpeedButton10 = nullptr;   // "พิมพ์ใบรับรองแพทย์"
+    void SpeedButton81Click();
+    void SpeedButton10Click();
+    CertificatePatient certificatePatient() const;
 
     // Image capture.
     void Sp13Click();
@@ -211,6 +224,7 @@ private:
     void buildCashierPanel();
     void buildOrderTabs();
     void loadVisitOf(const QString &hn);
+    void buildAppointments();
     void applyEyeLayout(bool eye);
     void reloadQueue();
     QString fullName() const;

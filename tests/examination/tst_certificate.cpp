@@ -402,6 +402,38 @@ private slots:
         QCOMPARE(pv->pages().firstOf("Ed16")->text, QStringLiteral("บรรทัดที่สี่"));
         pv->close();
     }
+
+    // For a look: TOLVARO_PRINT_DIR keeps the pages on screen and in print.
+    void lookAtPages()
+    {
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (keep.isEmpty())
+            QSKIP("TOLVARO_PRINT_DIR not set");
+        QVERIFY(picture(Qt::darkCyan, 97, 65).save(m_program + QStringLiteral("logo.bmp"), "BMP"));
+        writeFile(m_program + QStringLiteral("Items/logo.txt"), "C:\\x\\logo.bmp");
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->resize(1366, 768);
+        w->openFrom(CertificateSide::Doctor);
+        w->pageEdit("Edit9")->setText("ไข้หวัดใหญ่ (Influenza)");
+        w->pageEdit("Edit10")->setText("ควรพักผ่อน");
+        w->pageEdit("Edit11")->setText("เห็นสมควรให้หยุดพัก 2 วัน");
+        w->grab().save(keep + "/editor-1.png");
+        w->ScrollBar2->setValue(398);
+        w->grab().save(keep + "/editor-1-bottom.png");
+        for (const Paper paper : {Paper::Continuous, Paper::A4}) {
+            w->links.paper = [paper] { return std::optional<Paper>(paper); };
+            w->SpeedButton6Click()->close();
+            certificateReport1().writePdf(keep + QStringLiteral("/cert1-%1.pdf").arg(int(paper)));
+        }
+        w->SpeedButton5->click();
+        w->pageEdit("Ed12")->setText("สุขภาพแข็งแรงดี");
+        w->grab().save(keep + "/editor-2.png");
+        for (const Paper paper : {Paper::Continuous, Paper::A4}) {
+            w->links.paper = [paper] { return std::optional<Paper>(paper); };
+            w->SpPrintClick()->close();
+            certificateReport2().writePdf(keep + QStringLiteral("/cert2-%1.pdf").arg(int(paper)));
+        }
+    }
 };
 
 QTEST_MAIN(TestCertificate)

@@ -1,0 +1,583 @@
+#include "examination/appointmentpanel.h"
+
+#include "common/thaidate.h"
+#include "db/pagedmodel.h"
+#include "db/query.h"
+#include "examination/picklist.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
+
+using namespace appointments;
+
+namespace {
+
+const QString kNoDateMessage = QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
+const QString kGoneMessage = QStringLiteral("ไม่พบรายการนัดหมายนี้แล้ว อาจถูกยกเลิกจากเครื่องอื่น");
+
+QLabel *label(QWidget *on, const QString &text, const QRect &r, const char *name = nullptr)
+{
+    auto *l = new QLabel(text, on);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    l->setGeometry(r);
+    return l;
+}
+
+QLineEdit *edit(QWidget *on, const char *name, const QRect &r)
+{
+    auto *e = new QLineEdit(on);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(r);
+    return e;
+}
+
+QToolButton *tool(QWidget *on, const char *name, const QString &caption, const QRect &r)
+{
+    auto *b = new QToolButton(on);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setGeometry(r);
+    return b;
+}
+
+QTableView *grid(QWidget *on, const char *name, QAbstractItemModel *model, QItemSelectionModel *sel)
+{
+    auto *g = new QTableView(on);
+    g->setObjectName(QLatin1String(name));
+    g->setModel(model);
+    g->setSelectionModel(sel);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+} // namespace
+
+AppointmentPanel::AppointmentPanel(db::Connection &conn, QWidget *parent) : QFrame(parent), m_conn(conn)
+{
+    setObjectName(QStringLiteral("Panel66"));
+    setFrameShape(QFrame::Panel);
+    setAutoFillBackground(true);
+    if (parent)
+        setGeometry(0, 0, parent->width(), parent->height());
+    build();
+    buildDueTab();
+    hide();
+}
+
+QString AppointmentPanel::mode() const
+{
+    return La9->text();
+}
+
+void AppointmentPanel::build()
+{
+    La9 = label(this, {}, QRect(0, 0, 0, 0), "La9");
+    La9->hide();
+
+    SpeedButton107 = tool(this, "SpeedButton107", QStringLiteral("เพิ่ม"), QRect(4, 4, 76, 30));
+    SpeedButton95 = tool(this, "SpeedButton95", QStringLiteral("ค้นหา"), QRect(84, 4, 76, 30));
+    SpeedButton96 = tool(this, "SpeedButton96", QStringLiteral("แก้ไข"), QRect(164, 4, 76, 30));
+    SpeedButton83 = tool(this, "SpeedButton83", QStringLiteral("บันทึก"), QRect(244, 4, 76, 30));
+    SpeedButton97 = tool(this, "SpeedButton97", QStringLiteral("ยกเลิกคิว"), QRect(324, 4, 86, 30));
+    SpeedButton85 = tool(this, "SpeedButton85", QStringLiteral("พิมพ์"), QRect(414, 4, 76, 30));
+    SpeedButton134 = tool(this, "SpeedButton134", QStringLiteral("ปิด"), QRect(494, 4, 76, 30));
+    Ra01 = new QRadioButton(QStringLiteral("พิมพ์ขนาดฉลากยา"), this);
+    Ra01->setObjectName(QStringLiteral("Ra01"));
+    Ra01->setGeometry(590, 8, 150, 24);
+    Ra01->setChecked(true);
+    Ra02 = new QRadioButton(QStringLiteral("พิมพ์ขนาด A4"), this);
+    Ra02->setObjectName(QStringLiteral("Ra02"));
+    Ra02->setGeometry(750, 8, 150, 24);
+
+    Panel67 = new QFrame(this);
+    Panel67->setObjectName(QStringLiteral("Panel67"));
+    Panel67->setFrameShape(QFrame::StyledPanel);
+    Panel67->setGeometry(4, 40, 400, 548);
+    Panel67->installEventFilter(this);
+    label(Panel67, QStringLiteral("แพทย์"), QRect(8, 8, 70, 24));
+    ComboBox13 = new QComboBox(Panel67);
+    ComboBox13->setObjectName(QStringLiteral("ComboBox13"));
+    ComboBox13->setEditable(true);
+    ComboBox13->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox13->setGeometry(84, 6, 306, 28);
+    label(Panel67, QStringLiteral("วันที่นัด"), QRect(8, 42, 70, 24));
+    Edit32 = edit(Panel67, "Edit32", QRect(84, 40, 306, 28));
+    Edit32->setReadOnly(true);
+    Edit33 = edit(Panel67, "Edit33", QRect(0, 0, 10, 10));
+    Edit33->hide();
+    MonthCalendar1 = new QCalendarWidget(Panel67);
+    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setGeometry(84, 72, 306, 200);
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    label(Panel67, QStringLiteral("เวลา"), QRect(8, 282, 70, 24));
+    DateTimePicker4 = new QTimeEdit(Panel67);
+    DateTimePicker4->setObjectName(QStringLiteral("DateTimePicker4"));
+    DateTimePicker4->setDisplayFormat(QStringLiteral("HH:mm"));
+    DateTimePicker4->setGeometry(84, 280, 120, 28);
+    label(Panel67, QStringLiteral("ถึง"), QRect(214, 282, 30, 24));
+    DateTimePicker5 = new QTimeEdit(Panel67);
+    DateTimePicker5->setObjectName(QStringLiteral("DateTimePicker5"));
+    DateTimePicker5->setDisplayFormat(QStringLiteral("HH:mm"));
+    DateTimePicker5->setGeometry(250, 280, 120, 28);
+    label(Panel67, QStringLiteral("ชื่อคนไข้"), QRect(8, 318, 70, 24));
+    Edit31 = edit(Panel67, "Edit31", QRect(84, 316, 306, 28));
+    Edit31->installEventFilter(this);
+    label(Panel67, QStringLiteral("รายละเอียด"), QRect(8, 354, 76, 24));
+    Memo25 = new QPlainTextEdit(Panel67);
+    Memo25->setObjectName(QStringLiteral("Memo25"));
+    Memo25->setGeometry(84, 352, 306, 150);
+    Edit35 = edit(Panel67, "Edit35", QRect(0, 0, 10, 10));
+    Edit35->hide();
+    hn = label(Panel67, {}, QRect(0, 0, 0, 0), "hn");
+    hn->hide();
+
+    Query50 = new db::Query(m_conn, this);
+    Query50->setObjectName(QStringLiteral("Query50"));
+    Panel70 = new FloatingPickList(this, Edit31, Query50,
+                                   {{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
+                                    {QStringLiteral("NAMET"), QString()},
+                                    {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
+                                    {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}},
+                                   "Panel70");
+    Panel70->resize(380, 220);
+    Panel70->hide();
+
+    QueryAP = new db::PagedModel(m_conn, this);
+    QueryAP->setObjectName(QStringLiteral("QueryAP"));
+    QueryAP->setColumns({{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
+                         {QStringLiteral("NAMET"), QString()},
+                         {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
+                         {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")},
+                         {QStringLiteral("DOCTORNAME"), QStringLiteral("ชื่อแพทย์")},
+                         {QStringLiteral("APPOINTMENTDATE"), QStringLiteral("วันที่"), db::QueryModel::Format::Date},
+                         {QStringLiteral("TIMEBEGIN"), QStringLiteral("เวลา")},
+                         {QStringLiteral("TIMELATER"), QStringLiteral("ถึงเวลา")},
+                         {QStringLiteral("PROCEDURE_"), QStringLiteral("รายละเอียด")},
+                         {QStringLiteral("APPOINTMENTID"), QStringLiteral("เลขที่นัด")}});
+    selection = new QItemSelectionModel(QueryAP, this);
+    Label166 = label(this, countText(0), QRect(412, 40, 560, 24), "Label166");
+    DBGrid33 = grid(this, "DBGrid33", QueryAP, selection);
+    DBGrid33->setGeometry(412, 66, 566, 380);
+    label(this, QStringLiteral("เลขที่นัด"), QRect(412, 452, 70, 24));
+    DBEdit44 = edit(this, "DBEdit44", QRect(484, 450, 100, 26));
+    DBEdit44->setReadOnly(true);
+    DBMemo5 = new QPlainTextEdit(this);
+    DBMemo5->setObjectName(QStringLiteral("DBMemo5"));
+    DBMemo5->setReadOnly(true);
+    DBMemo5->setGeometry(412, 480, 566, 108);
+
+    connect(SpeedButton107, &QToolButton::clicked, this, guard(this, [this] { SpeedButton107Click(); }));
+    connect(SpeedButton95, &QToolButton::clicked, this, guard(this, [this] { SpeedButton95Click(); }));
+    connect(SpeedButton96, &QToolButton::clicked, this, guard(this, [this] { SpeedButton96Click(); }));
+    connect(SpeedButton83, &QToolButton::clicked, this, guard(this, [this] { SpeedButton83Click(); }));
+    connect(SpeedButton97, &QToolButton::clicked, this, guard(this, [this] { SpeedButton97Click(); }));
+    connect(SpeedButton134, &QToolButton::clicked, this, guard(this, [this] { SpeedButton134Click(); }));
+    connect(SpeedButton85, &QToolButton::clicked, this, guard(this, [this] { SpeedButton85Click(); }));
+    connect(MonthCalendar1, &QCalendarWidget::activated, this, guard(this, [this] { MonthCalendar1DblClick(); }));
+    connect(Edit33, &QLineEdit::textChanged, this, guard(this, [this] { Edit33Change(); }));
+    connect(Edit32, &QLineEdit::textChanged, this, guard(this, [this] { ComboBox13Change(); }));
+    connect(ComboBox13, &QComboBox::textActivated, this, guard(this, [this] { ComboBox13Change(); }));
+    connect(ComboBox13->lineEdit(), &QLineEdit::textEdited, this, guard(this, [this] { ComboBox13Change(); }));
+    connect(selection, &QItemSelectionModel::currentRowChanged, this, guard(this, [this] { DBEdit44Change(); }));
+    connect(Edit31, &QLineEdit::textChanged, this, guard(this, [this] { Edit31Change(); }));
+    // Typing a name drops the patient picked before: only a pick sets it.
+    connect(Edit31, &QLineEdit::textEdited, this, [this] { Edit35->clear(); });
+    connect(Panel70, &FloatingPickList::picked, this, guard(this, [this] { pickPatient(); }));
+}
+
+void AppointmentPanel::buildDueTab()
+{
+    TabSheet29 = new QWidget;
+    TabSheet29->setObjectName(QStringLiteral("TabSheet29"));
+    Label169 = label(TabSheet29, countText(0), QRect(4, 4, 284, 22), "Label169");
+    DBGrid32 = grid(TabSheet29, "DBGrid32", QueryAP, selection);
+    DBGrid32->setGeometry(4, 28, 284, 330);
+    // The due tab shows the patient columns only.
+    for (int c = 4; c < QueryAP->columnCount(); ++c)
+        DBGrid32->setColumnHidden(c, true);
+    label(TabSheet29, QStringLiteral("แพทย์"), QRect(4, 364, 60, 24));
+    DBEdit45 = edit(TabSheet29, "DBEdit45", QRect(64, 362, 224, 26));
+    DBEdit45->setReadOnly(true);
+    label(TabSheet29, QStringLiteral("วันที่"), QRect(4, 394, 60, 24));
+    DBEdit46 = edit(TabSheet29, "DBEdit46", QRect(64, 392, 224, 26));
+    DBEdit46->setReadOnly(true);
+}
+
+void AppointmentPanel::attachDueTab(QTabWidget *pages)
+{
+    pages->addTab(TabSheet29, QStringLiteral("รายชื่อคนไข้นัด"));
+    connect(pages, &QTabWidget::currentChanged, this, guard(this, [this, pages] {
+        if (pages->currentWidget() == TabSheet29)
+            TabSheet29Show();
+    }));
+}
+
+void AppointmentPanel::fillDoctors()
+{
+    // Once, as the window's creation did; after the connection is up.
+    if (m_doctorsFilled)
+        return;
+    const QStringList items = doctorItems(m_conn);
+    const QString text = ComboBox13->currentText();
+    ComboBox13->clear();
+    ComboBox13->addItems(items);
+    ComboBox13->setCurrentText(text);
+    m_doctorsFilled = true;
+}
+
+void AppointmentPanel::setCount()
+{
+    const QString text = countText(QueryAP->count());
+    Label166->setText(text);
+    Label169->setText(text);
+}
+
+void AppointmentPanel::openList(const ListStatement &s, std::optional<qint64> keep)
+{
+    QueryAP->open(s.sql, s.params);
+    // The grids' columns follow the statement.
+    for (int c = 4; c < QueryAP->columnCount(); ++c)
+        DBGrid32->setColumnHidden(c, true);
+    if (keep)
+        selectAppointment(*keep);
+    else
+        selectAppointment(-1);
+    setCount();
+}
+
+int AppointmentPanel::currentRow() const
+{
+    const QModelIndex i = selection->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QVariant AppointmentPanel::selectedValue(const QString &field) const
+{
+    const int row = currentRow();
+    return row < 0 ? QVariant() : QueryAP->value(row, field);
+}
+
+void AppointmentPanel::selectAppointment(qint64 id)
+{
+    const int count = QueryAP->count();
+    int row = count > 0 ? 0 : -1;
+    if (id >= 0 && count > 0) {
+        // The list is in APPOINTMENTID order: the newest is the last, and a
+        // binary search finds any other in a few pages.
+        int lo = 0, hi = count - 1;
+        if (QueryAP->value(hi, QStringLiteral("APPOINTMENTID")).toLongLong() == id) {
+            row = hi;
+        } else {
+            while (lo <= hi) {
+                const int mid = (lo + hi) / 2;
+                const qint64 v = QueryAP->value(mid, QStringLiteral("APPOINTMENTID")).toLongLong();
+                if (v == id) {
+                    row = mid;
+                    break;
+                }
+                if (v < id)
+                    lo = mid + 1;
+                else
+                    hi = mid - 1;
+            }
+        }
+    }
+    if (row < 0) {
+        selection->clear();
+        DBEdit44Change();
+        return;
+    }
+    const QModelIndex idx = QueryAP->index(row, 0);
+    const bool same = selection->currentIndex() == idx;
+    selection->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGrid33->scrollTo(idx);
+    DBGrid32->scrollTo(idx);
+    if (same)
+        DBEdit44Change();   // a re-read row may hold new values
+}
+
+void AppointmentPanel::DBEdit44Change()
+{
+    const int row = currentRow();
+    if (row < 0) {
+        DBEdit44->clear();
+        DBMemo5->clear();
+        DBEdit45->clear();
+        DBEdit46->clear();
+        hn->clear();
+        return;
+    }
+    DBEdit44->setText(QueryAP->value(row, QStringLiteral("APPOINTMENTID")).toString());
+    hn->setText(QueryAP->value(row, QStringLiteral("NUMBER")).toString());
+    DBMemo5->setPlainText(QueryAP->value(row, QStringLiteral("PROCEDURE_")).toString());
+    DBEdit45->setText(QueryAP->value(row, QStringLiteral("DOCTORNAME")).toString());
+    DBEdit46->setText(formatThaiDate(QStringLiteral("dd/mm/eeee"),
+                                     QueryAP->value(row, QStringLiteral("APPOINTMENTDATE")).toDate()));
+}
+
+void AppointmentPanel::setMode(const QString &mode)
+{
+    La9->setText(mode);
+}
+
+void AppointmentPanel::markButton(QToolButton *blue)
+{
+    for (QToolButton *b : {SpeedButton107, SpeedButton95, SpeedButton96, SpeedButton97})
+        b->setStyleSheet(b == blue ? QStringLiteral("QToolButton { color: blue; }")
+                                   : QStringLiteral("QToolButton { color: black; }"));
+}
+
+void AppointmentPanel::enableEntry(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Memo25, SpeedButton83, SpeedButton85, DateTimePicker4,
+                                                       DateTimePicker5, Edit31})
+        w->setEnabled(on);
+    Edit32->setReadOnly(true);
+}
+
+void AppointmentPanel::setChosenDate(const QDate &date)
+{
+    m_date = date;
+    Edit33->setText(date.isValid() ? date.toString(QStringLiteral("d/M/yyyy")) : QString());
+}
+
+void AppointmentPanel::Edit33Change()
+{
+    Edit32->setText(shownDate(m_date));
+}
+
+void AppointmentPanel::SpeedButton81Click()
+{
+    fillDoctors();
+    openList(allList());
+    const std::optional<AppointmentPatient> p = links.visitPatient ? links.visitPatient() : std::nullopt;
+    Edit31->setText(p ? patientName(p->title, p->firstName, p->lastName) : QString());
+    setChosenDate(QDate::currentDate());
+    ComboBox13->setCurrentText(links.fullName ? links.fullName() : QString());
+    move(0, 0);
+    show();
+    raise();
+    hn->setText(p ? p->number : QString());
+    Edit35->setText(p ? p->number : QString());
+    DateTimePicker4->setTime(QTime(8, 0));
+    DateTimePicker5->setTime(QTime(20, 0));
+    enableEntry(true);
+    MonthCalendar1->setSelectedDate(QDate::currentDate());
+    setMode(QStringLiteral("0"));
+    Panel70->hide();
+}
+
+void AppointmentPanel::SpeedButton107Click()
+{
+    fillDoctors();
+    setMode(QString());   // nothing below runs the day filter
+    setChosenDate(QDate());
+    Edit31->clear();
+    Memo25->clear();
+    // A new entry has no patient until one is picked by name.
+    Edit35->clear();
+    DateTimePicker4->setTime(QTime(8, 30));
+    DateTimePicker5->setTime(QTime(22, 0));
+    enableEntry(true);
+    setMode(QStringLiteral("0"));
+    markButton(SpeedButton107);
+}
+
+void AppointmentPanel::SpeedButton95Click()
+{
+    fillDoctors();
+    setMode(QStringLiteral("0"));
+    enableEntry(false);
+    markButton(SpeedButton95);
+}
+
+void AppointmentPanel::SpeedButton96Click()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    // Everything from the row selected now: a re-read of the list later
+    // changes neither the appointment nor its patient.
+    m_editId = QueryAP->value(row, QStringLiteral("APPOINTMENTID")).toLongLong();
+    m_loaded = Entry{QueryAP->value(row, QStringLiteral("NUMBER")).toString(),
+                     QueryAP->value(row, QStringLiteral("DOCTORNAME")).toString(),
+                     QueryAP->value(row, QStringLiteral("APPOINTMENTDATE")).toDate(),
+                     QueryAP->value(row, QStringLiteral("TIMEBEGIN")).toTime(),
+                     QueryAP->value(row, QStringLiteral("TIMELATER")).toTime(),
+                     QueryAP->value(row, QStringLiteral("PROCEDURE_")).toString()};
+    const QString name = patientName(QueryAP->value(row, QStringLiteral("NAMET")).toString(),
+                                     QueryAP->value(row, QStringLiteral("NAMEF")).toString(),
+                                     QueryAP->value(row, QStringLiteral("NAMEL")).toString());
+    enableEntry(true);
+    m_loading = true;
+    ComboBox13->setCurrentText(m_loaded.doctor);
+    setChosenDate(m_loaded.date);
+    MonthCalendar1->setSelectedDate(m_loaded.date);
+    DateTimePicker4->setTime(m_loaded.begin);
+    DateTimePicker5->setTime(m_loaded.end);
+    Edit31->setText(name);
+    Memo25->setPlainText(m_loaded.details);
+    Edit35->setText(m_loaded.number);
+    m_loading = false;
+    Panel70->hide();
+    setMode(QStringLiteral("1"));
+    markButton(SpeedButton96);
+}
+
+Entry AppointmentPanel::entry(const QString &number) const
+{
+    return Entry{number, ComboBox13->currentText(), m_date, DateTimePicker4->time(), DateTimePicker5->time(),
+                 Memo25->toPlainText()};
+}
+
+void AppointmentPanel::SpeedButton83Click()
+{
+    if (!m_date.isValid()) {
+        showMessage(kNoDateMessage, this);
+        return;
+    }
+    qint64 saved = 0;
+    if (mode() == QStringLiteral("1")) {
+        if (!updateAppointment(m_conn, m_editId, m_loaded, entry(m_loaded.number))) {
+            showMessage(kGoneMessage, this);
+            openList(allList());
+            return;
+        }
+        saved = m_editId;
+    } else {
+        QString number;
+        if (mode() == QStringLiteral("0")) {
+            number = Edit35->text();
+        } else {
+            const std::optional<AppointmentPatient> p = links.visitPatient ? links.visitPatient() : std::nullopt;
+            number = p ? p->number : QString();
+        }
+        if (number.trimmed().isEmpty()) {
+            showMessage(kNoPatientMessage, this);
+            return;
+        }
+        saved = insertAppointment(m_conn, entry(number));
+    }
+    openList(allList(), saved);
+    setMode(QString());
+    markButton(nullptr);
+    showMessage(kSavedMessage, this);
+}
+
+void AppointmentPanel::SpeedButton97Click()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    deleteAppointment(m_conn, QueryAP->value(row, QStringLiteral("APPOINTMENTID")).toLongLong());
+    openList(allList());
+}
+
+void AppointmentPanel::SpeedButton134Click()
+{
+    hide();
+    Panel70->hide();
+    setMode(QString());
+    markButton(nullptr);
+}
+
+report::PreviewWindow *AppointmentPanel::SpeedButton85Click()
+{
+    AppointmentSlip slip;
+    slip.number = Edit35->text();   // the entry's patient, beside the entry's name
+    slip.name = Edit31->text();
+    slip.doctor = ComboBox13->currentText();
+    slip.dateText = Edit32->text();
+    slip.begin = DateTimePicker4->time();
+    slip.end = DateTimePicker5->time();
+    slip.details = Memo25->toPlainText();
+    const PracticeProfile practice = links.practice ? links.practice() : PracticeProfile{};
+    if (Ra02->isChecked())
+        return printAppointmentSlip(SlipSize::FullPage, practice, slip, links.paper ? links.paper() : std::nullopt,
+                                    QString(), this);
+    return printAppointmentSlip(SlipSize::Label, practice, slip, std::nullopt,
+                                links.labelPrinter ? links.labelPrinter() : QString(), this);
+}
+
+void AppointmentPanel::MonthCalendar1DblClick()
+{
+    setChosenDate(MonthCalendar1->selectedDate());
+}
+
+void AppointmentPanel::ComboBox13Change()
+{
+    if (m_loading || mode() != QStringLiteral("0"))
+        return;
+    openList(dayList(m_date, ComboBox13->currentText()));
+}
+
+void AppointmentPanel::Edit31Change()
+{
+    if (m_loading)
+        return;
+    Query50->reopen(QStringLiteral("select * from patience where NAMEF like :p escape '!' order by NAMEF, NUMBER "
+                                   "limit 200"),
+                    {{QStringLiteral(":p"), db::likeStartsWith(Edit31->text())}});
+    if (Edit31->hasFocus() && Edit31->isModified() && !Panel70->isVisible())
+        Panel70->popUp();
+}
+
+void AppointmentPanel::Edit31Click()
+{
+    if (!Query50->isOpen())
+        Edit31Change();
+    Panel70->popUp();
+}
+
+void AppointmentPanel::pickPatient()
+{
+    if (Query50->recNo() < 0)
+        return;
+    Edit35->setText(Query50->field(QStringLiteral("NUMBER")).asString());
+    m_loading = true;   // the name set here starts no new search
+    Edit31->setText(patientName(Query50->field(QStringLiteral("NAMET")).asString(),
+                                Query50->field(QStringLiteral("NAMEF")).asString(),
+                                Query50->field(QStringLiteral("NAMEL")).asString()));
+    m_loading = false;
+    Panel70->hide();
+}
+
+void AppointmentPanel::TabSheet29Show()
+{
+    openList(dueList(QDate::currentDate()));
+}
+
+void AppointmentPanel::mousePressEvent(QMouseEvent *event)
+{
+    Panel70->hide();
+    QFrame::mousePressEvent(event);
+}
+
+bool AppointmentPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == Edit31)
+            guarded(this, [this] { Edit31Click(); });
+        else if (watched == Panel67)
+            Panel70->hide();
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,134 @@
+#include "examination/appointments.h"
+
+#include "common/error.h"
+#include "common/fieldcheck.h"
+#include "common/thaidate.h"
+
+#include <QSqlQuery>
+
+namespace appointments {
+
+namespace {
+
+const QString kJoin = QStringLiteral(
+    "select appointment.*, patience.NAMET, patience.NAMEF, patience.NAMEL, patience.ADD1, patience.SOCSEC, "
+    "patience.TEL, patience.ADDRESS from appointment "
+    "join patience on patience.NUMBER = appointment.NUMBER ");
+const QString kOrder = QStringLiteral(" order by appointment.APPOINTMENTID");
+
+} // namespace
+
+QString countText(int count)
+{
+    return QStringLiteral("รายชื่อคนไข้ที่นัดหมาย  %1  รายชื่อ").arg(count);
+}
+
+QString patientName(const QString &title, const QString &first, const QString &last)
+{
+    return title + first + QStringLiteral("   ") + last;
+}
+
+QString shownDate(const QDate &date)
+{
+    return date.isValid() ? formatThaiDate(QStringLiteral("dd mmmm eeee"), date) : QString();
+}
+
+ListStatement allList()
+{
+    return {kJoin + kOrder, {}};
+}
+
+ListStatement dayList(const QDate &day, const QString &doctor)
+{
+    ListStatement s{kJoin + QStringLiteral("where appointment.APPOINTMENTDATE = :day"),
+                    {{QStringLiteral(":day"), day}}};
+    if (doctor != kAllDoctors) {
+        s.sql += QStringLiteral(" and appointment.DOCTORNAME = :doctor");
+        s.params.append({QStringLiteral(":doctor"), db::nonNullText(doctor)});
+    }
+    s.sql += kOrder;
+    return s;
+}
+
+ListStatement dueList(const QDate &today)
+{
+    return {kJoin + QStringLiteral("where appointment.APPOINTMENTDATE <= :today") + kOrder,
+            {{QStringLiteral(":today"), today}}};
+}
+
+QStringList doctorItems(db::Connection &c)
+{
+    QStringList items;
+    QSqlQuery q = c.run(QStringLiteral("select FULLNAME from usr"));
+    while (q.next())
+        items << q.value(0).toString();
+    items << kAllDoctors;
+    return items;
+}
+
+void checkEntry(const Entry &e)
+{
+    requireStorableField(QStringLiteral("รหัสคนไข้"), e.number, kNumberWidth);
+    requireStorableField(QStringLiteral("ชื่อแพทย์"), e.doctor, kDoctorWidth);
+    requireStorableField(QStringLiteral("รายละเอียด"), e.details, kDetailsWidth);
+}
+
+qint64 insertAppointment(db::Connection &c, const Entry &e)
+{
+    if (e.number.trimmed().isEmpty())
+        throw AppError(kNoPatientMessage);
+    checkEntry(e);
+    return c.exec(QStringLiteral("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, "
+                                 "TIMELATER, PROCEDURE_) values (:n, :d, :day, :b, :e, :p)"),
+                  {{QStringLiteral(":n"), e.number},
+                   {QStringLiteral(":d"), db::nonNullText(e.doctor)},
+                   {QStringLiteral(":day"), e.date},
+                   {QStringLiteral(":b"), e.begin},
+                   {QStringLiteral(":e"), e.end},
+                   {QStringLiteral(":p"), db::nonNullText(e.details)}})
+        .lastInsertId;
+}
+
+bool updateAppointment(db::Connection &c, qint64 id, const Entry &loaded, const Entry &now)
+{
+    checkEntry(now);
+    QStringList sets;
+    db::Params params{{QStringLiteral(":id"), id}};
+    const auto change = [&](bool differs, const char *column, const char *name, const QVariant &value) {
+        if (!differs)
+            return;
+        sets << QStringLiteral("%1 = %2").arg(QLatin1String(column), QLatin1String(name));
+        params.append({QLatin1String(name), value});
+    };
+    change(now.doctor != loaded.doctor, "DOCTORNAME", ":d", db::nonNullText(now.doctor));
+    change(now.date != loaded.date, "APPOINTMENTDATE", ":day", now.date);
+    change(now.begin != loaded.begin, "TIMEBEGIN", ":b", now.begin);
+    change(now.end != loaded.end, "TIMELATER", ":e", now.end);
+    change(now.details != loaded.details, "PROCEDURE_", ":p", db::nonNullText(now.details));
+    if (sets.isEmpty())
+        return c.scalar(QStringLiteral("select count(*) from appointment where APPOINTMENTID = :id"), params)
+                   .toLongLong() > 0;
+    c.exec(QStringLiteral("update appointment set %1 where APPOINTMENTID = :id").arg(sets.join(QStringLiteral(", "))),
+           params);
+    return c.scalar(QStringLiteral("select count(*) from appointment where APPOINTMENTID = :id"),
+                    {{QStringLiteral(":id"), id}}).toLongLong() > 0;
+}
+
+bool deleteAppointment(db::Connection &c, qint64 id)
+{
+    return c.exec(QStringLiteral("delete from appointment where APPOINTMENTID = :id"), {{QStringLiteral(":id"), id}})
+               .rowsAffected > 0;
+}
+
+std::optional<Entry> readAppointment(db::Connection &c, qint64 id)
+{
+    QSqlQuery r = c.run(QStringLiteral("select NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
+                                       "PROCEDURE_ from appointment where APPOINTMENTID = :id"),
+                        {{QStringLiteral(":id"), id}});
+    if (!r.next())
+        return std::nullopt;
+    return Entry{r.value(0).toString(), r.value(1).toString(), r.value(2).toDate(), r.value(3).toTime(),
+                 r.value(4).toTime(), r.value(5).toString()};
+}
+
+} // namespace appointments

@@ -1,0 +1,574 @@
+#include "common/fieldcheck.h"
+#include "db/pagedmodel.h"
+#include "db/query.h"
+#include "examination/appointmentpanel.h"
+#include "examination/appointments.h"
+#include "examination/certificateeditor.h"
+#include "examination/formdoctor.h"
+#include "examination/layouts/taform214.h"
+#include "examination/layouts/taform22.h"
+#include "examination/picklist.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "reception/examqueue.h"
+#include "report/preview.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using appointments::kAllDoctors;
+
+namespace {
+
+const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
+const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
+
+struct Row
+{
+    qint64 id;
+    QString number, doctor;
+    QDate date;
+    QTime begin, end;
+    QString details;
+};
+
+} // namespace
+
+// The appointment panel through its command sequences: this desk on the
+// program's connection, another desk on a second one.
+class TestAppointments : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<db::Connection> other;
+    std::unique_ptr<QWidget> host;
+    AppointmentPanel *p = nullptr;
+    std::unique_ptr<MessageSpy> messages;
+    std::optional<AppointmentPatient> visit;
+    QTemporaryDir dir;
+
+    db::Connection &conn() { return tdb->conn(); }
+
+    void patient(const QString &hn, const QString &title, const QString &first, const QString &last)
+    {
+        other->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD1) values (:n, :t, :f, :l, 40, 'ชาย')",
+                    {{":n", hn}, {":t", title}, {":f", first}, {":l", last}});
+    }
+    qint64 book(const QString &hn, const QString &doctor, const QDate &day, const QString &details = {})
+    {
+        return other->exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
+                           "PROCEDURE_) values (:n, :d, :day, '09:00:00', '10:00:00', :p)",
+                           {{":n", hn}, {":d", doctor}, {":day", day}, {":p", details}})
+            .lastInsertId;
+    }
+    QList<Row> rows()
+    {
+        db::Query q(*other);
+        q.reopen("select * from appointment order by APPOINTMENTID");
+        QList<Row> r;
+        for (int i = 0; i < q.recordCount(); ++i)
+            r << Row{q.fieldAt(i, "APPOINTMENTID").asInt64(), q.fieldAt(i, "NUMBER").asString(),
+                     q.fieldAt(i, "DOCTORNAME").asString(), q.fieldAt(i, "APPOINTMENTDATE").asDate(),
+                     q.fieldAt(i, "TIMEBEGIN").asTime(), q.fieldAt(i, "TIMELATER").asTime(),
+                     q.fieldAt(i, "PROCEDURE_").asString()};
+        return r;
+    }
+    QStringList listedNumbers()
+    {
+        QStringList r;
+        for (int i = 0; i < p->QueryAP->count(); ++i)
+            r << p->QueryAP->value(i, "NUMBER").toString();
+        return r;
+    }
+    QList<qint64> listedIds()
+    {
+        QList<qint64> r;
+        for (int i = 0; i < p->QueryAP->count(); ++i)
+            r << p->QueryAP->value(i, "APPOINTMENTID").toLongLong();
+        return r;
+    }
+    void select(qint64 id) { p->selectAppointment(id); }
+    qint64 selectedId() { return p->selectedValue("APPOINTMENTID").toLongLong(); }
+    // Picks a patient as the user does: types a first-name prefix, moves in
+    // the pick list and presses Enter.
+    void pickByName(const QString &prefix, int down = 0)
+    {
+        p->Edit31->setFocus();
+        p->Edit31Click();
+        p->Edit31->clear();
+        for (const QChar ch : prefix) {
+            p->Edit31->insert(QString(ch));   // a user's edit
+        }
+        for (int i = 0; i < down; ++i)
+            QTest::keyClick(p->Edit31, Qt::Key_Down);
+        QTest::keyClick(p->Edit31, Qt::Key_Return);
+    }
+    void typeDetails(const QString &text)
+    {
+        p->Memo25->setPlainText(text);
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+    void init()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        other = tdb->newConnection();
+        db::Connection::main().setTarget(tdb->target());
+        db::Connection::main().connect();
+        other->exec("insert into usr (NAME, FULLNAME) values ('a', :a), ('b', :b)", {{":a", kMe}, {":b", kOther}});
+        patient("10", "นาย", "สมชาย", "ดีมาก");
+        patient("12", "นาง", "สมหญิง", "ใจงาม");
+        patient("123", "นาย", "สมศรี", "ใจดี");
+        patient("30", "นาย", "วิชัย", "รักดี");
+        messages = std::make_unique<MessageSpy>();
+        host = std::make_unique<QWidget>();
+        host->resize(982, 595);
+        p = new AppointmentPanel(db::Connection::main(), host.get());
+        visit = AppointmentPatient{"10", "นาย", "สมชาย", "ดีมาก"};
+        p->links.fullName = [] { return kMe; };
+        p->links.visitPatient = [this] { return visit; };
+        p->links.practice = [] { return PracticeProfile{"คลินิกทดสอบ", "Test Clinic", "1 ถ.หนึ่ง", "02-1", "9-17"}; };
+        p->links.paper = [] { return std::optional<report::Paper>(report::Paper::A4); };
+        p->links.labelPrinter = [] { return QStringLiteral("Label-1"); };
+        host->show();
+    }
+    void cleanup()
+    {
+        host.reset();
+        p = nullptr;
+        messages.reset();
+        db::Connection::main().disconnect();
+        other.reset();
+        tdb.reset();
+    }
+
+    void openForVisitPatient()
+    {
+        book("30", kOther, QDate(2026, 1, 5));
+        p->SpeedButton81Click();
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->mode(), QStringLiteral("0"));
+        QCOMPARE(p->Edit35->text(), QStringLiteral("10"));
+        QCOMPARE(p->hn->text(), QStringLiteral("10"));
+        QCOMPARE(p->Edit31->text(), QStringLiteral("นายสมชาย   ดีมาก"));
+        QCOMPARE(p->chosenDate(), QDate::currentDate());
+        QCOMPARE(p->Edit32->text(), appointments::shownDate(QDate::currentDate()));
+        QCOMPARE(p->ComboBox13->currentText(), kMe);
+        QCOMPARE(p->DateTimePicker4->time(), QTime(8, 0));
+        QCOMPARE(p->DateTimePicker5->time(), QTime(20, 0));
+        QVERIFY(p->Memo25->isEnabled() && p->SpeedButton83->isEnabled() && p->Edit31->isEnabled());
+        QVERIFY(p->Edit32->isReadOnly());
+        // Every user's full name, then the choice of all.
+        QCOMPARE(p->ComboBox13->count(), 3);
+        QCOMPARE(p->ComboBox13->itemText(2), kAllDoctors);
+        QVERIFY(p->Ra01->isChecked());
+    }
+
+    void shownDate()
+    {
+        QCOMPARE(appointments::shownDate(QDate(2026, 3, 5)), QStringLiteral("05 มีนาคม 2569"));
+        QCOMPARE(appointments::countText(3), QStringLiteral("รายชื่อคนไข้ที่นัดหมาย  3  รายชื่อ"));
+        QCOMPARE(appointments::patientName("นาง", "สมหญิง", "ใจงาม"), QStringLiteral("นางสมหญิง   ใจงาม"));
+    }
+
+    // One entry saved twice: the second save, made idle, is for the visit's
+    // patient; each saved row is selected, the list counted.
+    void saveTwiceAfterOneEntry()
+    {
+        p->SpeedButton81Click();
+        pickByName(QStringLiteral("สมห"));
+        QCOMPARE(p->Edit35->text(), QStringLiteral("12"));
+        QCOMPARE(p->Edit31->text(), QStringLiteral("นางสมหญิง   ใจงาม"));
+        QVERIFY(!p->Panel70->isVisible());
+        typeDetails(QStringLiteral("ตรวจเลือด 'งดอาหาร'\nนำยาเดิมมา"));
+        p->DateTimePicker4->setTime(QTime(9, 30));
+        p->SpeedButton83Click();
+        QCOMPARE(messages->texts(), QStringList{appointments::kSavedMessage});
+        QCOMPARE(p->mode(), QString());
+        p->SpeedButton83Click();
+        const QList<Row> r = rows();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r[0].number, QStringLiteral("12"));
+        QCOMPARE(r[1].number, QStringLiteral("10"));
+        for (const Row &row : r) {
+            QCOMPARE(row.doctor, kMe);
+            QCOMPARE(row.date, QDate::currentDate());
+            QCOMPARE(row.begin, QTime(9, 30));
+            QCOMPARE(row.end, QTime(20, 0));
+            QCOMPARE(row.details, QStringLiteral("ตรวจเลือด 'งดอาหาร'\nนำยาเดิมมา"));
+        }
+        QCOMPARE(selectedId(), r[1].id);
+        QCOMPARE(p->DBEdit44->text(), QString::number(r[1].id));
+        QCOMPARE(p->Label166->text(), appointments::countText(2));
+    }
+
+    // Moving in the pick list with the arrows picks the row moved to.
+    void pickWithArrows()
+    {
+        p->SpeedButton81Click();
+        pickByName(QStringLiteral("สม"), 1);   // สมชาย, สมศรี, สมหญิง by first name
+        QCOMPARE(p->Edit35->text(), QStringLiteral("123"));
+        // A name typed after a pick is not that patient any more.
+        p->Edit31->setFocus();
+        p->Edit31->insert(QStringLiteral("x"));
+        QCOMPARE(p->Edit35->text(), QString());
+        // "%" and "_" are letters of a name here.
+        pickByName(QStringLiteral("%"));
+        QCOMPARE(p->Edit35->text(), QString());
+    }
+
+    // No appointment without a patient or a date.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new entry, nobody picked") << "new" << appointments::kNoPatientMessage;
+        QTest::newRow("idle without a visit") << "idle-no-visit" << appointments::kNoPatientMessage;
+        QTest::newRow("new entry, no date") << "new-no-date" << QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
+        QTest::newRow("details too long") << "long" << QString();
+    }
+    void refusals()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QString, message);
+        p->SpeedButton81Click();
+        if (sequence == "new") {
+            p->SpeedButton107Click();
+            p->setChosenDate(QDate(2026, 5, 1));
+        } else if (sequence == "idle-no-visit") {
+            p->SpeedButton83Click();   // saved for visit patient 10
+            visit.reset();
+            messages->clear();
+        } else if (sequence == "new-no-date") {
+            p->SpeedButton107Click();
+            pickByName(QStringLiteral("วิ"));
+        } else if (sequence == "long") {
+            typeDetails(QString(256, QChar(u'ก')));
+        }
+        const int before = rows().size();
+        p->SpeedButton83->click();
+        QCOMPARE(rows().size(), before);
+        if (sequence == "long") {
+            QCOMPARE(messages->shown().size(), 1);
+            QCOMPARE(messages->shown()[0].kind, MessageKind::Error);
+            QVERIFY(messages->shown()[0].text.contains(QStringLiteral("รายละเอียด")));
+        } else {
+            QCOMPARE(messages->texts(), QStringList{message});
+        }
+    }
+
+    void newEntryDefaults()
+    {
+        p->SpeedButton81Click();
+        typeDetails("x");
+        p->SpeedButton107Click();
+        QCOMPARE(p->mode(), QStringLiteral("0"));
+        QCOMPARE(p->Edit32->text(), QString());
+        QCOMPARE(p->Edit31->text(), QString());
+        QCOMPARE(p->Memo25->toPlainText(), QString());
+        QCOMPARE(p->DateTimePicker4->time(), QTime(8, 30));
+        QCOMPARE(p->DateTimePicker5->time(), QTime(22, 0));
+        QVERIFY(p->SpeedButton107->styleSheet().contains("blue"));
+        QVERIFY(p->SpeedButton96->styleSheet().contains("black"));
+        // A day chosen on the calendar.
+        p->MonthCalendar1->setSelectedDate(QDate(2026, 7, 14));
+        p->MonthCalendar1DblClick();
+        QCOMPARE(p->Edit32->text(), QStringLiteral("14 กรกฎาคม 2569"));
+        pickByName(QStringLiteral("วิ"));
+        p->SpeedButton83Click();
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows()[0].number, QStringLiteral("30"));
+        QCOMPARE(rows()[0].date, QDate(2026, 7, 14));
+        QVERIFY(p->SpeedButton107->styleSheet().contains("black"));
+    }
+
+    void searchDisablesEntry()
+    {
+        p->SpeedButton81Click();
+        p->SpeedButton95Click();
+        QCOMPARE(p->mode(), QStringLiteral("0"));
+        for (QWidget *w : std::initializer_list<QWidget *>{p->Memo25, p->SpeedButton83, p->SpeedButton85,
+                                                           p->DateTimePicker4, p->DateTimePicker5, p->Edit31})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(p->ComboBox13->isEnabled());
+        QVERIFY(p->MonthCalendar1->isEnabled());
+        QVERIFY(p->SpeedButton95->styleSheet().contains("blue"));
+        p->SpeedButton107Click();
+        QVERIFY(p->Memo25->isEnabled() && p->SpeedButton83->isEnabled());
+    }
+
+    // The day filter: one doctor's or every doctor's appointments of the
+    // chosen day, in mode "0" only.
+    void dayFilter_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QString>("doctor");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("one doctor") << "lookup" << kOther << QStringList{"12", "30"};
+        QTest::newRow("all doctors") << "lookup" << kAllDoctors << QStringList{"10", "12", "30"};
+        QTest::newRow("nobody of that name") << "lookup" << "x" << QStringList{};
+        QTest::newRow("idle: no filter") << "idle" << kOther << QStringList{"10", "12", "30", "10"};
+        QTest::newRow("editing: no filter") << "edit" << kOther << QStringList{"10", "12", "30", "10"};
+    }
+    void dayFilter()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QString, doctor);
+        QFETCH(QStringList, listed);
+        const QDate day(2026, 4, 1);
+        book("10", kMe, day);
+        book("12", kOther, day);
+        book("30", kOther, day);
+        book("10", kOther, day.addDays(1));
+        p->SpeedButton81Click();
+        if (sequence == "lookup") {
+            p->SpeedButton95Click();
+        } else if (sequence == "idle") {
+            p->SpeedButton134Click();
+            p->show();
+        } else {
+            p->SpeedButton96Click();
+        }
+        p->MonthCalendar1->setSelectedDate(day);
+        p->MonthCalendar1DblClick();
+        p->ComboBox13->setCurrentText(doctor);
+        p->ComboBox13Change();
+        QCOMPARE(listedNumbers(), listed);
+        QCOMPARE(p->Label166->text(), appointments::countText(listed.size()));
+    }
+
+    // "แก้ไข" captures the appointment and its patient; the save updates that
+    // row whatever the shared list shows by then, and only what was changed.
+    void editKeepsKeyAndPatient()
+    {
+        const QDate today = QDate::currentDate();
+        const qint64 a = book("12", kOther, today.addDays(3), QStringLiteral("เดิม"));
+        const qint64 b = book("30", kOther, today.addDays(-2));
+        p->SpeedButton81Click();
+        select(a);
+        p->SpeedButton96Click();
+        QCOMPARE(p->mode(), QStringLiteral("1"));
+        QCOMPARE(p->Edit31->text(), QStringLiteral("นางสมหญิง   ใจงาม"));
+        QCOMPARE(p->Edit35->text(), QStringLiteral("12"));
+        QCOMPARE(p->chosenDate(), today.addDays(3));
+        QCOMPARE(p->DateTimePicker4->time(), QTime(9, 0));
+        QCOMPARE(p->Memo25->toPlainText(), QStringLiteral("เดิม"));
+        QCOMPARE(p->ComboBox13->currentText(), kOther);
+        QVERIFY(p->SpeedButton96->styleSheet().contains("blue"));
+
+        // Meanwhile the due tab re-reads the list and its row moves to b;
+        // another desk changes the end time of a.
+        p->TabSheet29Show();
+        QCOMPARE(listedIds(), QList<qint64>{b});
+        QCOMPARE(selectedId(), b);
+        other->exec("update appointment set TIMELATER = '11:30:00' where APPOINTMENTID = :a", {{":a", a}});
+
+        p->ComboBox13->setCurrentText(kMe);
+        typeDetails(QStringLiteral("ใหม่"));
+        p->DateTimePicker4->setTime(QTime(13, 0));
+        p->SpeedButton83Click();
+        const QList<Row> r = rows();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r[0].id, a);
+        QCOMPARE(r[0].number, QStringLiteral("12"));
+        QCOMPARE(r[0].doctor, kMe);
+        QCOMPARE(r[0].details, QStringLiteral("ใหม่"));
+        QCOMPARE(r[0].begin, QTime(13, 0));
+        QCOMPARE(r[0].end, QTime(11, 30));       // the other desk's change stays
+        QCOMPARE(r[1].number, QStringLiteral("30"));
+        QCOMPARE(r[1].doctor, kOther);
+        QCOMPARE(r[1].date, today.addDays(-2));
+        QCOMPARE(selectedId(), a);
+        QCOMPARE(p->mode(), QString());
+        QCOMPARE(messages->texts(), QStringList{appointments::kSavedMessage});
+    }
+
+    // An appointment cancelled by another desk while being edited.
+    void editAfterOtherDeskCancelled()
+    {
+        const qint64 a = book("12", kOther, QDate(2026, 6, 1));
+        p->SpeedButton81Click();
+        select(a);
+        p->SpeedButton96Click();
+        other->exec("delete from appointment where APPOINTMENTID = :a", {{":a", a}});
+        p->SpeedButton83Click();
+        QVERIFY(rows().isEmpty());
+        QCOMPARE(messages->shown().size(), 1);
+        QVERIFY(messages->shown()[0].text != appointments::kSavedMessage);
+        QCOMPARE(p->Label166->text(), appointments::countText(0));
+    }
+
+    // "ยกเลิกคิว" deletes the selected row by its key, not the id box's text.
+    void cancel()
+    {
+        const qint64 a = book("12", kOther, QDate(2026, 6, 1));
+        const qint64 b = book("30", kOther, QDate(2026, 6, 2));
+        p->SpeedButton81Click();
+        select(b);
+        p->DBEdit44->setText(QString::number(a));
+        p->SpeedButton97Click();
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows()[0].id, a);
+        QCOMPARE(listedIds(), QList<qint64>{a});
+        QCOMPARE(p->Label166->text(), appointments::countText(1));
+        QVERIFY(p->isVisible());
+        // Nothing selected: nothing deleted.
+        p->selection->clear();
+        p->SpeedButton97Click();
+        QCOMPARE(rows().size(), 1);
+    }
+
+    // Due: dated today or earlier, also rows no finished visit has removed.
+    void dueTab()
+    {
+        const QDate today = QDate::currentDate();
+        const qint64 old = book("10", kMe, today.addDays(-30));
+        const qint64 now = book("12", kOther, today);
+        book("30", kMe, today.addDays(1));
+        p->TabSheet29Show();
+        QCOMPARE(listedIds(), (QList<qint64>{old, now}));
+        QCOMPARE(p->Label169->text(), appointments::countText(2));
+        QCOMPARE(p->DBEdit45->text(), kMe);
+        QCOMPARE(p->DBEdit46->text(), today.addDays(-30).toString("dd/MM/") + QString::number(today.addDays(-30).year() + 543));
+        select(now);
+        QCOMPARE(p->DBEdit45->text(), kOther);
+        QCOMPARE(p->DBGrid32->selectionModel(), p->DBGrid33->selectionModel());
+    }
+
+    // An appointment of a deleted patient is listed nowhere; its row stays.
+    void deletedPatientHidden()
+    {
+        book("10", kMe, QDate::currentDate());
+        book("12", kMe, QDate::currentDate());
+        other->exec("delete from patience where NUMBER = '12'");
+        p->SpeedButton81Click();
+        QCOMPARE(listedNumbers(), QStringList{"10"});
+        p->TabSheet29Show();
+        QCOMPARE(listedNumbers(), QStringList{"10"});
+        QCOMPARE(rows().size(), 2);
+    }
+
+    // Both slip sizes print the entry's patient number beside the entry's name.
+    void slips_data()
+    {
+        QTest::addColumn<bool>("fullPage");
+        QTest::newRow("label") << false;
+        QTest::newRow("full page") << true;
+    }
+    void slips()
+    {
+        QFETCH(bool, fullPage);
+        const qint64 a = book("30", kOther, QDate(2026, 6, 1));
+        p->SpeedButton81Click();
+        select(a);   // a row of another patient is selected in the list
+        pickByName(QStringLiteral("สมห"));
+        typeDetails(QStringLiteral("บรรทัดหนึ่ง\nบรรทัดสอง"));
+        (fullPage ? p->Ra02 : p->Ra01)->setChecked(true);
+        report::PreviewWindow *pv = p->SpeedButton85Click();
+        QVERIFY(pv);
+        const report::ReportPages &pages = pv->pages();
+        if (fullPage) {
+            QCOMPARE(pages.firstOf("La05")->text, QStringLiteral("12"));
+            QCOMPARE(pages.firstOf("La06")->text, QStringLiteral("นางสมหญิง   ใจงาม"));
+            QCOMPARE(pages.firstOf("La07")->text, kMe);
+            QCOMPARE(pages.firstOf("La09")->text, QStringLiteral("08:00:00  ถึง  20:00:00"));
+            QCOMPARE(pages.firstOf("La10")->lines, (QStringList{"บรรทัดหนึ่ง", "บรรทัดสอง"}));
+            QCOMPARE(pages.pageSizeMm, QSizeF(210, 297));
+        } else {
+            QCOMPARE(pages.firstOf("La9")->text, QStringLiteral("12"));
+            QCOMPARE(pages.firstOf("La5")->text, QStringLiteral("นางสมหญิง   ใจงาม"));
+            QCOMPARE(pages.firstOf("La7")->text, QStringLiteral("08:00  ถึง  20:00"));
+            QCOMPARE(pages.firstOf("La12")->text, QStringLiteral("บรรทัดหนึ่ง บรรทัดสอง"));
+            QCOMPARE(appointmentSlipLabel().printerName(), QStringLiteral("Label-1"));
+        }
+        pv->close();
+    }
+
+    void closeHides()
+    {
+        p->SpeedButton81Click();
+        p->SpeedButton96Click();   // nothing selected: nothing happens
+        QCOMPARE(p->mode(), QStringLiteral("0"));
+        p->SpeedButton134Click();
+        QVERIFY(!p->isVisible());
+        QCOMPARE(p->mode(), QString());
+        for (QToolButton *b : {p->SpeedButton107, p->SpeedButton95, p->SpeedButton96, p->SpeedButton97})
+            QVERIFY(b->styleSheet().contains("black"));
+    }
+
+    // From the doctor's window the panel and the certificate take the loaded
+    // visit's patient, not the row the queue's cursor moved to.
+    void doctorWindowTakesLoadedVisit()
+    {
+        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
+        setProgramFolder(dir.path() + "/Tolvaro/");
+        const auto send = [&](const QString &hn) {
+            VisitEntry e;
+            e.hn = hn;
+            e.doctorName = kMe;
+            e.visitDate = QDate::currentDate();
+            e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
+            e.measurements = {"170", "65", "80", "20", "37", "120/80"};
+            sendToDoctor(*other, e, QDateTime::currentDateTime());
+        };
+        send("12");
+        send("30");
+        auto w = std::make_unique<TaFormDoctor>();
+        w->links.fullName = [] { return kMe; };
+        w->links.eyeVariant = [] { return false; };
+        w->links.reloadCashierQueue = [] {};
+        w->FormShow();   // loads the head of the queue: 12
+        QVERIFY(w->loadedVisit());
+        QCOMPARE(w->loadedVisit()->hn, QStringLiteral("12"));
+        w->SpeedButton5Click(3);   // the cursor moves to 30; nothing is loaded
+        QCOMPARE(w->Query2->field("NUMBER").asString(), QStringLiteral("30"));
+
+        w->SpeedButton81->click();
+        QVERIFY(w->Panel66->isVisibleTo(w.get()));
+        QCOMPARE(w->Panel66->Edit35->text(), QStringLiteral("12"));
+        QCOMPARE(w->Panel66->Edit31->text(), QStringLiteral("นางสมหญิง   ใจงาม"));
+        QCOMPARE(w->Panel66->ComboBox13->currentText(), kMe);
+        w->Panel66->SpeedButton134Click();
+        w->Panel66->SpeedButton83Click();   // idle: for the loaded visit's patient
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows()[0].number, QStringLiteral("12"));
+
+        // The due tab sits on the queue side.
+        const int tab = w->PageControl3->indexOf(w->Panel66->TabSheet29);
+        QVERIFY(tab >= 0);
+        QCOMPARE(w->PageControl3->tabText(tab), QStringLiteral("รายชื่อคนไข้นัด"));
+        w->PageControl3->setCurrentIndex(tab);
+        QCOMPARE(w->Panel66->Label169->text(), appointments::countText(1));
+
+        w->SpeedButton10->click();
+        QVERIFY(aForm21);
+        QCOMPARE(aForm21->pageEdit("Edit5")->text(), QStringLiteral("12"));
+        QCOMPARE(aForm21->pageEdit("Edit2")->text(), QStringLiteral("นางสมหญิง     ใจงาม"));
+        QCOMPARE(aForm21->pageEdit("Edit3")->text(), QStringLiteral("ชาย"));
+        QCOMPARE(aForm21->pageEdit("Edit4")->text(), QStringLiteral("40"));
+        QVERIFY(aForm21->SpeedButton4->isVisibleTo(aForm21));
+        delete aForm21;
+        w.reset();
+        setProgramFolder(QString());
+    }
+};
+
+QTEST_MAIN(TestAppointments)
+#include "tst_appointments.moc"
