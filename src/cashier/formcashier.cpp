@@ -421,9 +421,14 @@ void TaFormCashier::FormShow()
             SpeedButton23->hide();
         }
     }
-    const StickerOptions o = readStickerOptions(stickerOptionsPath());
-    cb1->setChecked(o.practice);
-    cb2->setChecked(o.drugName);
+    // The label options; a folder that cannot take the file leaves the boxes
+    // as they are (storing them on a click reports the failure).
+    try {
+        const StickerOptions o = readStickerOptions(stickerOptionsPath());
+        cb1->setChecked(o.practice);
+        cb2->setChecked(o.drugName);
+    } catch (const AppError &) {
+    }
 }
 
 void TaFormCashier::SpeedButton186Click()
