@@ -211,6 +211,25 @@ void setLabelRows(TaForm322 &r, const QList<labels::LabelRow> &rows, int fontCho
     r.QRDBText1->setEnabled(o.drugName);
 }
 
+std::optional<AppointmentCard> appointmentCard(db::Connection &c, const BillPatient &patient)
+{
+    QSqlQuery q = c.run(QStringLiteral("select NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, PROCEDURE_ "
+                                       "from appointment where NUMBER = :n and APPOINTMENTDATE >= CURDATE() "
+                                       "order by APPOINTMENTDATE, TIMEBEGIN, APPOINTMENTID limit 1"),
+                        {{QStringLiteral(":n"), patient.number}});
+    if (!q.next())
+        return std::nullopt;
+    AppointmentCard a;
+    a.number = text(q, "NUMBER");
+    a.name = cardPatientName(patient);
+    a.doctor = text(q, "DOCTORNAME");
+    a.dateText = longDateText(q.value(QStringLiteral("APPOINTMENTDATE")).toDate());
+    a.begin = q.value(QStringLiteral("TIMEBEGIN")).toTime();
+    a.end = q.value(QStringLiteral("TIMELATER")).toTime();
+    a.details = text(q, "PROCEDURE_");
+    return a;
+}
+
 bool fillOpdCard(TaOPDCardForm &r, db::Connection &c, qint64 treatId)
 {
     QSqlQuery v = c.run(QStringLiteral("select NUMBER, DOCTORNAME, TREATDATE, TREATDETAIL, TREATDETAIL1, "

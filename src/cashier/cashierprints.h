@@ -56,6 +56,11 @@ void fillLabelHeader(TaForm322 &r, const PracticeProfile &practice, const BillPa
 // the two options as the boxes stand.
 void setLabelRows(TaForm322 &r, const QList<labels::LabelRow> &rows, int fontChoice, const StickerOptions &o);
 
+// The patient's coming appointment as its card prints it: the earliest from
+// the server's today on (ties: the earliest start, then the first entered),
+// the appointment's own number and times. Nothing when there is none.
+std::optional<AppointmentCard> appointmentCard(db::Connection &c, const BillPatient &patient);
+
 // The OPD card of the visit; false (nothing filled) when the visit is not found.
 bool fillOpdCard(TaOPDCardForm &r, db::Connection &c, qint64 treatId);
 

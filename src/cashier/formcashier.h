@@ -37,6 +37,8 @@ struct CashierWindowLinks
     std::function<std::optional<report::Paper>()> paper;
     // The label printer chosen in the settings window (empty: the default).
     std::function<QString()> labelPrinter;
+    // Prints the appointment card on the label (true) or on a full page.
+    std::function<void(const cashier::AppointmentCard &, bool label)> printAppointmentCard;
 };
 
 // The cashier's desk: the queue of patients waiting to pay, the bill, the

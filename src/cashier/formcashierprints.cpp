@@ -338,11 +338,17 @@ void TaFormCashier::SpeedButton71Click()
 void TaFormCashier::SpeedButton208Click()
 {
     if (links.openCertificate)
-        links.openCertificate(m_billPatient);
+        links.openCertificate();
 }
 
 void TaFormCashier::SpeedButton2Click()
 {
+    if (m_billPatient.number.isEmpty())
+        return;
+    const std::optional<AppointmentCard> card = appointmentCard(m_conn, m_billPatient);
+    if (!card || !links.printAppointmentCard)
+        return;   // no coming appointment: the panel already says so
+    links.printAppointmentCard(*card, rb1->isChecked());
 }
 
 void TaFormCashier::SpeedButton4Click()

@@ -138,6 +138,17 @@ QString prescriptionPhoneLine(const PracticeProfile &p);
 
 // ---- Appointment cards
 
+// A coming appointment as its card prints it.
+struct AppointmentCard
+{
+    QString number;     // the appointment's patient number
+    QString name;       // title, blank, first name, blank, surname
+    QString doctor;
+    QString dateText;   // "d mmmm eeee"
+    QTime begin, end;
+    QString details;
+};
+
 // "09:00  ถึง  10:30"
 QString appointmentSpan(const QTime &begin, const QTime &end);
 // Title, blank, first name, blank, surname.

@@ -74,6 +74,13 @@ class TestCashierPrintDesk : public QObject
         d->show();
         return d;
     }
+    // The window as it looks, written on request (CASHIER_PRINTS_SHOTS=folder).
+    void shot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("CASHIER_PRINTS_SHOTS");
+        if (!folder.isEmpty())
+            desk->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     QString optionsFile() const { return folder->filePath("Items/StickerStlye.txt"); }
     QByteArray optionsBytes() const
     {
@@ -253,6 +260,7 @@ private slots:
     {
         run(desk.get(), "receipt");
         QVERIFY(desk->Panel89->isVisible());
+        shot("receipt-options");
         QVERIFY(desk->rbA4->isChecked());
         QVERIFY(desk->cbShowLogo->isChecked());
         run(desk.get(), "cancelReceipt");
@@ -276,6 +284,7 @@ private slots:
         QCOMPARE(marks(), QStringList(3, kPrintMark));
         QCOMPARE(desk->La08->text(), QStringLiteral("พาราเซตามอล"));
         QCOMPARE(desk->La04->text(), QStringLiteral("ครั้งละ 1 เม็ด"));
+        shot("labels");
 
         // The second label left out; the toggle keeps the row.
         run(desk.get(), "toggle 1");
@@ -355,6 +364,39 @@ private slots:
         QCOMPARE(desk->layouts().aForm322.lastPreview()->pages().pageCount, 3);
     }
 
+    void appointmentCard()
+    {
+        QList<QPair<AppointmentCard, bool>> printed;
+        desk->links.printAppointmentCard = [&printed](const AppointmentCard &c, bool label) {
+            printed.append({c, label});
+        };
+        // Yesterday's does not count; today's is the coming one.
+        seed::appointment(conn(), "1001", QDate::currentDate().addDays(-1), "08:00:00", "08:30:00");
+        seed::appointment(conn(), "1001", QDate::currentDate().addDays(3), "08:00:00", "08:30:00");
+        seed::appointment(conn(), "1001", QDate::currentDate(), "13:05:00", "14:00:00");
+        conn().exec("update appointment set PROCEDURE_ = :p, DOCTORNAME = :d where APPOINTMENTDATE = CURDATE()",
+                    {{":p", QStringLiteral("เจาะเลือด\nงดอาหาร")}, {":d", kDoctor}});
+        desk->DBGrid5DblClick();
+        desk->SpeedButton2->click();
+        desk->rb2->click();
+        desk->SpeedButton2->click();
+        QCOMPARE(printed.size(), 2);
+        QVERIFY(printed.at(0).second);
+        QVERIFY(!printed.at(1).second);
+        const AppointmentCard &c = printed.at(0).first;
+        QCOMPARE(c.number, QStringLiteral("1001"));
+        QCOMPARE(c.name, QStringLiteral("นาย สมชาย ใจดี"));
+        QCOMPARE(c.doctor, kDoctor);
+        QCOMPARE(c.dateText, longDateText(QDate::currentDate()));
+        QCOMPARE(appointmentSpan(c.begin, c.end), QStringLiteral("13:05  ถึง  14:00"));
+        QCOMPARE(c.details, QStringLiteral("เจาะเลือด\nงดอาหาร"));
+        // The second patient has none: nothing happens.
+        run(desk.get(), "down");
+        desk->SpeedButton2->click();
+        QCOMPARE(printed.size(), 2);
+        QVERIFY(spy->texts().isEmpty());
+    }
+
     void prescriptionOpdCardAndCertificate()
     {
         desk->SpeedButton71->click();
@@ -370,11 +412,11 @@ private slots:
         QCOMPARE(textsOf(opd->pages(), "rmmL"), QStringList{QStringLiteral("ตรวจเลือด")});
         opd->close();
 
-        BillPatient asked;
-        desk->links.openCertificate = [&asked](const BillPatient &p) { asked = p; };
+        int opened = 0;
+        desk->links.openCertificate = [&opened] { ++opened; };
         desk->SpeedButton208->click();
-        QCOMPARE(asked.number, QStringLiteral("1001"));
-        QCOMPARE(asked.firstName, QStringLiteral("สมชาย"));
+        desk->SpeedButton5->click();
+        QCOMPARE(opened, 2);
 
         // The second patient has no drug line.
         run(desk.get(), "down");
