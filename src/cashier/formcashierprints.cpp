@@ -72,6 +72,9 @@ void TaFormCashier::buildPrintPanels()
     // Receipt options.
     Panel89 = makePanel(Panel5, "Panel89", QRect(560, 120, 400, 380));
     Panel89->setAutoFillBackground(true);
+    static_cast<QFrame *>(Panel89)->setFrameShape(QFrame::Panel);
+    static_cast<QFrame *>(Panel89)->setFrameShadow(QFrame::Raised);
+    static_cast<QFrame *>(Panel89)->setLineWidth(2);
     rbA4 = makeRadio(Panel89, "rbA4", QStringLiteral("พิมพ์ใบเสร็จขนาด A4"), QRect(12, 8, 370, 26));
     rbA4->setChecked(true);
     Panel3 = makePanel(Panel89, "Panel3", QRect(28, 36, 360, 150));
@@ -98,6 +101,9 @@ void TaFormCashier::buildPrintPanels()
     // Drug labels.
     Panel38 = makePanel(Panel5, "Panel38", QRect(150, 60, 700, 470));
     Panel38->setAutoFillBackground(true);
+    static_cast<QFrame *>(Panel38)->setFrameShape(QFrame::Panel);
+    static_cast<QFrame *>(Panel38)->setFrameShadow(QFrame::Raised);
+    static_cast<QFrame *>(Panel38)->setLineWidth(2);
     QLabelList = new db::Query(m_conn, this);
     QLabelList->setObjectName(QStringLiteral("QLabel"));
     QLabelModel = new db::QueryModel(QLabelList, this);
