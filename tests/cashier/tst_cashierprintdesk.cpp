@@ -4,6 +4,9 @@
 #include "cashierseed.h"
 #include "common/workstation.h"
 #include "db/query.h"
+#include "examination/appointmentslip.h"
+#include "examination/layouts/taform214.h"
+#include "examination/layouts/taform22.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "report/preview.h"
@@ -61,7 +64,7 @@ class TestCashierPrintDesk : public QObject
         auto d = std::make_unique<TaFormCashier>(c);
         d->links.amountsRight = [] { return true; };
         d->links.practice = [] {
-            PracticeProfile p;
+            cashier::PracticeProfile p;
             p.thaiName = QStringLiteral("คลินิกหมอใจดี");
             p.engName = QStringLiteral("Jaidee Clinic");
             p.phone = QStringLiteral("02-123-4567");
@@ -395,6 +398,39 @@ private slots:
         desk->SpeedButton2->click();
         QCOMPARE(printed.size(), 2);
         QVERIFY(spy->texts().isEmpty());
+    }
+
+    void appointmentCardOnTheSlips()
+    {
+        // Wired as the program wires it: the doctor's two slips.
+        desk->links.printAppointmentCard = [](const AppointmentCard &c, bool label) {
+            const AppointmentSlip slip{c.number, c.name, c.doctor, c.dateText, c.begin, c.end, c.details};
+            printAppointmentSlip(label ? SlipSize::Label : SlipSize::FullPage,
+                                 ::PracticeProfile{QStringLiteral("คลินิกหมอใจดี"), QStringLiteral("Jaidee Clinic"),
+                                                   QStringLiteral("ที่อยู่"), QStringLiteral("02-123-4567"),
+                                                   QStringLiteral("08:00-20:00")},
+                                 slip, report::Paper::A4, QString(), nullptr);
+        };
+        seed::appointment(conn(), "1001", QDate::currentDate().addDays(2), "09:30:00", "10:00:00");
+        conn().exec("update appointment set DOCTORNAME = :d", {{":d", kDoctor}});
+        desk->DBGrid5DblClick();
+        desk->SpeedButton2->click();
+        report::PreviewWindow *label = appointmentSlipLabel().lastPreview();
+        QVERIFY(label);
+        QCOMPARE(textsOf(label->pages(), "La9"), QStringList{"1001"});
+        QCOMPARE(textsOf(label->pages(), "La5"), QStringList{QStringLiteral("นาย สมชาย ใจดี")});
+        QCOMPARE(textsOf(label->pages(), "La11"), QStringList{longDateText(QDate::currentDate().addDays(2))});
+        QCOMPARE(textsOf(label->pages(), "La7"), QStringList{QStringLiteral("09:30  ถึง  10:00")});
+        QVERIFY(label->pages().itemsOf("La07").empty());
+        label->close();
+        desk->rb2->click();
+        desk->SpeedButton2->click();
+        report::PreviewWindow *page = appointmentSlipPage().lastPreview();
+        QVERIFY(page);
+        QCOMPARE(textsOf(page->pages(), "La06"), QStringList{QStringLiteral("นาย สมชาย ใจดี")});
+        QCOMPARE(textsOf(page->pages(), "La07"), QStringList{kDoctor});
+        QCOMPARE(textsOf(page->pages(), "La02"), QStringList{QStringLiteral("Jaidee Clinic")});
+        page->close();
     }
 
     void prescriptionOpdCardAndCertificate()
