@@ -374,9 +374,9 @@ CREATE TABLE `sell_person` (
 -- Scratch: drug labels to print at the cashier, per workstation.
 CREATE TABLE `temp_label` (
   `ID` INT NOT NULL AUTO_INCREMENT,
-  `GNAME` VARCHAR(120),
+  `GNAME` VARCHAR(200),
   `QUANTITY` BIGINT,
-  `UNIT` VARCHAR(30),
+  `UNIT` VARCHAR(40),
   `USE1` VARCHAR(50),
   `USE2` VARCHAR(50),
   `USE3` VARCHAR(50),

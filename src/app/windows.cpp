@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -101,6 +102,20 @@ void createModuleWindows()
             QStringLiteral("select ADMIN from usr where USRID = :id"), {{QStringLiteral(":id"), s.usrId}});
         return session::parseRights(admin.toString()).cashierAmounts;
     };
+    CashierWindowLinks &cashierLinks = aFormCashier->links;
+    cashierLinks.practice = [] {
+        cashier::PracticeProfile p;
+        p.thaiName = aFormSetting->Edit44->text();
+        p.engName = aFormSetting->Edit43->text();
+        p.address = aFormSetting->Edit42->text();
+        p.phone = aFormSetting->Edit41->text();
+        p.hours = aFormSetting->Edit40->text();
+        p.taxNumber = aFormSetting->Edit39->text();
+        p.logo = aFormSetting->Image5->pixmap().toImage();
+        return p;
+    };
+    cashierLinks.paper = links.paper;
+    cashierLinks.labelPrinter = links.labelPrinter;
     aFormDrug->links.practice = [] {
         return DrugPracticeLines{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
                                  aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
@@ -146,4 +161,10 @@ void createModuleWindows()
     aFormCashier->links.openCertificate = [] { openCertificateEditor(CertificateSide::Cashier); };
     doctor.practiceHeader = links.practiceHeader;
     doctor.paper = links.paper;
+    // The cashier prints the coming appointment on the doctor's slips.
+    aFormCashier->links.printAppointmentCard = [paper = links.paper](const cashier::AppointmentCard &c, bool label) {
+        const AppointmentSlip slip{c.number, c.name, c.doctor, c.dateText, c.begin, c.end, c.details};
+        printAppointmentSlip(label ? SlipSize::Label : SlipSize::FullPage, aForm21->links.practice(), slip, paper(),
+                             aFormSetting->labelPrinter(), aFormCashier);
+    };
 }

@@ -3,6 +3,7 @@
 #include "app/formbuild.h"
 #include "app/formsplash.h"
 #include "cashier/cashierstore.h"
+#include "cashier/layouts/cashierlayouts.h"
 #include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -12,6 +13,7 @@
 #include "platform/messages.h"
 #include "report/fonts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGroupBox>
@@ -103,8 +105,11 @@ TaFormCashier::TaFormCashier(db::Connection &conn, QWidget *parent)
 {
     setObjectName(QStringLiteral("aFormCashier"));
     setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    m_layouts = std::make_unique<CashierLayouts>();
     build();
 }
+
+TaFormCashier::~TaFormCashier() = default;
 
 void TaFormCashier::build()
 {
@@ -342,6 +347,7 @@ void TaFormCashier::build()
             LaCashClick();
     }));
 
+    buildPrintPanels();
     StartClick();
 }
 
@@ -374,6 +380,10 @@ bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
         guarded(this, [this] { DBUse1Change(); });
     } else if (watched == EdTotal2 && event->type() == QEvent::KeyRelease) {
         guarded(this, [this] { EdTotal2KeyUp(); });
+    } else if ((watched == cb1 || watched == cb2) && event->type() == QEvent::MouseButtonRelease) {
+        // The box takes its new state as it handles the release; store after.
+        QMetaObject::invokeMethod(this, [this] { guarded(this, [this] { cb1MouseUp(); }); },
+                                  Qt::QueuedConnection);
     } else if (watched == EdCash && event->type() == QEvent::KeyPress && key() == Qt::Key_Escape) {
         closeCash();
         return true;
@@ -410,6 +420,14 @@ void TaFormCashier::FormShow()
             SpeedButton4->show();
             SpeedButton23->hide();
         }
+    }
+    // The label options; a folder that cannot take the file leaves the boxes
+    // as they are (storing them on a click reports the failure).
+    try {
+        const StickerOptions o = readStickerOptions(stickerOptionsPath());
+        cb1->setChecked(o.practice);
+        cb2->setChecked(o.drugName);
+    } catch (const AppError &) {
     }
 }
 
@@ -492,7 +510,11 @@ void TaFormCashier::DBEdit25Change()
     Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
     Label291->setText(visit ? visit->doctor : QString());
 
+    m_billPatient = {};
     if (!hn.isEmpty()) {
+        m_billPatient = {hn, Query9->field(QStringLiteral("NAMET")).asString(),
+                         Query9->field(QStringLiteral("NAMEF")).asString(),
+                         Query9->field(QStringLiteral("NAMEL")).asString()};
         LaCredit1->setText(patientLine(Query9->field(QStringLiteral("NAMET")).asString(),
                                        Query9->field(QStringLiteral("NAMEF")).asString(),
                                        Query9->field(QStringLiteral("NAMEL")).asString(),

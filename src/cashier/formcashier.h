@@ -1,10 +1,15 @@
 #pragma once
 #include "app/modulewindow.h"
 #include "cashier/cashierrules.h"
+#include "cashier/labelstore.h"
+#include "cashier/printrules.h"
+#include "report/report.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,6 +21,7 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 namespace db { class Connection; class Query; class QueryModel; }
+struct CashierLayouts;
 
 // What the cashier's window reads of other windows at run time; app/ fills it.
 struct CashierWindowLinks
@@ -25,6 +31,14 @@ struct CashierWindowLinks
     // Opens the medical-certificate editor on the patient of the queue's
     // current row; unset: nothing.
     std::function<void()> openCertificate;
+    // The practice profile as the settings window holds it now.
+    std::function<cashier::PracticeProfile()> practice;
+    // The paper option of the settings window; nothing while neither is chosen.
+    std::function<std::optional<report::Paper>()> paper;
+    // The label printer chosen in the settings window (empty: the default).
+    std::function<QString()> labelPrinter;
+    // Prints the appointment card on the label (true) or on a full page.
+    std::function<void(const cashier::AppointmentCard &, bool label)> printAppointmentCard;
 };
 
 // The cashier's desk: the queue of patients waiting to pay, the bill, the
@@ -35,6 +49,7 @@ class TaFormCashier : public ModuleWindow
 public:
     explicit TaFormCashier(QWidget *parent = nullptr);                       // the program's connection
     explicit TaFormCashier(db::Connection &conn, QWidget *parent = nullptr);
+    ~TaFormCashier() override;
 
     CashierWindowLinks links;
 
@@ -88,6 +103,34 @@ public:
     QToolButton *SpeedButton3 = nullptr;    // receipt (with the OPD card)
     QToolButton *SpeedButton23 = nullptr;   // receipt (without it)
     QToolButton *SpeedButton4 = nullptr;    // OPD card
+    QToolButton *SpeedButton5 = nullptr;    // medical certificate (hidden twin)
+
+    // Receipt options, over the bill.
+    QWidget *Panel89 = nullptr;
+    QRadioButton *rbA4 = nullptr, *rbA5 = nullptr, *rbA5_3 = nullptr, *rbA5_2 = nullptr, *rbA5_4 = nullptr;
+    QWidget *Panel3 = nullptr;          // A4 settings
+    QLabel *Label299 = nullptr;
+    QCheckBox *ChReceipt1 = nullptr;    // itemise drugs
+    QCheckBox *ChReceipt2 = nullptr;    // itemise laboratory tests
+    QCheckBox *ChReceipt3 = nullptr;    // itemise procedures and others
+    QCheckBox *cbShowLogo = nullptr;    // the right-hand picture
+    QPushButton *Button62 = nullptr;    // "พิมพ์"
+    QPushButton *Button63 = nullptr;    // "ยกเลิก"
+
+    // Drug labels, over the bill.
+    QWidget *Panel38 = nullptr;
+    QTableView *DBGridLabel = nullptr;
+    db::Query *QLabelList = nullptr;    // this desk's temp_label rows
+    db::QueryModel *QLabelModel = nullptr;
+    QLineEdit *La08 = nullptr;          // name
+    QLineEdit *La04 = nullptr, *La05 = nullptr, *La06 = nullptr, *La07 = nullptr;  // usage lines
+    QToolButton *SpeedButton179 = nullptr;  // "บันทึก"
+    QToolButton *SpeedButton170 = nullptr;  // "พิมพ์กระดาษต่อเนื่อง"
+    QToolButton *SpeedButton171 = nullptr;  // "ยกเลิก"
+    QGroupBox *RD = nullptr;            // font size
+    QRadioButton *RD0 = nullptr, *RD1 = nullptr, *RD2 = nullptr;
+    QCheckBox *cb1 = nullptr;           // practice name and phone
+    QCheckBox *cb2 = nullptr;           // drug name with quantity
 
     // The large display over the bill.
     QWidget *PaBig = nullptr;
@@ -124,6 +167,27 @@ public:
     void PaBigxClick();
     void SpeedButton24Click();
 
+    // Printouts.
+    void SpeedButton23Click();          // receipt options
+    void Button62Click();               // print the chosen receipt
+    void Button63Click();
+    void SpeedButton22Click();          // fill the drug labels
+    void DBEdit65Change();              // show the current label
+    void DBGridLabelDblClick();         // toggle its mark
+    void SpeedButton179Click();         // save it
+    void SpeedButton170Click();         // print the labels
+    void SpeedButton171Click();         // cancel the labels
+    void cb1MouseUp();                  // store the label options
+    void SpeedButton71Click();          // prescription
+    void SpeedButton208Click();         // medical certificate
+    void SpeedButton2Click();           // appointment card
+    void SpeedButton4Click();           // OPD card
+    int RDIndex() const;
+
+    CashierLayouts &layouts() { return *m_layouts; }
+    // The patient whose bill is shown.
+    const cashier::BillPatient &billPatient() const { return m_billPatient; }
+
     // Disables the amount fields (a user without the right to change them).
     void lockAmounts();
 
@@ -139,6 +203,10 @@ protected:
 
 private:
     void build();
+    void buildPrintPanels();
+    void reopenLabels(std::optional<qint64> keepId);
+    cashier::BillTexts billTexts(bool a5) const;
+    cashier::PracticeProfile practice() const;
     void openQueue(const QString &sql);
     void closeCash();
     bool amountsAllowed() const;
@@ -156,6 +224,9 @@ private:
     QString m_lastDiscount;             // last discount text that netted
     QString m_loadedDiscount;           // the discount the visit came with
     bool m_loading = false;             // the bill is being written
+    cashier::BillPatient m_billPatient; // the patient of the bill shown
+    std::optional<cashier::labels::LabelRow> m_shownLabel;  // the label in the edits
+    std::unique_ptr<CashierLayouts> m_layouts;
 };
 
 extern TaFormCashier *aFormCashier;

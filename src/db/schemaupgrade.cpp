@@ -48,6 +48,9 @@ const Widening kWidenings[] = {
     {"usr", "PASS", 128},
     // The per-visit takings row carries the patient number, which is 20 long.
     {"sell_person", "NUMBER", 20},
+    // A drug label copies the order line's name and unit, which are wider.
+    {"temp_label", "GNAME", 200},
+    {"temp_label", "UNIT", 40},
 };
 
 // The scratch tables are shared by every workstation; each row records which

@@ -1,0 +1,32 @@
+#pragma once
+#include "report/report.h"
+
+// The four A5 documents share their elements: practice header, title, date,
+// patient's name, the four charges, total, discount, net, cash, change and
+// two signature blocks. The receipts carry the practice logo at the left and
+// the right-hand picture; the statements no picture and the header at the
+// right. Everything lies on one title band that carries the page.
+class BillA5Layout : public report::Report
+{
+public:
+    enum class Kind { ReceiptPortrait, ReceiptLandscape, StatementPortrait, StatementLandscape };
+    explicit BillA5Layout(Kind kind);
+
+    Kind kind() const { return m_kind; }
+    bool isReceipt() const { return m_kind == Kind::ReceiptPortrait || m_kind == Kind::ReceiptLandscape; }
+    bool isLandscape() const { return m_kind == Kind::ReceiptLandscape || m_kind == Kind::StatementLandscape; }
+    double bandWidth() const { return isLandscape() ? 756 : 521; }
+
+    report::Band *QRBand1;
+    report::Image *imKavrinLogo = nullptr;     // receipts only
+    report::Image *imCompanyLogo = nullptr;    // receipts only
+    report::Label *lbKavrinThaiName, *lbKavrinEngName;
+    report::Shape *QRShape1;
+    report::Memo *rmmAddress;
+    report::Label *QRLabel4;                   // title
+    report::Label *QRLabel5, *QRLabel6, *lbCusName, *lbDate;
+    report::Label *price1, *price2, *price3, *price4, *price5, *price6, *price7, *price8, *price9;
+
+private:
+    Kind m_kind;
+};

@@ -1,0 +1,43 @@
+#include "cashier/layouts/taform322.h"
+
+using namespace report;
+
+TaForm322::TaForm322()
+{
+    // The label stock: the printer's own paper of 120 x 38 mm. The band
+    // (about 37 mm) starts at the top of each label so that its last line
+    // still lies on the sticker.
+    page().setPaperSize(PaperSize::Default);
+    page().setWidth(120);
+    page().setLength(38);
+    page().setMargins(0, 0, 10, 0);
+    setFont({QStringLiteral("AngsanaUPC"), 12});
+    setPrintIfEmpty(true);
+    setTitle(QStringLiteral("ฉลากยา"));
+
+    QRBand2 = addBand(BandKind::Title, QStringLiteral("QRBand2"), 0);
+    QRBand1 = addBand(BandKind::Detail, QStringLiteral("QRBand1"), 141);
+    QRBand1->setFont({QStringLiteral("AngsanaUPC"), 12});
+
+    const FontSpec own{QStringLiteral("AngsanaUPC"), 12};
+    La1 = QRBand1->addLabel(QStringLiteral("La1"), 39, 24);
+    La1->setFont(own.withBold());
+    La2 = QRBand1->addLabel(QStringLiteral("La2"), 288 - 250, 24, {}, 250);
+    La2->setAlignment(Align::Right);
+    QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 39, 46, 250);
+    La8 = QRBand1->addLabel(QStringLiteral("La8"), 39, 48);
+    QRExpr1 = QRBand1->addExpression(QStringLiteral("QRExpr1"), 39, 72, QStringLiteral("Query3a.USE1+'     '+Query3a.USE2"));
+    QRExpr2 = QRBand1->addExpression(QStringLiteral("QRExpr2"), 39, 88, QStringLiteral("Query3a.USE3+'     '+Query3a.USE4"));
+    QRDBText1 = QRBand1->addDbText(QStringLiteral("QRDBText1"), 39, 113, QStringLiteral("NamePlusQua"));
+    QRDBText1->setFont(own);
+    La10 = QRBand1->addLabel(QStringLiteral("La10"), 290 - 150, 116, {}, 150);
+    La10->setAlignment(Align::Right);
+    for (TextElement *e : std::initializer_list<TextElement *>{La1, La2, La8, QRExpr1, QRExpr2, QRDBText1, La10})
+        e->setAutoSize(true);
+}
+
+QStringList TaForm322::fields()
+{
+    return {QStringLiteral("USE1"), QStringLiteral("USE2"), QStringLiteral("USE3"), QStringLiteral("USE4"),
+            QStringLiteral("NamePlusQua")};
+}

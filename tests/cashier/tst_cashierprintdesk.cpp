@@ -1,0 +1,465 @@
+#include "cashier/formcashier.h"
+#include "cashier/labelstore.h"
+#include "cashier/layouts/cashierlayouts.h"
+#include "cashierseed.h"
+#include "common/workstation.h"
+#include "db/query.h"
+#include "examination/appointmentslip.h"
+#include "examination/layouts/taform214.h"
+#include "examination/layouts/taform22.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "report/preview.h"
+#include "support/testdb.h"
+#include "support/thaitext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace cashier;
+
+namespace {
+
+const QString kDoctor = QStringLiteral("นพ.ปรีชา รักษา");
+
+QStringList textsOf(const report::ReportPages &pages, const QString &element)
+{
+    QStringList out;
+    for (const report::PlacedItem *i : pages.itemsOf(element))
+        out << i->text;
+    return out;
+}
+
+} // namespace
+
+// The cashier's printouts driven from the window as the cashier drives them:
+// the receipt options, the label panel and the print buttons; two desks
+// with their own label lists.
+class TestCashierPrintDesk : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<MessageSpy> spy;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TaFormCashier> desk;
+    qint64 visitA = 0, visitB = 0;
+
+    db::Connection &conn() { return tdb->conn(); }
+
+    std::unique_ptr<TaFormCashier> openDesk(db::Connection &c)
+    {
+        auto d = std::make_unique<TaFormCashier>(c);
+        d->links.amountsRight = [] { return true; };
+        d->links.practice = [] {
+            cashier::PracticeProfile p;
+            p.thaiName = QStringLiteral("คลินิกหมอใจดี");
+            p.engName = QStringLiteral("Jaidee Clinic");
+            p.phone = QStringLiteral("02-123-4567");
+            p.taxNumber = QStringLiteral("0105555000111");
+            return p;
+        };
+        d->links.paper = [] { return std::optional<report::Paper>(report::Paper::A4); };
+        d->links.labelPrinter = [] { return QStringLiteral("Label"); };
+        d->resize(1366, 768);
+        d->show();
+        return d;
+    }
+    // The window as it looks, written on request (CASHIER_PRINTS_SHOTS=folder).
+    void shot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("CASHIER_PRINTS_SHOTS");
+        if (!folder.isEmpty())
+            desk->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    QString optionsFile() const { return folder->filePath("Items/StickerStlye.txt"); }
+    QByteArray optionsBytes() const
+    {
+        QFile f(optionsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    void clickRow(QTableView *grid, int row, bool twice)
+    {
+        const QRect r = grid->visualRect(grid->model()->index(row, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+        if (twice)
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QStringList marks()
+    {
+        QStringList out;
+        for (const labels::LabelRow &r : labels::list(conn()))
+            out << r.mark;
+        return out;
+    }
+
+    // One command of the cashier.
+    void run(TaFormCashier *d, const QString &command)
+    {
+        const QString verb = command.section(' ', 0, 0);
+        const QString arg = command.section(' ', 1);
+        if (verb == "receipt") {
+            d->SpeedButton3->click();
+        } else if (verb == "option") {
+            d->findChild<QRadioButton *>(arg)->click();
+        } else if (verb == "tick") {
+            d->findChild<QCheckBox *>(arg)->click();
+        } else if (verb == "print") {
+            d->Button62->click();
+        } else if (verb == "cancelReceipt") {
+            d->Button63->click();
+        } else if (verb == "labels") {
+            d->SpeedButton22->click();
+        } else if (verb == "select") {
+            clickRow(d->DBGridLabel, arg.toInt(), false);
+        } else if (verb == "toggle") {
+            clickRow(d->DBGridLabel, arg.toInt(), true);
+        } else if (verb == "use1") {
+            d->La04->selectAll();
+            typeText(d->La04, arg);
+        } else if (verb == "name") {
+            d->La08->selectAll();
+            typeText(d->La08, arg);
+        } else if (verb == "save") {
+            d->SpeedButton179->click();
+        } else if (verb == "printLabels") {
+            d->SpeedButton170->click();
+        } else if (verb == "cancelLabels") {
+            d->SpeedButton171->click();
+        } else if (verb == "mouse") {
+            QTest::mouseClick(d->findChild<QCheckBox *>(arg), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        } else if (verb == "key") {
+            d->findChild<QCheckBox *>(arg)->setFocus();
+            QTest::keyClick(d->findChild<QCheckBox *>(arg), Qt::Key_Space);
+            QCoreApplication::processEvents();
+        } else if (verb == "font") {
+            d->findChild<QRadioButton *>(arg)->click();
+        } else if (verb == "down") {
+            d->DBGrid5->setFocus();
+            QTest::keyClick(d->DBGrid5, Qt::Key_Down);
+        } else if (verb == "discount") {
+            d->EdDiscount->selectAll();
+            typeText(d->EdDiscount, arg);
+        } else if (verb == "percent") {
+            d->CoDiscount->setCurrentIndex(1);
+            emit d->CoDiscount->activated(1);
+        } else {
+            QFAIL(qPrintable("unknown command " + command));
+        }
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(folder->path()).mkpath("Items"));
+        setProgramFolder(folder->path());
+        setWorkstationId("desk-A");
+        tdb = std::make_unique<TestDatabase>();
+        spy = std::make_unique<MessageSpy>(true);
+        seed::session(conn(), kDoctor);
+        seed::patient(conn(), "1001", QStringLiteral("สมชาย"), QStringLiteral("ใจดี"), 45);
+        visitA = seed::visit(conn(), "1001", kDoctor, 1, 100);
+        seed::line(conn(), visitA, 1, 2, 12.25, 5, QStringLiteral("พาราเซตามอล"), QStringLiteral("ครั้งละ 1 เม็ด"));
+        seed::line(conn(), visitA, 0, 1, 150.50, 100, QStringLiteral("ตรวจเลือด"));
+        seed::line(conn(), visitA, 1, 1, 50, 20, QStringLiteral("ยาแก้ไอ"));
+        seed::line(conn(), visitA, 2, 1, 300, 0, QStringLiteral("ทำแผล"));
+        seed::line(conn(), visitA, 1, 20, 1, 0, QStringLiteral("วิตามินซี"));
+        seed::patient(conn(), "1002", QStringLiteral("สมหญิง"), QStringLiteral("รักดี"), 0, QStringLiteral("นาง"));
+        visitB = seed::visit(conn(), "1002", kDoctor, 1, 200);
+        seed::line(conn(), visitB, 0, 1, 100, 0, QStringLiteral("CBC"));
+        seed::queue(conn(), "1001", 1, kDoctor);
+        seed::queue(conn(), "1002", 2, kDoctor);
+        desk = openDesk(conn());
+        QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    }
+    void cleanup()
+    {
+        desk.reset();
+        spy.reset();
+        tdb.reset();
+        setProgramFolder(QString());
+        setWorkstationId(QString());
+        folder.reset();
+    }
+
+    void firstShowWritesTheLabelOptions()
+    {
+        QCOMPARE(optionsBytes(), QByteArray("1\r\n1\r\n"));
+        QVERIFY(desk->cb1->isChecked() && desk->cb2->isChecked());
+        // A later show reads what the file says.
+        desk->hide();
+        QFile f(optionsFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0\r\n1\r\n");
+        f.close();
+        desk->show();
+        QVERIFY(!desk->cb1->isChecked());
+        QVERIFY(desk->cb2->isChecked());
+    }
+
+    void receiptLayouts_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("element");     // an element of that layout
+        QTest::addColumn<QStringList>("printed");  // its texts
+        QTest::newRow("A4, drugs itemised")
+            << QStringList{"receipt", "tick ChReceipt1", "print"} << "aForm312" << "L22"
+            << QStringList{"พาราเซตามอล", "ยาแก้ไอ", "วิตามินซี"};
+        QTest::newRow("A4, percent discount as netted")
+            << QStringList{"discount 12.5", "percent", "receipt", "print"} << "aForm312" << "LDiscount"
+            << QStringList{"12.5 %"};
+        QTest::newRow("A5 portrait receipt") << QStringList{"receipt", "option rbA5", "print"} << "BillA5Form"
+                                             << "price1" << QStringList{"94.50"};
+        QTest::newRow("A5 landscape receipt") << QStringList{"receipt", "option rbA5_3", "print"} << "BillA5Form_3"
+                                              << "lbCusName" << QStringList{"นายสมชาย ใจดี"};
+        QTest::newRow("A5 portrait statement")
+            << QStringList{"receipt", "option rbA5_2", "print"} << "BillA5Form_2" << "price4" << QStringList{"100.00"};
+        QTest::newRow("A5 landscape statement of the second patient")
+            << QStringList{"down", "receipt", "option rbA5_4", "print"} << "BillA5Form_4" << "lbCusName"
+            << QStringList{"นางสมหญิง รักดี"};
+    }
+    void receiptLayouts()
+    {
+        QFETCH(QStringList, commands);
+        QFETCH(QString, layout);
+        QFETCH(QString, element);
+        QFETCH(QStringList, printed);
+        for (const QString &c : commands)
+            run(desk.get(), c);
+        CashierLayouts &l = desk->layouts();
+        const QHash<QString, report::Report *> byName{
+            {"aForm312", &l.aForm312},         {"BillA5Form", &l.BillA5Form},
+            {"BillA5Form_2", &l.BillA5Form_2}, {"BillA5Form_3", &l.BillA5Form_3},
+            {"BillA5Form_4", &l.BillA5Form_4}};
+        report::Report *r = byName.value(layout);
+        QVERIFY(r->lastPreview());
+        QCOMPARE(textsOf(r->lastPreview()->pages(), element), printed);
+        QVERIFY(!desk->Panel89->isVisible());
+        // Only the chosen layout was previewed.
+        for (auto it = byName.begin(); it != byName.end(); ++it)
+            if (it.value() != r)
+                QVERIFY(!it.value()->lastPreview());
+        QVERIFY(spy->texts().isEmpty());
+        r->lastPreview()->close();
+    }
+
+    void receiptOptionsPanel()
+    {
+        run(desk.get(), "receipt");
+        QVERIFY(desk->Panel89->isVisible());
+        shot("receipt-options");
+        QVERIFY(desk->rbA4->isChecked());
+        QVERIFY(desk->cbShowLogo->isChecked());
+        run(desk.get(), "cancelReceipt");
+        QVERIFY(!desk->Panel89->isVisible());
+        QVERIFY(!desk->layouts().aForm312.lastPreview());
+        // A discount the net refused is not what prints: the one that netted is.
+        run(desk.get(), "discount 10");
+        desk->EdDiscount->setText(QStringLiteral("1..2"));
+        run(desk.get(), "receipt");
+        run(desk.get(), "print");
+        QVERIFY(desk->layouts().aForm312.lastPreview());
+        QCOMPARE(textsOf(desk->layouts().aForm312.lastPreview()->pages(), "LDiscount"), QStringList{"10.00"});
+        desk->layouts().aForm312.lastPreview()->close();
+    }
+
+    void labelPanel()
+    {
+        run(desk.get(), "labels");
+        QVERIFY(desk->Panel38->isVisible());
+        QCOMPARE(desk->QLabelList->recordCount(), 3);
+        QCOMPARE(marks(), QStringList(3, kPrintMark));
+        QCOMPARE(desk->La08->text(), QStringLiteral("พาราเซตามอล"));
+        QCOMPARE(desk->La04->text(), QStringLiteral("ครั้งละ 1 เม็ด"));
+        shot("labels");
+
+        // The second label left out; the toggle keeps the row.
+        run(desk.get(), "toggle 1");
+        QCOMPARE(marks(), (QStringList{kPrintMark, kNoPrintMark, kPrintMark}));
+        QCOMPARE(desk->La08->text(), QStringLiteral("ยาแก้ไอ"));
+        // The third label's usage line edited and saved.
+        run(desk.get(), "select 2");
+        QCOMPARE(desk->La08->text(), QStringLiteral("วิตามินซี"));
+        run(desk.get(), "use1 วันละ 1 เม็ด หลังอาหารเช้า");
+        run(desk.get(), "save");
+        QCOMPARE(labels::list(conn()).at(2).uses[0], QStringLiteral("วันละ 1 เม็ด หลังอาหารเช้า"));
+        QCOMPARE(desk->La08->text(), QStringLiteral("วิตามินซี"));
+        // A text the columns cannot hold: the message, nothing saved.
+        run(desk.get(), "name วิตามิน 漢");
+        run(desk.get(), "save");
+        QCOMPARE(spy->shown().size(), 1);
+        QVERIFY(spy->shown().at(0).text.contains(QStringLiteral("ชื่อยา")));
+        QCOMPARE(labels::list(conn()).at(2).name, QStringLiteral("วิตามินซี"));
+        spy->clear();
+
+        // The practice box changed by keyboard prints but is not stored; by
+        // mouse it is stored.
+        run(desk.get(), "key cb1");
+        QVERIFY(!desk->cb1->isChecked());
+        QCOMPARE(optionsBytes(), QByteArray("1\r\n1\r\n"));
+        run(desk.get(), "font RD2");
+        run(desk.get(), "printLabels");
+        QVERIFY(!desk->Panel38->isVisible());
+        report::PreviewWindow *p = desk->layouts().aForm322.lastPreview();
+        QVERIFY(p);
+        QCOMPARE(p->pages().pageCount, 2);
+        QCOMPARE(textsOf(p->pages(), "QRDBText1"),
+                 (QStringList{QStringLiteral("พาราเซตามอล (2 เม็ด)"), QStringLiteral("วิตามินซี (20 เม็ด)")}));
+        QVERIFY(p->pages().itemsOf("La1").empty());
+        QCOMPARE(textsOf(p->pages(), "La8").value(0), QStringLiteral("ชื่อ  นายสมชาย   ใจดี"));
+        QCOMPARE(textsOf(p->pages(), "QRExpr1").value(1), QStringLiteral("วันละ 1 เม็ด หลังอาหารเช้า     "));
+        p->close();
+        run(desk.get(), "key cb1");
+        run(desk.get(), "mouse cb1");
+        QVERIFY(!desk->cb1->isChecked());
+        QCOMPARE(optionsBytes(), QByteArray("0\r\n1\r\n"));
+        // The list stays after printing, until a cancel.
+        QCOMPARE(labels::list(conn()).size(), 3);
+        run(desk.get(), "labels");
+        run(desk.get(), "cancelLabels");
+        QVERIFY(!desk->Panel38->isVisible());
+        QCOMPARE(labels::list(conn()).size(), 0);
+        QVERIFY(spy->texts().isEmpty());
+    }
+
+    void labelsOfAVisitWithoutDrugs()
+    {
+        run(desk.get(), "labels");
+        QCOMPARE(labels::list(conn()).size(), 3);
+        run(desk.get(), "down");
+        run(desk.get(), "labels");
+        QCOMPARE(spy->texts(), QStringList{QStringLiteral("ไม่มีข้อมูลยา")});
+        QVERIFY(!desk->Panel38->isVisible());
+        QCOMPARE(labels::list(conn()).size(), 0);
+    }
+
+    void twoDesksKeepTheirOwnLabels()
+    {
+        std::unique_ptr<db::Connection> other = tdb->newConnection();
+        run(desk.get(), "labels");
+        setWorkstationId("desk-B");
+        auto deskB = openDesk(*other);
+        seed::line(conn(), visitB, 1, 5, 10, 0, QStringLiteral("ยาของบี"));
+        run(deskB.get(), "down");
+        run(deskB.get(), "labels");
+        QCOMPARE(deskB->QLabelList->recordCount(), 1);
+        run(deskB.get(), "toggle 0");
+        run(deskB.get(), "cancelLabels");
+        setWorkstationId("desk-A");
+        QCOMPARE(marks(), QStringList(3, kPrintMark));
+        run(desk.get(), "printLabels");
+        QCOMPARE(desk->layouts().aForm322.lastPreview()->pages().pageCount, 3);
+    }
+
+    void appointmentCard()
+    {
+        QList<QPair<AppointmentCard, bool>> printed;
+        desk->links.printAppointmentCard = [&printed](const AppointmentCard &c, bool label) {
+            printed.append({c, label});
+        };
+        // Yesterday's does not count; today's is the coming one.
+        seed::appointment(conn(), "1001", QDate::currentDate().addDays(-1), "08:00:00", "08:30:00");
+        seed::appointment(conn(), "1001", QDate::currentDate().addDays(3), "08:00:00", "08:30:00");
+        seed::appointment(conn(), "1001", QDate::currentDate(), "13:05:00", "14:00:00");
+        conn().exec("update appointment set PROCEDURE_ = :p, DOCTORNAME = :d where APPOINTMENTDATE = CURDATE()",
+                    {{":p", QStringLiteral("เจาะเลือด\nงดอาหาร")}, {":d", kDoctor}});
+        desk->DBGrid5DblClick();
+        desk->SpeedButton2->click();
+        desk->rb2->click();
+        desk->SpeedButton2->click();
+        QCOMPARE(printed.size(), 2);
+        QVERIFY(printed.at(0).second);
+        QVERIFY(!printed.at(1).second);
+        const AppointmentCard &c = printed.at(0).first;
+        QCOMPARE(c.number, QStringLiteral("1001"));
+        QCOMPARE(c.name, QStringLiteral("นาย สมชาย ใจดี"));
+        QCOMPARE(c.doctor, kDoctor);
+        QCOMPARE(c.dateText, longDateText(QDate::currentDate()));
+        QCOMPARE(appointmentSpan(c.begin, c.end), QStringLiteral("13:05  ถึง  14:00"));
+        QCOMPARE(c.details, QStringLiteral("เจาะเลือด\nงดอาหาร"));
+        // The second patient has none: nothing happens.
+        run(desk.get(), "down");
+        desk->SpeedButton2->click();
+        QCOMPARE(printed.size(), 2);
+        QVERIFY(spy->texts().isEmpty());
+    }
+
+    void appointmentCardOnTheSlips()
+    {
+        // Wired as the program wires it: the doctor's two slips.
+        desk->links.printAppointmentCard = [](const AppointmentCard &c, bool label) {
+            const AppointmentSlip slip{c.number, c.name, c.doctor, c.dateText, c.begin, c.end, c.details};
+            printAppointmentSlip(label ? SlipSize::Label : SlipSize::FullPage,
+                                 ::PracticeProfile{QStringLiteral("คลินิกหมอใจดี"), QStringLiteral("Jaidee Clinic"),
+                                                   QStringLiteral("ที่อยู่"), QStringLiteral("02-123-4567"),
+                                                   QStringLiteral("08:00-20:00")},
+                                 slip, report::Paper::A4, QString(), nullptr);
+        };
+        seed::appointment(conn(), "1001", QDate::currentDate().addDays(2), "09:30:00", "10:00:00");
+        conn().exec("update appointment set DOCTORNAME = :d", {{":d", kDoctor}});
+        desk->DBGrid5DblClick();
+        desk->SpeedButton2->click();
+        report::PreviewWindow *label = appointmentSlipLabel().lastPreview();
+        QVERIFY(label);
+        QCOMPARE(textsOf(label->pages(), "La9"), QStringList{"1001"});
+        QCOMPARE(textsOf(label->pages(), "La5"), QStringList{QStringLiteral("นาย สมชาย ใจดี")});
+        QCOMPARE(textsOf(label->pages(), "La11"), QStringList{longDateText(QDate::currentDate().addDays(2))});
+        QCOMPARE(textsOf(label->pages(), "La7"), QStringList{QStringLiteral("09:30  ถึง  10:00")});
+        QVERIFY(label->pages().itemsOf("La07").empty());
+        label->close();
+        desk->rb2->click();
+        desk->SpeedButton2->click();
+        report::PreviewWindow *page = appointmentSlipPage().lastPreview();
+        QVERIFY(page);
+        QCOMPARE(textsOf(page->pages(), "La06"), QStringList{QStringLiteral("นาย สมชาย ใจดี")});
+        QCOMPARE(textsOf(page->pages(), "La07"), QStringList{kDoctor});
+        QCOMPARE(textsOf(page->pages(), "La02"), QStringList{QStringLiteral("Jaidee Clinic")});
+        page->close();
+    }
+
+    void prescriptionOpdCardAndCertificate()
+    {
+        desk->SpeedButton71->click();
+        report::PreviewWindow *p = desk->layouts().aForm313.lastPreview();
+        QVERIFY(p);
+        QCOMPARE(textsOf(p->pages(), "QRDBText1"),
+                 (QStringList{QStringLiteral("พาราเซตามอล"), QStringLiteral("ยาแก้ไอ"), QStringLiteral("วิตามินซี")}));
+        p->close();
+        desk->SpeedButton4->click();
+        report::PreviewWindow *opd = desk->layouts().aOPDCardForm.lastPreview();
+        QVERIFY(opd);
+        QCOMPARE(textsOf(opd->pages(), "HN"), QStringList{"1001"});
+        QCOMPARE(textsOf(opd->pages(), "rmmL"), QStringList{QStringLiteral("ตรวจเลือด")});
+        opd->close();
+
+        int opened = 0;
+        desk->links.openCertificate = [&opened] { ++opened; };
+        desk->SpeedButton208->click();
+        desk->SpeedButton5->click();
+        QCOMPARE(opened, 2);
+
+        // The second patient has no drug line.
+        run(desk.get(), "down");
+        desk->SpeedButton71->click();
+        QCOMPARE(spy->texts(), QStringList{QStringLiteral("ไม่มีข้อมูลยา")});
+    }
+};
+
+QTEST_MAIN(TestCashierPrintDesk)
+#include "tst_cashierprintdesk.moc"
