@@ -48,6 +48,8 @@ const Widening kWidenings[] = {
     {"usr", "PASS", 128},
     // The per-visit takings row carries the patient number, which is 20 long.
     {"sell_person", "NUMBER", 20},
+    // A purchase-order line carries the drug's code, which is 20 long.
+    {"buy_", "CODE", 20},
 };
 
 // The scratch tables are shared by every workstation; each row records which
