@@ -105,7 +105,7 @@ TaForm68QR::TaForm68QR()
     qty->setFont(base.withSize(11));
     LaUnit = ColumnHeader->addLabel(QStringLiteral("LaUnit"), qtyTo - 44, headTop + 2, {}, 42);
     LaUnit->setFont(base.withSize(11));
-    Summary->addLabel(QStringLiteral("SumCaption"), 3, 2, QStringLiteral("สรุป"), 72);
+    Summary->addLabel(QStringLiteral("SumCaption"), 3, 2, QStringLiteral("สรุป"), 72, lineHeight - 4);
 }
 
 void TaForm68QR::setRowsFrom(const db::Query &query)
