@@ -133,6 +133,7 @@ void TaFormDrugstore::buildOrderPanel()
     ComboBox24->addItems(purchase::unitChoices());
     ComboBox24->setCurrentText(QStringLiteral("เม็ด"));
     ComboBox24->lineEdit()->setMaxLength(10);
+    ComboBox24->setMinimumWidth(110);
     Button8 = new QPushButton(QStringLiteral("..."), Panel14);
     Button8->setObjectName(QStringLiteral("Button8"));
     Button8->setToolTip(QStringLiteral("รายชื่อสามัญทางยา"));

@@ -50,6 +50,12 @@ TaForm19::TaForm19()
     for (const auto &h : heads)
         ColumnHeader->addLabel(QLatin1String(h.name), h.left, h.top, QString::fromUtf8(h.text))
             ->setFont(base.withBold());
+    // The quantity head fits its column.
+    auto *quantityHead = static_cast<Label *>(ColumnHeader->elements().back().get());
+    quantityHead->setAutoSize(false);
+    quantityHead->setWidth(78);
+    quantityHead->setAlignment(Align::Center);
+    quantityHead->setFont(base.withSize(12).withBold());
 
     Detail = addBand(BandKind::Detail, QStringLiteral("Detail"), 52);
     LaNo = Detail->addLabel(QStringLiteral("LaNo"), 41, 14, {}, 26);
