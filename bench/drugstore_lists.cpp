@@ -28,7 +28,7 @@ QString withDates(QString sql, const db::Params &params)
     return sql;
 }
 
-void report(const QString &action, const QList<double> &ours, const QList<double> &client, const QString &extra)
+void row(const QString &action, const QList<double> &ours, const QList<double> &client, const QString &extra)
 {
     out << QString::asprintf("%-34s window %7.2f ms   client %7.2f ms   ", qPrintable(action), median(ours),
                              median(client))
@@ -101,7 +101,7 @@ int main(int argc, char **argv)
             const stock::ListStatement s = stock::listStatement(w.tabs[tab].kind, stock::DrugSort::Stored, today);
             theirs << client.run(withDates(s.sql, s.params));
         }
-        report(QStringLiteral("show: ") + QLatin1String(names[tab]), ours, theirs,
+        row(QStringLiteral("show: ") + QLatin1String(names[tab]), ours, theirs,
                QStringLiteral("%1 rows").arg(w.Query1->recordCount()));
     }
 
@@ -126,12 +126,12 @@ int main(int argc, char **argv)
     const qint64 id = w.currentDrugId();
     for (int r = 0; r < rounds; ++r)
         theirs << client.run(QStringLiteral("select * from drug where I = %1").arg(id));
-    report(QStringLiteral("search keystroke (generic name)"), ours, theirs,
+    row(QStringLiteral("search keystroke (generic name)"), ours, theirs,
            QStringLiteral("%1 keystrokes; the client run includes starting the client").arg(ours.size()));
     // The client's own start, for reading the figures above.
     QList<double> idle;
     for (int r = 0; r < rounds; ++r)
         idle << client.run(QStringLiteral("select 1"));
-    report(QStringLiteral("client start alone (select 1)"), {0}, idle, QString());
+    row(QStringLiteral("client start alone (select 1)"), {0}, idle, QString());
     return 0;
 }

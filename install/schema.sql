@@ -461,7 +461,7 @@ CREATE TABLE `drug` (
 -- Scratch: lines of the current purchase order, per workstation.
 CREATE TABLE `buy_` (
   `I` INT NOT NULL AUTO_INCREMENT,
-  `CODE` VARCHAR(10),
+  `CODE` VARCHAR(20),
   `NAME` VARCHAR(200),
   `NAME_` VARCHAR(255),
   `QUANTITY` BIGINT,

@@ -129,6 +129,8 @@ void createModuleWindows()
     income.paper = links.paper;
     income.printerSetup = [](QWidget *owner) { aForm0->showPrinterSetup(owner); };
     aFormDrugstore->links.proDir = [] { return currentProDir(); };
+    aFormDrugstore->links.practice = aFormDrug->links.practice;
+    aFormDrugstore->links.paper = links.paper;
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 

@@ -51,6 +51,8 @@ const Widening kWidenings[] = {
     // A drug label copies the order line's name and unit, which are wider.
     {"temp_label", "GNAME", 200},
     {"temp_label", "UNIT", 40},
+    // A purchase-order line carries the drug's code, which is 20 long.
+    {"buy_", "CODE", 20},
 };
 
 // The scratch tables are shared by every workstation; each row records which

@@ -272,6 +272,8 @@ void TaFormDrugstore::build()
     Panel14 = makePanel(Panel8, "Panel14", QRect(0, 0, 982, 595));
     Panel14->setAutoFillBackground(true);
     Panel14->hide();
+    buildOrderPanel();
+    buildRegisterTab();
 }
 
 void TaFormDrugstore::buildListTab(int index, QWidget *sheet, const QString &sortCaption)
@@ -599,6 +601,8 @@ void TaFormDrugstore::connectAll()
     // Picking the date the picker already holds sets the display box too.
     on(D01->calendarWidget(), &QCalendarWidget::clicked, [this] { D01Change(); });
     on(D02->calendarWidget(), &QCalendarWidget::clicked, [this] { D02Change(); });
+    on(SpeedButton82, &QToolButton::clicked, [this] { SpeedButton82Click(); });
+    connectOrderAndRegister();
 }
 
 QString TaFormDrugstore::itemsFolder() const
@@ -1045,6 +1049,22 @@ bool TaFormDrugstore::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         return false;
+    }
+    // The order's name boxes steer their pick list once it has been opened.
+    if ((watched == Edit17 || watched == Edit46) && type == QEvent::KeyPress) {
+        db::Query *list = watched == Edit17 ? Query29 : Query30;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down && !isEnterKey(key))
+            return false;
+        if (!list->isOpen() || list->recNo() < 0)
+            return true;
+        if (key->key() == Qt::Key_Up)
+            list->prior();
+        else if (key->key() == Qt::Key_Down)
+            list->next();
+        else
+            guarded(this, [this, watched] { watched == Edit17 ? DBGrid36DblClick() : DBGrid39DblClick(); });
+        return true;
     }
     if ((watched == Panel2 || watched == ImCh1a || watched->objectName() == QLatin1String("Panel2Caption"))
         && type == QEvent::MouseButtonPress) {

@@ -2,7 +2,9 @@
 #include "app/modulewindow.h"
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "report/report.h"
 #include "stock/drugeditor.h"
+#include "stock/drugrefprint.h"
 
 #include <QDate>
 
@@ -20,11 +22,14 @@ class QPushButton;
 class QTableView;
 class QTabWidget;
 class QToolButton;
+class TaForm60;
 
 // What the window reads from elsewhere, filled by app/.
 struct DrugstoreLinks
 {
     std::function<QString()> proDir;    // the shared folder; the program folder when unset
+    std::function<DrugPracticeLines()> practice;          // settings: Edit44, Edit42, Edit41, Edit40
+    std::function<std::optional<report::Paper>()> paper;  // settings: RaA4 / RaCon, or neither
 };
 
 // The drug stock: the drug master and its editor, receiving stock, the five
@@ -155,6 +160,55 @@ public:
 
     void SpSetPrint8Click();
 
+    // Purchase order (Panel14).
+    db::Query *Query28 = nullptr;       // this workstation's lines
+    db::QueryModel *Query28Model = nullptr;
+    QTableView *DBGrid35 = nullptr;
+    QLineEdit *Edit17 = nullptr, *Edit46 = nullptr, *Edit45 = nullptr;   // generic, trade, quantity
+    QComboBox *ComboBox24 = nullptr;    // unit
+    QLineEdit *Edit47 = nullptr;        // hidden: the code of a line added by hand (empty)
+    QLabel *La2 = nullptr;              // hidden mode: "1" add, "0" edit, empty after a save
+    QPushButton *Button8 = nullptr, *Button9 = nullptr;   // the two pick lists
+    QToolButton *SpeedButton31 = nullptr, *SpeedButton116 = nullptr, *SpeedButton114 = nullptr,
+                *SpeedButton117 = nullptr, *SpeedButton115 = nullptr, *SpeedButton118 = nullptr;
+    QFrame *Panel24 = nullptr, *Panel25 = nullptr;
+    QTableView *DBGrid36 = nullptr, *DBGrid39 = nullptr;
+    db::Query *Query29 = nullptr, *Query30 = nullptr;     // generic_drug, trade_drug
+    db::QueryModel *Query29Model = nullptr, *Query30Model = nullptr;
+
+    void SpeedButton82Click();   // build the order from the drugs to order
+    void DBEdit19Change();       // the current line into the fields
+    void SpeedButton31Click();   // add
+    void SpeedButton116Click();  // edit
+    void SpeedButton117Click();  // save line
+    void SpeedButton114Click();  // delete line
+    void SpeedButton115Click();  // print
+    void SpeedButton118Click();  // close
+    void Button8Click();
+    void Button9Click();
+    void Edit17Change();
+    void Edit46Change();
+    void Edit45Change();
+    void DBGrid36DblClick();     // pick a generic name
+    void DBGrid39DblClick();     // pick a trade name (and its generic)
+    QString workstation() const;
+
+    // Register tab.
+    db::Query *Query8b = nullptr;
+    db::QueryModel *Query8bModel = nullptr;
+    QTableView *DBGrid12 = nullptr;
+    QToolButton *SpFirst8 = nullptr, *SpPrior8 = nullptr, *SpNext8 = nullptr, *SpLast8 = nullptr;
+    QToolButton *SpPrint8 = nullptr;
+    QToolButton *SpeedButton3 = nullptr, *SpeedButton4 = nullptr, *SpeedButton5 = nullptr;
+    TaForm60 *Form60 = nullptr;  // the header dialog, made once
+    db::Query *Query7 = nullptr; // the month's register rows
+    // Shows the header dialog; true when the user confirmed. Tests answer it.
+    std::function<bool(TaForm60 &)> runHeaderDialog;
+
+    void TabSheet19Show();
+    void SpPrint8Click();
+    void sampleFormClick(const QString &file);
+
     stock::DrugEditor &editor() { return *m_editor; }
     int currentTab() const;
     // The drug key of the list's current row; 0 when there is none.
@@ -169,6 +223,10 @@ private:
     void build();
     void buildListTab(int index, QWidget *sheet, const QString &sortCaption);
     void buildEditor();
+    void buildOrderPanel();
+    void buildRegisterTab();
+    void connectOrderAndRegister();
+    void openLines(qint64 keepId);
     void connectAll();
     QString itemsFolder() const;
 

@@ -151,6 +151,8 @@ private slots:
         const QString hash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$") + QString(90, QLatin1Char('x'));
         c.exec("UPDATE usr SET PASS = :p WHERE NAME = :n", {{":p", hash}, {":n", "nurse"}});
         QCOMPARE(c.scalar("SELECT PASS FROM usr WHERE NAME = :n", {{":n", "nurse"}}).toString(), hash);
+        // A purchase-order line takes a drug code of full length.
+        QCOMPARE(columnType(c, "buy_", "CODE"), QStringLiteral("varchar(20)"));
     }
 
     void scratchTablesGainWorkstation_data()

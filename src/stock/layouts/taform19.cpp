@@ -1,0 +1,120 @@
+#include "stock/layouts/taform19.h"
+
+#include "common/thaidate.h"
+#include "report/barcode.h"
+#include "stock/drugrefprint.h"
+#include "stock/purchaseorder.h"
+
+using namespace report;
+
+TaForm19 *aForm19 = nullptr;
+
+namespace {
+constexpr double kLeft = 38, kRight = 738, kTableWidth = 701;
+const double kRules[] = {kLeft, 68, 227, 659, kRight};   // full-height column rules
+}
+
+TaForm19::TaForm19()
+{
+    page().setPaperSize(PaperSize::Default);
+    page().setWidth(229);
+    page().setLength(278);
+    page().setMargins(10);
+    setA4Shift(30);
+    setTitle(QStringLiteral("ใบสั่งซื้อสินค้า"));
+    const FontSpec base{QStringLiteral("AngsanaUPC"), 14};
+    setFont(base);
+
+    TitleBand = addBand(BandKind::Title, QStringLiteral("TitleBand"), 122);
+    QRLabel1 = TitleBand->addLabel(QStringLiteral("QRLabel1"), 40, 4, QStringLiteral("ใบสั่งซื้อสินค้า"), 718);
+    QRLabel1->setFont(base.withSize(20).withBold());
+    La1 = TitleBand->addLabel(QStringLiteral("La1"), 40, 46, {}, 718);
+    La1->setFont(FontSpec{QStringLiteral("Angsana New"), 16}.withBold());
+    La2 = TitleBand->addLabel(QStringLiteral("La2"), 40, 72, {}, 718);
+    La3 = TitleBand->addLabel(QStringLiteral("La3"), 40, 96, {}, 718);
+    for (Label *l : {QRLabel1, La1, La2, La3})
+        l->setAlignment(Align::Center);
+
+    ColumnHeader = addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 58);
+    ColumnHeader->addHLine(QStringLiteral("HeadTop"), kLeft, 0, kTableWidth);
+    ColumnHeader->addHLine(QStringLiteral("HeadNames"), 227, 28, 432);
+    ColumnHeader->addHLine(QStringLiteral("HeadBottom"), kLeft, 57, kTableWidth);
+    int n = 0;
+    for (double x : kRules)
+        ColumnHeader->addVLine(QStringLiteral("HeadRule%1").arg(++n), x, 0, 58);
+    ColumnHeader->addVLine(QStringLiteral("HeadRuleNames"), 431, 28, 30);
+    const struct { const char *name; double left, top; const char *text; } heads[] = {
+        {"HeadNo", 47, 16, "ที่"},           {"HeadCode", 136, 16, "รหัส"},
+        {"HeadGeneric", 293, 30, "ชื่อสามัญทางยา"}, {"HeadItems", 376, 2, "รายการสินค้า"},
+        {"HeadTrade", 507, 30, "ชื่อทางการค้า"},  {"HeadQuantity", 660, 16, "จำนวน(หน่วย)"}};
+    for (const auto &h : heads)
+        ColumnHeader->addLabel(QLatin1String(h.name), h.left, h.top, QString::fromUtf8(h.text))
+            ->setFont(base.withBold());
+    // The quantity head fits its column.
+    auto *quantityHead = static_cast<Label *>(ColumnHeader->elements().back().get());
+    quantityHead->setAutoSize(false);
+    quantityHead->setWidth(78);
+    quantityHead->setAlignment(Align::Center);
+    quantityHead->setFont(base.withSize(12).withBold());
+
+    Detail = addBand(BandKind::Detail, QStringLiteral("Detail"), 52);
+    LaNo = Detail->addLabel(QStringLiteral("LaNo"), 41, 14, {}, 26);
+    LaNo->setAlignment(Align::Center);
+    Bars = Detail->addBarcode(QStringLiteral("Bars"), 75, 3, 147, 26);
+    LaCodeText = Detail->addLabel(QStringLiteral("LaCodeText"), 72, 28, {}, 153);
+    LaCodeText->setAlignment(Align::Center);
+    LaCodeText->setFont(base.withSize(12));
+    LaName = Detail->addLabel(QStringLiteral("LaName"), 235, 14, {}, 192);
+    LaTrade = Detail->addLabel(QStringLiteral("LaTrade"), 440, 14, {}, 215);
+    LaQuantity = Detail->addLabel(QStringLiteral("LaQuantity"), 664, 14, {}, 35);
+    LaQuantity->setAlignment(Align::Right);
+    LaUnit = Detail->addLabel(QStringLiteral("LaUnit"), 701, 14, {}, 36);
+    n = 0;
+    for (double x : kRules)
+        Detail->addVLine(QStringLiteral("LineRule%1").arg(++n), x, 0, 52);
+    Detail->addVLine(QStringLiteral("LineRuleNames"), 431, 0, 52);
+    Detail->addHLine(QStringLiteral("LineBottom"), kLeft, 51, kTableWidth);
+
+    Summary = addBand(BandKind::Summary, QStringLiteral("Summary"), 120);
+    LaSign = Summary->addLabel(QStringLiteral("LaSign"), 467, 24, QStringLiteral("ลงชื่อ"));
+    LaSign->setPaperLefts(499, 469);
+    LaSignLine = Summary->addLabel(QStringLiteral("LaSignLine"), 499, 58,
+                                   QStringLiteral("(") + QString(50, QLatin1Char(' ')) + QStringLiteral(")"));
+    LaDate = Summary->addLabel(QStringLiteral("LaDate"), 499, 88, {}, 220);
+
+    needData = [this] {
+        if (m_next >= m_lines.size())
+            return false;
+        const purchase::PrintLine &l = m_lines[m_next++];
+        LaNo->setText(QString::number(m_next));
+        const QString bars = QStringLiteral("*") + l.code + QStringLiteral("*");
+        // A code the bar code cannot carry prints as plain text only.
+        Bars->setEnabled(!l.code.isEmpty() && code39Bars(bars).isValid());
+        Bars->setText(Bars->isEnabled() ? bars : QString());
+        LaCodeText->setText(l.code);
+        LaName->setText(l.name);
+        LaTrade->setText(l.tradeName);
+        LaQuantity->setText(l.quantity.isNull() ? QString() : QString::number(l.quantity.toLongLong()));
+        LaUnit->setText(l.unit);
+        return true;
+    };
+    beforePrint = [this] { m_next = 0; };
+}
+
+void TaForm19::setLines(const QVector<purchase::PrintLine> &lines)
+{
+    m_lines = lines;
+    m_next = 0;
+}
+
+void fillPurchaseOrder(TaForm19 &r, const QVector<purchase::PrintLine> &lines, const DrugPracticeLines &practice,
+                       std::optional<report::Paper> paper, const QDate &today)
+{
+    if (paper)
+        r.setPaper(*paper);
+    r.La1->setText(practice.name);
+    r.La2->setText(practice.address);
+    r.La3->setText(practice.phone + QStringLiteral("   เวลาทำการ ") + practice.hours);
+    r.LaDate->setText(formatThaiDate(QStringLiteral("d mmmm eeee"), today));
+    r.setLines(lines);
+}

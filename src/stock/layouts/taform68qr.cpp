@@ -1,0 +1,115 @@
+#include "stock/layouts/taform68qr.h"
+
+#include "stock/bj8register.h"
+
+using namespace report;
+
+TaForm68QR *aForm68QR = nullptr;
+
+namespace {
+
+struct Column
+{
+    const char *field;   // empty: printed empty
+    double width;
+    QStringList head;    // lines of the column head
+};
+
+} // namespace
+
+TaForm68QR::TaForm68QR()
+{
+    page().setPaperSize(PaperSize::A4);
+    page().setOrientation(Orientation::Landscape);
+    page().setMargins(10);
+    setPrintIfEmpty(true);
+    setTitle(QStringLiteral(" บ.จ.8"));
+    const FontSpec base{QStringLiteral("AngsanaUPC"), 13};
+    setFont(base);
+
+    TitleBand = addBand(BandKind::Title, QStringLiteral("TitleBand"), 100);
+    Label *heading = TitleBand->addLabel(QStringLiteral("Heading"), 0, 2,
+                                         QStringLiteral("บัญชีรับ - จ่ายวัตถุออกฤทธิ์ที่มีไว้ในครอบครอง"), 1047);
+    heading->setAlignment(Align::Center);
+    heading->setFont(base.withSize(18).withBold());
+    TitleBand->addLabel(QStringLiteral("CapLicensee"), 180, 42, QStringLiteral("ชื่อผู้รับอนุญาต"));
+    LaLicensee = TitleBand->addLabel(QStringLiteral("LaLicensee"), 290, 40, {}, 560);
+    TitleBand->addHLine(QStringLiteral("DotsLicensee"), 286, 62, 580)->setPenStyle(Qt::DotLine);
+    TitleBand->addLabel(QStringLiteral("CapPremises"), 180, 70, QStringLiteral("สถานที่ชื่อ"));
+    LaPremises = TitleBand->addLabel(QStringLiteral("LaPremises"), 290, 68, {}, 560);
+    TitleBand->addHLine(QStringLiteral("DotsPremises"), 286, 90, 580)->setPenStyle(Qt::DotLine);
+
+    const Column cols[] = {
+        {"BJ8DATE", 78, {QStringLiteral("วัน เดือน ปี")}},
+        {"BJ8DRUG", 150, {QStringLiteral("ชื่อวัตถุออกฤทธิ์")}},
+        {"", 64, {QStringLiteral("เลขที่หรือ"), QStringLiteral("อักษรของ"), QStringLiteral("ครั้งที่ผลิต")}},
+        {"BJ8FROM", 70, {QStringLiteral("ได้มาจาก")}},
+        {"BJ8NAME", 140, {QStringLiteral("ชื่อผู้รับยา")}},
+        {"BJ8AGE", 40, {QStringLiteral("อายุ"), QStringLiteral("(ปี)")}},
+        {"BJ8ADDRESS", 170, {QStringLiteral("ที่อยู่")}},
+        {"BJ8PEOPLEID", 110, {QStringLiteral("บัตรประชาชน")}},
+        {"BJ8IN", 50, {QStringLiteral("รับ")}},
+        {"BJ8OUT", 50, {QStringLiteral("จ่าย")}},
+        {"BJ8REMAIN", 55, {QStringLiteral("คงเหลือ")}},
+        {"", 70, {QStringLiteral("ผู้รับใบอนุญาต"), QStringLiteral("ให้มีไว้ใน"), QStringLiteral("ครอบครอง")}},
+    };
+    constexpr double headTop = 26, headHeight = 72, groupHeight = 24, lineHeight = 24;
+    ColumnHeader = addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), headTop + headHeight);
+    ColumnHeader->addLabel(QStringLiteral("FormName"), 0, 0, QStringLiteral("แบบ บ.จ.8"))->setFont(base.withBold());
+    PageNo = ColumnHeader->addSysData(QStringLiteral("PageNo"), 900, 0, SysData::Kind::PageNumber,
+                                      QStringLiteral("หน้า "), 147);
+    PageNo->setAlignment(Align::Right);
+    Detail = addBand(BandKind::Detail, QStringLiteral("Detail"), lineHeight);
+    Summary = addBand(BandKind::Summary, QStringLiteral("Summary"), lineHeight);
+
+    double x = 0, giveFrom = 0, qtyFrom = 0, qtyTo = 0;
+    for (int i = 0; i < 12; ++i) {
+        const Column &c = cols[i];
+        if (i == 4)
+            giveFrom = x;
+        if (i == 8)
+            qtyFrom = x;
+        const bool grouped = (i >= 4 && i <= 10);
+        const double top = headTop + (grouped ? groupHeight : 0);
+        const double height = headHeight - (grouped ? groupHeight : 0);
+        ColumnHeader->addFrame(QStringLiteral("HeadBox%1").arg(i), x, top, c.width, height);
+        Memo *head = ColumnHeader->addMemo(QStringLiteral("Head%1").arg(i), x + 1, top + 2, c.width - 2, height - 4);
+        head->setLines(c.head);
+        head->setAlignment(Align::Center);
+        head->setFont(base.withSize(12));
+        Detail->addFrame(QStringLiteral("Box%1").arg(i), x, 0, c.width, lineHeight);
+        if (*c.field) {
+            DbText *t = Detail->addDbText(QLatin1String(c.field), x + 3, 2, QLatin1String(c.field), c.width - 6,
+                                          lineHeight - 4);
+            if (i == 0)
+                t->format = [](const QVariant &v) { return bj8::registerDate(v); };
+            if (i >= 8 && i <= 10) {
+                t->format = [](const QVariant &v) { return bj8::registerQuantity(v); };
+                t->setAlignment(Align::Right);
+            }
+        }
+        Summary->addFrame(QStringLiteral("SumBox%1").arg(i), x, 0, c.width, lineHeight);
+        x += c.width;
+        if (i == 10)
+            qtyTo = x;
+    }
+    // The groups over the receiver's and the quantity columns.
+    ColumnHeader->addFrame(QStringLiteral("GroupGive"), giveFrom, headTop, qtyFrom - giveFrom, groupHeight);
+    Label *give = ColumnHeader->addLabel(QStringLiteral("HeadGive"), giveFrom, headTop + 2,
+                                         QStringLiteral("จ่ายไปให้"), qtyFrom - giveFrom);
+    give->setAlignment(Align::Center);
+    ColumnHeader->addFrame(QStringLiteral("GroupQuantity"), qtyFrom, headTop, qtyTo - qtyFrom, groupHeight);
+    Label *qty = ColumnHeader->addLabel(QStringLiteral("HeadQuantity"), qtyFrom, headTop + 2,
+                                        QStringLiteral("ปริมาณวัตถุออกฤทธิ์"), qtyTo - qtyFrom - 40);
+    qty->setAlignment(Align::Center);
+    qty->setFont(base.withSize(11));
+    LaUnit = ColumnHeader->addLabel(QStringLiteral("LaUnit"), qtyTo - 44, headTop + 2, {}, 42);
+    LaUnit->setFont(base.withSize(11));
+    Summary->addLabel(QStringLiteral("SumCaption"), 3, 2, QStringLiteral("สรุป"), 72, lineHeight - 4);
+}
+
+void TaForm68QR::setRowsFrom(const db::Query &query)
+{
+    m_rows = std::make_unique<QueryRowSource>(query);
+    setDataSource(m_rows.get());
+}

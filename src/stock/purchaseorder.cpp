@@ -1,0 +1,113 @@
+#include "stock/purchaseorder.h"
+
+#include "common/fieldcheck.h"
+#include "common/numbers.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace purchase {
+
+QStringList unitChoices()
+{
+    return {QStringLiteral("กล่อง"), QStringLiteral("ขวด"), QStringLiteral("ซอง"), QStringLiteral("แผง"),
+            QStringLiteral("เม็ด"), QStringLiteral("หลอด")};
+}
+
+QString linesSql()
+{
+    return QStringLiteral("select I, CODE, NAME, NAME_, QUANTITY, UNIT from buy_ where WORKSTATION = :ws order by I");
+}
+
+int buildOrder(db::Connection &c, const QString &workstation, stock::DrugSort sort)
+{
+    const QString order = sort == stock::DrugSort::Stored
+                              ? QStringLiteral("I")
+                              : stock::sortColumn(sort) + QStringLiteral(", I");
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("delete from buy_ where WORKSTATION = :ws"), {{QStringLiteral(":ws"), workstation}});
+    // Inserted in the list's order, so the keys keep that order.
+    const db::ExecResult r = c.exec(
+        QStringLiteral("insert into buy_ (CODE, NAME, NAME_, WORKSTATION) "
+                       "select CODE, NAMETRADE, NAMECHEM, :ws from drug where NUM < NUMMIN order by ")
+            + order,
+        {{QStringLiteral(":ws"), workstation}});
+    tx.commit();
+    return int(r.rowsAffected);
+}
+
+QVariant quantityValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant(QMetaType(QMetaType::LongLong));
+    static const QRegularExpression whole(QStringLiteral("^\\d+$"));
+    bool ok = false;
+    qint64 v = 0;
+    if (whole.match(t).hasMatch())
+        v = t.toLongLong(&ok);
+    if (!ok)
+        throw AppError(kWholeQuantityMessage);
+    return v;
+}
+
+namespace {
+
+db::Params fieldParams(const LineFields &f)
+{
+    requireStorableField(QStringLiteral("ชื่อสามัญทางยา"), f.name, 200);
+    requireStorableField(QStringLiteral("ชื่อทางการค้า"), f.tradeName, 255);
+    requireStorableField(QStringLiteral("หน่วย"), f.unit, 10);
+    return {{QStringLiteral(":name"), db::nonNullText(f.name)},
+            {QStringLiteral(":trade"), db::nonNullText(f.tradeName)},
+            {QStringLiteral(":q"), quantityValue(f.quantity)},
+            {QStringLiteral(":unit"), db::nonNullText(f.unit)}};
+}
+
+} // namespace
+
+qint64 addLine(db::Connection &c, const QString &workstation, const QString &code, const LineFields &f)
+{
+    requireStorableField(QStringLiteral("รหัส"), code, 20);
+    db::Params p = fieldParams(f);
+    p.append({QStringLiteral(":code"), db::nonNullText(code)});
+    p.append({QStringLiteral(":ws"), workstation});
+    return c.exec(QStringLiteral("insert into buy_ (CODE, NAME, NAME_, QUANTITY, UNIT, WORKSTATION) "
+                                 "values (:code, :name, :trade, :q, :unit, :ws)"),
+                  p)
+        .lastInsertId;
+}
+
+bool updateLine(db::Connection &c, const QString &workstation, qint64 id, const LineFields &f)
+{
+    db::Params p = fieldParams(f);
+    if (id <= 0)
+        return false;
+    p.append({QStringLiteral(":i"), id});
+    p.append({QStringLiteral(":ws"), workstation});
+    return c.exec(QStringLiteral("update buy_ set NAME = :name, NAME_ = :trade, QUANTITY = :q, UNIT = :unit "
+                                 "where I = :i and WORKSTATION = :ws"),
+                  p)
+               .rowsAffected
+           > 0;
+}
+
+void deleteLine(db::Connection &c, const QString &workstation, qint64 id)
+{
+    if (id <= 0)
+        return;
+    c.exec(QStringLiteral("delete from buy_ where I = :i and WORKSTATION = :ws"),
+           {{QStringLiteral(":i"), id}, {QStringLiteral(":ws"), workstation}});
+}
+
+QVector<PrintLine> printLines(db::Connection &c, const QString &workstation)
+{
+    QSqlQuery q = c.run(linesSql(), {{QStringLiteral(":ws"), workstation}});
+    QVector<PrintLine> out;
+    while (q.next())
+        out.append({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4),
+                    q.value(5).toString()});
+    return out;
+}
+
+} // namespace purchase

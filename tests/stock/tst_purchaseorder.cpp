@@ -1,0 +1,454 @@
+#include "common/numbers.h"
+#include "common/workstation.h"
+#include "platform/desktop.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "report/preview.h"
+#include "stock/bj8register.h"
+#include "stock/formdrugstore.h"
+#include "stock/layouts/taform19.h"
+#include "stock/layouts/taform68qr.h"
+#include "stock/purchaseorder.h"
+#include "stock/taform60.h"
+#include "support/testdb.h"
+#include "support/thaitext.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+const QDate kToday(2026, 12, 9);
+const QString kDeskA = QStringLiteral("desk-a"), kDeskB = QStringLiteral("desk-b");
+} // namespace
+
+// The purchase order built from the drugs to order, edited with names from
+// the reference tables and printed; the monthly register of one substance.
+// Driven through the drug-stock window's buttons, two desks apart.
+class TestPurchaseOrder : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<TaFormDrugstore> w;
+    std::unique_ptr<MessageSpy> spy;
+    std::optional<report::Paper> paper;
+
+    db::Connection &conn() { return tdb->conn(); }
+
+    void seedDrug(const QString &code, const QString &generic, const QString &trade, int num, int numMin)
+    {
+        conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, NUM, NUMMIN) values (:c, :g, :t, 'เม็ด', :n, :m)",
+                    {{":c", code}, {":g", generic}, {":t", trade}, {":n", num}, {":m", numMin}});
+    }
+
+    QStringList lines(const QString &desk)
+    {
+        QStringList out;
+        QSqlQuery q = conn().run(purchase::linesSql(), {{":ws", desk}});
+        while (q.next())
+            out << QStringList{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                               q.value(4).isNull() ? "NULL" : q.value(4).toString(), q.value(5).toString()}
+                       .join('/');
+        return out;
+    }
+
+    void openWindow()
+    {
+        w = std::make_unique<TaFormDrugstore>(conn());
+        w->today = [] { return kToday; };
+        w->links.practice = [] {
+            return DrugPracticeLines{QStringLiteral("คลินิกหมอใจดี"), QStringLiteral("12 ถนนสุขุมวิท กรุงเทพฯ"),
+                                     QStringLiteral("02-111-2222"), QStringLiteral("17.00-20.00 น.")};
+        };
+        w->links.paper = [this] { return paper; };
+        w->links.proDir = [] { return TestDatabase::sourcePath("install"); };
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void buildFromToOrderTab(int sortChoice)
+    {
+        w->PageControl9->setCurrentWidget(w->TabSheet17);
+        if (sortChoice >= 0) {
+            w->SpeedButton48->click();
+            w->tabs[TaFormDrugstore::ToOrderTab].choices[sortChoice]->click();
+        }
+        w->SpeedButton82->click();
+        QVERIFY(w->Panel14->isVisible());
+    }
+
+    QList<const report::PlacedItem *> placed(const report::ReportPages &pages, const QString &element)
+    {
+        QList<const report::PlacedItem *> out;
+        for (const report::PlacedItem *i : pages.itemsOf(element))
+            out << i;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        setProgramFolder(QDir::tempPath() + "/tolvaro-po-none/");
+    }
+    void cleanupTestCase()
+    {
+        w.reset();
+        delete aForm19;
+        aForm19 = nullptr;
+        delete aForm68QR;
+        aForm68QR = nullptr;
+        setWorkstationId({});
+        setProgramFolder({});
+        tdb.reset();
+    }
+    void init()
+    {
+        setWorkstationId(kDeskA);
+        conn().exec("delete from drug");
+        conn().exec("delete from buy_");
+        seedDrug("C1", "Zinc", "Alpha", 1, 10);
+        seedDrug("A2", "Iron", "Gamma", 5, 10);
+        seedDrug("B3", "Calcium", "Beta", 9, 10);
+        seedDrug("D4", "Enough", "Stock", 10, 10);   // not to order
+        paper.reset();
+        spy = std::make_unique<MessageSpy>(true);
+        openWindow();
+    }
+    void cleanup()
+    {
+        w.reset();
+        spy.reset();
+    }
+
+    void buildKeepsTheListsOrder()
+    {
+        buildFromToOrderTab(1);   // by generic name
+        QCOMPARE(lines(kDeskA), (QStringList{"B3/Calcium/Beta/NULL/", "A2/Iron/Gamma/NULL/", "C1/Zinc/Alpha/NULL/"}));
+        QCOMPARE(w->Edit17->text(), QStringLiteral("Calcium"));
+        QCOMPARE(w->Edit46->text(), QStringLiteral("Beta"));
+        QCOMPARE(w->Edit45->text(), QStringLiteral("0"));
+        QCOMPARE(w->DBGrid35->model()->rowCount(), 3);
+        w->SpeedButton118->click();
+        QVERIFY(!w->Panel14->isVisible());
+        QCOMPARE(lines(kDeskA).size(), 3);
+    }
+
+    // Right after an editor write the build still takes the drugs to order.
+    void buildAfterAnEditorWrite()
+    {
+        w->PageControl9->setCurrentWidget(w->TabSheet17);
+        w->SpeedButton48->click();
+        w->Sp69->click();   // trade name order
+        w->Button4->click();
+        w->Ed06->setText(QStringLiteral("คุณสมศรี"));
+        w->SpPosta->click();
+        w->SpeedButton82->click();
+        QCOMPARE(lines(kDeskA), (QStringList{"C1/Zinc/Alpha/NULL/", "B3/Calcium/Beta/NULL/", "A2/Iron/Gamma/NULL/"}));
+    }
+
+    // Two desks each keep their own order; a build replaces only its own.
+    void desksApart()
+    {
+        buildFromToOrderTab(-1);
+        setWorkstationId(kDeskB);
+        conn().exec("update drug set NUMMIN = 0 where CODE <> 'A2'");
+        w->SpeedButton82->click();
+        QCOMPARE(lines(kDeskB), QStringList{"A2/Iron/Gamma/NULL/"});
+        QCOMPARE(lines(kDeskA).size(), 3);
+        w->SpeedButton114->click();   // desk B deletes its line
+        QCOMPARE(lines(kDeskB), QStringList{});
+        QCOMPARE(lines(kDeskA).size(), 3);
+        QCOMPARE(w->DBGrid35->model()->rowCount(), 0);
+    }
+
+    // Adding, editing and deleting lines through the panel's buttons.
+    void lineCommands()
+    {
+        buildFromToOrderTab(0);   // by code: A2, B3, C1
+        w->SpeedButton31->click();   // add
+        QCOMPARE(w->La2->text(), QStringLiteral("1"));
+        typeText(w->Edit17, QStringLiteral("พาราเซตามอล 'เด็ก'"));
+        typeText(w->Edit46, QStringLiteral("ไทลินอล"));
+        w->Edit45->setFocus();
+        typeText(w->Edit45, QStringLiteral("1a2"));
+        QCOMPARE(spy->texts(), QStringList{kNotANumberMessage});
+        QCOMPARE(w->Edit45->text(), QStringLiteral("12"));
+        w->ComboBox24->setCurrentText(QStringLiteral("ขวด"));
+        w->SpeedButton117->click();
+        w->SpeedButton117->click();   // a second save writes nothing
+        QCOMPARE(w->La2->text(), QString());
+        QCOMPARE(lines(kDeskA).size(), 4);
+        QCOMPARE(lines(kDeskA).last(), QStringLiteral("/พาราเซตามอล 'เด็ก'/ไทลินอล/12/ขวด"));
+        QCOMPARE(w->Edit17->text(), QStringLiteral("พาราเซตามอล 'เด็ก'"));   // the saved line stays current
+
+        // Edit the second line by its key.
+        w->DBGrid35->selectRow(1);
+        QCOMPARE(w->Edit17->text(), QStringLiteral("Calcium"));
+        w->SpeedButton116->click();
+        w->Edit45->setText(QStringLiteral("30"));
+        w->ComboBox24->setCurrentText(QStringLiteral("กล่อง"));
+        w->SpeedButton117->click();
+        QCOMPARE(lines(kDeskA).at(1), QStringLiteral("B3/Calcium/Beta/30/กล่อง"));
+        QCOMPARE(lines(kDeskA).at(0), QStringLiteral("A2/Iron/Gamma/NULL/"));
+
+        // A fraction is refused at save; nothing is written.
+        w->SpeedButton116->click();
+        w->Edit45->setText(QStringLiteral("1.5"));
+        spy->clear();
+        w->SpeedButton117->click();
+        QCOMPARE(spy->texts(), QStringList{purchase::kWholeQuantityMessage});
+        QCOMPARE(lines(kDeskA).at(1), QStringLiteral("B3/Calcium/Beta/30/กล่อง"));
+        // An empty quantity is stored empty.
+        w->Edit45->clear();
+        w->SpeedButton117->click();
+        QCOMPARE(lines(kDeskA).at(1), QStringLiteral("B3/Calcium/Beta/NULL/กล่อง"));
+
+        // Delete the first line, no question asked.
+        w->DBGrid35->selectRow(0);
+        w->SpeedButton114->click();
+        QCOMPARE(lines(kDeskA).size(), 3);
+        QCOMPARE(lines(kDeskA).first(), QStringLiteral("B3/Calcium/Beta/NULL/กล่อง"));
+    }
+
+    void pickLists()
+    {
+        conn().exec("delete from generic_drug");
+        conn().exec("delete from trade_drug");
+        conn().exec("insert into generic_drug (I, CODE, NAME) values (1, 'G1', 'Paracetamol'), (2, 'G2', 'Amoxicillin'),"
+                    " (3, 'G3', 'amlodipine')");
+        conn().exec("insert into trade_drug (GNAME, NAME) values ('G1', 'Tylenol'), ('G9', 'Mystery'), ('G2', 'Amoxil')");
+        buildFromToOrderTab(-1);
+        w->SpeedButton31->click();
+        // Before a list has been opened, Up, Down and Enter do nothing.
+        QTest::keyClick(w->Edit17, Qt::Key_Down);
+        QTest::keyClick(w->Edit17, Qt::Key_Return);
+        QTest::keyClick(w->Edit46, Qt::Key_Return);
+        QCOMPARE(w->Edit17->text(), QString());
+        QCOMPARE(w->Edit45->text(), QString());
+
+        w->Button8->click();
+        QVERIFY(w->Panel24->isVisible());
+        typeText(w->Edit17, QStringLiteral("am"));   // case respected: not Amoxicillin
+        QCOMPARE(w->Query29->field("NAME").asString(), QStringLiteral("amlodipine"));
+        QTest::keyClick(w->Edit17, Qt::Key_Up);
+        QCOMPARE(w->Query29->field("NAME").asString(), QStringLiteral("Amoxicillin"));
+        QTest::keyClick(w->Edit17, Qt::Key_Return);
+        QVERIFY(!w->Panel24->isVisible());
+        QCOMPARE(w->Edit17->text(), QStringLiteral("Amoxicillin"));
+        QCOMPARE(w->Edit45->text(), QStringLiteral("1"));
+
+        // A trade name fills its generic; one whose generic is unknown empties it.
+        w->Button9->click();
+        QVERIFY(w->Panel25->isVisible());
+        typeText(w->Edit46, QStringLiteral("My"));
+        QTest::keyClick(w->Edit46, Qt::Key_Return);
+        QCOMPARE(w->Edit46->text(), QStringLiteral("Mystery"));
+        QCOMPARE(w->Edit17->text(), QString());
+        w->Button9->click();
+        w->Query30->first();
+        QTest::keyClick(w->Edit46, Qt::Key_Return);
+        QCOMPARE(w->Edit46->text(), QStringLiteral("Tylenol"));
+        QCOMPARE(w->Edit17->text(), QStringLiteral("Paracetamol"));
+        w->SpeedButton117->click();
+        QCOMPARE(lines(kDeskA).last(), QStringLiteral("/Paracetamol/Tylenol/1/"));
+    }
+
+    void printEmpty()
+    {
+        buildFromToOrderTab(-1);
+        conn().exec("delete from buy_");
+        w->SpeedButton115->click();
+        QCOMPARE(spy->texts(), QStringList{purchase::kNoLinesMessage});
+    }
+
+    // The form on both papers: same content, everything 30 further left on A4.
+    void printBothPapers()
+    {
+        conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, NUM, NUMMIN) values ('ยา1', 'Thai code', 't', 0, 5)");
+        buildFromToOrderTab(0);
+        paper = report::Paper::Continuous;
+        w->SpeedButton115->click();
+        QVERIFY(aForm19);
+        const report::ReportPages cont = aForm19->layOut();
+        paper = report::Paper::A4;
+        w->SpeedButton115->click();
+        const report::ReportPages a4 = aForm19->layOut();
+        QCOMPARE(cont.pageSizeMm, QSizeF(229, 278));
+        QCOMPARE(a4.pageSizeMm, QSizeF(210, 297));
+
+        QCOMPARE(cont.firstOf("La1")->text, QStringLiteral("คลินิกหมอใจดี"));
+        QCOMPARE(cont.firstOf("La3")->text, QStringLiteral("02-111-2222   เวลาทำการ 17.00-20.00 น."));
+        QCOMPARE(cont.firstOf("LaDate")->text, QStringLiteral("9 ธันวาคม 2569"));
+        const auto names = placed(cont, "LaName");
+        QCOMPARE(names.size(), 4);
+        QCOMPARE(names.first()->text, QStringLiteral("Iron"));
+        QCOMPARE(placed(cont, "LaNo").last()->text, QStringLiteral("4"));
+        // Bars for the codes Code 39 carries; the Thai code prints plain only.
+        const auto bars = placed(cont, "Bars");
+        QCOMPARE(bars.size(), 3);
+        QCOMPARE(bars.first()->text, QStringLiteral("*A2*"));
+        QVERIFY(!bars.first()->bars.empty());
+        QCOMPARE(placed(cont, "LaCodeText").last()->text, QStringLiteral("ยา1"));
+
+        const double m = cont.firstOf("La1")->rect.left() - 40;   // the page margin
+        QCOMPARE(cont.firstOf("LaSign")->rect.left() - m, 499.0);
+        QCOMPARE(a4.firstOf("LaSign")->rect.left() - m, 469.0);
+        for (const QString &e : {"La1", "LaName", "LaTrade", "LaSignLine", "LaDate", "HeadRule1", "LineBottom"})
+            QCOMPARE(cont.firstOf(e)->rect.left() - a4.firstOf(e)->rect.left(), 30.0);
+        QCOMPARE(a4.firstOf("LaName")->text, QStringLiteral("Iron"));
+    }
+
+    // ---- The register ----------------------------------------------------
+
+    void registerPeriods_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("next");
+        QTest::newRow("December 2548") << 11 << "2548" << QDate(2005, 12, 1) << QDate(2006, 1, 1);
+        QTest::newRow("January 2548") << 0 << "2548" << QDate(2005, 1, 1) << QDate(2005, 2, 1);
+        QTest::newRow("March 2548") << 2 << "2,548" << QDate(2005, 3, 1) << QDate(2005, 4, 1);
+    }
+    void registerPeriods()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, year);
+        QFETCH(QDate, first);
+        QFETCH(QDate, next);
+        const bj8::Period p = bj8::period(month, year);
+        QCOMPARE(p.first, first);
+        QCOMPARE(p.next, next);
+    }
+
+    void registerRefusals_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no month") << -1 << "2568" << bj8::kChooseMonth;
+        QTest::newRow("no year") << 3 << "" << bj8::kBadYear;
+        QTest::newRow("common-era year") << 3 << "2025" << bj8::kBadYear;
+        QTest::newRow("not a number") << 3 << "25.6.8" << bj8::kBadYear;
+    }
+    void registerRefusals()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, year);
+        QFETCH(QString, message);
+        try {
+            bj8::period(month, year);
+            QFAIL("accepted");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+    void yearListAtStartUp()
+    {
+        QCOMPARE(w->Form60->CoYear->count(), 2);
+        QCOMPARE(w->Form60->CoYear->itemText(0), QStringLiteral("2568"));
+        QCOMPARE(w->Form60->CoYear->currentText(), QStringLiteral("2569"));
+        QCOMPARE(w->Form60->CoMonth->count(), 12);
+        QCOMPARE(w->Form60->CoMonth->currentIndex(), -1);
+    }
+
+    // The register through the tab: the substance chosen in the list, the
+    // dialog answered, the month's rows only.
+    void registerPrint()
+    {
+        conn().exec("delete from bj8");
+        const auto row = [&](const QString &code, const QString &drug, const QString &date, const QString &time,
+                             const QString &name, double out) {
+            conn().exec("insert into bj8 (CODE, BJ8DRUG, BJ8DATE, BJ8TIME, BJ8FROM, BJ8NAME, BJ8OUT, BJ8REMAIN, UNIT)"
+                        " values (:c, :d, :dt, :t, 'อย.', :n, :o, 10, 'เม็ด')",
+                        {{":c", code}, {":d", drug}, {":dt", QDate::fromString(date, Qt::ISODate)}, {":t", time},
+                         {":n", name}, {":o", out}});
+        };
+        row("DZ", "Diazepam", "2005-03-15", "10:00:00", "นายหนึ่ง", 2);
+        row("DZ", "Diazepam", "2005-03-31", "23:59:00", "นายสอง", 1);
+        row("DZ", "Diazepam", "2005-03-01", "08:00:00", "นายศูนย์", 3);
+        row("DZ", "Diazepam", "2005-04-01", "00:00:00", "นายเมษา", 1);
+        row("DZ", "Diazepam", "2005-02-28", "12:00:00", "นายกุมภา", 1);
+        row("LZ", "Lorazepam", "2005-03-10", "09:00:00", "นายอื่น", 1);
+
+        w->PageControl10->setCurrentWidget(w->TabSheet19);
+        QCOMPARE(w->Query8b->recordCount(), 2);
+        QVERIFY(w->Query8b->locateExact("code", "DZ"));
+
+        int asked = 0;
+        w->runHeaderDialog = [&](TaForm60 &d) {
+            ++asked;
+            if (asked == 1)
+                return false;   // closed: nothing printed
+            if (asked == 2) {
+                d.Ed01->setText(QStringLiteral("นพ.ใจดี"));
+                d.Ed02->setText(QStringLiteral("คลินิกใจดี"));
+                return true;    // no month chosen
+            }
+            d.CoMonth->setCurrentIndex(2);
+            d.CoYear->setCurrentText(QStringLiteral("2548"));
+            return true;
+        };
+        w->SpPrint8->click();
+        QVERIFY(!aForm68QR || !aForm68QR->lastPreview());
+        w->SpPrint8->click();
+        QCOMPARE(spy->texts(), QStringList{bj8::kChooseMonth});
+        w->SpPrint8->click();
+        QCOMPARE(w->Form60->windowTitle(), QStringLiteral("พิมพ์  บ.จ.8"));
+        QVERIFY(aForm68QR && aForm68QR->lastPreview());
+        QCOMPARE(w->Form60->Ed01->text(), QStringLiteral("นพ.ใจดี"));   // kept for the next print
+        const report::ReportPages pages = aForm68QR->layOut();
+        QStringList names, dates;
+        for (const report::PlacedItem *i : pages.itemsOf("BJ8NAME"))
+            names << i->text;
+        for (const report::PlacedItem *i : pages.itemsOf("BJ8DATE"))
+            dates << i->text;
+        QCOMPARE(names, (QStringList{QStringLiteral("นายศูนย์"), QStringLiteral("นายหนึ่ง"), QStringLiteral("นายสอง")}));
+        QCOMPARE(dates, (QStringList{"01/03/2548", "15/03/2548", "31/03/2548"}));
+        QCOMPARE(pages.firstOf("LaLicensee")->text, QStringLiteral("นพ.ใจดี"));
+        QCOMPARE(pages.firstOf("LaUnit")->text, QStringLiteral("(เม็ด)"));
+        QCOMPARE(pages.firstOf("BJ8OUT")->text, QStringLiteral("3"));
+        QCOMPARE(pages.pageSizeMm, QSizeF(297, 210));
+        QCOMPARE(aForm68QR->title(), QStringLiteral(" บ.จ.8"));
+        QVERIFY(pages.firstOf("SumCaption"));
+        aForm68QR->lastPreview()->close();
+    }
+
+    // A substance listed without a code still prints its own rows only.
+    void registerNullCode()
+    {
+        conn().exec("delete from bj8");
+        conn().exec("insert into bj8 (CODE, BJ8DRUG, BJ8DATE) values (NULL, 'Phenobarbital', '2025-12-05'),"
+                    " ('PB', 'Phenobarbital', '2025-12-06')");
+        QSqlQuery q = conn().run(bj8::registerSql(), bj8::registerParams(QVariant(), "Phenobarbital",
+                                                                        bj8::period(11, "2568")));
+        int n = 0;
+        while (q.next()) {
+            ++n;
+            QVERIFY(q.value("CODE").isNull());
+        }
+        QCOMPARE(n, 1);
+    }
+
+    void sampleForms()
+    {
+        QList<QUrl> opened;
+        const DesktopHooks previous = setDesktopHooks({[&](const QUrl &u) { opened << u; return true; }, {}});
+        w->SpeedButton4->click();   // the file is missing: no message
+        setDesktopHooks(previous);
+        QVERIFY(spy->texts().isEmpty());
+        QVERIFY(opened.isEmpty() || opened.first().toLocalFile().endsWith("Tolvaro Information System (TIS)/bj9.htm"));
+    }
+};
+
+QTEST_MAIN(TestPurchaseOrder)
+#include "tst_purchaseorder.moc"
