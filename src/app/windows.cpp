@@ -17,6 +17,7 @@
 #include "income/formlogin.h"
 #include "income/incomeprints.h"
 #include "reception/formpatience.h"
+#include "settings/backuptabs.h"
 #include "settings/formsetting.h"
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
@@ -114,6 +115,7 @@ void createModuleWindows()
     income.paper = links.paper;
     income.printerSetup = [](QWidget *owner) { aForm0->showPrinterSetup(owner); };
     aFormDrugstore->links.proDir = [] { return currentProDir(); };
+    aFormSetting->backupTabs->links.userId = [] { return currentSession().usrId; };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 

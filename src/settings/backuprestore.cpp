@@ -592,6 +592,16 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
     return DumpSummary{checker.created};
 }
 
+DumpSummary checkBackupFile(db::Connection &c, const QString &path)
+{
+    const QStringList liveTables = baseTables(c, c.target().database);
+    QStringList required;
+    for (const QString &t : installationTables())
+        if (liveTables.contains(t))
+            required << t;
+    return checkDumpFile(path, required);
+}
+
 void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress)
 {
     const QString refusal = restorePlaceRefusal(c, QFileInfo(path).absolutePath());
@@ -601,14 +611,10 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
     if (program.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb บนเครื่องนี้ จึงกู้คืนข้อมูลไม่ได้"));
     const QString live = c.target().database;
-    QStringList required;
     const QStringList liveTables = baseTables(c, live);
-    for (const QString &t : installationTables())
-        if (liveTables.contains(t))
-            required << t;
     if (progress)
         progress(1);
-    const DumpSummary summary = checkDumpFile(path, required);
+    const DumpSummary summary = checkBackupFile(c, path);
     if (progress)
         progress(5);
 

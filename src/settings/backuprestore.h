@@ -69,6 +69,9 @@ struct DumpSummary
 // LOCK/UNLOCK TABLES, INSERT, ALTER TABLE .. KEYS), each naming one of them.
 // Throws BackupFailed saying what is wrong.
 DumpSummary checkDumpFile(const QString &path, const QStringList &required);
+// The same check for restoring onto this connection's database: the file
+// must hold every installation table the database has.
+DumpSummary checkBackupFile(db::Connection &c, const QString &path);
 
 // Restores the database from a backup file: the check above, a load into a
 // staging database, one RENAME TABLE swapping every table of the file in at
