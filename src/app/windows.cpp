@@ -17,6 +17,7 @@
 #include "income/formlogin.h"
 #include "income/incomeprints.h"
 #include "reception/formpatience.h"
+#include "settings/backuptabs.h"
 #include "settings/formsetting.h"
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
@@ -131,6 +132,7 @@ void createModuleWindows()
     aFormDrugstore->links.proDir = [] { return currentProDir(); };
     aFormDrugstore->links.practice = aFormDrug->links.practice;
     aFormDrugstore->links.paper = links.paper;
+    aFormSetting->backupTabs->links.userId = [] { return currentSession().usrId; };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 

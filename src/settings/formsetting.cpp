@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/skins.h"
 #include "platform/timer.h"
+#include "settings/backuptabs.h"
 #include "settings/settingsrules.h"
 
 #include <QButtonGroup>
@@ -189,6 +190,17 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     buildListTabs();
     buildWebTab();
     buildStaffTab();
+    backupTabs = new settings::BackupTabs(this, TabSheet39, TabSheet16);
+    // An imported settings file replaces the profile and the users: both are read again.
+    backupTabs->links.settingsImported = [this] {
+        if (Query1->isOpen())
+            Query1->close();
+        Query1->open();
+        if (Query45 && Query45->isOpen()) {
+            Query45->close();
+            Query45->open();
+        }
+    };
 
     connect(Button6, &QPushButton::clicked, this, guard(this, [this] { Button6Click(); }));
     connect(Button56, &QPushButton::clicked, this, guard(this, [this] { Button56Click(); }));

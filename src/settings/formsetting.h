@@ -20,7 +20,7 @@ class QRadioButton;
 class QTabWidget;
 namespace db { class Query; }
 namespace session { struct LoginSettings; }
-namespace settings { class ListEditor; }
+namespace settings { class ListEditor; class BackupTabs; }
 
 // The settings window: this workstation's and the shared options, the
 // practice profile and the lists the other windows read.
@@ -121,6 +121,8 @@ public:
     settings::ListEditor *labEditor = nullptr;
     settings::ListEditor *otherEditor = nullptr;
     std::array<settings::ListEditor *, 4> phraseEditors{};
+    // The backup and restore tabs.
+    settings::BackupTabs *backupTabs = nullptr;
 
     // The file dialog (caption, folder, filter -> chosen file, empty when
     // cancelled); tests stand in for the user.

@@ -1,0 +1,713 @@
+#include "settings/backuprestore.h"
+
+#include "db/connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <unistd.h>
+
+namespace backup {
+namespace {
+
+const QString kBackupHost = QStringLiteral("กรุณาสำรองข้อมูลที่เครื่อง Server");
+const QString kBackupFolder = QStringLiteral("กรุณาเลือกโหลเดอร์ให้ถูกต้อง");
+const QString kRestoreHost = QStringLiteral("กรุณากู้คืนข้อมูลที่เครื่อง Server");
+const QString kRestoreFolder = QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง");
+
+QString quoteName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// Whether `folder` lies in the server's data directory (or is it).
+bool insideDataDirectory(db::Connection &c, const QString &folder)
+{
+    const QString data = canonical(c.scalar(QStringLiteral("select @@datadir")).toString());
+    const QString f = canonical(folder);
+    if (data.isEmpty() || f.isEmpty())
+        return false;
+    return f == data || f.startsWith(data + QLatin1Char('/'));
+}
+
+QString placeRefusal(db::Connection &c, const QString &folder, const QString &hostRefusal,
+                     const QString &folderRefusal)
+{
+    if (c.target().host != QLatin1String("localhost"))
+        return hostRefusal;
+    const QFileInfo fi(folder);
+    if (folder.isEmpty() || !fi.isDir() || insideDataDirectory(c, folder))
+        return folderRefusal;
+    return {};
+}
+
+// An option file for the client programs, readable by its owner only, so the
+// password never stands on their command line.
+class OptionFile
+{
+public:
+    explicit OptionFile(const db::Target &t)
+        : m_file(QDir::tempPath() + QStringLiteral("/tolvaro-client-XXXXXX.cnf"))
+    {
+        if (!m_file.open())
+            throw BackupFailed(QStringLiteral("ไม่สามารถสร้างไฟล์ชั่วคราวสำหรับเชื่อมต่อฐานข้อมูลได้"));
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // "localhost" is reached over TCP, as the program's own connection does.
+        const QString host = t.host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : t.host;
+        QString text = QStringLiteral("[client]\n");
+        text += QStringLiteral("host=%1\nport=%2\nprotocol=TCP\n").arg(value(host)).arg(t.port);
+        text += QStringLiteral("user=%1\npassword=%2\n").arg(value(t.user), value(t.password));
+        text += QStringLiteral("default-character-set=utf8mb4\n");
+        const QByteArray bytes = text.toUtf8();
+        if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+            throw BackupFailed(QStringLiteral("ไม่สามารถสร้างไฟล์ชั่วคราวสำหรับเชื่อมต่อฐานข้อมูลได้"));
+    }
+    QString argument() const { return QStringLiteral("--defaults-file=") + m_file.fileName(); }
+
+private:
+    static QString value(const QString &v)
+    {
+        QString e = v;
+        e.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        e.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        return QLatin1Char('"') + e + QLatin1Char('"');
+    }
+    QTemporaryFile m_file;
+};
+
+QString clientDetail(QProcess &p)
+{
+    QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    if (err.size() > 2000)
+        err = err.left(2000) + QStringLiteral("...");
+    return err;
+}
+
+bool endedWell(const QProcess &p)
+{
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Whether the file's last line is the dump's closing line.
+bool endsWithClosingLine(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    f.seek(qMax<qint64>(0, size - 4096));
+    QByteArray tail = f.readAll().trimmed();
+    const qsizetype nl = tail.lastIndexOf('\n');
+    const QByteArray last = nl < 0 ? tail : tail.mid(nl + 1);
+    return last.startsWith("-- Dump completed");
+}
+
+bool syncFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && ::fsync(f.handle()) == 0;
+}
+
+QStringList baseTables(db::Connection &c, const QString &schema)
+{
+    QStringList out;
+    QSqlQuery q = c.run(QStringLiteral("select TABLE_NAME from information_schema.TABLES "
+                                       "where TABLE_SCHEMA = :s and TABLE_TYPE = 'BASE TABLE' "
+                                       "order by TABLE_NAME"),
+                        {{QStringLiteral(":s"), schema}});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// ---- the whole-file check ------------------------------------------------
+
+bool validName(const QString &n)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return re.match(n).hasMatch();
+}
+
+class DumpChecker
+{
+public:
+    // The next statement's outline: quoted texts stand as '', comments are
+    // gone, executable comments are opened, blanks are one space.
+    std::optional<QString> check(const QByteArray &outline)
+    {
+        const QString s = QString::fromLatin1(outline).simplified();
+        if (s.isEmpty())
+            return std::nullopt;
+        if (s.contains(QLatin1Char('\\')) || s.contains(QLatin1Char('#')))
+            return s;
+        if (s.startsWith(QLatin1String("INSERT INTO "), Qt::CaseInsensitive))
+            return checkInsert(s);
+        if (s.startsWith(QLatin1String("SET "), Qt::CaseInsensitive))
+            return checkSet(s) ? std::nullopt : std::optional<QString>(s);
+        if (s.startsWith(QLatin1String("CREATE TABLE "), Qt::CaseInsensitive))
+            return checkCreate(s);
+        static const QRegularExpression simple(QStringLiteral(
+            "^(?:DROP TABLE IF EXISTS `([^`]*)`|LOCK TABLES `([^`]*)` WRITE|UNLOCK TABLES|"
+            "ALTER TABLE `([^`]*)` (?:DISABLE|ENABLE) KEYS)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = simple.match(s);
+        if (!m.hasMatch())
+            return s;
+        for (int i = 1; i <= 3; ++i)
+            if (m.capturedLength(i) > 0 && !refer(m.captured(i)))
+                return s;
+        return std::nullopt;
+    }
+
+    QSet<QString> created;
+    QSet<QString> referenced;
+
+private:
+    bool refer(const QString &name)
+    {
+        if (!validName(name))
+            return false;
+        referenced.insert(name);
+        return true;
+    }
+
+    std::optional<QString> checkInsert(const QString &s)
+    {
+        static const QRegularExpression head(QStringLiteral("^INSERT INTO `([^`]*)` VALUES "),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = head.match(s);
+        if (!m.hasMatch() || !refer(m.captured(1)))
+            return s.left(200);
+        // Only literals may follow: numbers, NULL, quoted texts (''), hex.
+        const qsizetype n = s.size();
+        for (qsizetype i = m.capturedEnd(0); i < n;) {
+            const QChar ch = s.at(i);
+            if (ch.isLetterOrNumber() || ch == u'_') {
+                qsizetype j = i;
+                while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == u'_' || s.at(j) == u'.'))
+                    ++j;
+                const QString w = s.mid(i, j - i);
+                static const QRegularExpression literal(QStringLiteral(
+                    "^(?:NULL|_binary|0x[0-9A-Fa-f]+|\\d+(?:\\.\\d*)?(?:[eE]\\d*)?)$"),
+                    QRegularExpression::CaseInsensitiveOption);
+                if (!literal.match(w).hasMatch())
+                    return s.left(200);
+                i = j;
+            } else if (QStringLiteral(" (),'+-.").contains(ch)) {
+                ++i;
+            } else {
+                return s.left(200);
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool checkSet(const QString &s)
+    {
+        static const QRegularExpression names(QStringLiteral("^SET NAMES \\w+(?: COLLATE \\w+)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (names.match(s).hasMatch())
+            return true;
+        static const QRegularExpression one(QStringLiteral(
+            "^(@\\w+|(?:@@(?:SESSION\\.)?)?(\\w+)) ?= ?(@@?\\w+|''|-?\\d+|\\w+|IFNULL\\(@\\w+, ?''\\))$"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QSet<QString> sessionNames{
+            QStringLiteral("CHARACTER_SET_CLIENT"), QStringLiteral("CHARACTER_SET_RESULTS"),
+            QStringLiteral("COLLATION_CONNECTION"), QStringLiteral("TIME_ZONE"),
+            QStringLiteral("UNIQUE_CHECKS"), QStringLiteral("FOREIGN_KEY_CHECKS"),
+            QStringLiteral("SQL_MODE"), QStringLiteral("SQL_NOTES"), QStringLiteral("AUTOCOMMIT"),
+            QStringLiteral("CHECK_CONSTRAINT_CHECKS"), QStringLiteral("SQL_QUOTE_SHOW_CREATE")};
+        const QString rest = s.mid(4);
+        if (rest.contains(QLatin1String("GLOBAL"), Qt::CaseInsensitive))
+            return false;
+        for (const QString &part : splitTopLevel(rest)) {
+            const auto m = one.match(part.trimmed());
+            if (!m.hasMatch())
+                return false;
+            if (!m.captured(2).isEmpty() && !sessionNames.contains(m.captured(2).toUpper()))
+                return false;
+        }
+        return true;
+    }
+
+    static QStringList splitTopLevel(const QString &s)
+    {
+        QStringList parts;
+        int depth = 0;
+        QString cur;
+        for (const QChar ch : s) {
+            if (ch == u'(') ++depth;
+            if (ch == u')') --depth;
+            if (ch == u',' && depth == 0) {
+                parts << cur;
+                cur.clear();
+            } else {
+                cur += ch;
+            }
+        }
+        parts << cur;
+        return parts;
+    }
+
+    std::optional<QString> checkCreate(const QString &s)
+    {
+        static const QRegularExpression head(QStringLiteral("^CREATE TABLE `([^`]*)` \\("),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = head.match(s);
+        if (!m.hasMatch() || !validName(m.captured(1)))
+            return s.left(200);
+        int depth = 1;
+        qsizetype i = m.capturedEnd(0);
+        for (; i < s.size() && depth > 0; ++i) {
+            if (s.at(i) == u'(') ++depth;
+            else if (s.at(i) == u')') --depth;
+        }
+        if (depth != 0)
+            return s.left(200);
+        const QString body = s.mid(m.capturedEnd(0), i - m.capturedEnd(0));
+        static const QRegularExpression banned(QStringLiteral("\\b(?:SELECT|LOAD_FILE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (banned.match(body).hasMatch())
+            return s.left(200);
+        // Only the options a dump writes; no other engine and no DATA DIRECTORY.
+        static const QRegularExpression option(QStringLiteral(
+            "^\\s*(?:DEFAULT )?(ENGINE|AUTO_INCREMENT|CHARSET|CHARACTER SET|COLLATE|ROW_FORMAT|"
+            "PAGE_CHECKSUM|TRANSACTIONAL|PACK_KEYS|STATS_PERSISTENT|STATS_AUTO_RECALC|"
+            "STATS_SAMPLE_PAGES|CHECKSUM|DELAY_KEY_WRITE|COMMENT|AVG_ROW_LENGTH|MAX_ROWS|"
+            "MIN_ROWS|KEY_BLOCK_SIZE) ?=? ?(''|\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QSet<QString> engines{QStringLiteral("INNODB"), QStringLiteral("MYISAM"),
+                                           QStringLiteral("ARIA")};
+        QString opts = s.mid(i);
+        while (!opts.trimmed().isEmpty()) {
+            const auto o = option.match(opts);
+            if (!o.hasMatch())
+                return s.left(200);
+            if (o.captured(1).toUpper() == QLatin1String("ENGINE")
+                && !engines.contains(o.captured(2).toUpper()))
+                return s.left(200);
+            opts = opts.mid(o.capturedEnd(0));
+        }
+        created.insert(m.captured(1));
+        return std::nullopt;
+    }
+};
+
+[[noreturn]] void refuseFile(const QString &what)
+{
+    throw BackupFailed(kRestoreFolder + QLatin1Char('\n') + what);
+}
+
+// Runs a client program to its end, reporting progress while it runs.
+void waitFor(QProcess &p, const std::function<int()> &percent, const Progress &progress)
+{
+    while (!p.waitForFinished(100)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        if (progress)
+            progress(percent());
+    }
+}
+
+QString uniqueSuffix()
+{
+    return QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+}
+
+// A database name beside `live`, within the server's 64 letters.
+QString siblingName(const QString &live, const QString &tag)
+{
+    const QString suffix = QStringLiteral("_%1%2").arg(tag, uniqueSuffix());
+    return live.left(64 - suffix.size()) + suffix;
+}
+
+} // namespace
+
+const QStringList &installationTables()
+{
+    static const QStringList t{
+        QStringLiteral("appointment"), QStringLiteral("bj8"), QStringLiteral("buy_"),
+        QStringLiteral("drug"), QStringLiteral("generic_drug"), QStringLiteral("icd10"),
+        QStringLiteral("icd9"), QStringLiteral("lab"), QStringLiteral("login"),
+        QStringLiteral("maxid"), QStringLiteral("my"), QStringLiteral("other"),
+        QStringLiteral("patience"), QStringLiteral("patience1"), QStringLiteral("patience2"),
+        QStringLiteral("patiencecredit"), QStringLiteral("sell"), QStringLiteral("sell_person"),
+        QStringLiteral("state"), QStringLiteral("temp_label"), QStringLiteral("temp_treat"),
+        QStringLiteral("temp_ts"), QStringLiteral("trade_drug"), QStringLiteral("treat"),
+        QStringLiteral("usr")};
+    return t;
+}
+
+QString backupFileName(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("'Kavrin4_'yyyy-MM-dd'('HH-mm-ss').sql'"));
+}
+
+std::optional<QDateTime> backupFileMoment(const QString &fileName)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^Kavrin4_(\\d{4}-\\d{2}-\\d{2})\\((\\d{2})-(\\d{2})-(\\d{2})\\)(?:_\\d+)?\\.sql$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QFileInfo(fileName).fileName());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
+    const QTime t(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
+}
+
+QString backupPlaceRefusal(db::Connection &c, const QString &folder)
+{
+    return placeRefusal(c, folder, kBackupHost, kBackupFolder);
+}
+
+QString restorePlaceRefusal(db::Connection &c, const QString &folder)
+{
+    return placeRefusal(c, folder, kRestoreHost, kRestoreFolder);
+}
+
+QString clientProgram(const QString &name)
+{
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty()) {
+        if (name == QLatin1String("mariadb-dump"))
+            found = QStandardPaths::findExecutable(QStringLiteral("mysqldump"));
+        else if (name == QLatin1String("mariadb"))
+            found = QStandardPaths::findExecutable(QStringLiteral("mysql"));
+    }
+    return found.isEmpty() ? QString() : QFileInfo(found).absoluteFilePath();
+}
+
+QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime &now,
+                       const Progress &progress)
+{
+    const QString refusal = backupPlaceRefusal(c, folder);
+    if (!refusal.isEmpty())
+        throw BackupFailed(refusal);
+    const QString program = clientProgram(QStringLiteral("mariadb-dump"));
+    if (program.isEmpty())
+        throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb-dump บนเครื่องนี้ จึงสำรองข้อมูลไม่ได้"));
+    const QString schema = c.target().database;
+    const QStringList tables = baseTables(c, schema);
+    if (tables.isEmpty())
+        throw BackupFailed(QStringLiteral("ไม่พบตารางในฐานข้อมูล %1 จึงสำรองข้อมูลไม่ได้").arg(schema));
+    const qint64 expected = qMax<qint64>(1, c.scalar(
+        QStringLiteral("select coalesce(sum(DATA_LENGTH), 0) from information_schema.TABLES "
+                       "where TABLE_SCHEMA = :s"), {{QStringLiteral(":s"), schema}}).toLongLong());
+
+    const QDir dir(folder);
+    // The dump goes to a hidden file first; only a whole dump takes its name.
+    QTemporaryFile partial(dir.filePath(QStringLiteral(".Kavrin4-XXXXXX.partial")));
+    if (!partial.open())
+        throw BackupFailed(QStringLiteral("ไม่สามารถเขียนไฟล์ในโฟลเดอร์ %1 ได้").arg(folder));
+    partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    partial.close();
+
+    OptionFile options(c.target());
+    QStringList args{options.argument(), QStringLiteral("--single-transaction"),
+                     QStringLiteral("--quick"), QStringLiteral("--hex-blob"),
+                     QStringLiteral("--skip-triggers"), QStringLiteral("--"), schema};
+    args << tables;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setStandardOutputFile(partial.fileName(), QIODevice::Truncate);
+    p.start();
+    if (!p.waitForStarted())
+        throw BackupFailed(QStringLiteral("ไม่สามารถเริ่มโปรแกรม mariadb-dump ได้"));
+    waitFor(p, [&] { return int(qMin<qint64>(95, QFileInfo(partial.fileName()).size() * 95 / expected)); },
+            progress);
+    if (!endedWell(p))
+        throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล\n%1")
+                               .arg(clientDetail(p)));
+    if (!endsWithClosingLine(partial.fileName()) || !syncFile(partial.fileName()))
+        throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไฟล์สำรองข้อมูลไม่สมบูรณ์ "
+                                          "(ดิสก์อาจเต็ม) ไม่มีการสร้างไฟล์สำรองข้อมูล"));
+    // Never over an earlier file: a second backup within the same second
+    // takes a numbered name.
+    const QString base = backupFileName(now);
+    for (int n = 1; n < 100; ++n) {
+        const QString name = n == 1 ? base
+                                    : base.chopped(4) + QStringLiteral("_%1.sql").arg(n);
+        const QString target = dir.filePath(name);
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::rename(partial.fileName(), target)) {
+            if (progress)
+                progress(100);
+            return target;
+        }
+    }
+    throw BackupFailed(QStringLiteral("ไม่สามารถตั้งชื่อไฟล์สำรองข้อมูลในโฟลเดอร์ %1 ได้").arg(folder));
+}
+
+DumpSummary checkDumpFile(const QString &path, const QStringList &required)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        refuseFile(QStringLiteral("ไม่สามารถเปิดไฟล์ %1 ได้").arg(QFileInfo(path).fileName()));
+
+    enum class State { Normal, Single, Double, Back, Line, Block };
+    State state = State::Normal;
+    bool inExec = false;          // inside /*! ... */: its text counts
+    bool closed = false;          // the closing line came after the last statement
+    QByteArray outline;
+    QByteArray comment;
+    DumpChecker checker;
+    const qsizetype kMaxOutline = 64 * 1024 * 1024;
+
+    const auto endStatement = [&] {
+        if (const auto bad = checker.check(outline))
+            refuseFile(QStringLiteral("ไฟล์มีคำสั่งที่ไม่ใช่ของไฟล์สำรองข้อมูล: %1").arg(bad->left(200)));
+        if (!QString::fromLatin1(outline).trimmed().isEmpty())
+            closed = false;
+        outline.clear();
+    };
+
+    QByteArray buf;
+    qsizetype i = 0;
+    // Reads ahead so that a token of several bytes is seen whole.
+    const auto more = [&](qsizetype need) {
+        if (i + need <= buf.size())
+            return true;
+        buf = buf.mid(i) + f.read(4 * 1024 * 1024);
+        i = 0;
+        return i + need <= buf.size();
+    };
+    while (more(1)) {
+        const char ch = buf.at(i);
+        switch (state) {
+        case State::Normal:
+            if (ch == '\'') { outline += "''"; state = State::Single; ++i; break; }
+            if (ch == '"') { outline += "''"; state = State::Double; ++i; break; }
+            if (ch == '`') { outline += '`'; state = State::Back; ++i; break; }
+            if (ch == ';') { endStatement(); ++i; break; }
+            if (ch == '-' && more(3) && buf.at(i + 1) == '-'
+                && (buf.at(i + 2) == ' ' || buf.at(i + 2) == '\t' || buf.at(i + 2) == '\n'
+                    || buf.at(i + 2) == '\r')) {
+                state = State::Line;
+                comment.clear();
+                break;
+            }
+            if (ch == '/' && more(2) && buf.at(i + 1) == '*') {
+                more(14);
+                const QByteArray ahead = buf.mid(i, 14);
+                if (ahead.startsWith("/*M!999999\\-")) {
+                    state = State::Block;   // the dump's own sandbox line
+                    i += 2;
+                } else if (ahead.startsWith("/*!") || ahead.startsWith("/*M!")) {
+                    i += ahead.startsWith("/*M!") ? 4 : 3;
+                    while (more(1) && buf.at(i) >= '0' && buf.at(i) <= '9')
+                        ++i;
+                    if (inExec)
+                        refuseFile(QStringLiteral("ไฟล์มีหมายเหตุซ้อนกันผิดรูปแบบ"));
+                    inExec = true;
+                    outline += ' ';
+                } else {
+                    state = State::Block;
+                    i += 2;
+                }
+                break;
+            }
+            if (inExec && ch == '*' && more(2) && buf.at(i + 1) == '/') {
+                inExec = false;
+                outline += ' ';
+                i += 2;
+                break;
+            }
+            outline += ch;
+            ++i;
+            break;
+        case State::Single:
+        case State::Double: {
+            const char quote = state == State::Single ? '\'' : '"';
+            if (ch == '\\') { i += more(2) ? 2 : 1; break; }
+            if (ch == quote) state = State::Normal;
+            ++i;
+            break;
+        }
+        case State::Back:
+            outline += ch;
+            if (ch == '`') state = State::Normal;
+            ++i;
+            break;
+        case State::Line:
+            if (ch == '\n') {
+                if (comment.startsWith("-- Dump completed") && outline.trimmed().isEmpty())
+                    closed = true;
+                state = State::Normal;
+                outline += ' ';
+            } else if (comment.size() < 64) {
+                comment += ch;
+            }
+            ++i;
+            break;
+        case State::Block:
+            if (ch == '*' && more(2) && buf.at(i + 1) == '/') {
+                state = State::Normal;
+                outline += ' ';
+                i += 2;
+            } else {
+                ++i;
+            }
+            break;
+        }
+        if (outline.size() > kMaxOutline)
+            refuseFile(QStringLiteral("ไฟล์มีคำสั่งยาวผิดปกติ"));
+    }
+    if (f.error() != QFileDevice::NoError)
+        refuseFile(QStringLiteral("อ่านไฟล์ %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+    if (state == State::Line && comment.startsWith("-- Dump completed") && outline.trimmed().isEmpty())
+        closed = true;
+    else if (state != State::Normal || inExec || !outline.trimmed().isEmpty())
+        closed = false;
+    if (!closed)
+        refuseFile(QStringLiteral("ไฟล์สำรองข้อมูลไม่สมบูรณ์ (ไม่พบบรรทัดปิดท้ายของไฟล์ ไฟล์อาจถูกตัดหาย)"));
+    for (const QString &t : checker.referenced)
+        if (!checker.created.contains(t))
+            refuseFile(QStringLiteral("ไฟล์มีคำสั่งของตาราง %1 ที่ไฟล์ไม่ได้สร้าง").arg(t));
+    QStringList missing;
+    for (const QString &t : required)
+        if (!checker.created.contains(t))
+            missing << t;
+    if (!missing.isEmpty())
+        refuseFile(QStringLiteral("ไฟล์ไม่มีตาราง %1").arg(missing.join(QStringLiteral(", "))));
+    return DumpSummary{checker.created};
+}
+
+DumpSummary checkBackupFile(db::Connection &c, const QString &path)
+{
+    const QStringList liveTables = baseTables(c, c.target().database);
+    QStringList required;
+    for (const QString &t : installationTables())
+        if (liveTables.contains(t))
+            required << t;
+    return checkDumpFile(path, required);
+}
+
+void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress)
+{
+    const QString refusal = restorePlaceRefusal(c, QFileInfo(path).absolutePath());
+    if (!refusal.isEmpty())
+        throw BackupFailed(refusal);
+    const QString program = clientProgram(QStringLiteral("mariadb"));
+    if (program.isEmpty())
+        throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb บนเครื่องนี้ จึงกู้คืนข้อมูลไม่ได้"));
+    const QString live = c.target().database;
+    const QStringList liveTables = baseTables(c, live);
+    if (progress)
+        progress(1);
+    const DumpSummary summary = checkBackupFile(c, path);
+    if (progress)
+        progress(5);
+
+    const QString failed = QStringLiteral("กู้คืนข้อมูลไม่สำเร็จ ข้อมูลปัจจุบันยังอยู่ครบ ไม่มีการเปลี่ยนแปลง");
+    const QString staging = siblingName(live, QStringLiteral("rs"));
+    const QString old = siblingName(live, QStringLiteral("ro"));
+    const auto dropWork = [&] {
+        c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(staging)));
+        c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(old)));
+    };
+    try {
+        QSqlQuery cs = c.run(QStringLiteral("select DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME "
+                                            "from information_schema.SCHEMATA where SCHEMA_NAME = :s"),
+                             {{QStringLiteral(":s"), live}});
+        QString charset = QStringLiteral("tis620"), collation = QStringLiteral("tis620_thai_ci");
+        if (cs.next()) {
+            charset = cs.value(0).toString();
+            collation = cs.value(1).toString();
+        }
+        c.exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET %2 COLLATE %3")
+                   .arg(quoteName(staging), charset, collation));
+
+        // Load into the staging database; the live tables are not touched.
+        OptionFile options(c.target());
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments({options.argument(), QStringLiteral("--binary-mode"), QStringLiteral("--sandbox"),
+                        QStringLiteral("--batch"), QStringLiteral("--database=") + staging});
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start();
+        if (!p.waitForStarted())
+            throw BackupFailed(failed + QStringLiteral("\nไม่สามารถเริ่มโปรแกรม mariadb ได้"));
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw BackupFailed(failed + QStringLiteral("\nไม่สามารถเปิดไฟล์สำรองข้อมูลได้"));
+        const qint64 total = qMax<qint64>(1, in.size());
+        qint64 sent = 0;
+        const auto percent = [&] { return int(5 + (sent - p.bytesToWrite()) * 85 / total); };
+        while (!in.atEnd() && p.state() == QProcess::Running) {
+            const QByteArray chunk = in.read(1024 * 1024);
+            if (chunk.isEmpty())
+                break;
+            p.write(chunk);
+            sent += chunk.size();
+            while (p.bytesToWrite() > 4 * 1024 * 1024 && p.state() == QProcess::Running) {
+                p.waitForBytesWritten(100);
+                if (progress)
+                    progress(percent());
+            }
+        }
+        const bool allSent = in.atEnd() && in.error() == QFileDevice::NoError;
+        p.closeWriteChannel();
+        waitFor(p, percent, progress);
+        if (!endedWell(p) || !allSent)
+            throw BackupFailed(failed + QLatin1Char('\n') + clientDetail(p));
+
+        // Every table of the file must have come through.
+        const QStringList loaded = baseTables(c, staging);
+        for (const QString &t : summary.tables)
+            if (!loaded.contains(t))
+                throw BackupFailed(failed + QStringLiteral("\nตาราง %1 ไม่ได้ถูกโหลด").arg(t));
+        if (progress)
+            progress(92);
+
+        // One statement swaps every table; the server does all of it or none.
+        c.exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET %2 COLLATE %3")
+                   .arg(quoteName(old), charset, collation));
+        QStringList pairs;
+        for (const QString &t : summary.tables) {
+            if (liveTables.contains(t))
+                pairs << QStringLiteral("%1.%2 TO %3.%2").arg(quoteName(live), quoteName(t), quoteName(old));
+            pairs << QStringLiteral("%1.%2 TO %3.%2").arg(quoteName(staging), quoteName(t), quoteName(live));
+        }
+        // Another desk in the middle of a transaction holds its tables: wait a
+        // little, then give up with everything as it was.
+        c.exec(QStringLiteral("SET SESSION lock_wait_timeout = 20"));
+        try {
+            c.exec(QStringLiteral("RENAME TABLE ") + pairs.join(QStringLiteral(", ")));
+        } catch (...) {
+            c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
+            throw;
+        }
+        c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
+    } catch (const db::DbError &e) {
+        dropWork();
+        throw BackupFailed(failed + QLatin1Char('\n') + e.detail());
+    } catch (...) {
+        dropWork();
+        throw;
+    }
+    dropWork();
+    if (progress)
+        progress(100);
+}
+
+} // namespace backup

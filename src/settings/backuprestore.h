@@ -1,0 +1,81 @@
+#pragma once
+#include "common/error.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace db { class Connection; }
+
+// Backing the database up into a file and restoring it from one, on the
+// database host. The backup is one consistent snapshot written by the
+// server's dump program; the restore checks the whole file, loads it into a
+// staging database and swaps every table in at once, so a failure at any step
+// leaves the live tables as they were. Neither ever touches the server's own
+// files.
+namespace backup {
+
+// A refusal before anything was done, or a failed step after which the live
+// tables and the chosen folder's earlier files are as they were. The message
+// is Thai; the server's or the client program's text follows as detail.
+class BackupFailed : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// The tables the installation makes; a backup must hold every one of them
+// that the live database has.
+const QStringList &installationTables();
+
+// "Kavrin4_2026-12-09(14-05-03).sql"
+QString backupFileName(const QDateTime &at);
+// The moment a backup file's name gives; nothing for another name.
+std::optional<QDateTime> backupFileMoment(const QString &fileName);
+
+// The Thai refusal for backing up into / restoring from `folder` on this
+// connection; empty when allowed. Refused: a connection whose host is not
+// "localhost" (not on the database host), a folder that is missing, and any
+// folder inside the server's data directory (compared as canonical paths).
+QString backupPlaceRefusal(db::Connection &c, const QString &folder);
+QString restorePlaceRefusal(db::Connection &c, const QString &folder);
+
+// The client program `name` ("mariadb-dump", "mariadb") by its full path, or
+// the older name of the same program; empty when neither is installed.
+QString clientProgram(const QString &name);
+
+// Percent done (0..100). May run the event loop (without user input).
+using Progress = std::function<void(int percent)>;
+
+// Dumps every table of the database in one consistent snapshot into a new
+// file backupFileName(now) of `folder` (never replacing a file) and returns
+// its path. The file appears only when the dump ended well and whole.
+QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime &now,
+                       const Progress &progress = {});
+
+// What a whole-file check found.
+struct DumpSummary
+{
+    QSet<QString> tables;   // the tables the file creates
+};
+
+// Checks a backup file through to its end: it must end with the dump's
+// closing line, create every table of `required`, and hold only the
+// statements a dump of its tables holds (comments, SET, DROP/CREATE TABLE,
+// LOCK/UNLOCK TABLES, INSERT, ALTER TABLE .. KEYS), each naming one of them.
+// Throws BackupFailed saying what is wrong.
+DumpSummary checkDumpFile(const QString &path, const QStringList &required);
+// The same check for restoring onto this connection's database: the file
+// must hold every installation table the database has.
+DumpSummary checkBackupFile(db::Connection &c, const QString &path);
+
+// Restores the database from a backup file: the check above, a load into a
+// staging database, one RENAME TABLE swapping every table of the file in at
+// once, the old tables dropped after. Tables the file does not hold stay.
+void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress = {});
+
+} // namespace backup

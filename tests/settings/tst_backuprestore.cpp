@@ -1,0 +1,322 @@
+#include "settings/backuprestore.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace backup;
+
+class TestBackupRestore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void fileNames();
+    void placeRefused_data();
+    void placeRefused();
+    void backupIsOneSnapshot();
+    void backupNeverReplacesAFile();
+    void restoreGivesIdenticalTables();
+    void badFileLeavesLiveTables_data();
+    void badFileLeavesLiveTables();
+    void restoreRefusedOffHost();
+
+private:
+    void seed();
+    QString checksums();
+    int leftoverDatabases();
+    QString readAll(const QString &path);
+    QString writeVariant(const QString &text);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_goodDump;   // a backup of the seeded database
+};
+
+void TestBackupRestore::initTestCase()
+{
+    if (clientProgram(QStringLiteral("mariadb-dump")).isEmpty() || clientProgram(QStringLiteral("mariadb")).isEmpty())
+        QSKIP("the database client programs are not installed");
+}
+
+void TestBackupRestore::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    seed();
+}
+
+void TestBackupRestore::cleanup()
+{
+    QCOMPARE(leftoverDatabases(), 0);
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestBackupRestore::seed()
+{
+    db::Connection &c = m_db->conn();
+    c.exec(QStringLiteral("insert into patience (NUMBER, NAMEF, NAMEL, ADDRESS) values "
+                          "('HN1', 'สมชาย', 'ใจดี', 'บ้าน; 1 ''ซอย'' \\\\ ก\nบรรทัดสอง'), ('HN2', 'มานี', 'มีนา', NULL)"));
+    c.exec(QStringLiteral("insert into usr (NAME, PASS, ADMIN, FULLNAME, LOGINDATE) values "
+                          "('admin', '$argon2id$x', '1111111111', 'ผู้ดูแล', '2026-12-01')"));
+    c.exec(QStringLiteral("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, PROCEDURE_) "
+                          "values ('HN1', 'หมอ', '2026-12-20', 'ตรวจ')"));
+    c.exec(QStringLiteral("update my set ADDRESS = 'ถนนสุขุมวิท'"));
+}
+
+// CHECKSUM TABLE of every table, in name order.
+QString TestBackupRestore::checksums()
+{
+    QStringList names;
+    QSqlQuery q = m_db->conn().run(QStringLiteral("show full tables where Table_type = 'BASE TABLE'"));
+    while (q.next())
+        names << q.value(0).toString();
+    names.sort();
+    QString out;
+    for (const QString &n : names) {
+        QSqlQuery cs = m_db->conn().run(QStringLiteral("checksum table `%1`").arg(n));
+        cs.next();
+        out += n + u'=' + cs.value(1).toString() + u'\n';
+    }
+    return out;
+}
+
+int TestBackupRestore::leftoverDatabases()
+{
+    if (!m_db)
+        return 0;
+    return m_db->conn().scalar(QStringLiteral("select count(*) from information_schema.SCHEMATA "
+                                              "where SCHEMA_NAME like :p"),
+                               {{QStringLiteral(":p"), m_db->name().left(40) + QStringLiteral("%")}}).toInt() - 1;
+}
+
+QString TestBackupRestore::readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString TestBackupRestore::writeVariant(const QString &text)
+{
+    static int n = 0;
+    const QString path = m_dir->filePath(QStringLiteral("Kavrin4_2026-12-09(10-00-%1).sql").arg(++n, 2, 10, QLatin1Char('0')));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text.toUtf8());
+    return path;
+}
+
+void TestBackupRestore::fileNames()
+{
+    const QDateTime at(QDate(2026, 12, 9), QTime(14, 5, 3));
+    QCOMPARE(backupFileName(at), QStringLiteral("Kavrin4_2026-12-09(14-05-03).sql"));
+    QCOMPARE(backupFileMoment(QStringLiteral("/x/Kavrin4_2026-12-09(14-05-03).sql")), std::optional<QDateTime>(at));
+    QCOMPARE(backupFileMoment(QStringLiteral("Kavrin4_2026-12-09(14-05-03)_2.sql")), std::optional<QDateTime>(at));
+    QVERIFY(!backupFileMoment(QStringLiteral("Kavrin4_2026-13-09(14-05-03).sql")));
+    QVERIFY(!backupFileMoment(QStringLiteral("other.sql")));
+}
+
+void TestBackupRestore::placeRefused_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("folder");   // "@tmp", "@data", "@datadb", "@link" or a path
+    QTest::addColumn<QString>("backupSays");
+    QTest::addColumn<QString>("restoreSays");
+    const QString backupFolder = QStringLiteral("กรุณาเลือกโหลเดอร์ให้ถูกต้อง");
+    const QString restoreFolder = QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง");
+    QTest::newRow("database host, own folder") << "localhost" << "@tmp" << "" << "";
+    QTest::newRow("another workstation") << "127.0.0.1" << "@tmp"
+        << "กรุณาสำรองข้อมูลที่เครื่อง Server" << "กรุณากู้คืนข้อมูลที่เครื่อง Server";
+    QTest::newRow("the data directory") << "localhost" << "@data" << backupFolder << restoreFolder;
+    QTest::newRow("inside the data directory") << "localhost" << "@datadb" << backupFolder << restoreFolder;
+    QTest::newRow("the data directory by a link") << "localhost" << "@link" << backupFolder << restoreFolder;
+    QTest::newRow("missing folder") << "localhost" << "/nonexistent/x" << backupFolder << restoreFolder;
+}
+
+void TestBackupRestore::placeRefused()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, folder);
+    QFETCH(QString, backupSays);
+    QFETCH(QString, restoreSays);
+    const QString data = m_db->conn().scalar(QStringLiteral("select @@datadir")).toString();
+    if (folder == QLatin1String("@tmp"))
+        folder = m_dir->path();
+    else if (folder == QLatin1String("@data"))
+        folder = data;
+    else if (folder == QLatin1String("@datadb"))
+        folder = QDir(data).filePath(m_db->name());
+    else if (folder == QLatin1String("@link")) {
+        const QString link = m_dir->filePath(QStringLiteral("to-data"));
+        QVERIFY(QFile::link(QDir(data).filePath(m_db->name()), link));
+        folder = link;   // another spelling of a folder inside
+    }
+    db::Connection c(QStringLiteral("place_%1").arg(QTest::currentDataTag()));
+    db::Target t = m_db->target();
+    t.host = host;
+    c.setTarget(t);
+    c.connect();
+    QCOMPARE(backupPlaceRefusal(c, folder), backupSays);
+    QCOMPARE(restorePlaceRefusal(c, folder), restoreSays);
+    if (!backupSays.isEmpty()) {
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+        try {
+            backupDatabase(c, folder, QDateTime::currentDateTime());
+            QFAIL("backed up");
+        } catch (const BackupFailed &e) {
+            QCOMPARE(e.message(), backupSays);
+        }
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+    }
+}
+
+void TestBackupRestore::backupIsOneSnapshot()
+{
+    // Another desk holds rows it has not committed: they are not in the backup.
+    auto other = m_db->newConnection();
+    other->begin();
+    other->exec(QStringLiteral("insert into patience (NUMBER, NAMEF) values ('HN3', 'ยังไม่บันทึก')"));
+    other->exec(QStringLiteral("update usr set FULLNAME = 'ไม่ควรเห็น'"));
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime(QDate(2026, 12, 9), QTime(8, 1, 2)));
+    other->rollback();
+    QCOMPARE(path, m_dir->filePath(QStringLiteral("Kavrin4_2026-12-09(08-01-02).sql")));
+    const QString dump = readAll(path);
+    QVERIFY(dump.contains(QStringLiteral("สมชาย")));
+    QVERIFY(dump.contains(QStringLiteral("ผู้ดูแล")));
+    QVERIFY(!dump.contains(QStringLiteral("ยังไม่บันทึก")));
+    QVERIFY(!dump.contains(QStringLiteral("ไม่ควรเห็น")));
+    QVERIFY(!dump.contains(QStringLiteral("qzvk")));
+    // Every table of the database is in it.
+    for (const QString &t : installationTables())
+        QVERIFY2(dump.contains(QStringLiteral("CREATE TABLE `%1`").arg(t)), qPrintable(t));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+    // Only the finished file is left in the folder.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Kavrin4_2026-12-09(08-01-02).sql")});
+}
+
+void TestBackupRestore::backupNeverReplacesAFile()
+{
+    const QDateTime at(QDate(2026, 12, 9), QTime(8, 1, 2));
+    const QString first = m_dir->filePath(backupFileName(at));
+    QFile f(first);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("earlier");
+    f.close();
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), at);
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Kavrin4_2026-12-09(08-01-02)_2.sql"));
+    QCOMPARE(readAll(first), QStringLiteral("earlier"));
+}
+
+void TestBackupRestore::restoreGivesIdenticalTables()
+{
+    const QString before = checksums();
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    // The practice goes on: patients and the profile change, a row is added.
+    auto other = m_db->newConnection();
+    other->exec(QStringLiteral("update patience set NAMEF = 'เปลี่ยน' where NUMBER = 'HN1'"));
+    other->exec(QStringLiteral("delete from patience where NUMBER = 'HN2'"));
+    other->exec(QStringLiteral("update my set ADDRESS = 'ย้ายแล้ว'"));
+    other->exec(QStringLiteral("insert into appointment (NUMBER) values ('HN9')"));
+    QVERIFY(checksums() != before);
+    QList<int> seen;
+    restoreDatabase(m_db->conn(), path, [&](int p) { seen << p; });
+    QCOMPARE(checksums(), before);
+    QVERIFY(!seen.isEmpty() && seen.last() == 100);
+    // The other desk reads the restored rows, and numbering goes on from them.
+    QCOMPARE(other->scalar(QStringLiteral("select NAMEF from patience where NUMBER = 'HN1'")).toString(),
+             QStringLiteral("สมชาย"));
+    other->exec(QStringLiteral("insert into appointment (NUMBER) values ('HN7')"));
+    QCOMPARE(other->lastInsertId(), 2);
+}
+
+void TestBackupRestore::badFileLeavesLiveTables_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("cut in the middle") << "cut" << "ไม่สมบูรณ์";
+    QTest::newRow("cut between statements") << "cut-clean" << "ไม่สมบูรณ์";
+    QTest::newRow("foreign statement") << "foreign" << "DROP DATABASE";
+    QTest::newRow("setting the server") << "global" << "GLOBAL";
+    QTest::newRow("a table it does not make") << "other-table" << "mysql";
+    QTest::newRow("client command") << "client" << "ไม่ใช่ของไฟล์สำรองข้อมูล";
+    QTest::newRow("table elsewhere on disk") << "directory" << "DIRECTORY";
+    QTest::newRow("missing table") << "missing" << "patience1";
+    QTest::newRow("fails while loading") << "load-fails" << "ไม่สำเร็จ";
+}
+
+void TestBackupRestore::badFileLeavesLiveTables()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, says);
+    const QString good = readAll(backupDatabase(m_db->conn(), m_dir->path(), QDateTime(QDate(2026, 1, 1), QTime(1, 1, 1))));
+    QVERIFY(good.contains(QStringLiteral("-- Dump completed")));
+    m_db->conn().exec(QStringLiteral("update my set ADDRESS = 'ปัจจุบัน'"));
+    const QString before = checksums();
+    QString text = good;
+    const qsizetype closing = text.lastIndexOf(QStringLiteral("-- Dump completed"));
+    const auto beforeClosing = [&](const QString &stmt) { text.insert(closing, stmt + u'\n'); };
+    if (change == QLatin1String("cut")) {
+        text = text.left(text.indexOf(QStringLiteral("INSERT INTO `patience` VALUES")) + 40);
+    } else if (change == QLatin1String("cut-clean")) {
+        text = text.left(text.indexOf(QStringLiteral("UNLOCK TABLES;")) + 15);
+    } else if (change == QLatin1String("foreign")) {
+        beforeClosing(QStringLiteral("DROP DATABASE `mysql`;"));
+    } else if (change == QLatin1String("global")) {
+        beforeClosing(QStringLiteral("/*!40101 SET GLOBAL general_log = 1 */;"));
+    } else if (change == QLatin1String("other-table")) {
+        beforeClosing(QStringLiteral("INSERT INTO `mysql` VALUES (1);"));
+    } else if (change == QLatin1String("client")) {
+        beforeClosing(QStringLiteral("\\! touch /tmp/x\nSELECT 1;"));
+    } else if (change == QLatin1String("directory")) {
+        const qsizetype at = text.indexOf(QStringLiteral("ENGINE=InnoDB"), text.indexOf(QStringLiteral("CREATE TABLE `lab`")));
+        text.insert(at, QStringLiteral("DATA DIRECTORY='/tmp' "));
+    } else if (change == QLatin1String("missing")) {
+        const qsizetype from = text.indexOf(QStringLiteral("--\n-- Table structure for table `patience1`"));
+        const qsizetype to = text.indexOf(QStringLiteral("--\n-- Table structure for table"), from + 10);
+        QVERIFY(from > 0 && to > from);
+        text.remove(from, to - from);
+    } else if (change == QLatin1String("load-fails")) {
+        // A well-formed file that the server refuses half-way: a second row
+        // with the key of the first user.
+        const qsizetype at = text.indexOf(QStringLiteral("UNLOCK TABLES;"), text.indexOf(QStringLiteral("INSERT INTO `usr` VALUES")));
+        text.insert(at, QStringLiteral("INSERT INTO `usr` VALUES (1,'again','','',NULL,NULL,NULL,NULL,'x',NULL,NULL,NULL,NULL,NULL,NULL);\n"));
+    }
+    const QString path = writeVariant(text);
+    try {
+        restoreDatabase(m_db->conn(), path);
+        QFAIL("restored");
+    } catch (const BackupFailed &e) {
+        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+        if (change != QLatin1String("load-fails"))
+            QVERIFY2(e.message().startsWith(QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง")), qPrintable(e.message()));
+    }
+    QCOMPARE(checksums(), before);
+}
+
+void TestBackupRestore::restoreRefusedOffHost()
+{
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    m_db->conn().exec(QStringLiteral("update my set ADDRESS = 'ปัจจุบัน'"));
+    const QString before = checksums();
+    db::Connection c(QStringLiteral("offhost"));
+    db::Target t = m_db->target();
+    t.host = QStringLiteral("127.0.0.1");
+    c.setTarget(t);
+    c.connect();
+    QVERIFY_THROWS_EXCEPTION(BackupFailed, restoreDatabase(c, path));
+    QCOMPARE(checksums(), before);
+}
+
+QTEST_MAIN(TestBackupRestore)
+#include "tst_backuprestore.moc"

@@ -1,0 +1,252 @@
+#include "app/password.h"
+#include "platform/desktop.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "settings/backuprestore.h"
+#include "settings/backuptabs.h"
+#include "settings/formsetting.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The backup and restore tabs driven as the user drives them: each case is a
+// sequence of commands, one per step, against the program's connection while
+// a second connection plays another desk.
+class TestBackupTabs : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<db::Connection> desk2;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TaFormSetting> w;
+    std::unique_ptr<MessageSpy> spy;
+    qint64 user = 0;
+    QString dialogAnswer;        // what the next file dialog returns
+    QStringList started;         // programs started
+    QString lastFile;            // the last backup or settings file written
+
+    db::Connection &conn() { return tdb->conn(); }
+    settings::BackupTabs *tabs() { return w->backupTabs; }
+    QString programDir() const { return dir->path() + QStringLiteral("/Tolvaro/"); }
+
+    QString state()
+    {
+        QStringList out;
+        QSqlQuery u = conn().run(QStringLiteral("select USRID, NAME from usr order by USRID"));
+        while (u.next())
+            out << u.value(0).toString() + u.value(1).toString();
+        QSqlQuery a = conn().run(QStringLiteral("select APPOINTMENTID, PROCEDURE_ from appointment order by 1"));
+        while (a.next())
+            out << a.value(0).toString() + a.value(1).toString();
+        out << conn().scalar(QStringLiteral("select ADDRESS from my")).toString();
+        out << conn().scalar(QStringLiteral("select group_concat(NAMEF order by NUMBER) from patience")).toString();
+        return out.join(QLatin1Char(','));
+    }
+
+    void run(const QString &command)
+    {
+        const QString verb = command.section(u' ', 0, 0);
+        const QString arg = command.section(u' ', 1);
+        if (verb == QLatin1String("tab")) {
+            w->PageControl17->setCurrentWidget(w->findChild<QWidget *>(arg));
+        } else if (verb == QLatin1String("rights")) {
+            conn().exec(QStringLiteral("update usr set ADMIN = :a where USRID = 1"), {{QStringLiteral(":a"), arg}});
+        } else if (verb == QLatin1String("dialog")) {
+            // "@file" the last file written, "@new" a new settings file, "@data" the server's data folder
+            if (arg == QLatin1String("@file"))
+                dialogAnswer = lastFile;
+            else if (arg == QLatin1String("@new"))
+                dialogAnswer = dir->filePath(QStringLiteral("settings.Hwq"));
+            else if (arg == QLatin1String("@data"))
+                dialogAnswer = conn().scalar(QStringLiteral("select @@datadir")).toString();
+            else if (arg == QLatin1String("@bad"))
+                dialogAnswer = dir->filePath(QStringLiteral("bad.Hwq"));
+            else
+                dialogAnswer = arg;
+        } else if (verb == QLatin1String("folder")) {
+            dialogAnswer = arg == QLatin1String("@data")
+                ? conn().scalar(QStringLiteral("select @@datadir")).toString() : dir->path();
+            tabs()->chooseBackupFolder->click();
+        } else if (verb == QLatin1String("click")) {
+            auto *b = w->findChild<QPushButton *>(arg);
+            QVERIFY2(b, qPrintable(arg));
+            QVERIFY2(b->isEnabled(), qPrintable(arg + " disabled"));
+            b->click();
+        } else if (verb == QLatin1String("disabled")) {
+            auto *b = w->findChild<QPushButton *>(arg);
+            QVERIFY2(b && !b->isEnabled(), qPrintable(arg + " enabled"));
+        } else if (verb == QLatin1String("answer")) {
+            spy->setAnswer(arg == QLatin1String("yes"));
+        } else if (verb == QLatin1String("said")) {
+            QVERIFY2(!spy->texts().isEmpty() && spy->texts().last().contains(arg),
+                     qPrintable(spy->texts().join(QStringLiteral(" / "))));
+        } else if (verb == QLatin1String("silent")) {
+            QVERIFY2(spy->texts().isEmpty(), qPrintable(spy->texts().join(QStringLiteral(" / "))));
+        } else if (verb == QLatin1String("desk2")) {
+            desk2->exec(arg);
+        } else if (verb == QLatin1String("state")) {
+            QCOMPARE(state(), arg);
+        } else if (verb == QLatin1String("label")) {
+            QCOMPARE(w->findChild<QLabel *>(arg.section(u' ', 0, 0))->text(),
+                     QDir::toNativeSeparators(programDir() + arg.section(u' ', 1)));
+        } else if (verb == QLatin1String("profile")) {
+            QCOMPARE(w->Edit42->text(), arg);
+        } else if (verb == QLatin1String("started")) {
+            QCOMPARE(started.join(u','), arg);
+        } else if (verb == QLatin1String("badfile")) {
+            QFile f(dir->filePath(QStringLiteral("bad.Hwq")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("(my)\r\nx|\r\n(appointment)\r\n(usr)\r\n(END)\r\n");
+        } else if (verb == QLatin1String("program")) {
+            QDir(dir->path()).mkpath(QStringLiteral("Ostrevin"));
+            QFile f(dir->filePath(QStringLiteral("Ostrevin/Backup_Restore")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else {
+            QFAIL(qPrintable("unknown command " + command));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        db::Connection::main().setTarget(tdb->target());
+        db::Connection::main().connect();
+        desk2 = tdb->newConnection();
+        setDesktopHooks({{}, [this](const QString &program, const QStringList &) {
+            started << QFileInfo(program).fileName();
+            return true;
+        }});
+    }
+    void cleanupTestCase()
+    {
+        w.reset();
+        setDesktopHooks({});
+        db::Connection::main().disconnect();
+        desk2.reset();
+        tdb.reset();
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QDir(dir->path()).mkpath(QStringLiteral("Tolvaro/Items"));
+        QFile num(dir->filePath(QStringLiteral("Tolvaro/Items/num.txt")));   // the profile's tax number
+        QVERIFY(num.open(QIODevice::WriteOnly));
+        num.close();
+        setProgramFolder(programDir());
+        for (const char *t : {"usr", "appointment", "patience"})
+            conn().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        conn().exec(QStringLiteral("update my set ADDRESS = 'เดิม'"));
+        conn().exec(QStringLiteral("insert into usr (USRID, NAME, PASS, ADMIN, FULLNAME) values "
+                                   "(1, 'admin', :h, '1111111111', 'ผู้ดูแล'), (2, 'nurse', :h, '1100000000', 'พยาบาล')"),
+                    {{QStringLiteral(":h"), password::hash(QStringLiteral("pw"))}});
+        conn().exec(QStringLiteral("insert into appointment (APPOINTMENTID, NUMBER, PROCEDURE_) values "
+                                   "(4, 'HN1', 'ตรวจ|ฟัน\nซ้ำ')"));
+        conn().exec(QStringLiteral("insert into patience (NUMBER, NAMEF) values ('HN1', 'สมชาย')"));
+        started.clear();
+        spy = std::make_unique<MessageSpy>(true);
+        w = std::make_unique<TaFormSetting>();
+        w->resize(1366, 740);
+        w->backupTabs->links.userId = [this] { return user; };
+        const auto answer = [this](const QString &, const QString &, const QString &) {
+            lastFile = dialogAnswer;
+            return dialogAnswer;
+        };
+        w->backupTabs->saveFileDialog = answer;
+        w->backupTabs->openFileDialog = answer;
+        w->backupTabs->folderDialog = [this](const QString &, const QString &) { return dialogAnswer; };
+        user = 1;
+        w->show();
+        spy->clear();
+    }
+    void cleanup()
+    {
+        w.reset();
+        spy.reset();
+        setProgramFolder(QString());
+        dir.reset();
+    }
+
+    void sequences_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const QString start = QStringLiteral("1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,เดิม,สมชาย");
+        QTest::newRow("settings file out and back")
+            << QStringList{"desk2 update my set ADDRESS = 'ไฟล์'", "tab TabSheet39", "dialog @new",
+                           "click Button29", "silent",
+                           "desk2 delete from usr where USRID = 2", "desk2 delete from appointment",
+                           "desk2 update my set ADDRESS = 'ใหม่'", "profile เดิม", "tab TabSheet16", "dialog @file",
+                           "click Button30", "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ไฟล์,สมชาย", "profile ไฟล์"};
+        QTest::newRow("import declined changes nothing")
+            << QStringList{"tab TabSheet39", "dialog @new", "click Button29", "desk2 delete from usr where USRID = 2",
+                           "tab TabSheet16", "answer no", "dialog @file", "click Button30",
+                           "state 1admin,4ตรวจ|ฟัน\nซ้ำ,เดิม,สมชาย"};
+        QTest::newRow("bad settings file refused in Thai")
+            << QStringList{"tab TabSheet16", "badfile", "dialog @bad", "click Button30", "said บรรทัดที่ 2",
+                           "state " + start};
+        QTest::newRow("missing settings file")
+            << QStringList{"tab TabSheet16", "dialog /nonexistent/x.Hwq", "click Button30",
+                           "said ไม่สามารถเปิดไฟล์ได้", "state " + start};
+        QTest::newRow("no staff right, no commands")
+            << QStringList{"rights 1111111011", "tab TabSheet39", "disabled Button29", "disabled Button1",
+                           "tab TabSheet16", "disabled Button30", "disabled Button2"};
+        QTest::newRow("database backed up and restored")
+            << QStringList{"tab TabSheet39", "label Label202 Backup_Data", "click Button1",
+                           "said สำรองข้อมูลเรียบร้อยแล้ว",
+                           "desk2 update patience set NAMEF = 'เปลี่ยน'", "desk2 update my set ADDRESS = 'ใหม่'",
+                           "desk2 delete from usr where USRID = 2",
+                           "tab TabSheet16", "label Label203 Backup_Data", "dialog @backup", "click Button2",
+                           "said กู้คืนข้อมูลเรียบร้อยแล้ว", "state " + start};
+        QTest::newRow("restore declined changes nothing")
+            << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'",
+                           "tab TabSheet16", "answer no", "dialog @backup", "click Button2",
+                           "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ใหม่,สมชาย"};
+        QTest::newRow("backup into the data folder refused")
+            << QStringList{"tab TabSheet39", "folder @data", "click Button1", "said กรุณาเลือกโหลเดอร์ให้ถูกต้อง"};
+        QTest::newRow("showing the tab again puts the folder back")
+            << QStringList{"tab TabSheet39", "folder @tmp", "tab TabSheet31", "tab TabSheet39",
+                           "label Label202 Backup_Data"};
+        QTest::newRow("outside program missing: nothing happens")
+            << QStringList{"tab TabSheet39", "click Button3", "tab TabSheet16", "click Button4", "started ",
+                           "silent"};
+        QTest::newRow("both buttons start the one program")
+            << QStringList{"program", "tab TabSheet39", "click Button3", "tab TabSheet16", "click Button4",
+                           "started Backup_Restore,Backup_Restore", "silent"};
+    }
+    void sequences()
+    {
+        QFETCH(QStringList, steps);
+        for (const QString &s : steps) {
+            if (s == QLatin1String("dialog @backup")) {
+                const QStringList files = QDir(programDir() + QStringLiteral("Backup_Data"))
+                                              .entryList({QStringLiteral("Kavrin4_*.sql")}, QDir::Files);
+                QCOMPARE(files.size(), 1);
+                dialogAnswer = programDir() + QStringLiteral("Backup_Data/") + files.first();
+                continue;
+            }
+            run(s);
+            if (QTest::currentTestFailed()) {
+                qWarning() << "at step" << s;
+                return;
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestBackupTabs)
+#include "tst_backuptabs.moc"
