@@ -306,7 +306,8 @@ private slots:
         p.logo = picture(300, 100);
         fillReceiptA4(layouts->aForm312, conn(), p, Paper::A4, patient(), visit, amounts(), o, logoFile(), kToday);
         keepPdf(layouts->aForm312, "receipt-a4");
-        const PlacedItem *left = layouts->aForm312.layOut().firstOf("QRImage1");
+        const ReportPages withLogo = layouts->aForm312.layOut();
+        const PlacedItem *left = withLogo.firstOf("QRImage1");
         QVERIFY(left);
         QCOMPARE(left->rect.size(), QSizeF(76, 49));
     }
