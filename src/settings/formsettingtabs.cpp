@@ -247,7 +247,7 @@ void TaFormSetting::buildListTabs()
         p.mode->hide();
         return p;
     };
-    auto editor = [&](const settings::ListSpec &spec, db::Query *query, const PricePanel &p) {
+    auto editor = [&](const settings::ListKind &listKind, db::Query *query, const PricePanel &p) {
         settings::ListEditor::Controls c;
         c.owner = this;
         c.grid = p.grid;
@@ -260,7 +260,7 @@ void TaFormSetting::buildListTabs()
         c.remove = p.remove;
         c.save = p.save;
         c.cancel = p.cancel;
-        auto *e = new settings::ListEditor(conn, spec, query, c, this);
+        auto *e = new settings::ListEditor(conn, listKind, query, c, this);
         connect(p.add, &QToolButton::clicked, this, guard(this, [e] { e->add(); }));
         connect(p.edit, &QToolButton::clicked, this, guard(this, [e] { e->edit(); }));
         connect(p.remove, &QToolButton::clicked, this, guard(this, [e] { e->remove(); }));
@@ -330,7 +330,7 @@ void TaFormSetting::buildListTabs()
     QPushButton **deletePtr[] = {&Button39, &Button42, &Button41, &Button44};
     QTableView **gridPtr[] = {&DBGrid40, &DBGrid42, &DBGrid44, &DBGrid45};
     for (int i = 0; i < 4; ++i) {
-        const settings::ListSpec spec = settings::phraseList(QString::number(i + 1));
+        const settings::ListKind listKind = settings::phraseList(QString::number(i + 1));
         QWidget *page = pages[i];
         auto *col = new QVBoxLayout(page);
         auto *top = new QHBoxLayout;
@@ -338,7 +338,7 @@ void TaFormSetting::buildListTabs()
         field->setMaxLength(120);
         QPushButton *save = namedPush(saves[i], QStringLiteral("บันทึก"));
         QPushButton *del = namedPush(deletes[i], QStringLiteral("ลบ"));
-        top->addWidget(new QLabel(spec.nameCaption));
+        top->addWidget(new QLabel(listKind.nameCaption));
         top->addWidget(field, 1);
         top->addWidget(save);
         top->addWidget(del);
@@ -355,7 +355,7 @@ void TaFormSetting::buildListTabs()
         c.name = field;
         c.remove = del;
         c.save = save;
-        auto *e = new settings::ListEditor(conn, spec, QState, c, this);
+        auto *e = new settings::ListEditor(conn, listKind, QState, c, this);
         phraseEditors[i] = e;
         connect(save, &QPushButton::clicked, this, guard(this, [e] { e->save(); }));
         connect(del, &QPushButton::clicked, this, guard(this, [e] { e->remove(); }));

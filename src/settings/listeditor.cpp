@@ -14,70 +14,70 @@
 
 namespace settings {
 
-ListSpec labList()
+ListKind labList()
 {
-    return ListSpec{QStringLiteral("lab"), QStringLiteral("NAME"), QString(), QStringLiteral("ชื่อแล็บ"), 200,
+    return ListKind{QStringLiteral("lab"), QStringLiteral("NAME"), QString(), QStringLiteral("ชื่อแล็บ"), 200,
                     true, true};
 }
 
-ListSpec otherList()
+ListKind otherList()
 {
-    return ListSpec{QStringLiteral("other"), QStringLiteral("ID"), QString(), QStringLiteral("ชื่อรายการ"), 100,
+    return ListKind{QStringLiteral("other"), QStringLiteral("ID"), QString(), QStringLiteral("ชื่อรายการ"), 100,
                     true, false};
 }
 
-ListSpec phraseList(const QString &status)
+ListKind phraseList(const QString &status)
 {
     static const QStringList captions{QStringLiteral("อาการ"), QStringLiteral("ตรวจร่างกาย"),
                                       QStringLiteral("รักษา"), QStringLiteral("วินิจฉัยโรค")};
     const int i = status.toInt() - 1;
-    return ListSpec{QStringLiteral("state"), QStringLiteral("NAME"), status,
+    return ListKind{QStringLiteral("state"), QStringLiteral("NAME"), status,
                     i >= 0 && i < captions.size() ? captions.at(i) : QStringLiteral("ชื่อ"), 120, false, false};
 }
 
 namespace {
 
-QString statusCondition(const ListSpec &spec)
+QString statusCondition(const ListKind &listKind)
 {
-    return spec.status.isEmpty() ? QString() : QStringLiteral(" and STATUS = :status");
+    return listKind.status.isEmpty() ? QString() : QStringLiteral(" and STATUS = :status");
 }
 
-db::Params withStatus(const ListSpec &spec, db::Params params)
+db::Params withStatus(const ListKind &listKind, db::Params params)
 {
-    if (!spec.status.isEmpty())
-        params.append({QStringLiteral(":status"), spec.status});
+    if (!listKind.status.isEmpty())
+        params.append({QStringLiteral(":status"), listKind.status});
     return params;
 }
 
 } // namespace
 
-QString listSql(const ListSpec &spec, bool ordered)
+QString listSql(const ListKind &listKind, bool ordered)
 {
-    QString sql = QStringLiteral("select * from %1").arg(spec.table);
-    if (!spec.status.isEmpty())
+    QString sql = QStringLiteral("select * from %1").arg(listKind.table);
+    if (!listKind.status.isEmpty())
         sql += QStringLiteral(" where STATUS = :status");
     if (ordered)
         sql += QStringLiteral(" order by NAME");
     return sql;
 }
 
-db::Params listParams(const ListSpec &spec)
+db::Params listParams(const ListKind &listKind)
 {
-    return withStatus(spec, {});
+    return withStatus(listKind, {});
 }
 
-std::optional<QString> takenName(db::Connection &c, const ListSpec &spec, const QString &name,
+std::optional<QString> takenName(db::Connection &c, const ListKind &listKind, const QString &name,
                                  const QVariant &exceptKey)
 {
-    QString sql = QStringLiteral("select NAME from %1 where NAME = :n").arg(spec.table) + statusCondition(spec);
+    QString sql = QStringLiteral("select NAME from %1 where NAME = :n").arg(listKind.table) + statusCondition(listKind);
     db::Params params{{QStringLiteral(":n"), db::nonNullText(name)}};
     if (exceptKey.isValid()) {
         // The row being renamed may keep its own name (or change its case).
-        sql += QStringLiteral(" and not (%1 = :key)").arg(spec.keyColumn);
+        sql += QStringLiteral(" and not (%1 = :key)").arg(listKind.keyColumn);
         params.append({QStringLiteral(":key"), exceptKey});
     }
     sql += QStringLiteral(" limit 1");
-    QSqlQuery q = c.run(sql, withStatus(spec, params));
+    QSqlQuery q = c.run(sql, withStatus(listKind, params));
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -88,44 +88,44 @@ qint64 priceSatang(const QString &typed)
     return satangFromText(typed);
 }
 
-QString priceText(const ListSpec &spec, qint64 satang)
+QString priceText(const ListKind &listKind, qint64 satang)
 {
-    return formatFloat(spec.fixedDecimals ? QStringLiteral("######0.#0") : QStringLiteral("######0.##"),
+    return formatFloat(listKind.fixedDecimals ? QStringLiteral("######0.#0") : QStringLiteral("######0.##"),
                        bahtFromSatang(satang));
 }
 
-QVariant insertListRow(db::Connection &c, const ListSpec &spec, const QString &name, qint64 satang)
+QVariant insertListRow(db::Connection &c, const ListKind &listKind, const QString &name, qint64 satang)
 {
-    if (spec.priced) {
+    if (listKind.priced) {
         const db::ExecResult r =
-            c.exec(QStringLiteral("insert into %1 (NAME, PRICE) values (:n, :p)").arg(spec.table),
+            c.exec(QStringLiteral("insert into %1 (NAME, PRICE) values (:n, :p)").arg(listKind.table),
                    {{QStringLiteral(":n"), db::nonNullText(name)}, {QStringLiteral(":p"), bahtFromSatang(satang)}});
-        return spec.keyColumn == QLatin1String("ID") ? QVariant(r.lastInsertId) : QVariant(name);
+        return listKind.keyColumn == QLatin1String("ID") ? QVariant(r.lastInsertId) : QVariant(name);
     }
-    c.exec(QStringLiteral("insert into %1 (NAME, STATUS) values (:n, :status)").arg(spec.table),
-           withStatus(spec, {{QStringLiteral(":n"), db::nonNullText(name)}}));
+    c.exec(QStringLiteral("insert into %1 (NAME, STATUS) values (:n, :status)").arg(listKind.table),
+           withStatus(listKind, {{QStringLiteral(":n"), db::nonNullText(name)}}));
     return name;
 }
 
-void updateListRow(db::Connection &c, const ListSpec &spec, const QVariant &key, const QString &name,
+void updateListRow(db::Connection &c, const ListKind &listKind, const QVariant &key, const QString &name,
                    qint64 satang)
 {
-    c.exec(QStringLiteral("update %1 set NAME = :n, PRICE = :p where %2 = :key").arg(spec.table, spec.keyColumn),
+    c.exec(QStringLiteral("update %1 set NAME = :n, PRICE = :p where %2 = :key").arg(listKind.table, listKind.keyColumn),
            {{QStringLiteral(":n"), db::nonNullText(name)},
             {QStringLiteral(":p"), bahtFromSatang(satang)},
             {QStringLiteral(":key"), key}});
 }
 
-qint64 deleteListRow(db::Connection &c, const ListSpec &spec, const QVariant &key)
+qint64 deleteListRow(db::Connection &c, const ListKind &listKind, const QVariant &key)
 {
-    return c.exec(QStringLiteral("delete from %1 where %2 = :key").arg(spec.table, spec.keyColumn)
-                      + statusCondition(spec),
-                  withStatus(spec, {{QStringLiteral(":key"), key}}))
+    return c.exec(QStringLiteral("delete from %1 where %2 = :key").arg(listKind.table, listKind.keyColumn)
+                      + statusCondition(listKind),
+                  withStatus(listKind, {{QStringLiteral(":key"), key}}))
         .rowsAffected;
 }
 
-ListEditor::ListEditor(db::Connection &c, ListSpec spec, db::Query *list, Controls controls, QObject *parent)
-    : QObject(parent), m_conn(c), m_spec(std::move(spec)), m_list(list), m_c(controls)
+ListEditor::ListEditor(db::Connection &c, ListKind listKind, db::Query *list, Controls controls, QObject *parent)
+    : QObject(parent), m_conn(c), m_kind(std::move(listKind)), m_list(list), m_c(controls)
 {
 }
 
@@ -137,7 +137,7 @@ void ListEditor::setState(State s)
         if (b)
             b->setEnabled(idle);
     for (QAbstractButton *b : {m_c.save, m_c.cancel})
-        if (b && m_spec.priced)
+        if (b && m_kind.priced)
             b->setEnabled(!idle);
     if (m_c.grid)
         m_c.grid->setEnabled(s != State::New);
@@ -145,11 +145,11 @@ void ListEditor::setState(State s)
 
 void ListEditor::shown()
 {
-    if (m_spec.priced) {
+    if (m_kind.priced) {
         m_list->open();   // an open list is not read again
         return;
     }
-    m_list->reopen(listSql(m_spec, true), listParams(m_spec));
+    m_list->reopen(listSql(m_kind, true), listParams(m_kind));
 }
 
 void ListEditor::add()
@@ -176,7 +176,7 @@ void ListEditor::edit()
 void ListEditor::rowChanged()
 {
     const bool row = m_list->isOpen() && m_list->recNo() >= 0;
-    if (!m_spec.priced)
+    if (!m_kind.priced)
         return;
     setEditText(m_c.name, row ? m_list->field(QStringLiteral("NAME")).asString() : QString());
     if (m_c.price)
@@ -203,17 +203,17 @@ void ListEditor::priceClicked()
 
 void ListEditor::reread(bool ordered, const QVariant &key)
 {
-    m_list->reopen(listSql(m_spec, ordered), listParams(m_spec));
-    if (!key.isValid() || m_list->locate(m_spec.keyColumn, key))
+    m_list->reopen(listSql(m_kind, ordered), listParams(m_kind));
+    if (!key.isValid() || m_list->locate(m_kind.keyColumn, key))
         return;
     // The server may have kept the name in another form (a trailing blank).
     if (key.typeId() == QMetaType::QString)
-        m_list->locate(m_spec.keyColumn, key, db::Query::Match::Prefix);
+        m_list->locate(m_kind.keyColumn, key, db::Query::Match::Prefix);
 }
 
 void ListEditor::save()
 {
-    if (m_spec.priced)
+    if (m_kind.priced)
         savePrice();
     else
         saveWord();
@@ -227,16 +227,16 @@ void ListEditor::saveWord()
         m_c.name->setFocus();
         return;
     }
-    requireStorableField(m_spec.nameCaption, name, m_spec.nameWidth);
-    if (const std::optional<QString> stored = takenName(m_conn, m_spec, name)) {
-        m_list->reopen(listSql(m_spec, true), listParams(m_spec));
+    requireStorableField(m_kind.nameCaption, name, m_kind.nameWidth);
+    if (const std::optional<QString> stored = takenName(m_conn, m_kind, name)) {
+        m_list->reopen(listSql(m_kind, true), listParams(m_kind));
         m_list->locateExact(QStringLiteral("NAME"), *stored);
         showMessage(QStringLiteral("รายชื่อนี้มีอยู่แล้ว"), m_c.owner);
         m_c.name->setFocus();
         return;
     }
-    insertListRow(m_conn, m_spec, name);
-    m_list->reopen(listSql(m_spec, true), listParams(m_spec));
+    insertListRow(m_conn, m_kind, name);
+    m_list->reopen(listSql(m_kind, true), listParams(m_kind));
     m_c.name->clear();
     m_c.name->setFocus();
 }
@@ -256,7 +256,7 @@ void ListEditor::savePrice()
     }
     if (m_c.grid)
         m_c.grid->setEnabled(true);
-    requireStorableField(m_spec.nameCaption, name, m_spec.nameWidth);
+    requireStorableField(m_kind.nameCaption, name, m_kind.nameWidth);
     const qint64 satang = priceSatang(m_c.price->text());
 
     QVariant key;
@@ -265,22 +265,22 @@ void ListEditor::savePrice()
             cancel();
             return;
         }
-        key = m_list->field(m_spec.keyColumn).value();
-        if (takenName(m_conn, m_spec, name, key)) {
+        key = m_list->field(m_kind.keyColumn).value();
+        if (takenName(m_conn, m_kind, name, key)) {
             showMessage(QStringLiteral("รายชื่อนี้มีอยู่แล้ว"), m_c.owner);
             m_c.name->setFocus();
             return;
         }
-        updateListRow(m_conn, m_spec, key, name, satang);
-        if (m_spec.keyColumn == QLatin1String("NAME"))
+        updateListRow(m_conn, m_kind, key, name, satang);
+        if (m_kind.keyColumn == QLatin1String("NAME"))
             key = name;
     } else {
-        if (takenName(m_conn, m_spec, name)) {
+        if (takenName(m_conn, m_kind, name)) {
             showMessage(QStringLiteral("รายชื่อนี้มีอยู่แล้ว"), m_c.owner);
             m_c.name->setFocus();
             return;
         }
-        key = insertListRow(m_conn, m_spec, name, satang);
+        key = insertListRow(m_conn, m_kind, name, satang);
     }
     reread(true, key);
     setState(State::Idle);
@@ -292,13 +292,13 @@ void ListEditor::remove()
 {
     if (!m_list->isOpen() || m_list->recNo() < 0)
         return;   // nothing listed: nothing to delete
-    const QVariant key = m_list->field(m_spec.keyColumn).value();
-    deleteListRow(m_conn, m_spec, key);
-    if (m_spec.priced) {
+    const QVariant key = m_list->field(m_kind.keyColumn).value();
+    deleteListRow(m_conn, m_kind, key);
+    if (m_kind.priced) {
         reread(false, QVariant());
         showMessage(QStringLiteral("ลบข้อมูลเรียบร้อยแล้ว"), m_c.owner);
     } else {
-        m_list->reopen(listSql(m_spec, true), listParams(m_spec));
+        m_list->reopen(listSql(m_kind, true), listParams(m_kind));
     }
 }
 

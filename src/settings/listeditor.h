@@ -19,7 +19,7 @@ namespace db { class Query; }
 // STATUS). Their rows and writing rules, without a window.
 namespace settings {
 
-struct ListSpec
+struct ListKind
 {
     QString table;          // "lab", "other", "state"
     QString keyColumn;      // the row key of change and delete: "NAME" or "ID"
@@ -30,33 +30,33 @@ struct ListSpec
     bool fixedDecimals = false;  // price text always with two decimals
 };
 
-ListSpec labList();
-ListSpec otherList();
+ListKind labList();
+ListKind otherList();
 // "1" symptoms, "2" physical examination, "3" treatment, "4" diagnosis.
-ListSpec phraseList(const QString &status);
+ListKind phraseList(const QString &status);
 
 // The list's rows: every row of the table (or of the phrase list), by name
 // when `ordered`.
-QString listSql(const ListSpec &spec, bool ordered);
-db::Params listParams(const ListSpec &spec);
+QString listSql(const ListKind &listKind, bool ordered);
+db::Params listParams(const ListKind &listKind);
 
 // A listed name equal to `name` as the server compares names (letter case
 // and trailing blanks do not count), leaving out the row of `exceptKey`;
 // the stored name, or nothing.
-std::optional<QString> takenName(db::Connection &c, const ListSpec &spec, const QString &name,
+std::optional<QString> takenName(db::Connection &c, const ListKind &listKind, const QString &name,
                                  const QVariant &exceptKey = QVariant());
 
 // A typed price in satang, read as NumberFromText reads it (throws
 // ConversionError for a text that is no number).
 qint64 priceSatang(const QString &typed);
 // The price as the list writes it: "######0.#0" (150.00) or "######0.##" (150, 35.5).
-QString priceText(const ListSpec &spec, qint64 satang);
+QString priceText(const ListKind &listKind, qint64 satang);
 
 // A new row; its key (NAME, or the ID the server gave).
-QVariant insertListRow(db::Connection &c, const ListSpec &spec, const QString &name, qint64 satang = 0);
-void updateListRow(db::Connection &c, const ListSpec &spec, const QVariant &key, const QString &name,
+QVariant insertListRow(db::Connection &c, const ListKind &listKind, const QString &name, qint64 satang = 0);
+void updateListRow(db::Connection &c, const ListKind &listKind, const QVariant &key, const QString &name,
                    qint64 satang);
-qint64 deleteListRow(db::Connection &c, const ListSpec &spec, const QVariant &key);
+qint64 deleteListRow(db::Connection &c, const ListKind &listKind, const QVariant &key);
 
 // One list's panel on the window: the grid over the list's dataset, the name
 // and price fields, the buttons and the hidden mode label ("1" new, "0"
@@ -79,10 +79,10 @@ public:
     };
     enum class State { Idle, New, Change };
 
-    ListEditor(db::Connection &c, ListSpec spec, db::Query *list, Controls controls,
+    ListEditor(db::Connection &c, ListKind listKind, db::Query *list, Controls controls,
                QObject *parent = nullptr);
 
-    const ListSpec &spec() const { return m_spec; }
+    const ListKind &listKind() const { return m_kind; }
     State state() const { return m_state; }
     db::Query *list() const { return m_list; }
 
@@ -106,7 +106,7 @@ private:
     void reread(bool ordered, const QVariant &key);
 
     db::Connection &m_conn;
-    ListSpec m_spec;
+    ListKind m_kind;
     db::Query *m_list;
     Controls m_c;
     State m_state = State::Idle;
