@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     AppointmentPanel panel(main, &host);
     panel.links.fullName = [] { return kDoctor; };
     panel.links.visitPatient = [] { return std::optional<AppointmentPatient>(AppointmentPatient{"HN-000042", "นาย", "ชื่อ42", "สกุล42"}); };
-    const QDate day(2026, 6, 15);
+    // An even day after the first: the benchmark doctor books on those.
+    const QDate day(2026, 6, 16);
 
     QList<double> openMs, dayMs;
     for (int i = 0; i < runs; ++i) {
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
         e.restart();
         panel.ComboBox13Change();
         dayMs << e.nsecsElapsed() / 1e6;
+        panel.SpeedButton134Click();   // closed, as the doctor must before opening it again
     }
     const int dayRows = panel.QueryAP->count();
 

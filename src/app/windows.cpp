@@ -167,7 +167,7 @@ void createModuleWindows()
     doctor.paper = links.paper;
     // The cashier prints the coming appointment on the doctor's slips.
     aFormCashier->links.printAppointmentCard = [paper = links.paper](const cashier::AppointmentCard &c, bool label) {
-        const AppointmentSlip slip{c.number, c.name, c.doctor, c.dateText, c.begin, c.end, c.details};
+        const AppointmentSlip slip{c.number, c.name, c.doctor, c.dateText, c.begin, c.end, c.details, true};
         printAppointmentSlip(label ? SlipSize::Label : SlipSize::FullPage, aForm21->links.practice(), slip, paper(),
                              aFormSetting->labelPrinter(), aFormCashier);
     };

@@ -32,7 +32,7 @@ void fillFullPageSlip(TaForm22 &r, const PracticeProfile &practice, const Appoin
     r.La06->setText(slip.name);
     r.La07->setText(slip.doctor);
     r.La08->setText(slip.dateText);
-    r.La09->setText(fullPageTimes(slip.begin, slip.end));
+    r.La09->setText(slip.shortTimes ? labelTimes(slip.begin, slip.end) : fullPageTimes(slip.begin, slip.end));
     r.La10->setText(slip.details);
 }
 

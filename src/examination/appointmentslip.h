@@ -33,6 +33,7 @@ struct AppointmentSlip
     QString dateText;   // the date as shown, e.g. "05 มีนาคม 2569"
     QTime begin, end;
     QString details;    // free text; line breaks start new lines on the full page
+    bool shortTimes = false;   // the cashier's card prints "hh:nn" on the full page too
 };
 
 // The two sizes: a label of 120 x 38 mm on the label printer, or a full

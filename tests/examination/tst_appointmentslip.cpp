@@ -107,6 +107,16 @@ private slots:
         QCOMPARE(r.La05->left(), 119.0 - 38);
     }
 
+    // The cashier's card prints hours and minutes on the full page as well.
+    void cashierCardShortTimes()
+    {
+        TaForm22 r;
+        AppointmentSlip s = slip();
+        s.shortTimes = true;
+        fillFullPageSlip(r, kPractice, s, Paper::A4);
+        QCOMPARE(r.La09->text(), QStringLiteral("08:30  ถึง  22:00"));
+    }
+
     // The label: no English name, hours or doctor; hours and minutes; the
     // details as one caption.
     void label()
