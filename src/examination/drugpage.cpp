@@ -6,6 +6,7 @@
 #include "examination/doctorqueue.h"
 #include "examination/drugpicker.h"
 #include "examination/quantitydialog.h"
+#include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -20,6 +21,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+using namespace doctorwindow;
+
 namespace {
 
 const DrugPickerNames kNames{"ComboBox12", "Label40", "Edit4", "Edit5", "Unit", "Edit3", "Edit48",
@@ -30,32 +33,25 @@ const DrugPickerNames kNames{"ComboBox12", "Label40", "Edit4", "Edit5", "Unit", 
 DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lines, QPlainTextEdit *usageFrame)
     : QObject(page), Query21(lines), Memo10(usageFrame), m_conn(conn)
 {
-    const auto run = [page](auto fn) {
-        return guard(page, [fn] {
-            doctorqueue::BusyScope busy;
-            fn();
-        });
-    };
-
     picker = new DrugPicker(page, kNames);
     picker->layoutAt(8, 6, 644);
-    connect(picker, &DrugPicker::addRequested, this, run([this] { Edit5Enter(); }));
+    connect(picker, &DrugPicker::addRequested, this, handler(page, [this] { Edit5Enter(); }));
 
     Button19 = new QPushButton(QStringLiteral("+"), page);
     Button19->setObjectName(QStringLiteral("Button19"));
     Button19->setToolTip(QStringLiteral("บันทึก"));
     Button19->setGeometry(8, 68, 40, 28);
-    connect(Button19, &QPushButton::clicked, this, run([this] { Button19Click(); }));
+    connect(Button19, &QPushButton::clicked, this, handler(page, [this] { Button19Click(); }));
     Button21 = new QPushButton(QStringLiteral("-"), page);
     Button21->setObjectName(QStringLiteral("Button21"));
     Button21->setToolTip(QStringLiteral("ลบข้อมูล"));
     Button21->setGeometry(52, 68, 40, 28);
-    connect(Button21, &QPushButton::clicked, this, run([this] { Button21Click(); }));
+    connect(Button21, &QPushButton::clicked, this, handler(page, [this] { Button21Click(); }));
     RM = new QPushButton(QStringLiteral("RM"), page);
     RM->setObjectName(QStringLiteral("RM"));
     RM->setToolTip(QStringLiteral("สั่งยาเดิม"));
     RM->setGeometry(96, 68, 50, 28);
-    connect(RM, &QPushButton::clicked, this, run([this] {
+    connect(RM, &QPushButton::clicked, this, handler(page, [this] {
                 if (openRepeat)
                     openRepeat();
             }));
@@ -78,7 +74,7 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     for (int i = 0; i < 4; ++i)
         DBGrid7->setColumnWidth(i, widths[i]);
     DBGrid7->horizontalHeader()->setStretchLastSection(true);
-    connect(DBGrid7, &QTableView::doubleClicked, this, run([this] { DBGrid7DblClick(); }));
+    connect(DBGrid7, &QTableView::doubleClicked, this, handler(page, [this] { DBGrid7DblClick(); }));
 
     Label44 = new QLabel(QStringLiteral("วิธีใช้"), page);
     Label44->setObjectName(QStringLiteral("Label44"));
@@ -100,10 +96,10 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     SpeedButton119->setText(QStringLiteral("+"));
     SpeedButton119->setToolTip(QStringLiteral("บันทึก"));
     SpeedButton119->setGeometry(412, 360, 40, 28);
-    connect(SpeedButton119, &QToolButton::clicked, this, run([this] { SpeedButton119Click(); }));
+    connect(SpeedButton119, &QToolButton::clicked, this, handler(page, [this] { SpeedButton119Click(); }));
 
     // The usage edits follow the selected line (DBEdit22).
-    connect(Query21, &db::Query::currentRowChanged, this, run([this] { DBEdit22Change(); }));
+    connect(Query21, &db::Query::currentRowChanged, this, handler(page, [this] { DBEdit22Change(); }));
 
     dialog = new TaFormBack(conn, page->window());
     aFormBack = dialog;

@@ -1,12 +1,12 @@
 #include "examination/drugpicker.h"
 
 #include "common/numbers.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "examination/picklist.h"
+#include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
-#include "examination/doctorqueue.h"
-#include "platform/handler.h"
 #include "reception/pastvisitstore.h"
 
 #include <QComboBox>
@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+
+using namespace doctorwindow;
 
 namespace {
 
@@ -30,21 +32,10 @@ bool hasRow(const db::Query *q)
     return q->isOpen() && q->recNo() >= 0;
 }
 
-// A command of the picker: guarded, and marked busy so no polling tick runs
-// inside it.
-template <typename F>
-void run(QWidget *owner, F fn)
-{
-    guarded(owner, [&fn] {
-        doctorqueue::BusyScope busy;
-        fn();
-    });
-}
-
 } // namespace
 
-DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, bool quantityChoices)
-    : QObject(page), m_page(page)
+DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, const DrugPickerOptions &options)
+    : QObject(page), m_page(page), m_host(options.listHost ? options.listHost : page)
 {
     mode = new QComboBox(page);
     mode->setObjectName(QLatin1String(n.mode));
@@ -65,7 +56,7 @@ DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, bool quantityCho
     quantity->setEditable(true);
     quantity->setInsertPolicy(QComboBox::NoInsert);
     quantity->setAccessibleName(QStringLiteral("จำนวน"));
-    if (quantityChoices)
+    if (options.quantityChoices)
         for (int i = 1; i <= 20; ++i)
             quantity->addItem(QString::number(i));
     quantity->setCurrentIndex(-1);
@@ -81,28 +72,30 @@ DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, bool quantityCho
     generic->setObjectName(QLatin1String(n.generic));
     generic->hide();
 
-    tradeQuery = new db::Query(this);
+    db::Connection &conn = options.conn ? *options.conn : db::Connection::main();
+    tradeQuery = new db::Query(conn, this);
     tradeQuery->setObjectName(QLatin1String(n.tradeQuery));
-    genericQuery = new db::Query(this);
+    genericQuery = new db::Query(conn, this);
     genericQuery->setObjectName(QLatin1String(n.genericQuery));
-    tradePanel = new FloatingPickList(page, nullptr, tradeQuery,
-                                      {{QStringLiteral("CODE"), QStringLiteral("รหัส")},
-                                       {QStringLiteral("NAMECHEM"), QStringLiteral("ชื่อทางการค้า")}},
-                                      n.tradePanel);
+    QList<db::QueryModel::Column> tradeColumns = {{QStringLiteral("CODE"), QStringLiteral("รหัส")},
+                                                  {QStringLiteral("NAMECHEM"), QStringLiteral("ชื่อทางการค้า")}};
+    if (options.stockColumn)
+        tradeColumns.append({QStringLiteral("NUM"), QStringLiteral("คงเหลือ"), db::QueryModel::Format::Number});
+    tradePanel = new FloatingPickList(m_host, nullptr, tradeQuery, tradeColumns, n.tradePanel);
     tradePanel->grid()->setObjectName(QLatin1String(n.tradeGrid));
-    genericPanel = new FloatingPickList(page, nullptr, genericQuery,
+    genericPanel = new FloatingPickList(m_host, nullptr, genericQuery,
                                         {{QStringLiteral("CODE"), QStringLiteral("รหัส")},
                                          {QStringLiteral("NAMETRADE"), QStringLiteral("ชื่อสามัญทางยา")}},
                                         n.genericPanel);
     genericPanel->grid()->setObjectName(QLatin1String(n.genericGrid));
     for (FloatingPickList *p : {tradePanel, genericPanel}) {
         p->resize(300, 260);
-        p->grid()->setColumnWidth(0, 80);
-        connect(p, &FloatingPickList::picked, this, [this] { run(m_page, [this] { pick(); }); });
+        p->grid()->setColumnWidth(0, options.stockColumn ? 60 : 80);
+        connect(p, &FloatingPickList::picked, this, handler(m_page, [this] { pick(); }));
     }
-    connect(genericQuery, &db::Query::currentRowChanged, this, [this] { run(m_page, [this] { followGeneric(); }); });
-    connect(name, &QLineEdit::textChanged, this, [this] { run(m_page, [this] { nameChanged(); }); });
-    connect(quantity, &QComboBox::editTextChanged, this, [this] { run(m_page, [this] { quantityChanged(); }); });
+    connect(genericQuery, &db::Query::currentRowChanged, this, handler(m_page, [this] { followGeneric(); }));
+    connect(name, &QLineEdit::textChanged, this, handler(m_page, [this] { nameChanged(); }));
+    connect(quantity, &QComboBox::editTextChanged, this, handler(m_page, [this] { quantityChanged(); }));
     connect(mode, &QComboBox::currentIndexChanged, this, [this] { hideLists(); });
 }
 
@@ -137,7 +130,7 @@ void DrugPicker::showPanels()
         // The trade names of the highlighted generic name beside it.
         const QPoint at = genericPanel->pos();
         const int right = at.x() + genericPanel->width() + 2;
-        const int x = right + tradePanel->width() <= m_page->width() ? right
+        const int x = right + tradePanel->width() <= m_host->width() ? right
                                                                       : qMax(0, at.x() - tradePanel->width() - 2);
         tradePanel->move(x, at.y());
         tradePanel->show();
@@ -273,7 +266,7 @@ bool DrugPicker::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == caption && type == QEvent::MouseButtonPress) {
-        run(m_page, [this] { openLists(); });
+        runHandler(m_page, [this] { openLists(); });
         return true;
     }
     if (watched == name) {
@@ -281,7 +274,7 @@ bool DrugPicker::eventFilter(QObject *watched, QEvent *event)
             m_justPicked = false;
         } else if (type == QEvent::MouseButtonPress) {
             m_justPicked = false;
-            run(m_page, [this] { openLists(); });
+            runHandler(m_page, [this] { openLists(); });
         } else if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             db::Query *q = genericMode() ? genericQuery : tradeMode() ? tradeQuery : nullptr;
@@ -291,7 +284,7 @@ bool DrugPicker::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                run(m_page, [this] { pick(); });
+                runHandler(m_page, [this] { pick(); });
                 return true;
             }
         }

@@ -7,7 +7,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 
 // Object names of one drug picker's controls.
 struct DrugPickerNames
@@ -27,6 +27,15 @@ struct DrugPickerNames
     const char *genericQuery;
 };
 
+// How one page's picker differs from the others.
+struct DrugPickerOptions
+{
+    bool quantityChoices = false;       // the quantity box offers 1 to 20
+    bool stockColumn = false;           // the trade-name list shows the stock left
+    QWidget *listHost = nullptr;        // where the lists float: the page when none
+    db::Connection *conn = nullptr;     // the lists' connection: the program's when none
+};
+
 // Finding a drug by trade name or by generic name: a mode box, a name box
 // with two floating pick lists, a quantity box and the unit. In generic mode
 // the trade-name list holds the drugs of the highlighted generic name, and a
@@ -41,9 +50,9 @@ public:
     inline static const QString kNoNameMessage = QStringLiteral("กรุณาระบุชื่อยา");
     inline static const QString kNoQuantityMessage = QStringLiteral("กรุณาระบุจำนวน");
 
-    // Builds the controls on `page`; the lists float over `page` too.
-    // `quantityChoices` fills the quantity box with 1 to 20.
-    DrugPicker(QWidget *page, const DrugPickerNames &names, bool quantityChoices = false);
+    // Builds the controls on `page`; the lists float over `page` too unless
+    // `options` names another host.
+    DrugPicker(QWidget *page, const DrugPickerNames &names, const DrugPickerOptions &options = {});
 
     QComboBox *mode = nullptr;
     QLabel *caption = nullptr;
@@ -95,6 +104,7 @@ private:
     void showPanels();
 
     QWidget *m_page;
+    QWidget *m_host;
     bool m_justPicked = false;
     bool m_filling = false;
     qint64 m_pickedKey = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class DrugPicker;
 class FloatingPickList;
 class PriceListOrderTab;
 class QComboBox;
@@ -63,7 +64,8 @@ public:
     QPlainTextEdit *Memo34 = nullptr, *Memo35 = nullptr, *Memo42 = nullptr, *Memo43 = nullptr;
     QPushButton *SpeedButton160 = nullptr;   // "บันทึก"
 
-    // Drug lines.
+    // Drug lines: the picker, and its controls by their names.
+    DrugPicker *picker = nullptr;
     QComboBox *ComboBox25 = nullptr;    // trade or generic name
     QLabel *Label279 = nullptr;         // "ชื่อยา": opens the pick lists
     QLineEdit *Edit75 = nullptr;        // drug name
@@ -71,7 +73,7 @@ public:
     QLabel *Label281 = nullptr;         // unit
     QLineEdit *Edit77 = nullptr, *Edit78 = nullptr;   // hidden: generic name, code
     db::Query *Query39 = nullptr;       // generic names
-    db::Query *Query8 = nullptr;        // trade names: the drug that is added
+    db::Query *Query8 = nullptr;        // trade names, with the stock left
     FloatingPickList *Panel78 = nullptr, *Panel56 = nullptr;
     QPushButton *Button45 = nullptr;    // "+"
     QPushButton *Button47 = nullptr;    // "-"
@@ -79,7 +81,6 @@ public:
     QTableView *DBGrid4 = nullptr;
     QPlainTextEdit *Memo11 = nullptr;   // usage lines of the selected line
     QPushButton *SpeedButton161 = nullptr;
-    bool CFocus3 = false;               // a drug was picked since the name box was entered
 
     // Laboratory and procedure lines.
     db::Query *Query20 = nullptr, *Query54 = nullptr;
@@ -97,11 +98,6 @@ public:
     void Edit61Change();                // list the number's visits, oldest first
     void DB110Change();                 // load the chosen visit
     void SpeedButton160Click();         // save notes and vital signs
-    void Label279Click();
-    void Edit75Change();
-    void DBEdit1Change();               // generic names: the trade names of the current one
-    void DBGrid54DblClick();            // pick the drug
-    void Edit76Change();
     void Button45Click();               // add the drug line
     void Button47Click();               // delete the drug line
     void DBEdit20Change();              // usage lines of the selected line
@@ -116,7 +112,6 @@ protected:
 private:
     void buildNotesPage();
     void buildDrugPage();
-    void showDrugPanels();
     void clearShown();
     // The chosen visit is still recorded; otherwise says so and lists again.
     bool visitStillThere();

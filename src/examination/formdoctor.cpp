@@ -7,6 +7,7 @@
 #include "examination/earliervisitspage.h"
 #include "examination/ordertab.h"
 #include "examination/picklist.h"
+#include "examination/widgets.h"
 #include "platform/desktop.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
@@ -32,19 +33,9 @@ TaFormDoctor *aFormDoctor = nullptr;
 
 using doctorqueue::SearchMode;
 using visitpage::IcdSearch;
+using namespace doctorwindow;
 
 namespace {
-
-// A handler of this window: guarded, and marked busy so no polling tick runs
-// inside it.
-template <typename F>
-auto handler(QWidget *owner, F fn)
-{
-    return guard(owner, [fn = std::move(fn)]() mutable {
-        doctorqueue::BusyScope busy;
-        fn();
-    });
-}
 
 // The page is being filled from the database: its change handlers write nothing.
 class FillScope
@@ -58,59 +49,8 @@ private:
     bool m_old;
 };
 
-QLabel *makeLabel(QWidget *on, const char *name, const QString &text, const QRect &r)
-{
-    auto *l = new QLabel(text, on);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(r);
-    return l;
-}
-
-QLineEdit *makeEdit(QWidget *on, const char *name, const QRect &r, const QString &accessible = {})
-{
-    auto *e = new QLineEdit(on);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(r);
-    if (!accessible.isEmpty())
-        e->setAccessibleName(accessible);
-    return e;
-}
-
-QPushButton *makeButton(QWidget *on, const char *name, const QString &text, const QRect &r)
-{
-    auto *b = new QPushButton(text, on);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    return b;
-}
-
-QPlainTextEdit *makeMemo(QWidget *on, const char *name, const QRect &r, const QString &accessible = {})
-{
-    auto *m = new QPlainTextEdit(on);
-    m->setObjectName(QLatin1String(name));
-    m->setGeometry(r);
-    if (!accessible.isEmpty())
-        m->setAccessibleName(accessible);
-    return m;
-}
-
-// The memo's text as a Windows memo holds it: line breaks as CR LF.
-QString memoText(const QPlainTextEdit *m)
-{
-    QString t = m->toPlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
 // Where an ICD picker opens on the visit page (left column).
 const QRect kIcdPlace(4, 140, 322, 320);
-
-const QStringList kVitalCaptions = {QStringLiteral("ส่วนสูง"), QStringLiteral("น้ำหนัก"), QStringLiteral("ชีพจร"),
-                                    QStringLiteral("การหายใจ"), QStringLiteral("อุณหภูมิ"), QStringLiteral("ความดัน")};
-const QStringList kVitalUnits = {QStringLiteral("ซม."), QStringLiteral("กก."), QStringLiteral("ครั้ง/นาที"),
-                                 QStringLiteral("ครั้ง/นาที"), QStringLiteral("องศา"), QStringLiteral("mmHg")};
-const QStringList kEyeCaptions = {QStringLiteral("VA"), QStringLiteral("PH"), QStringLiteral("Tn"),
-                                  QStringLiteral("VA"), QStringLiteral("PH"), QStringLiteral("Tn")};
 
 } // namespace
 
@@ -564,13 +504,8 @@ void TaFormDoctor::applyEyeLayout(bool eye)
     Panel5->setVisible(!eye);
     lbOD->setVisible(eye);
     lbOS->setVisible(eye);
-    for (int i = 0; i < 6; ++i) {
-        dayCaption[i]->setText(eye ? kEyeCaptions[i] : kVitalCaptions[i]);
-        dayUnit[i]->setVisible(!eye);
-        QLineEdit *d[] = {day1, day2, day3, day4, day5, day6};
-        d[i]->setAccessibleName(eye ? (i < 3 ? QStringLiteral("OD ") : QStringLiteral("OS ")) + kEyeCaptions[i]
-                                    : kVitalCaptions[i]);
-    }
+    QLineEdit *const d[] = {day1, day2, day3, day4, day5, day6};
+    labelVitalBoxes(dayCaption, dayUnit, d, eye);
 }
 
 void TaFormDoctor::FormShow()

@@ -9,6 +9,7 @@
 #include "examination/handover.h"
 #include "examination/picklist.h"
 #include "examination/repeatmedication.h"
+#include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -20,18 +21,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace {
-
-template <typename F>
-auto command(QWidget *owner, F fn)
-{
-    return guard(owner, [fn = std::move(fn)]() mutable {
-        doctorqueue::BusyScope busy;
-        fn();
-    });
-}
-
-} // namespace
+using namespace doctorwindow;
 
 void TaFormDoctor::buildDrugPage()
 {
@@ -67,18 +57,18 @@ void TaFormDoctor::buildCashierPanel()
 {
     SpTreated = makeToolButton(TabSheet6, "SpTreated", QStringLiteral("ตรวจรักษาเสร็จสิ้น"), QRect(336, 32, 110, 24));
     SpTreated->setToolTip(QStringLiteral("ตรวจรักษาเสร็จสิ้น"));
-    connect(SpTreated, &QToolButton::clicked, this, command(this, [this] { SpTreatedClick(); }));
+    connect(SpTreated, &QToolButton::clicked, this, handler(this, [this] { SpTreatedClick(); }));
     SpeedButton121 = makeToolButton(TabSheet3, "SpeedButton121", QStringLiteral("ตรวจรักษาใหม่"),
                                     QRect(4, 514, 284, 28));
     SpeedButton121->setToolTip(QStringLiteral("ตรวจรักษาใหม่"));
-    connect(SpeedButton121, &QToolButton::clicked, this, command(this, [this] { SpeedButton121Click(); }));
+    connect(SpeedButton121, &QToolButton::clicked, this, handler(this, [this] { SpeedButton121Click(); }));
 
     Panel34 = makePanel(Panel2, "Panel34", QRect(424, 4, 300, 520));
     Panel34->setFrameShape(QFrame::Box);
     Panel34->setAutoFillBackground(true);
     SpeedButton153 = makeToolButton(Panel34, "SpeedButton153", QStringLiteral("<<  ส่งกลับห้องตรวจ"),
                                     QRect(4, 4, 292, 30));
-    connect(SpeedButton153, &QToolButton::clicked, this, command(this, [this] { SpeedButton153Click(); }));
+    connect(SpeedButton153, &QToolButton::clicked, this, handler(this, [this] { SpeedButton153Click(); }));
     QTabWidget *pages = makePages(Panel34, "PageControl34", QRect(4, 38, 292, 478));
     QWidget *list = addSheet(pages, "TabSheet59", QStringLiteral("รายชื่อคนไข้"));
     Label238 = new QLabel(handover::cashierCountText(0), list);
@@ -86,7 +76,7 @@ void TaFormDoctor::buildCashierPanel()
     Label238->setGeometry(4, 4, 200, 24);
     SpeedButton145 = makeToolButton(list, "SpeedButton145", QStringLiteral("ปิด"), QRect(208, 4, 72, 24));
     SpeedButton145->setToolTip(QStringLiteral("ตรวจรักษาเสร็จสิ้น"));
-    connect(SpeedButton145, &QToolButton::clicked, this, command(this, [this] { SpeedButton145Click(); }));
+    connect(SpeedButton145, &QToolButton::clicked, this, handler(this, [this] { SpeedButton145Click(); }));
 
     Query9 = makeQuery(this, "Query9", QStringLiteral("select * from patience2"));
     auto *model = new db::QueryModel(Query9, this);
@@ -115,7 +105,7 @@ void TaFormDoctor::buildCashierPanel()
         *nav[i] = makeToolButton(list, names[i], captions[i], QRect(4 + i * 38, 408, 34, 28));
         (*nav[i])->setToolTip(hints[i]);
         (*nav[i])->setAccessibleName(hints[i]);
-        connect(*nav[i], &QToolButton::clicked, this, command(this, [this, i] { Sp161Click(i); }));
+        connect(*nav[i], &QToolButton::clicked, this, handler(this, [this, i] { Sp161Click(i); }));
     }
     Panel34->hide();
 }

@@ -4,6 +4,7 @@
 #include "db/querymodel.h"
 #include "examination/doctorqueue.h"
 #include "examination/picklist.h"
+#include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -19,28 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace {
-
-// A handler of the doctor's window: guarded, and marked busy so no polling
-// tick runs inside it.
-template <typename F>
-auto handler(QWidget *owner, F fn)
-{
-    return guard(owner, [fn = std::move(fn)]() mutable {
-        doctorqueue::BusyScope busy;
-        fn();
-    });
-}
-
-// The memo's text as a Windows memo holds it: line breaks as CR LF.
-QString memoText(const QPlainTextEdit *m)
-{
-    QString t = m->toPlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
-} // namespace
+using namespace doctorwindow;
 
 PriceListOrderTab::PriceListOrderTab(QWidget *page, db::Connection &conn, orders::LineType type,
                                      db::Query *linesQuery, const OrderTabNames &names,
@@ -128,18 +108,12 @@ void PriceListOrderTab::setLinesArea(const QRect &area)
 bool PriceListOrderTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == search && event->type() == QEvent::MouseButtonPress) {
-        guarded(m_page, [this] {
-            doctorqueue::BusyScope busy;
-            searchClicked();
-        });
+        runHandler(m_page, [this] { searchClicked(); });
     } else if (watched == search && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Enter picks what the list stands on, open or not.
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded(m_page, [this] {
-                doctorqueue::BusyScope busy;
-                pick();
-            });
+            runHandler(m_page, [this] { pick(); });
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "examination/doctorqueue.h"
 #include "examination/orderlines.h"
+#include "examination/widgets.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using namespace doctorwindow;
 
 TaFormBack *aFormBack = nullptr;
 
@@ -69,14 +72,8 @@ TaFormBack::TaFormBack(db::Connection &conn, QWidget *parent)
     grid->addLayout(buttons, 2, 0, 1, 3);
     resize(320, 130);
 
-    const auto run = [this](auto fn) {
-        return guard(this, [fn] {
-            doctorqueue::BusyScope busy;
-            fn();
-        });
-    };
-    connect(Button1, &QPushButton::clicked, this, run([this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, run([this] { Button2Click(); }));
+    connect(Button1, &QPushButton::clicked, this, handler(this, [this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, handler(this, [this] { Button2Click(); }));
 }
 
 void TaFormBack::openFor(qint64 sellId, const QString &name, const QString &unit, qint64 quantity)
@@ -131,10 +128,7 @@ bool TaFormBack::eventFilter(QObject *watched, QEvent *event)
     if (watched == Ed1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded(this, [this] {
-                doctorqueue::BusyScope busy;
-                Button1Click();
-            });
+            runHandler(this, [this] { Button1Click(); });
             return true;
         }
         if (key == Qt::Key_Escape) {

@@ -4,6 +4,7 @@
 #include "db/querymodel.h"
 #include "examination/doctorqueue.h"
 #include "examination/picklist.h"
+#include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -18,32 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace {
-
-QTableView *makeGrid(QWidget *on, const char *name, db::QueryModel *model, const QRect &r)
-{
-    auto *g = new QTableView(on);
-    g->setObjectName(QLatin1String(name));
-    g->setGeometry(r);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    db::linkView(g, model);
-    return g;
-}
-
-template <typename F>
-auto command(QWidget *owner, F fn)
-{
-    return guard(owner, [fn = std::move(fn)]() mutable {
-        doctorqueue::BusyScope busy;
-        fn();
-    });
-}
-
-} // namespace
+using namespace doctorwindow;
 
 RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn)
     : QFrame(parent), m_conn(conn)
@@ -74,14 +50,14 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
         (*b.box)->installEventFilter(this);
     }
     for (QLineEdit *box : {EHn, Ename, Edit69})
-        connect(box, &QLineEdit::textChanged, this, command(this, [this, box] { searchChanged(box); }));
+        connect(box, &QLineEdit::textChanged, this, handler(this, [this, box] { searchChanged(box); }));
 
     Qrm1 = new db::Query(this);
     Qrm1->setObjectName(QStringLiteral("Qrm1"));
     auto *visits = new db::QueryModel(Qrm1, this);
     visits->setColumns({{QStringLiteral("TREATDATE"), QStringLiteral("วันที่"), db::QueryModel::Format::Date}});
     DBGrid49 = makeGrid(this, "DBGrid49", visits, QRect(8, 120, 280, 140));
-    connect(Qrm1, &db::Query::currentRowChanged, this, command(this, [this] { DBEdit57Change(); }));
+    connect(Qrm1, &db::Query::currentRowChanged, this, handler(this, [this] { DBEdit57Change(); }));
 
     Qrm2 = new db::Query(this);
     Qrm2->setObjectName(QStringLiteral("Qrm2"));
@@ -99,18 +75,18 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
     DBGrid50->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid50, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popup->popup(DBGrid50->viewport()->mapToGlobal(at)); });
-    connect(N2, &QAction::triggered, this, command(this, [this] { N2Click(); }));
-    connect(N1, &QAction::triggered, this, command(this, [this] { N1Click(); }));
-    connect(DBGrid50, &QTableView::doubleClicked, this, command(this, [this] { N2Click(); }));
+    connect(N2, &QAction::triggered, this, handler(this, [this] { N2Click(); }));
+    connect(N1, &QAction::triggered, this, handler(this, [this] { N1Click(); }));
+    connect(DBGrid50, &QTableView::doubleClicked, this, handler(this, [this] { N2Click(); }));
 
     Button52 = new QPushButton(QStringLiteral("คัดลอกทั้งหมด"), this);
     Button52->setObjectName(QStringLiteral("Button52"));
     Button52->setGeometry(8, 480, 136, 28);
-    connect(Button52, &QPushButton::clicked, this, command(this, [this] { N1Click(); }));
+    connect(Button52, &QPushButton::clicked, this, handler(this, [this] { N1Click(); }));
     Button53 = new QPushButton(QStringLiteral("ปิด"), this);
     Button53->setObjectName(QStringLiteral("Button53"));
     Button53->setGeometry(152, 480, 136, 28);
-    connect(Button53, &QPushButton::clicked, this, command(this, [this] { Button53Click(); }));
+    connect(Button53, &QPushButton::clicked, this, handler(this, [this] { Button53Click(); }));
 
     Query50 = new db::Query(this);
     Query50->setObjectName(QStringLiteral("Query50"));
@@ -121,7 +97,7 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
                                     {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}},
                                    "Panel75");
     Panel75->grid()->setObjectName(QStringLiteral("DBGrid51"));
-    connect(Panel75, &FloatingPickList::picked, this, command(this, [this] { pickPatient(); }));
+    connect(Panel75, &FloatingPickList::picked, this, handler(this, [this] { pickPatient(); }));
     hide();
 }
 
@@ -277,10 +253,7 @@ bool RepeatMedicationPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == DBGrid50 && enter) {
-            guarded(this, [this] {
-                doctorqueue::BusyScope busy;
-                N2Click();
-            });
+            runHandler(this, [this] { N2Click(); });
             return true;
         }
     }
