@@ -116,20 +116,10 @@ LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn)
     v.timeIn = text(queue, QStringLiteral("TimeIn"));
 
     if (v.hasVisit()) {
-        // What the cashier bills: quantity times price of each line.
-        db::Query sums(c);
-        sums.reopen(QStringLiteral("select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell "
-                                   "where TREATID = :t group by TYPE"),
-                    {{QStringLiteral(":t"), v.treatId}});
-        for (int i = 0; i < sums.recordCount(); ++i) {
-            const qint64 amount = satangFromDouble(sums.fieldAt(i, QStringLiteral("AMOUNT")).asDouble());
-            switch (sums.fieldAt(i, QStringLiteral("TYPE")).asInt64()) {
-            case 1: v.drugSatang = amount; break;
-            case 0: v.labSatang = amount; break;
-            case 2: v.otherSatang = amount; break;
-            default: break;
-            }
-        }
+        const orders::LineSums sums = orders::lineSums(c, v.treatId);
+        v.drugSatang = sums.drugSatang;
+        v.labSatang = sums.labSatang;
+        v.otherSatang = sums.otherSatang;
     }
     return v;
 }

@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "examination/orderlines.h"
 #include "examination/picklist.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
@@ -219,13 +220,7 @@ qint64 DrugPicker::drugKey() const
 
 qint64 DrugPicker::wholeQuantity() const
 {
-    const QString t = quantity->currentText().trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return 0;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return 0;
-    return t.toLongLong();
+    return orders::wholeQuantity(quantity->currentText());
 }
 
 void DrugPicker::quantityChanged()

@@ -2,6 +2,7 @@
 
 #include "common/numbers.h"
 #include "db/query.h"
+#include "examination/orderlines.h"
 
 namespace earliervisits {
 
@@ -21,19 +22,10 @@ EarlierVisit loadEarlierVisit(db::Connection &c, qint64 treatId)
     v.discountBaht = q.field(QStringLiteral("DISCOUNT")).asInt64();
     v.notes = pastvisits::loadVisit(c, treatId);
 
-    db::Query sums(c);
-    sums.reopen(QStringLiteral("select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell "
-                               "where TREATID = :t group by TYPE"),
-                {{QStringLiteral(":t"), treatId}});
-    for (int i = 0; i < sums.recordCount(); ++i) {
-        const qint64 amount = satangFromDouble(sums.fieldAt(i, QStringLiteral("AMOUNT")).asDouble());
-        switch (sums.fieldAt(i, QStringLiteral("TYPE")).asInt64()) {
-        case 1: v.drugSatang = amount; break;
-        case 0: v.labSatang = amount; break;
-        case 2: v.otherSatang = amount; break;
-        default: break;
-        }
-    }
+    const orders::LineSums sums = orders::lineSums(c, treatId);
+    v.drugSatang = sums.drugSatang;
+    v.labSatang = sums.labSatang;
+    v.otherSatang = sums.otherSatang;
     return v;
 }
 

@@ -464,4 +464,34 @@ void removeAllLinesOfVisit(db::Connection &c, qint64 treatId)
     tx.commit();
 }
 
+LineSums lineSums(db::Connection &c, qint64 treatId)
+{
+    LineSums sums;
+    db::Query q(c);
+    q.reopen(QStringLiteral("select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell "
+                            "where TREATID = :t group by TYPE"),
+             {{QStringLiteral(":t"), treatId}});
+    for (int i = 0; i < q.recordCount(); ++i) {
+        const qint64 amount = satangFromDouble(q.fieldAt(i, QStringLiteral("AMOUNT")).asDouble());
+        switch (q.fieldAt(i, QStringLiteral("TYPE")).asInt64()) {
+        case 1: sums.drugSatang = amount; break;
+        case 0: sums.labSatang = amount; break;
+        case 2: sums.otherSatang = amount; break;
+        default: break;
+        }
+    }
+    return sums;
+}
+
+qint64 wholeQuantity(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return 0;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return 0;
+    return t.toLongLong();
+}
+
 } // namespace orders

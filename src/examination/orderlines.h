@@ -131,6 +131,18 @@ bool removeLine(db::Connection &c, qint64 sellId, RegisterRows registerRows = Re
 // (undoing a whole visit).
 void removeAllLinesOfVisit(db::Connection &c, qint64 treatId);
 
+// What the cashier bills for a visit's lines of each kind: quantity times
+// price, summed.
+struct LineSums
+{
+    qint64 drugSatang = 0, labSatang = 0, otherSatang = 0;
+};
+LineSums lineSums(db::Connection &c, qint64 treatId);
+
+// A typed quantity of whole units: a whole number above 0, else 0 (empty,
+// "0", "2.5", ".", more than nine digits).
+qint64 wholeQuantity(const QString &typed);
+
 // Purchase price per unit for sell.PRICEBUY, a whole-number column: baht
 // rounded half away from zero.
 qint64 wholeBahtFromSatang(qint64 satang);

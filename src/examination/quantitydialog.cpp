@@ -21,18 +21,6 @@ namespace {
 
 const QString kLineGoneMessage = QStringLiteral("ไม่พบรายการยานี้ อาจถูกลบไปแล้ว");
 
-// A typed quantity: a whole number above 0, else 0.
-qint64 wholeQuantity(const QString &typed)
-{
-    const QString t = typed.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return 0;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return 0;
-    return t.toLongLong();
-}
-
 } // namespace
 
 TaFormBack::TaFormBack(db::Connection &conn, QWidget *parent)
@@ -97,7 +85,7 @@ void TaFormBack::Button1Click()
         hide();
         return;
     }
-    const qint64 quantity = wholeQuantity(typed);
+    const qint64 quantity = orders::wholeQuantity(typed);
     if (quantity <= 0) {
         showMessage(QStringLiteral("กรุณาระบุจำนวน"), this);
         Ed1->setFocus();
