@@ -82,6 +82,11 @@ AppointmentPanel::AppointmentPanel(db::Connection &conn, QWidget *parent) : QFra
     hide();
 }
 
+QString AppointmentPanel::monthTitle(int year, int month)
+{
+    return thaiMonthName(month) + QStringLiteral(" ") + QString::number(buddhistYear(year));
+}
+
 QString AppointmentPanel::mode() const
 {
     return La9->text();
@@ -123,10 +128,30 @@ void AppointmentPanel::build()
     Edit32->setReadOnly(true);
     Edit33 = edit(Panel67, "Edit33", QRect(0, 0, 10, 10));
     Edit33->hide();
+    // The calendar speaks Thai; its own month bar would show the common-era
+    // year, so a bar of ours shows the month and the Buddhist-era year.
+    auto *monthBar = new QFrame(Panel67);
+    monthBar->setGeometry(84, 72, 306, 28);
+    auto *previous = tool(monthBar, "MonthCalendar1Previous", QStringLiteral("<"), QRect(0, 0, 32, 28));
+    previous->setToolTip(QStringLiteral("เดือนก่อน"));
+    auto *next = tool(monthBar, "MonthCalendar1Next", QStringLiteral(">"), QRect(274, 0, 32, 28));
+    next->setToolTip(QStringLiteral("เดือนถัดไป"));
+    MonthCalendar1Title = label(monthBar, {}, QRect(34, 0, 238, 28), "MonthCalendar1Title");
+    MonthCalendar1Title->setAlignment(Qt::AlignCenter);
+    QFont bold = MonthCalendar1Title->font();
+    bold.setBold(true);
+    MonthCalendar1Title->setFont(bold);
     MonthCalendar1 = new QCalendarWidget(Panel67);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    MonthCalendar1->setGeometry(84, 72, 306, 200);
+    MonthCalendar1->setGeometry(84, 100, 306, 172);
+    MonthCalendar1->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
+    MonthCalendar1->setNavigationBarVisible(false);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    connect(previous, &QToolButton::clicked, MonthCalendar1, &QCalendarWidget::showPreviousMonth);
+    connect(next, &QToolButton::clicked, MonthCalendar1, &QCalendarWidget::showNextMonth);
+    connect(MonthCalendar1, &QCalendarWidget::currentPageChanged, this,
+            guard(this, [this](int year, int month) { MonthCalendar1Title->setText(monthTitle(year, month)); }));
+    MonthCalendar1Title->setText(monthTitle(MonthCalendar1->yearShown(), MonthCalendar1->monthShown()));
     label(Panel67, QStringLiteral("เวลา"), QRect(8, 282, 70, 24));
     DateTimePicker4 = new QTimeEdit(Panel67);
     DateTimePicker4->setObjectName(QStringLiteral("DateTimePicker4"));
@@ -250,12 +275,25 @@ void AppointmentPanel::setCount()
     Label169->setText(text);
 }
 
+void AppointmentPanel::sizeColumns()
+{
+    // Wide enough for a doctor's full name and a Thai date; the rest of the
+    // row's columns keep the default width.
+    static const int panelWidths[] = {64, 44, 96, 96, 150, 84, 70, 70, 220};
+    static const int dueWidths[] = {64, 40, 86, 86};
+    for (int c = 0; c < int(std::size(panelWidths)) && c < QueryAP->columnCount(); ++c)
+        DBGrid33->setColumnWidth(c, panelWidths[c]);
+    for (int c = 0; c < int(std::size(dueWidths)) && c < QueryAP->columnCount(); ++c)
+        DBGrid32->setColumnWidth(c, dueWidths[c]);
+}
+
 void AppointmentPanel::openList(const ListStatement &s, std::optional<qint64> keep)
 {
     QueryAP->open(s.sql, s.params);
     // The grids' columns follow the statement.
     for (int c = 4; c < QueryAP->columnCount(); ++c)
         DBGrid32->setColumnHidden(c, true);
+    sizeColumns();
     if (keep)
         selectAppointment(*keep);
     else

@@ -74,6 +74,9 @@ public:
     QLineEdit *Edit33 = nullptr;             // the chosen date, "d/m/yyyy" (hidden)
     QLineEdit *Edit32 = nullptr;             // the chosen date as shown
     QCalendarWidget *MonthCalendar1 = nullptr;
+    QLabel *MonthCalendar1Title = nullptr;   // month and Buddhist-era year shown
+    // "ธันวาคม 2569" for December 2026.
+    static QString monthTitle(int year, int month);
     QTimeEdit *DateTimePicker4 = nullptr, *DateTimePicker5 = nullptr;
     QLineEdit *Edit31 = nullptr;             // patient name
     QPlainTextEdit *Memo25 = nullptr;        // details
@@ -133,6 +136,7 @@ private:
     void buildDueTab();
     void fillDoctors();
     void openList(const appointments::ListStatement &s, std::optional<qint64> keep = std::nullopt);
+    void sizeColumns();
     void setCount();
     void setMode(const QString &mode);
     void markButton(QToolButton *blue);

@@ -50,6 +50,20 @@ int screenPixels(const certificate::Item &i)
     return i.small ? 10 : 13;
 }
 
+// A writing field of the page: no box of its own, so the small English
+// caption it partly covers stays readable, as on the printout.
+QLineEdit *pageField(QWidget *page, const QString &name, const QRect &r)
+{
+    auto *e = new QLineEdit(page);
+    e->setObjectName(name);
+    e->setFrame(false);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    e->setPalette(pal);
+    e->setGeometry(r);
+    return e;
+}
+
 } // namespace
 
 TaForm21::TaForm21(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -189,11 +203,8 @@ void TaForm21::buildPage(int style, QFrame *page)
             break;
         }
         case K::Field: {
-            auto *e = new QLineEdit(page);
-            e->setObjectName(i.source);
-            e->setFrame(false);
+            QLineEdit *e = pageField(page, i.source, QRect(left, top + 2, int(i.width), 21));
             e->setFont(pixelFont(this, 13));
-            e->setGeometry(left, top + 2, int(i.width), 21);
             m_edits.insert(i.source, e);
             break;
         }
@@ -201,11 +212,8 @@ void TaForm21::buildPage(int style, QFrame *page)
     }
     // The editor's fifth comment line, which only the screen has.
     if (style == 1) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QStringLiteral("Edit15"));
-        e->setFrame(false);
+        QLineEdit *e = pageField(page, QStringLiteral("Edit15"), QRect(int(79 - shift), 666, 721, 21));
         e->setFont(pixelFont(this, 13));
-        e->setGeometry(int(79 - shift), 666, 721, 21);
         auto *l = new QFrame(page);
         l->setGeometry(int(79 - shift), 690, 721, 1);
         l->setStyleSheet(QStringLiteral("background: black;"));

@@ -118,7 +118,7 @@ void TaFormDoctor::buildQueuePage()
                              {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
     DBGrid2 = new QTableView(TabSheet3);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setGeometry(4, 30, 284, 380);
+    DBGrid2->setGeometry(4, 30, 284, 356);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -139,23 +139,23 @@ void TaFormDoctor::buildQueuePage()
                                 QStringLiteral("ข้อมูลต่อไป"), QStringLiteral("ข้อมูลท้ายสุด")};
     QToolButton **nav[] = {&SpeedButton5, &SpeedButton6, &SpeedButton7, &SpeedButton8};
     for (int i = 0; i < 4; ++i) {
-        *nav[i] = makeToolButton(TabSheet3, navNames[i], navCaptions[i], QRect(4 + i * 38, 416, 34, 28));
+        *nav[i] = makeToolButton(TabSheet3, navNames[i], navCaptions[i], QRect(4 + i * 38, 392, 34, 28));
         (*nav[i])->setToolTip(navHints[i]);
         (*nav[i])->setAccessibleName(navHints[i]);
         connect(*nav[i], &QToolButton::clicked, this, handler(this, [this, i] { SpeedButton5Click(i); }));
     }
-    SpeedButton189 = makeToolButton(TabSheet3, "SpeedButton189", QStringLiteral("รีเฟรช"), QRect(160, 416, 80, 28));
+    SpeedButton189 = makeToolButton(TabSheet3, "SpeedButton189", QStringLiteral("รีเฟรช"), QRect(160, 392, 80, 28));
     SpeedButton189->setToolTip(QStringLiteral("รีเฟรช"));
     connect(SpeedButton189, &QToolButton::clicked, this, handler(this, [this] { SpeedButton189Click(); }));
 
-    makeLabel(TabSheet3, "Label20", QStringLiteral("ค้นหา >>"), QRect(4, 454, 60, 26));
-    EdFind = makeEdit(TabSheet3, "EdFind", QRect(66, 454, 222, 26), QStringLiteral("ค้นหา"));
+    makeLabel(TabSheet3, "Label20", QStringLiteral("ค้นหา >>"), QRect(4, 430, 60, 26));
+    EdFind = makeEdit(TabSheet3, "EdFind", QRect(66, 430, 222, 26), QStringLiteral("ค้นหา"));
     EdFind->installEventFilter(this);
     connect(EdFind, &QLineEdit::textChanged, this, handler(this, [this] { EdFindChange(); }));
-    Sp26 = makeToolButton(TabSheet3, "Sp26", doctorqueue::kSearchModeCaptions[0], QRect(66, 484, 222, 26));
+    Sp26 = makeToolButton(TabSheet3, "Sp26", doctorqueue::kSearchModeCaptions[0], QRect(66, 460, 222, 26));
     connect(Sp26, &QToolButton::clicked, this, handler(this, [this] { Sp26Click(); }));
 
-    Panel26 = makePanel(TabSheet3, "Panel26", QRect(66, 370, 222, 112));
+    Panel26 = makePanel(TabSheet3, "Panel26", QRect(66, 346, 222, 112));
     Panel26->setFrameShape(QFrame::Box);
     Panel26->setAutoFillBackground(true);
     const char *modeNames[] = {"Sp261", "Sp263", "Sp264", "Sp265"};

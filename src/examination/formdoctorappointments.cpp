@@ -23,10 +23,10 @@ void TaFormDoctor::buildAppointments()
     Panel66->links.labelPrinter = [this] { return links.labelPrinter ? links.labelPrinter() : QString(); };
     Panel66->attachDueTab(PageControl3);
 
-    SpeedButton81 = makeToolButton(TabSheet3, "SpeedButton81", QStringLiteral("วันนัดหมาย"), QRect(4, 545, 140, 20));
+    SpeedButton81 = makeToolButton(TabSheet3, "SpeedButton81", QStringLiteral("วันนัดหมาย"), QRect(4, 522, 140, 24));
     connect(SpeedButton81, &QToolButton::clicked, this, guard(this, [this] { SpeedButton81Click(); }));
     SpeedButton10 = makeToolButton(TabSheet3, "SpeedButton10", QStringLiteral("พิมพ์ใบรับรองแพทย์"),
-                                   QRect(148, 545, 140, 20));
+                                   QRect(148, 522, 140, 24));
     connect(SpeedButton10, &QToolButton::clicked, this, guard(this, [this] { SpeedButton10Click(); }));
 }
 

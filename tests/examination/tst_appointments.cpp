@@ -188,6 +188,26 @@ private slots:
         QCOMPARE(appointments::patientName("นาง", "สมหญิง", "ใจงาม"), QStringLiteral("นางสมหญิง   ใจงาม"));
     }
 
+    // The calendar's month bar and day names are Thai, the year Buddhist era;
+    // loading an appointment of another month turns the bar to it.
+    void calendarInThai()
+    {
+        QCOMPARE(AppointmentPanel::monthTitle(2026, 12), QStringLiteral("ธันวาคม 2569"));
+        QVERIFY(!p->MonthCalendar1->isNavigationBarVisible());
+        QCOMPARE(p->MonthCalendar1->locale().language(), QLocale::Thai);
+        p->SpeedButton81Click();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(p->MonthCalendar1Title->text(), AppointmentPanel::monthTitle(today.year(), today.month()));
+        p->MonthCalendar1->showNextMonth();
+        const QDate next = today.addMonths(1);
+        QCOMPARE(p->MonthCalendar1Title->text(), AppointmentPanel::monthTitle(next.year(), next.month()));
+        book("10", kMe, QDate(2027, 2, 3));
+        p->SpeedButton81Click();
+        select(-1);
+        p->SpeedButton96Click();
+        QCOMPARE(p->MonthCalendar1Title->text(), QStringLiteral("กุมภาพันธ์ 2570"));
+    }
+
     // One entry saved twice: the second save, made idle, is for the visit's
     // patient; each saved row is selected, the list counted.
     void saveTwiceAfterOneEntry()

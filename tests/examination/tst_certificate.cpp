@@ -370,6 +370,44 @@ private slots:
         QVERIFY(std::all_of(lefts.cbegin(), lefts.cend(), [&](double l) { return l == 227; }));
     }
 
+    // A fixed caption never prints into the field that follows it on its row
+    // ("(COMMENT)" before the comment, the licence caption before its number).
+    void captionsEndBeforeTheirFields_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("comment") << 1 << "Ed12";
+        QTest::newRow("licence, style 1") << 1 << "Ed23";
+        QTest::newRow("patient number") << 1 << "Ed05";
+        QTest::newRow("licence, style 2") << 2 << "Ed03";
+        QTest::newRow("doctor's advice") << 2 << "Ed12";
+    }
+    void captionsEndBeforeTheirFields()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, field);
+        CertificateReport r(style);
+        QHash<QString, QString> texts;
+        for (const certificate::Item &i : certificate::items(style))
+            if (!i.source.isEmpty())
+                texts.insert(i.source, QStringLiteral("ข้อความ"));
+        r.fill(texts, QImage(), Paper::Continuous);
+        const ReportPages pages = r.layOut();
+        const PlacedItem *f = pages.firstOf(field);
+        QVERIFY(f);
+        int before = 0;
+        for (const PlacedItem &i : pages.items) {
+            if (!i.element.startsWith(QStringLiteral("Fx")) || i.rect.left() >= f->rect.left())
+                continue;
+            const double overlap = std::min(i.rect.bottom(), f->rect.bottom()) - std::max(i.rect.top(), f->rect.top());
+            if (overlap <= 0.5 * std::min(i.rect.height(), f->rect.height()))
+                continue;
+            ++before;
+            QVERIFY2(i.rect.right() <= f->rect.left(), qPrintable(i.text));
+        }
+        QVERIFY(before > 0);
+    }
+
     // The rule under the practice name is as wide as the name prints.
     void underline()
     {

@@ -2,11 +2,34 @@
 
 #include "examination/certificatelayout.h"
 
+#include <algorithm>
+
 using namespace report;
 
 namespace {
 // Text heights of the tables are pixels; the report's fonts are points.
 double points(double px) { return px * 0.75; }
+// Blank kept between a fixed text and what follows it on its row.
+constexpr double kGap = 4;
+
+// The room a fixed text has before the next field or text on its row, or 0
+// when nothing follows it there.
+double roomOnRow(const std::vector<certificate::Item> &items, const certificate::Item &fixed)
+{
+    using K = certificate::Item::Kind;
+    double room = 0;
+    for (const certificate::Item &j : items) {
+        if ((j.kind != K::Field && j.kind != K::Fixed) || j.left <= fixed.left)
+            continue;
+        const double overlap = std::min(fixed.top + fixed.height, j.top + j.height) - std::max(fixed.top, j.top);
+        if (overlap <= 0.5 * std::min(fixed.height, j.height))
+            continue;
+        const double r = j.left - fixed.left - kGap;
+        if (room == 0 || r < room)
+            room = r;
+    }
+    return room;
+}
 }
 
 CertificateReport::CertificateReport(int style) : m_style(style)
@@ -47,6 +70,7 @@ CertificateReport::CertificateReport(int style) : m_style(style)
             l->setFont(base.withSize(points(i.height)));
             if (style == 2)
                 l->setBackground(Qt::white);
+            fitBeforeNext(l, roomOnRow(certificate::items(style), i));
             break;
         }
         case K::Header:
@@ -64,6 +88,20 @@ CertificateReport::CertificateReport(int style) : m_style(style)
             break;
         }
         }
+    }
+}
+
+void CertificateReport::fitBeforeNext(Label *label, double room)
+{
+    // The printing face sets Latin wider than the face the table was drawn
+    // for: a caption that would run into the field after it prints smaller.
+    if (room <= 0)
+        return;
+    const FontSpec f = label->font();
+    double size = f.pointSize;
+    while (label->printedWidth() > room && size > f.pointSize * kSmallestFit) {
+        size -= 0.25;
+        label->setFont(f.withSize(size));
     }
 }
 

@@ -28,7 +28,12 @@ public:
     void fill(const QHash<QString, QString> &editorTexts, const QImage &logo,
               std::optional<report::Paper> paper);
 
+    // A fixed text prints at most this much smaller to fit before what follows it.
+    static constexpr double kSmallestFit = 0.6;
+
 private:
+    void fitBeforeNext(report::Label *label, double room);
+
     int m_style;
     report::Band *m_band = nullptr;
     QHash<QString, report::Label *> m_labels;
