@@ -70,7 +70,9 @@ CertificateReport::CertificateReport(int style) : m_style(style)
             l->setFont(base.withSize(points(i.height)));
             if (style == 2)
                 l->setBackground(Qt::white);
-            fitBeforeNext(l, roomOnRow(certificate::items(style), i));
+            // An English subtitle sits below the field's text and keeps its size.
+            if (!i.small)
+                fitBeforeNext(l, roomOnRow(certificate::items(style), i));
             break;
         }
         case K::Header:
