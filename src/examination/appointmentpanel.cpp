@@ -574,6 +574,10 @@ void AppointmentPanel::Edit31Change()
     Query50->reopen(QStringLiteral("select * from patience where NAMEF like :p escape '!' order by NAMEF, NUMBER "
                                    "limit 200"),
                     {{QStringLiteral(":p"), db::likeStartsWith(Edit31->text())}});
+    // All four columns inside the list's width.
+    static const int widths[] = {70, 50, 120, 120};
+    for (int c = 0; c < 4; ++c)
+        Panel70->grid()->setColumnWidth(c, widths[c]);
     if (Edit31->hasFocus() && Edit31->isModified() && !Panel70->isVisible())
         Panel70->popUp();
 }

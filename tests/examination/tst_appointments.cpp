@@ -208,6 +208,26 @@ private slots:
         QCOMPARE(p->MonthCalendar1Title->text(), QStringLiteral("กุมภาพันธ์ 2570"));
     }
 
+    // A doctor's full name and a Thai date show whole in the list, after every
+    // re-read; the pick list's four columns stand inside it.
+    void columnsShowWholeTexts()
+    {
+        book("10", QStringLiteral("นพ.ประเสริฐศักดิ์ วงศ์สวัสดิ์"), QDate(2026, 12, 22));
+        for (int reread = 0; reread < 2; ++reread) {
+            p->SpeedButton81Click();
+            const QFontMetrics fm(p->DBGrid33->font());
+            const QModelIndex doctor = p->QueryAP->index(0, 4), date = p->QueryAP->index(0, 5);
+            QVERIFY(p->DBGrid33->columnWidth(4) > fm.horizontalAdvance(doctor.data().toString()));
+            QVERIFY(p->DBGrid33->columnWidth(5) > fm.horizontalAdvance(date.data().toString()));
+        }
+        pickByName(QStringLiteral("ส"));
+        QTableView *g = p->Panel70->grid();
+        int sum = 0;
+        for (int c = 0; c < 4; ++c)
+            sum += g->columnWidth(c);
+        QVERIFY(sum <= p->Panel70->width());
+    }
+
     // One entry saved twice: the second save, made idle, is for the visit's
     // patient; each saved row is selected, the list counted.
     void saveTwiceAfterOneEntry()
