@@ -57,9 +57,7 @@ QLineEdit *pageField(QWidget *page, const QString &name, const QRect &r)
     auto *e = new QLineEdit(page);
     e->setObjectName(name);
     e->setFrame(false);
-    QPalette pal = e->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    e->setPalette(pal);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     e->setGeometry(r);
     return e;
 }

@@ -441,6 +441,32 @@ private slots:
         pv->close();
     }
 
+    // An empty writing field hides nothing of the page: the English subtitle
+    // it partly covers stays readable.
+    void fieldsShowThePageBehind_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("received by") << "Edit17";
+        QTest::newRow("relationship") << "Edit18";
+        QTest::newRow("diagnosis") << "Edit9";
+        QTest::newRow("examination day") << "Edit6";
+    }
+    void fieldsShowThePageBehind()
+    {
+        QFETCH(QString, field);
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->resize(1366, 768);
+        w->openFrom(CertificateSide::Doctor);
+        QWidget *page = w->Panel2;
+        QLineEdit *e = w->pageEdit(field);
+        QVERIFY(e && e->isVisible() && e->text().isEmpty());
+        QCOMPARE(e->font().pixelSize(), 13);
+        const QImage shown = page->grab(e->geometry()).toImage();
+        e->hide();
+        const QImage hidden = page->grab(e->geometry()).toImage();
+        QCOMPARE(shown, hidden);
+    }
+
     // For a look: TOLVARO_PRINT_DIR keeps the pages on screen and in print.
     void lookAtPages()
     {
