@@ -169,6 +169,8 @@ void AppointmentPanel::build()
     Memo25 = new QPlainTextEdit(Panel67);
     Memo25->setObjectName(QStringLiteral("Memo25"));
     Memo25->setGeometry(84, 352, 306, 150);
+    // Tab moves on, as in the other boxes, instead of writing a tab into the details.
+    Memo25->setTabChangesFocus(true);
     Edit35 = edit(Panel67, "Edit35", QRect(0, 0, 10, 10));
     Edit35->hide();
     hn = label(Panel67, {}, QRect(0, 0, 0, 0), "hn");

@@ -228,6 +228,16 @@ private slots:
         QVERIFY(sum <= p->Panel70->width());
     }
 
+    // Tab in the details moves on and writes nothing into them.
+    void tabLeavesDetails()
+    {
+        p->SpeedButton81Click();
+        p->Memo25->setFocus();
+        p->Memo25->setPlainText(QStringLiteral("ตรวจเลือด"));
+        QTest::keyClick(p->Memo25, Qt::Key_Tab);
+        QCOMPARE(p->Memo25->toPlainText(), QStringLiteral("ตรวจเลือด"));
+    }
+
     // One entry saved twice: the second save, made idle, is for the visit's
     // patient; each saved row is selected, the list counted.
     void saveTwiceAfterOneEntry()
