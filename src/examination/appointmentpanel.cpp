@@ -609,6 +609,24 @@ void AppointmentPanel::TabSheet29Show()
     openList(dueList(QDate::currentDate()));
 }
 
+bool AppointmentPanel::focusNextPrevChild(bool next)
+{
+    // The panel covers the doctor's work area: Tab and Shift+Tab go round
+    // its own controls, never into the covered ones behind it.
+    QWidget *from = focusWidget();
+    if (!from || !isAncestorOf(from))
+        return QFrame::focusNextPrevChild(next);
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
 void AppointmentPanel::mousePressEvent(QMouseEvent *event)
 {
     Panel70->hide();

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -236,6 +237,36 @@ private slots:
         p->Memo25->setPlainText(QStringLiteral("ตรวจเลือด"));
         QTest::keyClick(p->Memo25, Qt::Key_Tab);
         QCOMPARE(p->Memo25->toPlainText(), QStringLiteral("ตรวจเลือด"));
+    }
+
+    // Tab and Shift+Tab go round the panel's own controls, never into the
+    // doctor's work area it covers.
+    void tabStaysOnPanel_data()
+    {
+        QTest::addColumn<bool>("back");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void tabStaysOnPanel()
+    {
+        QFETCH(bool, back);
+        auto *covered = new QLineEdit(host.get());   // a box of the work area behind the panel
+        covered->setGeometry(10, 10, 100, 24);
+        covered->show();
+        covered->lower();
+        p->SpeedButton81Click();
+        p->Memo25->setFocus();
+        QSet<QWidget *> visited;
+        for (int i = 0; i < 40; ++i) {
+            QWidget *at = host->focusWidget();
+            QVERIFY(at);
+            QTest::keyClick(at, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = host->focusWidget();
+            QVERIFY2(now && p->isAncestorOf(now), now ? qPrintable(now->objectName()) : "none");
+            visited.insert(now);
+        }
+        QVERIFY(visited.contains(p->Edit31));
+        QVERIFY(visited.contains(p->ComboBox13->lineEdit()) || visited.contains(p->ComboBox13));
     }
 
     // One entry saved twice: the second save, made idle, is for the visit's
