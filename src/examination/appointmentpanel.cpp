@@ -63,6 +63,8 @@ QTableView *grid(QWidget *on, const char *name, QAbstractItemModel *model, QItem
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrows move in it.
+    g->setTabKeyNavigation(false);
     g->verticalHeader()->setDefaultSectionSize(22);
     g->verticalHeader()->hide();
     return g;

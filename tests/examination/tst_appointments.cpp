@@ -254,6 +254,8 @@ private slots:
         covered->setGeometry(10, 10, 100, 24);
         covered->show();
         covered->lower();
+        book("10", kMe, QDate(2026, 12, 22));
+        book("30", kOther, QDate(2026, 12, 23));
         p->SpeedButton81Click();
         p->Memo25->setFocus();
         QSet<QWidget *> visited;
@@ -265,6 +267,9 @@ private slots:
             QVERIFY2(now && p->isAncestorOf(now), now ? qPrintable(now->objectName()) : "none");
             visited.insert(now);
         }
+        // Tab leaves the list, whose selected appointment stays.
+        QVERIFY(visited.contains(p->DBGrid33) && visited.contains(p->SpeedButton107));
+        QCOMPARE(p->currentRow(), 0);
         QVERIFY(visited.contains(p->Edit31));
         QVERIFY(visited.contains(p->ComboBox13->lineEdit()) || visited.contains(p->ComboBox13));
     }
