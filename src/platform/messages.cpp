@@ -20,9 +20,10 @@ MessageHook &hook()
     return h;
 }
 
+// The caption of the program's windows; Qt's default would be the file name.
 QString programCaption()
 {
-    return QGuiApplication::applicationDisplayName();
+    return QStringLiteral("Tolvaro3.0");
 }
 
 bool show(const ShownMessage &m, QWidget *parent)
