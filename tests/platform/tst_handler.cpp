@@ -42,13 +42,13 @@ void TestHandler::boxes()
     const QList<ShownMessage> &shown = spy.shown();
     QCOMPARE(shown.size(), 6);
     QCOMPARE(shown[0].kind, MessageKind::Notice);
-    QCOMPARE(shown[0].caption, QStringLiteral("Tolvaro"));
+    QCOMPARE(shown[0].caption, QStringLiteral("Tolvaro3.0"));  // the windows' caption, not the file name
     QCOMPARE(shown[1].kind, MessageKind::YesNo);
     QCOMPARE(shown[1].caption, QString());  // confirmations have a blank caption
     QCOMPARE(shown[3].kind, MessageKind::OkCancel);
     QCOMPARE(shown[3].caption, QString());
     QCOMPARE(shown[5].kind, MessageKind::Error);
-    QCOMPARE(shown[5].caption, QStringLiteral("Tolvaro"));
+    QCOMPARE(shown[5].caption, QStringLiteral("Tolvaro3.0"));
     QCOMPARE(spy.texts().first(), QStringLiteral("กรุณาระบุเดือนเกิด"));
 }
 
