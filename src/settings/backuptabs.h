@@ -80,6 +80,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What tells the backup and the restore folder group apart.
+    struct FolderGroupNames
+    {
+        const char *label;     // the folder line
+        const char *bar;
+        const char *ok;
+        QString heading;
+        QString okAccessible;
+        QString dialogCaption; // of the folder choice
+    };
+    QGroupBox *folderGroup(const FolderGroupNames &names, QLabel *&folder, QPushButton *&choose,
+                           QProgressBar *&bar, QPushButton *&ok);
+    void resetFolder(QLabel *folderLine, QProgressBar *bar);
     bool staffRight();
     bool requireStaffRight();
     void applyRights();
