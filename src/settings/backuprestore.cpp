@@ -194,6 +194,7 @@ private:
         if (!m.hasMatch() || !refer(m.captured(1)))
             return s.left(200);
         // Only literals may follow: numbers, NULL, quoted texts (''), hex.
+        // Checked by hand: a dump holds millions of them.
         const qsizetype n = s.size();
         for (qsizetype i = m.capturedEnd(0); i < n;) {
             const QChar ch = s.at(i);
@@ -201,20 +202,43 @@ private:
                 qsizetype j = i;
                 while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == u'_' || s.at(j) == u'.'))
                     ++j;
-                const QString w = s.mid(i, j - i);
-                static const QRegularExpression literal(QStringLiteral(
-                    "^(?:NULL|_binary|0x[0-9A-Fa-f]+|\\d+(?:\\.\\d*)?(?:[eE]\\d*)?)$"),
-                    QRegularExpression::CaseInsensitiveOption);
-                if (!literal.match(w).hasMatch())
+                if (!isLiteral(QStringView(s).mid(i, j - i)))
                     return s.left(200);
                 i = j;
-            } else if (QStringLiteral(" (),'+-.").contains(ch)) {
+            } else if (ch == u' ' || ch == u'(' || ch == u')' || ch == u',' || ch == u'\''
+                       || ch == u'+' || ch == u'-' || ch == u'.') {
                 ++i;
             } else {
                 return s.left(200);
             }
         }
         return std::nullopt;
+    }
+
+    // NULL, _binary, 0x and hex digits, or a number: digits, a point and
+    // digits, an exponent mark and digits.
+    static bool isLiteral(QStringView w)
+    {
+        if (w.compare(u"NULL", Qt::CaseInsensitive) == 0 || w.compare(u"_binary", Qt::CaseInsensitive) == 0)
+            return true;
+        const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const qsizetype n = w.size();
+        if (n > 2 && w[0] == u'0' && (w[1] == u'x' || w[1] == u'X')) {
+            for (qsizetype k = 2; k < n; ++k)
+                if (!digit(w[k]) && !(w[k] >= u'a' && w[k] <= u'f') && !(w[k] >= u'A' && w[k] <= u'F'))
+                    return false;
+            return true;
+        }
+        qsizetype k = 0;
+        while (k < n && digit(w[k]))
+            ++k;
+        if (k == 0)
+            return false;
+        if (k < n && w[k] == u'.')
+            for (++k; k < n && digit(w[k]); ++k) {}
+        if (k < n && (w[k] == u'e' || w[k] == u'E'))
+            for (++k; k < n && digit(w[k]); ++k) {}
+        return k == n;
     }
 
     bool checkSet(const QString &s)
@@ -307,6 +331,17 @@ private:
         return std::nullopt;
     }
 };
+
+// The characters at which a run of plain statement text ends.
+bool plainEnds(char ch)
+{
+    switch (ch) {
+    case '\'': case '"': case '`': case ';': case '-': case '/': case '*':
+        return true;
+    default:
+        return false;
+    }
+}
 
 [[noreturn]] void refuseFile(const QString &what)
 {
@@ -494,7 +529,17 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
     while (more(1)) {
         const char ch = buf.at(i);
         switch (state) {
-        case State::Normal:
+        case State::Normal: {
+            // A run of plain characters goes in at once.
+            const char *d = buf.constData();
+            qsizetype j = i;
+            while (j < buf.size() && !plainEnds(d[j]))
+                ++j;
+            if (j > i) {
+                outline.append(d + i, j - i);
+                i = j;
+                break;
+            }
             if (ch == '\'') { outline += "''"; state = State::Single; ++i; break; }
             if (ch == '"') { outline += "''"; state = State::Double; ++i; break; }
             if (ch == '`') { outline += '`'; state = State::Back; ++i; break; }
@@ -535,9 +580,19 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
             outline += ch;
             ++i;
             break;
+        }
         case State::Single:
         case State::Double: {
             const char quote = state == State::Single ? '\'' : '"';
+            // The text itself is passed over in one go.
+            const char *d = buf.constData();
+            qsizetype j = i;
+            while (j < buf.size() && d[j] != quote && d[j] != '\\')
+                ++j;
+            if (j > i) {
+                i = j;
+                break;
+            }
             if (ch == '\\') { i += more(2) ? 2 : 1; break; }
             if (ch == quote) state = State::Normal;
             ++i;

@@ -251,6 +251,8 @@ void TestBackupRestore::badFileLeavesLiveTables_data()
     QTest::newRow("a table it does not make") << "other-table" << "mysql";
     QTest::newRow("client command") << "client" << "ไม่ใช่ของไฟล์สำรองข้อมูล";
     QTest::newRow("table elsewhere on disk") << "directory" << "DIRECTORY";
+    QTest::newRow("a function among the values") << "function" << "LOAD_FILE";
+    QTest::newRow("a statement after an escaped backslash") << "escaped" << "DROP DATABASE";
     QTest::newRow("missing table") << "missing" << "patience1";
     QTest::newRow("fails while loading") << "load-fails" << "ไม่สำเร็จ";
 }
@@ -276,6 +278,11 @@ void TestBackupRestore::badFileLeavesLiveTables()
         beforeClosing(QStringLiteral("/*!40101 SET GLOBAL general_log = 1 */;"));
     } else if (change == QLatin1String("other-table")) {
         beforeClosing(QStringLiteral("INSERT INTO `mysql` VALUES (1);"));
+    } else if (change == QLatin1String("function")) {
+        beforeClosing(QStringLiteral("INSERT INTO `my` VALUES (1.5e-05,0x4142,NULL,LOAD_FILE('/etc/passwd'),'','');"));
+    } else if (change == QLatin1String("escaped")) {
+        // 'a\\' closes after the backslash: what follows is a statement.
+        beforeClosing(QStringLiteral("INSERT INTO `my` VALUES ('a\\\\');DROP DATABASE `mysql`; -- ');"));
     } else if (change == QLatin1String("client")) {
         beforeClosing(QStringLiteral("\\! touch /tmp/x\nSELECT 1;"));
     } else if (change == QLatin1String("directory")) {
