@@ -347,9 +347,10 @@ void BackupTabs::Button30Click()
         showMessage(e.message(), m_owner);
         return;
     }
+    // The counts are the file's, not the ones about to go.
     const QString question = QStringLiteral(
-        "ข้อมูลคลินิก การนัดหมายทั้งหมด (%1 รายการ) และผู้ใช้ทั้งหมด (%2 คน) "
-        "จะถูกแทนที่ด้วยข้อมูลจากไฟล์ %3\nต้องการนำเข้าข้อมูลหรือไม่")
+        "ข้อมูลคลินิก การนัดหมายทั้งหมด และผู้ใช้ทั้งหมด จะถูกแทนที่ด้วยข้อมูลจากไฟล์ %3\n"
+        "(ในไฟล์มีการนัดหมาย %1 รายการ และผู้ใช้ %2 คน)\nต้องการนำเข้าข้อมูลหรือไม่")
         .arg(contents.appointments.size()).arg(contents.users.size()).arg(QFileInfo(path).fileName());
     if (!confirmYesNo(question, m_owner))
         return;
@@ -420,6 +421,10 @@ void BackupTabs::Button2Click()
         return;
     }
     ProgressBar2->setValue(100);
+    // Every table was swapped: what the window shows of the profile and the
+    // users is from before.
+    if (links.settingsImported)
+        links.settingsImported();
     showMessage(QStringLiteral("กู้คืนข้อมูลเรียบร้อยแล้ว"), m_owner);
     ProgressBar2->setValue(0);
 }

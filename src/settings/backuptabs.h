@@ -19,7 +19,8 @@ struct BackupLinks
 {
     std::function<db::Connection &()> connection;   // the program's connection
     std::function<qint64()> userId;                  // the logged-in user's USRID
-    std::function<void()> settingsImported;          // read the profile and the users again
+    std::function<void()> settingsImported;          // after an import or a restore: read the profile
+                                                     // and the users again
 };
 
 // The backup tab and the restore tab of the settings window: the instruction
