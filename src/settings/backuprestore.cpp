@@ -50,9 +50,13 @@ QString placeRefusal(db::Connection &c, const QString &folder, const QString &ho
 {
     if (c.target().host != QLatin1String("localhost"))
         return hostRefusal;
+    // The refusal's own words first, then why, for the user to mend.
     const QFileInfo fi(folder);
-    if (folder.isEmpty() || !fi.isDir() || insideDataDirectory(c, folder))
-        return folderRefusal;
+    if (folder.isEmpty() || !fi.isDir())
+        return folderRefusal + QStringLiteral("\nไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(folder));
+    if (insideDataDirectory(c, folder))
+        return folderRefusal + QStringLiteral("\nโฟลเดอร์ %1 อยู่ในโฟลเดอร์ข้อมูลของโปรแกรมฐานข้อมูล "
+                                              "กรุณาเลือกโฟลเดอร์อื่น").arg(QDir::toNativeSeparators(folder));
     return {};
 }
 

@@ -77,6 +77,15 @@ backup::Progress barProgress(QProgressBar *bar)
     };
 }
 
+// The wait cursor while a long step runs.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
 } // namespace
 
 QString backupInstructions()
@@ -370,6 +379,7 @@ void BackupTabs::Button1Click()
         return;
     }
     try {
+        BusyCursor busy;
         backup::backupDatabase(conn(), folder, QDateTime::currentDateTime(), barProgress(ProgressBar1));
     } catch (const backup::BackupFailed &e) {
         ProgressBar1->setValue(0);
@@ -401,6 +411,8 @@ void BackupTabs::Button2Click()
     else
         when = QFileInfo(path).lastModified();
     try {
+        // The whole file is read: seconds for a large practice.
+        BusyCursor busy;
         backup::checkBackupFile(conn(), path);
     } catch (const backup::BackupFailed &e) {
         showMessage(e.message(), m_owner);
@@ -414,6 +426,7 @@ void BackupTabs::Button2Click()
     if (!confirmYesNo(question, m_owner))
         return;
     try {
+        BusyCursor busy;
         backup::restoreDatabase(conn(), path, barProgress(ProgressBar2));
     } catch (const backup::BackupFailed &e) {
         ProgressBar2->setValue(0);

@@ -130,15 +130,19 @@ void TestBackupRestore::placeRefused_data()
     QTest::addColumn<QString>("folder");   // "@tmp", "@data", "@datadb", "@link" or a path
     QTest::addColumn<QString>("backupSays");
     QTest::addColumn<QString>("restoreSays");
-    const QString backupFolder = QStringLiteral("กรุณาเลือกโหลเดอร์ให้ถูกต้อง");
-    const QString restoreFolder = QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง");
+    // The refusal, then why.
+    const QString inData = QStringLiteral("อยู่ในโฟลเดอร์ข้อมูลของโปรแกรมฐานข้อมูล");
+    const QString backupFolder = QStringLiteral("กรุณาเลือกโหลเดอร์ให้ถูกต้อง\n") + inData;
+    const QString restoreFolder = QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง\n") + inData;
+    const QString missing = QStringLiteral("\nไม่พบโฟลเดอร์ /nonexistent/x");
     QTest::newRow("database host, own folder") << "localhost" << "@tmp" << "" << "";
     QTest::newRow("another workstation") << "127.0.0.1" << "@tmp"
         << "กรุณาสำรองข้อมูลที่เครื่อง Server" << "กรุณากู้คืนข้อมูลที่เครื่อง Server";
     QTest::newRow("the data directory") << "localhost" << "@data" << backupFolder << restoreFolder;
     QTest::newRow("inside the data directory") << "localhost" << "@datadb" << backupFolder << restoreFolder;
     QTest::newRow("the data directory by a link") << "localhost" << "@link" << backupFolder << restoreFolder;
-    QTest::newRow("missing folder") << "localhost" << "/nonexistent/x" << backupFolder << restoreFolder;
+    QTest::newRow("missing folder") << "localhost" << "/nonexistent/x"
+        << "กรุณาเลือกโหลเดอร์ให้ถูกต้อง" + missing << "กรุณาเลือกโฟลเดอร์ให้ถูกต้อง" + missing;
 }
 
 void TestBackupRestore::placeRefused()
@@ -164,15 +168,23 @@ void TestBackupRestore::placeRefused()
     t.host = host;
     c.setTarget(t);
     c.connect();
-    QCOMPARE(backupPlaceRefusal(c, folder), backupSays);
-    QCOMPARE(restorePlaceRefusal(c, folder), restoreSays);
+    // The first line is the refusal itself; a second says why, naming the folder.
+    const auto says = [&](const QString &refusal, const QString &expected) {
+        if (expected.isEmpty())
+            return refusal.isEmpty();
+        const QString first = expected.section(u'\n', 0, 0), why = expected.section(u'\n', 1);
+        return refusal.section(u'\n', 0, 0) == first && refusal.section(u'\n', 1).contains(why)
+            && (why.isEmpty() || refusal.contains(QDir::toNativeSeparators(folder)));
+    };
+    QVERIFY2(says(backupPlaceRefusal(c, folder), backupSays), qPrintable(backupPlaceRefusal(c, folder)));
+    QVERIFY2(says(restorePlaceRefusal(c, folder), restoreSays), qPrintable(restorePlaceRefusal(c, folder)));
     if (!backupSays.isEmpty()) {
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
         try {
             backupDatabase(c, folder, QDateTime::currentDateTime());
             QFAIL("backed up");
         } catch (const BackupFailed &e) {
-            QCOMPARE(e.message(), backupSays);
+            QCOMPARE(e.message(), backupPlaceRefusal(c, folder));
         }
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
     }
