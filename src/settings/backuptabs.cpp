@@ -88,6 +88,18 @@ struct BusyCursor
 
 } // namespace
 
+QString chooseFolder(QWidget *parent, const QString &caption, const QString &start)
+{
+    QFileDialog d(parent, caption, start);
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    // The dialog's own kind line reads "Directories", untranslated.
+    d.setNameFilter(QStringLiteral("โฟลเดอร์ (*)"));
+    if (d.exec() != QDialog::Accepted)
+        return {};
+    return d.selectedFiles().value(0);
+}
+
 QString backupInstructions()
 {
     return steps(QStringLiteral("ขั้นตอนการสำรองข้อมูล"), {
@@ -136,7 +148,7 @@ BackupTabs::BackupTabs(QWidget *owner, QWidget *backupSheet, QWidget *restoreShe
         return QFileDialog::getOpenFileName(owner, caption, start, filter);
     };
     folderDialog = [owner](const QString &caption, const QString &start) {
-        return QFileDialog::getExistingDirectory(owner, caption, start);
+        return chooseFolder(owner, caption, start);
     };
 
     const auto sheet = [owner](QWidget *page, const char *imageName, QLabel *&image,

@@ -106,6 +106,9 @@ private:
     QString m_openFolder;
 };
 
+// A folder choice in Thai throughout; empty when cancelled.
+QString chooseFolder(QWidget *parent, const QString &caption, const QString &start);
+
 // The instruction texts of the two tabs, line by line.
 QString backupInstructions();
 QString restoreInstructions();

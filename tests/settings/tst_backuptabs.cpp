@@ -7,7 +7,9 @@
 #include "settings/formsetting.h"
 #include "support/testdb.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +252,24 @@ private slots:
                 return;
             }
         }
+    }
+
+    // The folder choice the tabs open shows no untranslated kind line.
+    void folderChoiceInThai()
+    {
+        QTemporaryDir folder;
+        QString kind;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (auto *combo = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                kind = combo->currentText();
+            static_cast<QDialog *>(d)->accept();
+        });
+        const QString chosen = settings::chooseFolder(nullptr, QStringLiteral("เลือกโฟลเดอร์"), folder.path());
+        QCOMPARE(kind, QStringLiteral("โฟลเดอร์ (*)"));
+        QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
     }
 };
 
