@@ -137,8 +137,18 @@ int run(const QStringList &a)
         // Backup: the program's dump into its folder, then a plain dump.
         QElapsedTimer t;
         t.start();
-        const QString file = backup::backupDatabase(c, dir.path(), QDateTime::currentDateTime());
+        QList<QPair<double, int>> shown;   // what the bar showed when
+        const QString file = backup::backupDatabase(c, dir.path(), QDateTime::currentDateTime(),
+                                                    [&](int p) { shown.append({t.nsecsElapsed() / 1e6, p}); });
         progBackup << t.nsecsElapsed() / 1e6;
+        QStringList bar;
+        for (const double part : {0.25, 0.5, 0.75}) {
+            int p = 0;
+            for (const auto &[at, percent] : shown)
+                if (at <= progBackup.last() * part)
+                    p = percent;
+            bar << QString::number(p) + QLatin1Char('%');
+        }
         progSize = QFileInfo(file).size();
 
         const QString plainFile = dir.filePath(QStringLiteral("plain.sql"));
@@ -164,7 +174,7 @@ int run(const QStringList &a)
         QFile::remove(file);
         QFile::remove(plainFile);
         out << "  run " << run + 1 << ": backup " << seconds(progBackup.last()) << " (plain " << seconds(plainDump.last())
-            << "), restore " << seconds(progRestore.last()) << " (check " << seconds(check.last()) << "; plain load "
+            << "; its bar at a quarter, half, three quarters of the time: " << bar.join(QLatin1Char('/')) << "), restore " << seconds(progRestore.last()) << " (check " << seconds(check.last()) << "; plain load "
             << seconds(plainLoad.last()) << ")\n";
         out.flush();
     }

@@ -434,6 +434,60 @@ QString clientProgram(const QString &name)
     return found.isEmpty() ? QString() : QFileInfo(found).absoluteFilePath();
 }
 
+DumpProgress::DumpProgress(const QList<QPair<QString, qint64>> &tables)
+{
+    qint64 total = 0;
+    for (const auto &[name, size] : tables) {
+        m_index.insert(name, int(m_weight.size()));
+        m_weight << qMax<qint64>(1, size);
+        total += m_weight.last();
+    }
+    m_total = qMax<qint64>(1, total);
+}
+
+void DumpProgress::feed(const QByteArray &errorOutput)
+{
+    static const QByteArray kTable("-- Retrieving table structure for table ");
+    m_pending += errorOutput;
+    qsizetype nl;
+    while ((nl = m_pending.indexOf('\n')) >= 0) {
+        const QByteArray line = m_pending.left(nl);
+        m_pending.remove(0, nl + 1);
+        if (line.startsWith(kTable)) {
+            QByteArray name = line.mid(kTable.size()).trimmed();
+            if (name.endsWith("..."))
+                name.chop(3);
+            const int at = m_index.value(QString::fromUtf8(name), -1);
+            if (at >= 0 && at != m_current) {
+                if (m_current >= 0)
+                    m_done += m_weight[m_current];
+                m_current = at;
+                m_startSize = m_lastSize;
+            }
+        } else if (!line.startsWith("-- ")) {
+            m_other += line + '\n';
+        }
+    }
+}
+
+int DumpProgress::percent(qint64 fileSize)
+{
+    m_lastSize = fileSize;
+    // Bytes of dump per stored byte, as the finished tables came out.
+    const double perStored = m_done > 0 && m_startSize > 0 ? double(m_startSize) / double(m_done) : 1.0;
+    qint64 partial = 0;
+    if (m_current >= 0)
+        partial = qMin<qint64>(m_weight[m_current], qint64(double(fileSize - m_startSize) / perStored));
+    const int p = int(qMin<qint64>(95, (m_done + qMax<qint64>(0, partial)) * 95 / m_total));
+    m_last = qMax(m_last, p);   // never back
+    return m_last;
+}
+
+QString DumpProgress::otherOutput() const
+{
+    return QString::fromUtf8(m_other + m_pending).trimmed();
+}
+
 QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime &now,
                        const Progress &progress)
 {
@@ -447,9 +501,17 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     const QStringList tables = baseTables(c, schema);
     if (tables.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบตารางในฐานข้อมูล %1 จึงสำรองข้อมูลไม่ได้").arg(schema));
-    const qint64 expected = qMax<qint64>(1, c.scalar(
-        QStringLiteral("select coalesce(sum(DATA_LENGTH), 0) from information_schema.TABLES "
-                       "where TABLE_SCHEMA = :s"), {{QStringLiteral(":s"), schema}}).toLongLong());
+    QHash<QString, qint64> stored;
+    {
+        QSqlQuery q = c.run(QStringLiteral("select TABLE_NAME, DATA_LENGTH from information_schema.TABLES "
+                                           "where TABLE_SCHEMA = :s"), {{QStringLiteral(":s"), schema}});
+        while (q.next())
+            stored.insert(q.value(0).toString(), q.value(1).toLongLong());
+    }
+    QList<QPair<QString, qint64>> sizes;
+    for (const QString &t : tables)
+        sizes.append({t, stored.value(t)});
+    DumpProgress account(sizes);
 
     const QDir dir(folder);
     // The dump goes to a hidden file first; only a whole dump takes its name.
@@ -462,7 +524,8 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     OptionFile options(c.target());
     QStringList args{options.argument(), QStringLiteral("--single-transaction"),
                      QStringLiteral("--quick"), QStringLiteral("--hex-blob"),
-                     QStringLiteral("--skip-triggers"), QStringLiteral("--"), schema};
+                     QStringLiteral("--skip-triggers"), QStringLiteral("--verbose"), QStringLiteral("--"),
+                     schema};
     args << tables;
     QProcess p;
     p.setProgram(program);
@@ -471,11 +534,17 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     p.start();
     if (!p.waitForStarted())
         throw BackupFailed(QStringLiteral("ไม่สามารถเริ่มโปรแกรม mariadb-dump ได้"));
-    waitFor(p, [&] { return int(qMin<qint64>(95, QFileInfo(partial.fileName()).size() * 95 / expected)); },
-            progress);
-    if (!endedWell(p))
-        throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล\n%1")
-                               .arg(clientDetail(p)));
+    waitFor(p, [&] {
+        account.feed(p.readAllStandardError());
+        return account.percent(QFileInfo(partial.fileName()).size());
+    }, progress);
+    account.feed(p.readAllStandardError() + '\n');
+    if (!endedWell(p)) {
+        QString detail = account.otherOutput();
+        if (detail.size() > 2000)
+            detail = detail.left(2000) + QStringLiteral("...");
+        throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล\n%1").arg(detail));
+    }
     if (!endsWithClosingLine(partial.fileName()) || !syncFile(partial.fileName()))
         throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไฟล์สำรองข้อมูลไม่สมบูรณ์ "
                                           "(ดิสก์อาจเต็ม) ไม่มีการสร้างไฟล์สำรองข้อมูล"));

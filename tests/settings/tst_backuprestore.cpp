@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void fileNames();
+    void dumpProgress();
     void placeRefused_data();
     void placeRefused();
     void backupIsOneSnapshot();
@@ -122,6 +123,26 @@ void TestBackupRestore::fileNames()
     QCOMPARE(backupFileMoment(QStringLiteral("Kavrin4_2026-12-09(14-05-03)_2.sql")), std::optional<QDateTime>(at));
     QVERIFY(!backupFileMoment(QStringLiteral("Kavrin4_2026-13-09(14-05-03).sql")));
     QVERIFY(!backupFileMoment(QStringLiteral("other.sql")));
+}
+
+void TestBackupRestore::dumpProgress()
+{
+    // Stored sizes 100, 300 and an empty table (counted as 1): 401 in all.
+    DumpProgress d({{QStringLiteral("a"), 100}, {QStringLiteral("b"), 300}, {QStringLiteral("c"), 0}});
+    QCOMPARE(d.percent(50), 0);   // the file's head, before any table
+    d.feed("-- Connecting to 127.0.0.1...\n-- Retrieving table structure for table a...\n");
+    QCOMPARE(d.percent(150), 100 * 95 / 401);   // a done at one byte a stored byte
+    d.feed("-- Sending SELECT query...\n-- Retrieving table structure for table b...\n");
+    // a came out at 1.5 bytes a stored byte: b is judged the same.
+    QCOMPARE(d.percent(450), (100 + 200) * 95 / 401);
+    QCOMPARE(d.percent(600), 400 * 95 / 401);
+    QCOMPARE(d.percent(5000), 400 * 95 / 401);   // no further than its table
+    // A line cut between two reads; the empty table.
+    d.feed("-- Retrieving table struc");
+    d.feed("ture for table c...\nmariadb-dump: Got error: 2013: Lost connection\n");
+    QCOMPARE(d.percent(5100), 95);
+    QCOMPARE(d.percent(10), 95);   // never back
+    QCOMPARE(d.otherOutput(), QStringLiteral("mariadb-dump: Got error: 2013: Lost connection"));
 }
 
 void TestBackupRestore::placeRefused_data()
