@@ -50,9 +50,13 @@ QString placeRefusal(db::Connection &c, const QString &folder, const QString &ho
 {
     if (c.target().host != QLatin1String("localhost"))
         return hostRefusal;
+    // The refusal's own words first, then why, for the user to mend.
     const QFileInfo fi(folder);
-    if (folder.isEmpty() || !fi.isDir() || insideDataDirectory(c, folder))
-        return folderRefusal;
+    if (folder.isEmpty() || !fi.isDir())
+        return folderRefusal + QStringLiteral("\nไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(folder));
+    if (insideDataDirectory(c, folder))
+        return folderRefusal + QStringLiteral("\nโฟลเดอร์ %1 อยู่ในโฟลเดอร์ข้อมูลของโปรแกรมฐานข้อมูล "
+                                              "กรุณาเลือกโฟลเดอร์อื่น").arg(QDir::toNativeSeparators(folder));
     return {};
 }
 
@@ -194,6 +198,7 @@ private:
         if (!m.hasMatch() || !refer(m.captured(1)))
             return s.left(200);
         // Only literals may follow: numbers, NULL, quoted texts (''), hex.
+        // Checked by hand: a dump holds millions of them.
         const qsizetype n = s.size();
         for (qsizetype i = m.capturedEnd(0); i < n;) {
             const QChar ch = s.at(i);
@@ -201,20 +206,43 @@ private:
                 qsizetype j = i;
                 while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == u'_' || s.at(j) == u'.'))
                     ++j;
-                const QString w = s.mid(i, j - i);
-                static const QRegularExpression literal(QStringLiteral(
-                    "^(?:NULL|_binary|0x[0-9A-Fa-f]+|\\d+(?:\\.\\d*)?(?:[eE]\\d*)?)$"),
-                    QRegularExpression::CaseInsensitiveOption);
-                if (!literal.match(w).hasMatch())
+                if (!isLiteral(QStringView(s).mid(i, j - i)))
                     return s.left(200);
                 i = j;
-            } else if (QStringLiteral(" (),'+-.").contains(ch)) {
+            } else if (ch == u' ' || ch == u'(' || ch == u')' || ch == u',' || ch == u'\''
+                       || ch == u'+' || ch == u'-' || ch == u'.') {
                 ++i;
             } else {
                 return s.left(200);
             }
         }
         return std::nullopt;
+    }
+
+    // NULL, _binary, 0x and hex digits, or a number: digits, a point and
+    // digits, an exponent mark and digits.
+    static bool isLiteral(QStringView w)
+    {
+        if (w.compare(u"NULL", Qt::CaseInsensitive) == 0 || w.compare(u"_binary", Qt::CaseInsensitive) == 0)
+            return true;
+        const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const qsizetype n = w.size();
+        if (n > 2 && w[0] == u'0' && (w[1] == u'x' || w[1] == u'X')) {
+            for (qsizetype k = 2; k < n; ++k)
+                if (!digit(w[k]) && !(w[k] >= u'a' && w[k] <= u'f') && !(w[k] >= u'A' && w[k] <= u'F'))
+                    return false;
+            return true;
+        }
+        qsizetype k = 0;
+        while (k < n && digit(w[k]))
+            ++k;
+        if (k == 0)
+            return false;
+        if (k < n && w[k] == u'.')
+            for (++k; k < n && digit(w[k]); ++k) {}
+        if (k < n && (w[k] == u'e' || w[k] == u'E'))
+            for (++k; k < n && digit(w[k]); ++k) {}
+        return k == n;
     }
 
     bool checkSet(const QString &s)
@@ -308,6 +336,17 @@ private:
     }
 };
 
+// The characters at which a run of plain statement text ends.
+bool plainEnds(char ch)
+{
+    switch (ch) {
+    case '\'': case '"': case '`': case ';': case '-': case '/': case '*':
+        return true;
+    default:
+        return false;
+    }
+}
+
 [[noreturn]] void refuseFile(const QString &what)
 {
     throw BackupFailed(kRestoreFolder + QLatin1Char('\n') + what);
@@ -395,6 +434,60 @@ QString clientProgram(const QString &name)
     return found.isEmpty() ? QString() : QFileInfo(found).absoluteFilePath();
 }
 
+DumpProgress::DumpProgress(const QList<QPair<QString, qint64>> &tables)
+{
+    qint64 total = 0;
+    for (const auto &[name, size] : tables) {
+        m_index.insert(name, int(m_weight.size()));
+        m_weight << qMax<qint64>(1, size);
+        total += m_weight.last();
+    }
+    m_total = qMax<qint64>(1, total);
+}
+
+void DumpProgress::feed(const QByteArray &errorOutput)
+{
+    static const QByteArray kTable("-- Retrieving table structure for table ");
+    m_pending += errorOutput;
+    qsizetype nl;
+    while ((nl = m_pending.indexOf('\n')) >= 0) {
+        const QByteArray line = m_pending.left(nl);
+        m_pending.remove(0, nl + 1);
+        if (line.startsWith(kTable)) {
+            QByteArray name = line.mid(kTable.size()).trimmed();
+            if (name.endsWith("..."))
+                name.chop(3);
+            const int at = m_index.value(QString::fromUtf8(name), -1);
+            if (at >= 0 && at != m_current) {
+                if (m_current >= 0)
+                    m_done += m_weight[m_current];
+                m_current = at;
+                m_startSize = m_lastSize;
+            }
+        } else if (!line.startsWith("-- ")) {
+            m_other += line + '\n';
+        }
+    }
+}
+
+int DumpProgress::percent(qint64 fileSize)
+{
+    m_lastSize = fileSize;
+    // Bytes of dump per stored byte, as the finished tables came out.
+    const double perStored = m_done > 0 && m_startSize > 0 ? double(m_startSize) / double(m_done) : 1.0;
+    qint64 partial = 0;
+    if (m_current >= 0)
+        partial = qMin<qint64>(m_weight[m_current], qint64(double(fileSize - m_startSize) / perStored));
+    const int p = int(qMin<qint64>(95, (m_done + qMax<qint64>(0, partial)) * 95 / m_total));
+    m_last = qMax(m_last, p);   // never back
+    return m_last;
+}
+
+QString DumpProgress::otherOutput() const
+{
+    return QString::fromUtf8(m_other + m_pending).trimmed();
+}
+
 QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime &now,
                        const Progress &progress)
 {
@@ -408,9 +501,17 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     const QStringList tables = baseTables(c, schema);
     if (tables.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบตารางในฐานข้อมูล %1 จึงสำรองข้อมูลไม่ได้").arg(schema));
-    const qint64 expected = qMax<qint64>(1, c.scalar(
-        QStringLiteral("select coalesce(sum(DATA_LENGTH), 0) from information_schema.TABLES "
-                       "where TABLE_SCHEMA = :s"), {{QStringLiteral(":s"), schema}}).toLongLong());
+    QHash<QString, qint64> stored;
+    {
+        QSqlQuery q = c.run(QStringLiteral("select TABLE_NAME, DATA_LENGTH from information_schema.TABLES "
+                                           "where TABLE_SCHEMA = :s"), {{QStringLiteral(":s"), schema}});
+        while (q.next())
+            stored.insert(q.value(0).toString(), q.value(1).toLongLong());
+    }
+    QList<QPair<QString, qint64>> sizes;
+    for (const QString &t : tables)
+        sizes.append({t, stored.value(t)});
+    DumpProgress account(sizes);
 
     const QDir dir(folder);
     // The dump goes to a hidden file first; only a whole dump takes its name.
@@ -423,7 +524,8 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     OptionFile options(c.target());
     QStringList args{options.argument(), QStringLiteral("--single-transaction"),
                      QStringLiteral("--quick"), QStringLiteral("--hex-blob"),
-                     QStringLiteral("--skip-triggers"), QStringLiteral("--"), schema};
+                     QStringLiteral("--skip-triggers"), QStringLiteral("--verbose"), QStringLiteral("--"),
+                     schema};
     args << tables;
     QProcess p;
     p.setProgram(program);
@@ -432,11 +534,17 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     p.start();
     if (!p.waitForStarted())
         throw BackupFailed(QStringLiteral("ไม่สามารถเริ่มโปรแกรม mariadb-dump ได้"));
-    waitFor(p, [&] { return int(qMin<qint64>(95, QFileInfo(partial.fileName()).size() * 95 / expected)); },
-            progress);
-    if (!endedWell(p))
-        throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล\n%1")
-                               .arg(clientDetail(p)));
+    waitFor(p, [&] {
+        account.feed(p.readAllStandardError());
+        return account.percent(QFileInfo(partial.fileName()).size());
+    }, progress);
+    account.feed(p.readAllStandardError() + '\n');
+    if (!endedWell(p)) {
+        QString detail = account.otherOutput();
+        if (detail.size() > 2000)
+            detail = detail.left(2000) + QStringLiteral("...");
+        throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล\n%1").arg(detail));
+    }
     if (!endsWithClosingLine(partial.fileName()) || !syncFile(partial.fileName()))
         throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไฟล์สำรองข้อมูลไม่สมบูรณ์ "
                                           "(ดิสก์อาจเต็ม) ไม่มีการสร้างไฟล์สำรองข้อมูล"));
@@ -494,7 +602,17 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
     while (more(1)) {
         const char ch = buf.at(i);
         switch (state) {
-        case State::Normal:
+        case State::Normal: {
+            // A run of plain characters goes in at once.
+            const char *d = buf.constData();
+            qsizetype j = i;
+            while (j < buf.size() && !plainEnds(d[j]))
+                ++j;
+            if (j > i) {
+                outline.append(d + i, j - i);
+                i = j;
+                break;
+            }
             if (ch == '\'') { outline += "''"; state = State::Single; ++i; break; }
             if (ch == '"') { outline += "''"; state = State::Double; ++i; break; }
             if (ch == '`') { outline += '`'; state = State::Back; ++i; break; }
@@ -535,9 +653,19 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
             outline += ch;
             ++i;
             break;
+        }
         case State::Single:
         case State::Double: {
             const char quote = state == State::Single ? '\'' : '"';
+            // The text itself is passed over in one go.
+            const char *d = buf.constData();
+            qsizetype j = i;
+            while (j < buf.size() && d[j] != quote && d[j] != '\\')
+                ++j;
+            if (j > i) {
+                i = j;
+                break;
+            }
             if (ch == '\\') { i += more(2) ? 2 : 1; break; }
             if (ch == quote) state = State::Normal;
             ++i;

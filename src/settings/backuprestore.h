@@ -2,6 +2,9 @@
 #include "common/error.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -50,6 +53,37 @@ QString clientProgram(const QString &name);
 
 // Percent done (0..100). May run the event loop (without user input).
 using Progress = std::function<void(int percent)>;
+
+// How far a dump has come, from the dump program's running account of its
+// tables ("-- Retrieving table structure for table x...", on its error
+// output with --verbose) and the size its file has reached. Each table counts
+// by its share of the stored data; the text a table becomes is judged by the
+// bytes per stored byte of the tables already done, as Thai text takes three
+// bytes in a dump for one stored.
+class DumpProgress
+{
+public:
+    // The tables in the order they are dumped, with their stored sizes.
+    explicit DumpProgress(const QList<QPair<QString, qint64>> &tables);
+    // More of the program's error output; what is not its running account
+    // is kept for an error message.
+    void feed(const QByteArray &errorOutput);
+    // 0..95 for a file of `fileSize` bytes so far.
+    int percent(qint64 fileSize);
+    QString otherOutput() const;
+
+private:
+    QHash<QString, int> m_index;
+    QList<qint64> m_weight;
+    qint64 m_total = 1;
+    qint64 m_done = 0;          // the stored size of the tables finished
+    int m_current = -1;
+    qint64 m_startSize = 0;     // the file's size when the current table began
+    qint64 m_lastSize = 0;
+    int m_last = 0;
+    QByteArray m_pending;
+    QByteArray m_other;
+};
 
 // Dumps every table of the database in one consistent snapshot into a new
 // file backupFileName(now) of `folder` (never replacing a file) and returns

@@ -56,43 +56,6 @@ QPlainTextEdit *memo(const char *name, const QString &text)
     return m;
 }
 
-// A folder line with its choice button and progress bar, in a group.
-struct FolderGroup
-{
-    QGroupBox *group;
-    QLabel *folder;
-    QPushButton *choose;
-    QProgressBar *bar;
-    QPushButton *ok;
-};
-
-FolderGroup folderGroup(const char *labelName, const char *barName, const char *okName,
-                        const QString &heading, const QString &okAccessible)
-{
-    FolderGroup g;
-    g.group = new QGroupBox(heading);
-    auto *col = new QVBoxLayout(g.group);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("โฟลเดอร์:")));
-    g.folder = new QLabel;
-    g.folder->setObjectName(QLatin1String(labelName));
-    g.folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(g.folder, 1);
-    g.choose = push("", QStringLiteral("เลือกโฟลเดอร์..."), heading + QStringLiteral(" เลือกโฟลเดอร์"));
-    row->addWidget(g.choose);
-    col->addLayout(row);
-    auto *row2 = new QHBoxLayout;
-    g.bar = new QProgressBar;
-    g.bar->setObjectName(QLatin1String(barName));
-    g.bar->setRange(0, 100);
-    g.bar->setValue(0);
-    row2->addWidget(g.bar, 1);
-    g.ok = push(okName, QStringLiteral("ตกลง"), okAccessible);
-    row2->addWidget(g.ok);
-    col->addLayout(row2);
-    return g;
-}
-
 QGroupBox *fileGroup(const QString &heading, const QString &note, QPushButton *ok)
 {
     auto *g = new QGroupBox(heading);
@@ -114,7 +77,28 @@ backup::Progress barProgress(QProgressBar *bar)
     };
 }
 
+// The wait cursor while a long step runs.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
 } // namespace
+
+QString chooseFolder(QWidget *parent, const QString &caption, const QString &start)
+{
+    QFileDialog d(parent, caption, start);
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    // The dialog's own kind line reads "Directories", untranslated.
+    d.setNameFilter(QStringLiteral("โฟลเดอร์ (*)"));
+    if (d.exec() != QDialog::Accepted)
+        return {};
+    return d.selectedFiles().value(0);
+}
 
 QString backupInstructions()
 {
@@ -164,7 +148,7 @@ BackupTabs::BackupTabs(QWidget *owner, QWidget *backupSheet, QWidget *restoreShe
         return QFileDialog::getOpenFileName(owner, caption, start, filter);
     };
     folderDialog = [owner](const QString &caption, const QString &start) {
-        return QFileDialog::getExistingDirectory(owner, caption, start);
+        return chooseFolder(owner, caption, start);
     };
 
     const auto sheet = [owner](QWidget *page, const char *imageName, QLabel *&image,
@@ -191,14 +175,11 @@ BackupTabs::BackupTabs(QWidget *owner, QWidget *backupSheet, QWidget *restoreShe
                                            "ลงในไฟล์เดียว เพื่อนำไปใช้กับฐานข้อมูลอื่น"),
                             Button29);
     backupCol->addWidget(exportGroup);
-    const FolderGroup b = folderGroup("Label202", "ProgressBar1", "Button1",
-                                      QStringLiteral("สำรองฐานข้อมูลทั้งหมดลงโฟลเดอร์ (ทำที่เครื่อง Server)"),
-                                      QStringLiteral("สำรองฐานข้อมูล"));
-    backupGroup = b.group;
-    Label202 = b.folder;
-    chooseBackupFolder = b.choose;
-    ProgressBar1 = b.bar;
-    Button1 = b.ok;
+    backupGroup = folderGroup({"Label202", "ProgressBar1", "Button1",
+                               QStringLiteral("สำรองฐานข้อมูลทั้งหมดลงโฟลเดอร์ (ทำที่เครื่อง Server)"),
+                               QStringLiteral("สำรองฐานข้อมูล"),
+                               QStringLiteral("เลือกโฟลเดอร์สำหรับสำรองข้อมูล")},
+                              Label202, chooseBackupFolder, ProgressBar1, Button1);
     backupCol->addWidget(backupGroup);
 
     Memo41 = memo("Memo41", restoreInstructions());
@@ -210,14 +191,11 @@ BackupTabs::BackupTabs(QWidget *owner, QWidget *backupSheet, QWidget *restoreShe
                                            "ด้วยข้อมูลในไฟล์"),
                             Button30);
     restoreCol->addWidget(importGroup);
-    const FolderGroup r = folderGroup("Label203", "ProgressBar2", "Button2",
-                                      QStringLiteral("กู้คืนฐานข้อมูลจากไฟล์สำรองในโฟลเดอร์ (ทำที่เครื่อง Server)"),
-                                      QStringLiteral("กู้คืนฐานข้อมูล"));
-    restoreGroup = r.group;
-    Label203 = r.folder;
-    chooseRestoreFolder = r.choose;
-    ProgressBar2 = r.bar;
-    Button2 = r.ok;
+    restoreGroup = folderGroup({"Label203", "ProgressBar2", "Button2",
+                                QStringLiteral("กู้คืนฐานข้อมูลจากไฟล์สำรองในโฟลเดอร์ (ทำที่เครื่อง Server)"),
+                                QStringLiteral("กู้คืนฐานข้อมูล"),
+                                QStringLiteral("เลือกโฟลเดอร์ที่เก็บไฟล์สำรองข้อมูล")},
+                               Label203, chooseRestoreFolder, ProgressBar2, Button2);
     restoreCol->addWidget(restoreGroup);
 
     backupSheet->installEventFilter(this);
@@ -228,16 +206,41 @@ BackupTabs::BackupTabs(QWidget *owner, QWidget *backupSheet, QWidget *restoreShe
     connect(Button4, &QPushButton::clicked, this, guard(owner, [this] { Button4Click(); }));
     connect(Button29, &QPushButton::clicked, this, guard(owner, [this] { Button29Click(); }));
     connect(Button30, &QPushButton::clicked, this, guard(owner, [this] { Button30Click(); }));
-    connect(chooseBackupFolder, &QPushButton::clicked, this, guard(owner, [this] {
-        const QString f = folderDialog(QStringLiteral("เลือกโฟลเดอร์สำหรับสำรองข้อมูล"), Label202->text());
+}
+
+// A folder line with its choice button and progress bar, in a group; the
+// backup and the restore group differ only in their names.
+QGroupBox *BackupTabs::folderGroup(const FolderGroupNames &n, QLabel *&folder, QPushButton *&choose,
+                                   QProgressBar *&bar, QPushButton *&ok)
+{
+    auto *group = new QGroupBox(n.heading);
+    auto *col = new QVBoxLayout(group);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("โฟลเดอร์:")));
+    folder = new QLabel;
+    folder->setObjectName(QLatin1String(n.label));
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(folder, 1);
+    choose = push("", QStringLiteral("เลือกโฟลเดอร์..."), n.heading + QStringLiteral(" เลือกโฟลเดอร์"));
+    row->addWidget(choose);
+    col->addLayout(row);
+    auto *row2 = new QHBoxLayout;
+    bar = new QProgressBar;
+    bar->setObjectName(QLatin1String(n.bar));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    row2->addWidget(bar, 1);
+    ok = push(n.ok, QStringLiteral("ตกลง"), n.okAccessible);
+    row2->addWidget(ok);
+    col->addLayout(row2);
+
+    QLabel *line = folder;
+    connect(choose, &QPushButton::clicked, this, guard(m_owner, [this, line, caption = n.dialogCaption] {
+        const QString f = folderDialog(caption, line->text());
         if (!f.isEmpty())
-            Label202->setText(QDir::toNativeSeparators(f));
+            line->setText(QDir::toNativeSeparators(f));
     }));
-    connect(chooseRestoreFolder, &QPushButton::clicked, this, guard(owner, [this] {
-        const QString f = folderDialog(QStringLiteral("เลือกโฟลเดอร์ที่เก็บไฟล์สำรองข้อมูล"), Label203->text());
-        if (!f.isEmpty())
-            Label203->setText(QDir::toNativeSeparators(f));
-    }));
+    return group;
 }
 
 bool BackupTabs::eventFilter(QObject *watched, QEvent *event)
@@ -296,22 +299,25 @@ void BackupTabs::applyRights()
         g->setEnabled(allowed);
 }
 
-void BackupTabs::TabSheet39Show()
+// The folder line back to Backup_Data beside the program (made when
+// missing), the bar empty, the groups by the user's right.
+void BackupTabs::resetFolder(QLabel *folderLine, QProgressBar *bar)
 {
     const QString folder = defaultFolder();
     QDir().mkpath(folder);
-    Label202->setText(QDir::toNativeSeparators(folder));
-    ProgressBar1->setValue(0);
+    folderLine->setText(QDir::toNativeSeparators(folder));
+    bar->setValue(0);
     applyRights();
+}
+
+void BackupTabs::TabSheet39Show()
+{
+    resetFolder(Label202, ProgressBar1);
 }
 
 void BackupTabs::TabSheet16Show()
 {
-    const QString folder = defaultFolder();
-    QDir().mkpath(folder);
-    Label203->setText(QDir::toNativeSeparators(folder));
-    ProgressBar2->setValue(0);
-    applyRights();
+    resetFolder(Label203, ProgressBar2);
 }
 
 void BackupTabs::Button3Click()
@@ -362,9 +368,10 @@ void BackupTabs::Button30Click()
         showMessage(e.message(), m_owner);
         return;
     }
+    // The counts are the file's, not the ones about to go.
     const QString question = QStringLiteral(
-        "ข้อมูลคลินิก การนัดหมายทั้งหมด (%1 รายการ) และผู้ใช้ทั้งหมด (%2 คน) "
-        "จะถูกแทนที่ด้วยข้อมูลจากไฟล์ %3\nต้องการนำเข้าข้อมูลหรือไม่")
+        "ข้อมูลคลินิก การนัดหมายทั้งหมด และผู้ใช้ทั้งหมด จะถูกแทนที่ด้วยข้อมูลจากไฟล์ %3\n"
+        "(ในไฟล์มีการนัดหมาย %1 รายการ และผู้ใช้ %2 คน)\nต้องการนำเข้าข้อมูลหรือไม่")
         .arg(contents.appointments.size()).arg(contents.users.size()).arg(QFileInfo(path).fileName());
     if (!confirmYesNo(question, m_owner))
         return;
@@ -384,6 +391,7 @@ void BackupTabs::Button1Click()
         return;
     }
     try {
+        BusyCursor busy;
         backup::backupDatabase(conn(), folder, QDateTime::currentDateTime(), barProgress(ProgressBar1));
     } catch (const backup::BackupFailed &e) {
         ProgressBar1->setValue(0);
@@ -415,6 +423,8 @@ void BackupTabs::Button2Click()
     else
         when = QFileInfo(path).lastModified();
     try {
+        // The whole file is read: seconds for a large practice.
+        BusyCursor busy;
         backup::checkBackupFile(conn(), path);
     } catch (const backup::BackupFailed &e) {
         showMessage(e.message(), m_owner);
@@ -428,6 +438,7 @@ void BackupTabs::Button2Click()
     if (!confirmYesNo(question, m_owner))
         return;
     try {
+        BusyCursor busy;
         backup::restoreDatabase(conn(), path, barProgress(ProgressBar2));
     } catch (const backup::BackupFailed &e) {
         ProgressBar2->setValue(0);
@@ -435,6 +446,10 @@ void BackupTabs::Button2Click()
         return;
     }
     ProgressBar2->setValue(100);
+    // Every table was swapped: what the window shows of the profile and the
+    // users is from before.
+    if (links.settingsImported)
+        links.settingsImported();
     showMessage(QStringLiteral("กู้คืนข้อมูลเรียบร้อยแล้ว"), m_owner);
     ProgressBar2->setValue(0);
 }

@@ -19,7 +19,8 @@ struct BackupLinks
 {
     std::function<db::Connection &()> connection;   // the program's connection
     std::function<qint64()> userId;                  // the logged-in user's USRID
-    std::function<void()> settingsImported;          // read the profile and the users again
+    std::function<void()> settingsImported;          // after an import or a restore: read the profile
+                                                     // and the users again
 };
 
 // The backup tab and the restore tab of the settings window: the instruction
@@ -80,6 +81,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What tells the backup and the restore folder group apart.
+    struct FolderGroupNames
+    {
+        const char *label;     // the folder line
+        const char *bar;
+        const char *ok;
+        QString heading;
+        QString okAccessible;
+        QString dialogCaption; // of the folder choice
+    };
+    QGroupBox *folderGroup(const FolderGroupNames &names, QLabel *&folder, QPushButton *&choose,
+                           QProgressBar *&bar, QPushButton *&ok);
+    void resetFolder(QLabel *folderLine, QProgressBar *bar);
     bool staffRight();
     bool requireStaffRight();
     void applyRights();
@@ -91,6 +105,9 @@ private:
     QString m_saveFolder;   // the dialogs keep their folder for the run
     QString m_openFolder;
 };
+
+// A folder choice in Thai throughout; empty when cancelled.
+QString chooseFolder(QWidget *parent, const QString &caption, const QString &start);
 
 // The instruction texts of the two tabs, line by line.
 QString backupInstructions();

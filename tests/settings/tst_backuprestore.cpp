@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void fileNames();
+    void dumpProgress();
     void placeRefused_data();
     void placeRefused();
     void backupIsOneSnapshot();
@@ -124,21 +125,45 @@ void TestBackupRestore::fileNames()
     QVERIFY(!backupFileMoment(QStringLiteral("other.sql")));
 }
 
+void TestBackupRestore::dumpProgress()
+{
+    // Stored sizes 100, 300 and an empty table (counted as 1): 401 in all.
+    DumpProgress d({{QStringLiteral("a"), 100}, {QStringLiteral("b"), 300}, {QStringLiteral("c"), 0}});
+    QCOMPARE(d.percent(50), 0);   // the file's head, before any table
+    d.feed("-- Connecting to 127.0.0.1...\n-- Retrieving table structure for table a...\n");
+    QCOMPARE(d.percent(150), 100 * 95 / 401);   // a done at one byte a stored byte
+    d.feed("-- Sending SELECT query...\n-- Retrieving table structure for table b...\n");
+    // a came out at 1.5 bytes a stored byte: b is judged the same.
+    QCOMPARE(d.percent(450), (100 + 200) * 95 / 401);
+    QCOMPARE(d.percent(600), 400 * 95 / 401);
+    QCOMPARE(d.percent(5000), 400 * 95 / 401);   // no further than its table
+    // A line cut between two reads; the empty table.
+    d.feed("-- Retrieving table struc");
+    d.feed("ture for table c...\nmariadb-dump: Got error: 2013: Lost connection\n");
+    QCOMPARE(d.percent(5100), 95);
+    QCOMPARE(d.percent(10), 95);   // never back
+    QCOMPARE(d.otherOutput(), QStringLiteral("mariadb-dump: Got error: 2013: Lost connection"));
+}
+
 void TestBackupRestore::placeRefused_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("folder");   // "@tmp", "@data", "@datadb", "@link" or a path
     QTest::addColumn<QString>("backupSays");
     QTest::addColumn<QString>("restoreSays");
-    const QString backupFolder = QStringLiteral("กรุณาเลือกโหลเดอร์ให้ถูกต้อง");
-    const QString restoreFolder = QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง");
+    // The refusal, then why.
+    const QString inData = QStringLiteral("อยู่ในโฟลเดอร์ข้อมูลของโปรแกรมฐานข้อมูล");
+    const QString backupFolder = QStringLiteral("กรุณาเลือกโหลเดอร์ให้ถูกต้อง\n") + inData;
+    const QString restoreFolder = QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง\n") + inData;
+    const QString missing = QStringLiteral("\nไม่พบโฟลเดอร์ /nonexistent/x");
     QTest::newRow("database host, own folder") << "localhost" << "@tmp" << "" << "";
     QTest::newRow("another workstation") << "127.0.0.1" << "@tmp"
         << "กรุณาสำรองข้อมูลที่เครื่อง Server" << "กรุณากู้คืนข้อมูลที่เครื่อง Server";
     QTest::newRow("the data directory") << "localhost" << "@data" << backupFolder << restoreFolder;
     QTest::newRow("inside the data directory") << "localhost" << "@datadb" << backupFolder << restoreFolder;
     QTest::newRow("the data directory by a link") << "localhost" << "@link" << backupFolder << restoreFolder;
-    QTest::newRow("missing folder") << "localhost" << "/nonexistent/x" << backupFolder << restoreFolder;
+    QTest::newRow("missing folder") << "localhost" << "/nonexistent/x"
+        << "กรุณาเลือกโหลเดอร์ให้ถูกต้อง" + missing << "กรุณาเลือกโฟลเดอร์ให้ถูกต้อง" + missing;
 }
 
 void TestBackupRestore::placeRefused()
@@ -164,15 +189,23 @@ void TestBackupRestore::placeRefused()
     t.host = host;
     c.setTarget(t);
     c.connect();
-    QCOMPARE(backupPlaceRefusal(c, folder), backupSays);
-    QCOMPARE(restorePlaceRefusal(c, folder), restoreSays);
+    // The first line is the refusal itself; a second says why, naming the folder.
+    const auto says = [&](const QString &refusal, const QString &expected) {
+        if (expected.isEmpty())
+            return refusal.isEmpty();
+        const QString first = expected.section(u'\n', 0, 0), why = expected.section(u'\n', 1);
+        return refusal.section(u'\n', 0, 0) == first && refusal.section(u'\n', 1).contains(why)
+            && (why.isEmpty() || refusal.contains(QDir::toNativeSeparators(folder)));
+    };
+    QVERIFY2(says(backupPlaceRefusal(c, folder), backupSays), qPrintable(backupPlaceRefusal(c, folder)));
+    QVERIFY2(says(restorePlaceRefusal(c, folder), restoreSays), qPrintable(restorePlaceRefusal(c, folder)));
     if (!backupSays.isEmpty()) {
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
         try {
             backupDatabase(c, folder, QDateTime::currentDateTime());
             QFAIL("backed up");
         } catch (const BackupFailed &e) {
-            QCOMPARE(e.message(), backupSays);
+            QCOMPARE(e.message(), backupPlaceRefusal(c, folder));
         }
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
     }
@@ -251,6 +284,8 @@ void TestBackupRestore::badFileLeavesLiveTables_data()
     QTest::newRow("a table it does not make") << "other-table" << "mysql";
     QTest::newRow("client command") << "client" << "ไม่ใช่ของไฟล์สำรองข้อมูล";
     QTest::newRow("table elsewhere on disk") << "directory" << "DIRECTORY";
+    QTest::newRow("a function among the values") << "function" << "LOAD_FILE";
+    QTest::newRow("a statement after an escaped backslash") << "escaped" << "DROP DATABASE";
     QTest::newRow("missing table") << "missing" << "patience1";
     QTest::newRow("fails while loading") << "load-fails" << "ไม่สำเร็จ";
 }
@@ -276,6 +311,11 @@ void TestBackupRestore::badFileLeavesLiveTables()
         beforeClosing(QStringLiteral("/*!40101 SET GLOBAL general_log = 1 */;"));
     } else if (change == QLatin1String("other-table")) {
         beforeClosing(QStringLiteral("INSERT INTO `mysql` VALUES (1);"));
+    } else if (change == QLatin1String("function")) {
+        beforeClosing(QStringLiteral("INSERT INTO `my` VALUES (1.5e-05,0x4142,NULL,LOAD_FILE('/etc/passwd'),'','');"));
+    } else if (change == QLatin1String("escaped")) {
+        // 'a\\' closes after the backslash: what follows is a statement.
+        beforeClosing(QStringLiteral("INSERT INTO `my` VALUES ('a\\\\');DROP DATABASE `mysql`; -- ');"));
     } else if (change == QLatin1String("client")) {
         beforeClosing(QStringLiteral("\\! touch /tmp/x\nSELECT 1;"));
     } else if (change == QLatin1String("directory")) {

@@ -7,7 +7,9 @@
 #include "settings/formsetting.h"
 #include "support/testdb.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +197,7 @@ private slots:
         QTest::newRow("import declined changes nothing")
             << QStringList{"tab TabSheet39", "dialog @new", "click Button29", "desk2 delete from usr where USRID = 2",
                            "tab TabSheet16", "answer no", "dialog @file", "click Button30",
+                           "said ในไฟล์มีการนัดหมาย 1 รายการ และผู้ใช้ 2 คน",
                            "state 1admin,4ตรวจ|ฟัน\nซ้ำ,เดิม,สมชาย"};
         QTest::newRow("bad settings file refused in Thai")
             << QStringList{"tab TabSheet16", "badfile", "dialog @bad", "click Button30", "said บรรทัดที่ 2",
@@ -212,6 +215,10 @@ private slots:
                            "desk2 delete from usr where USRID = 2",
                            "tab TabSheet16", "label Label203 Backup_Data", "dialog @backup", "click Button2",
                            "said กู้คืนข้อมูลเรียบร้อยแล้ว", "state " + start};
+        QTest::newRow("restore reads the profile again")
+            << QStringList{"desk2 update my set ADDRESS = 'สำรอง'", "profile เดิม", "tab TabSheet39", "click Button1",
+                           "tab TabSheet16", "dialog @backup", "click Button2", "said กู้คืนข้อมูลเรียบร้อยแล้ว",
+                           "profile สำรอง"};
         QTest::newRow("restore declined changes nothing")
             << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'",
                            "tab TabSheet16", "answer no", "dialog @backup", "click Button2",
@@ -245,6 +252,24 @@ private slots:
                 return;
             }
         }
+    }
+
+    // The folder choice the tabs open shows no untranslated kind line.
+    void folderChoiceInThai()
+    {
+        QTemporaryDir folder;
+        QString kind;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (auto *combo = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                kind = combo->currentText();
+            static_cast<QDialog *>(d)->accept();
+        });
+        const QString chosen = settings::chooseFolder(nullptr, QStringLiteral("เลือกโฟลเดอร์"), folder.path());
+        QCOMPARE(kind, QStringLiteral("โฟลเดอร์ (*)"));
+        QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
     }
 };
 
