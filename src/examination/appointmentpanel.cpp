@@ -4,6 +4,7 @@
 #include "db/pagedmodel.h"
 #include "db/query.h"
 #include "examination/picklist.h"
+#include "examination/widgets.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 
@@ -22,28 +23,13 @@
 #include <QToolButton>
 
 using namespace appointments;
+using doctorwindow::makeEdit;
+using doctorwindow::makeLabel;
 
 namespace {
 
 const QString kNoDateMessage = QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
 const QString kGoneMessage = QStringLiteral("ไม่พบรายการนัดหมายนี้แล้ว อาจถูกยกเลิกจากเครื่องอื่น");
-
-QLabel *label(QWidget *on, const QString &text, const QRect &r, const char *name = nullptr)
-{
-    auto *l = new QLabel(text, on);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(r);
-    return l;
-}
-
-QLineEdit *edit(QWidget *on, const char *name, const QRect &r)
-{
-    auto *e = new QLineEdit(on);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(r);
-    return e;
-}
 
 QToolButton *tool(QWidget *on, const char *name, const QString &caption, const QRect &r)
 {
@@ -96,7 +82,7 @@ QString AppointmentPanel::mode() const
 
 void AppointmentPanel::build()
 {
-    La9 = label(this, {}, QRect(0, 0, 0, 0), "La9");
+    La9 = makeLabel(this, "La9", QString(), QRect(0, 0, 0, 0));
     La9->hide();
 
     SpeedButton107 = tool(this, "SpeedButton107", QStringLiteral("เพิ่ม"), QRect(4, 4, 76, 30));
@@ -119,16 +105,16 @@ void AppointmentPanel::build()
     Panel67->setFrameShape(QFrame::StyledPanel);
     Panel67->setGeometry(4, 40, 400, 548);
     Panel67->installEventFilter(this);
-    label(Panel67, QStringLiteral("แพทย์"), QRect(8, 8, 70, 24));
+    makeLabel(Panel67, "", QStringLiteral("แพทย์"), QRect(8, 8, 70, 24));
     ComboBox13 = new QComboBox(Panel67);
     ComboBox13->setObjectName(QStringLiteral("ComboBox13"));
     ComboBox13->setEditable(true);
     ComboBox13->setInsertPolicy(QComboBox::NoInsert);
     ComboBox13->setGeometry(84, 6, 306, 28);
-    label(Panel67, QStringLiteral("วันที่นัด"), QRect(8, 42, 70, 24));
-    Edit32 = edit(Panel67, "Edit32", QRect(84, 40, 306, 28));
+    makeLabel(Panel67, "", QStringLiteral("วันที่นัด"), QRect(8, 42, 70, 24));
+    Edit32 = makeEdit(Panel67, "Edit32", QRect(84, 40, 306, 28));
     Edit32->setReadOnly(true);
-    Edit33 = edit(Panel67, "Edit33", QRect(0, 0, 10, 10));
+    Edit33 = makeEdit(Panel67, "Edit33", QRect(0, 0, 10, 10));
     Edit33->hide();
     // The calendar speaks Thai; its own month bar would show the common-era
     // year, so a bar of ours shows the month and the Buddhist-era year.
@@ -138,7 +124,7 @@ void AppointmentPanel::build()
     previous->setToolTip(QStringLiteral("เดือนก่อน"));
     auto *next = tool(monthBar, "MonthCalendar1Next", QStringLiteral(">"), QRect(274, 0, 32, 28));
     next->setToolTip(QStringLiteral("เดือนถัดไป"));
-    MonthCalendar1Title = label(monthBar, {}, QRect(34, 0, 238, 28), "MonthCalendar1Title");
+    MonthCalendar1Title = makeLabel(monthBar, "MonthCalendar1Title", {}, QRect(34, 0, 238, 28));
     MonthCalendar1Title->setAlignment(Qt::AlignCenter);
     QFont bold = MonthCalendar1Title->font();
     bold.setBold(true);
@@ -154,28 +140,28 @@ void AppointmentPanel::build()
     connect(MonthCalendar1, &QCalendarWidget::currentPageChanged, this,
             guard(this, [this](int year, int month) { MonthCalendar1Title->setText(monthTitle(year, month)); }));
     MonthCalendar1Title->setText(monthTitle(MonthCalendar1->yearShown(), MonthCalendar1->monthShown()));
-    label(Panel67, QStringLiteral("เวลา"), QRect(8, 282, 70, 24));
+    makeLabel(Panel67, "", QStringLiteral("เวลา"), QRect(8, 282, 70, 24));
     DateTimePicker4 = new QTimeEdit(Panel67);
     DateTimePicker4->setObjectName(QStringLiteral("DateTimePicker4"));
     DateTimePicker4->setDisplayFormat(QStringLiteral("HH:mm"));
     DateTimePicker4->setGeometry(84, 280, 120, 28);
-    label(Panel67, QStringLiteral("ถึง"), QRect(214, 282, 30, 24));
+    makeLabel(Panel67, "", QStringLiteral("ถึง"), QRect(214, 282, 30, 24));
     DateTimePicker5 = new QTimeEdit(Panel67);
     DateTimePicker5->setObjectName(QStringLiteral("DateTimePicker5"));
     DateTimePicker5->setDisplayFormat(QStringLiteral("HH:mm"));
     DateTimePicker5->setGeometry(250, 280, 120, 28);
-    label(Panel67, QStringLiteral("ชื่อคนไข้"), QRect(8, 318, 70, 24));
-    Edit31 = edit(Panel67, "Edit31", QRect(84, 316, 306, 28));
+    makeLabel(Panel67, "", QStringLiteral("ชื่อคนไข้"), QRect(8, 318, 70, 24));
+    Edit31 = makeEdit(Panel67, "Edit31", QRect(84, 316, 306, 28));
     Edit31->installEventFilter(this);
-    label(Panel67, QStringLiteral("รายละเอียด"), QRect(8, 354, 76, 24));
+    makeLabel(Panel67, "", QStringLiteral("รายละเอียด"), QRect(8, 354, 76, 24));
     Memo25 = new QPlainTextEdit(Panel67);
     Memo25->setObjectName(QStringLiteral("Memo25"));
     Memo25->setGeometry(84, 352, 306, 150);
     // Tab moves on, as in the other boxes, instead of writing a tab into the details.
     Memo25->setTabChangesFocus(true);
-    Edit35 = edit(Panel67, "Edit35", QRect(0, 0, 10, 10));
+    Edit35 = makeEdit(Panel67, "Edit35", QRect(0, 0, 10, 10));
     Edit35->hide();
-    hn = label(Panel67, {}, QRect(0, 0, 0, 0), "hn");
+    hn = makeLabel(Panel67, "hn", {}, QRect(0, 0, 0, 0));
     hn->hide();
 
     Query50 = new db::Query(m_conn, this);
@@ -202,11 +188,11 @@ void AppointmentPanel::build()
                          {QStringLiteral("PROCEDURE_"), QStringLiteral("รายละเอียด")},
                          {QStringLiteral("APPOINTMENTID"), QStringLiteral("เลขที่นัด")}});
     selection = new QItemSelectionModel(QueryAP, this);
-    Label166 = label(this, countText(0), QRect(412, 40, 560, 24), "Label166");
+    Label166 = makeLabel(this, "Label166", countText(0), QRect(412, 40, 560, 24));
     DBGrid33 = grid(this, "DBGrid33", QueryAP, selection);
     DBGrid33->setGeometry(412, 66, 566, 380);
-    label(this, QStringLiteral("เลขที่นัด"), QRect(412, 452, 70, 24));
-    DBEdit44 = edit(this, "DBEdit44", QRect(484, 450, 100, 26));
+    makeLabel(this, "", QStringLiteral("เลขที่นัด"), QRect(412, 452, 70, 24));
+    DBEdit44 = makeEdit(this, "DBEdit44", QRect(484, 450, 100, 26));
     DBEdit44->setReadOnly(true);
     DBMemo5 = new QPlainTextEdit(this);
     DBMemo5->setObjectName(QStringLiteral("DBMemo5"));
@@ -236,17 +222,17 @@ void AppointmentPanel::buildDueTab()
 {
     TabSheet29 = new QWidget;
     TabSheet29->setObjectName(QStringLiteral("TabSheet29"));
-    Label169 = label(TabSheet29, countText(0), QRect(4, 4, 284, 22), "Label169");
+    Label169 = makeLabel(TabSheet29, "Label169", countText(0), QRect(4, 4, 284, 22));
     DBGrid32 = grid(TabSheet29, "DBGrid32", QueryAP, selection);
     DBGrid32->setGeometry(4, 28, 284, 330);
     // The due tab shows the patient columns only.
     for (int c = 4; c < QueryAP->columnCount(); ++c)
         DBGrid32->setColumnHidden(c, true);
-    label(TabSheet29, QStringLiteral("แพทย์"), QRect(4, 364, 60, 24));
-    DBEdit45 = edit(TabSheet29, "DBEdit45", QRect(64, 362, 224, 26));
+    makeLabel(TabSheet29, "", QStringLiteral("แพทย์"), QRect(4, 364, 60, 24));
+    DBEdit45 = makeEdit(TabSheet29, "DBEdit45", QRect(64, 362, 224, 26));
     DBEdit45->setReadOnly(true);
-    label(TabSheet29, QStringLiteral("วันที่"), QRect(4, 394, 60, 24));
-    DBEdit46 = edit(TabSheet29, "DBEdit46", QRect(64, 392, 224, 26));
+    makeLabel(TabSheet29, "", QStringLiteral("วันที่"), QRect(4, 394, 60, 24));
+    DBEdit46 = makeEdit(TabSheet29, "DBEdit46", QRect(64, 392, 224, 26));
     DBEdit46->setReadOnly(true);
 }
 
