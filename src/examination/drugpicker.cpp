@@ -61,6 +61,9 @@ DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, const DrugPicker
         for (int i = 1; i <= 20; ++i)
             quantity->addItem(QString::number(i));
     quantity->setCurrentIndex(-1);
+    // A key typed by the user reaches the box, which hands it on to its line
+    // edit without passing that one's filters: watch both.
+    quantity->installEventFilter(this);
     quantity->lineEdit()->installEventFilter(this);
 
     unit = new QLabel(QStringLiteral("หน่วย"), page);
@@ -284,7 +287,7 @@ bool DrugPicker::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (watched == quantity->lineEdit() && type == QEvent::KeyPress) {
+    if ((watched == quantity || watched == quantity->lineEdit()) && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             emit addRequested();

@@ -224,15 +224,16 @@ private slots:
     }
 
     // Enter in the quantity box adds and starts again, whatever came of it.
+    // A typed key reaches the box itself, which passes it on to its line edit.
     void enterInQuantity()
     {
         order("Tylenol", "10");
-        QTest::keyClick(picker()->quantity->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(picker()->quantity, Qt::Key_Return);   // where a typed key arrives
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
         QCOMPARE(picker()->name->text(), QString());
         QCOMPARE(picker()->quantity->currentText(), QString());
         order("Sara", "3");
-        QTest::keyClick(picker()->quantity->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(picker()->quantity, Qt::Key_Return);   // where a typed key arrives
         QCOMPARE(stock(para), qint64(117));
         QCOMPARE(picker()->name->text(), QString());
     }
