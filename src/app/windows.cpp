@@ -28,6 +28,23 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+namespace {
+
+// The practice's texts as the settings window holds them; every desk's
+// printouts take their heading from here.
+struct PracticeTexts
+{
+    QString thaiName, englishName, address, phone, hours, taxNumber;
+};
+
+PracticeTexts practiceTexts()
+{
+    return {aFormSetting->Edit44->text(), aFormSetting->Edit43->text(), aFormSetting->Edit42->text(),
+            aFormSetting->Edit41->text(), aFormSetting->Edit40->text(), aFormSetting->Edit39->text()};
+}
+
+} // namespace
+
 void createAllWindows()
 {
     createStartupWindows();
@@ -82,8 +99,8 @@ void createModuleWindows()
         return orders::LineAuthor{aForm0->LaLoginID->text().toLongLong(), currentSession().fullName};
     };
     links.practiceHeader = [] {
-        return PracticeHeader{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
-                              aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
+        const PracticeTexts t = practiceTexts();
+        return PracticeHeader{t.thaiName, t.address, t.phone, t.hours};
     };
     links.labelPrinter = [] { return aFormSetting->labelPrinter(); };
     links.paper = []() -> std::optional<report::Paper> {
@@ -105,27 +122,28 @@ void createModuleWindows()
     };
     CashierWindowLinks &cashierLinks = aFormCashier->links;
     cashierLinks.practice = [] {
+        const PracticeTexts t = practiceTexts();
         cashier::PracticeProfile p;
-        p.thaiName = aFormSetting->Edit44->text();
-        p.engName = aFormSetting->Edit43->text();
-        p.address = aFormSetting->Edit42->text();
-        p.phone = aFormSetting->Edit41->text();
-        p.hours = aFormSetting->Edit40->text();
-        p.taxNumber = aFormSetting->Edit39->text();
+        p.thaiName = t.thaiName;
+        p.engName = t.englishName;
+        p.address = t.address;
+        p.phone = t.phone;
+        p.hours = t.hours;
+        p.taxNumber = t.taxNumber;
         p.logo = aFormSetting->Image5->pixmap().toImage();
         return p;
     };
     cashierLinks.paper = links.paper;
     cashierLinks.labelPrinter = links.labelPrinter;
     aFormDrug->links.practice = [] {
-        return DrugPracticeLines{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
-                                 aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
+        const PracticeTexts t = practiceTexts();
+        return DrugPracticeLines{t.thaiName, t.address, t.phone, t.hours};
     };
     aFormDrug->links.paper = links.paper;
     IncomePrintLinks &income = aFormLogin->prints->links;
     income.practice = [] {
-        return incomeprints::Practice{aFormSetting->Edit44->text(), aFormSetting->Edit42->text(),
-                                      aFormSetting->Edit41->text(), aFormSetting->Edit40->text()};
+        const PracticeTexts t = practiceTexts();
+        return incomeprints::Practice{t.thaiName, t.address, t.phone, t.hours};
     };
     income.paper = links.paper;
     income.printerSetup = [](QWidget *owner) { aForm0->showPrinterSetup(owner); };
@@ -137,8 +155,8 @@ void createModuleWindows()
     aFormType->eyeVariant = eyeVariant;
 
     aFormLogin->claimLinks.practice = [] {
-        return claimfile::Practice{aFormSetting->Edit44->text(), aFormSetting->Edit41->text(),
-                                   aFormSetting->Edit42->text()};
+        const PracticeTexts t = practiceTexts();
+        return claimfile::Practice{t.thaiName, t.phone, t.address};
     };
 
     DoctorWindowLinks &doctor = aFormDoctor->links;
@@ -147,9 +165,8 @@ void createModuleWindows()
     doctor.reloadCashierQueue = [] { aFormCashier->requeryQueue(); };
     doctor.author = links.author;
     doctor.practice = [] {
-        return PracticeProfile{aFormSetting->Edit44->text(), aFormSetting->Edit43->text(),
-                               aFormSetting->Edit42->text(), aFormSetting->Edit41->text(),
-                               aFormSetting->Edit40->text()};
+        const PracticeTexts t = practiceTexts();
+        return PracticeProfile{t.thaiName, t.englishName, t.address, t.phone, t.hours};
     };
     doctor.labelPrinter = links.labelPrinter;
 
