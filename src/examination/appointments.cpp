@@ -1,5 +1,7 @@
 #include "examination/appointments.h"
 
+#include "db/assignments.h"
+
 #include "common/error.h"
 #include "common/fieldcheck.h"
 #include "common/thaidate.h"
@@ -92,24 +94,21 @@ qint64 insertAppointment(db::Connection &c, const Entry &e)
 bool updateAppointment(db::Connection &c, qint64 id, const Entry &loaded, const Entry &now)
 {
     checkEntry(now);
-    QStringList sets;
-    db::Params params{{QStringLiteral(":id"), id}};
-    const auto change = [&](bool differs, const char *column, const char *name, const QVariant &value) {
-        if (!differs)
-            return;
-        sets << QStringLiteral("%1 = %2").arg(QLatin1String(column), QLatin1String(name));
-        params.append({QLatin1String(name), value});
-    };
-    change(now.doctor != loaded.doctor, "DOCTORNAME", ":d", db::nonNullText(now.doctor));
-    change(now.date != loaded.date, "APPOINTMENTDATE", ":day", now.date);
-    change(now.begin != loaded.begin, "TIMEBEGIN", ":b", now.begin);
-    change(now.end != loaded.end, "TIMELATER", ":e", now.end);
-    change(now.details != loaded.details, "PROCEDURE_", ":p", db::nonNullText(now.details));
-    if (sets.isEmpty())
-        return c.scalar(QStringLiteral("select count(*) from appointment where APPOINTMENTID = :id"), params)
-                   .toLongLong() > 0;
-    c.exec(QStringLiteral("update appointment set %1 where APPOINTMENTID = :id").arg(sets.join(QStringLiteral(", "))),
-           params);
+    db::Assignments sets;
+    if (now.doctor != loaded.doctor)
+        sets.add(QStringLiteral("DOCTORNAME"), db::nonNullText(now.doctor));
+    if (now.date != loaded.date)
+        sets.add(QStringLiteral("APPOINTMENTDATE"), now.date);
+    if (now.begin != loaded.begin)
+        sets.add(QStringLiteral("TIMEBEGIN"), now.begin);
+    if (now.end != loaded.end)
+        sets.add(QStringLiteral("TIMELATER"), now.end);
+    if (now.details != loaded.details)
+        sets.add(QStringLiteral("PROCEDURE_"), db::nonNullText(now.details));
+    if (!sets.isEmpty())
+        c.exec(QStringLiteral("update appointment set %1 where APPOINTMENTID = :id").arg(sets.sql()),
+               sets.params({{QStringLiteral(":id"), id}}));
+    // Whether the appointment is still there, changed or not.
     return c.scalar(QStringLiteral("select count(*) from appointment where APPOINTMENTID = :id"),
                     {{QStringLiteral(":id"), id}}).toLongLong() > 0;
 }

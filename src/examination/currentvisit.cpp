@@ -2,6 +2,7 @@
 
 #include "common/fieldcheck.h"
 #include "common/numbers.h"
+#include "db/assignments.h"
 #include "db/query.h"
 #include "examination/orderlines.h"
 #include "reception/examqueue.h"
@@ -222,15 +223,13 @@ void saveVisitTexts(db::Connection &c, qint64 treatId, const QStringList &column
 {
     if (columns.isEmpty() || columns.size() != values.size())
         return;
-    QStringList sets;
-    db::Params params;
+    db::Assignments sets;
     for (int i = 0; i < columns.size(); ++i) {
         checkColumnText(columns[i], values[i]);   // also refuses a column not of this page
-        sets << QStringLiteral("%1 = :v%2").arg(columns[i]).arg(i);
-        params.append({QStringLiteral(":v%1").arg(i), values[i]});
+        sets.add(columns[i], values[i]);
     }
-    params.append({QStringLiteral(":t"), treatId});
-    c.exec(QStringLiteral("update treat set %1 where TREATID = :t").arg(sets.join(QStringLiteral(", "))), params);
+    c.exec(QStringLiteral("update treat set %1 where TREATID = :t").arg(sets.sql()),
+           sets.params({{QStringLiteral(":t"), treatId}}));
 }
 
 void saveFee(db::Connection &c, qint64 treatId, qint64 baht)
@@ -264,21 +263,18 @@ void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const Q
 {
     if (columns.isEmpty() || columns.size() != values.size())
         return;
-    QStringList sets;
-    db::Params params;
+    db::Assignments sets;
     for (int i = 0; i < columns.size(); ++i) {
         if (!kEyeColumns.contains(columns[i]))
             throw AppError(QStringLiteral("ไม่รู้จักคอลัมน์ %1").arg(columns[i]));
         checkColumnText(columns[i], values[i]);
-        sets << QStringLiteral("%1 = :v%2").arg(columns[i]).arg(i);
-        params.append({QStringLiteral(":v%1").arg(i), values[i]});
+        sets.add(columns[i], values[i]);
     }
-    const QString set = sets.join(QStringLiteral(", "));
     db::Transaction tx(c);
-    c.exec(QStringLiteral("update treat set %1 where TREATID = :k").arg(set),
-           params + db::Params{{QStringLiteral(":k"), treatId}});
-    c.exec(QStringLiteral("update patience1 set %1 where NUMBER = :k").arg(set),
-           params + db::Params{{QStringLiteral(":k"), hn}});
+    c.exec(QStringLiteral("update treat set %1 where TREATID = :k").arg(sets.sql()),
+           sets.params({{QStringLiteral(":k"), treatId}}));
+    c.exec(QStringLiteral("update patience1 set %1 where NUMBER = :k").arg(sets.sql()),
+           sets.params({{QStringLiteral(":k"), hn}}));
     tx.commit();
 }
 

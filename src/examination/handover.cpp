@@ -1,6 +1,7 @@
 #include "examination/handover.h"
 
 #include "common/fieldcheck.h"
+#include "db/assignments.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "examination/currentvisit.h"
@@ -85,18 +86,12 @@ FinishResult finishVisit(db::Connection &c, const FinishInput &in)
            {{QStringLiteral(":hn"), in.hn}});
 
     if (in.treatId > 0) {
-        QStringList sets{QStringLiteral("DOCTORNAME = :doctor")};
-        db::Params params{{QStringLiteral(":doctor"), db::nonNullText(in.doctorName)}};
-        for (int i = 0; i < in.columns.size(); ++i) {
-            const QString mark = QStringLiteral(":v%1").arg(i);
-            sets << in.columns[i] + QStringLiteral(" = ") + mark;
-            params.append({mark, db::nonNullText(in.values.value(i))});
-        }
-        params.append({QStringLiteral(":t"), in.treatId});
-        params.append({QStringLiteral(":hn"), in.hn});
-        c.exec(QStringLiteral("update treat set %1 where TREATID = :t and NUMBER = :hn")
-                   .arg(sets.join(QStringLiteral(", "))),
-               params);
+        db::Assignments sets;
+        sets.add(QStringLiteral("DOCTORNAME"), db::nonNullText(in.doctorName));
+        for (int i = 0; i < in.columns.size(); ++i)
+            sets.add(in.columns[i], db::nonNullText(in.values.value(i)));
+        c.exec(QStringLiteral("update treat set %1 where TREATID = :t and NUMBER = :hn").arg(sets.sql()),
+               sets.params({{QStringLiteral(":t"), in.treatId}, {QStringLiteral(":hn"), in.hn}}));
         if (in.usageSellId > 0)
             c.exec(QStringLiteral("update sell set USE1 = :u1, USE2 = :u2, USE3 = :u3, USE4 = :u4 "
                                   "where SELLID = :s and TREATID = :t and TYPE = 1"),

@@ -1,5 +1,6 @@
 #include "reception/pastvisitstore.h"
 
+#include "db/assignments.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "common/fieldcheck.h"
@@ -91,21 +92,17 @@ void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &s
         columns.append({QStringLiteral("DAY%1").arg(i + 1), vitalCaptions.at(i), kMeasurementWidth,
                         shown.vitals.value(i), edited.vitals.value(i)});
 
-    QStringList sets;
-    db::Params params;
+    db::Assignments sets;
     for (const Column &col : columns) {
         if (same(col.before, col.after))
             continue;
         requireStorable(col.caption, col.after, col.width);
-        const QString param = QStringLiteral(":v%1").arg(sets.size());
-        sets << col.name + QStringLiteral(" = ") + param;
-        params.append({param, db::nonNullText(col.after)});
+        sets.add(col.name, db::nonNullText(col.after));
     }
     if (sets.isEmpty() || treatId <= 0)
         return;
-    params.append({QStringLiteral(":t"), treatId});
-    c.exec(QStringLiteral("update treat set %1 where TREATID = :t").arg(sets.join(QStringLiteral(", "))),
-           params);
+    c.exec(QStringLiteral("update treat set %1 where TREATID = :t").arg(sets.sql()),
+           sets.params({{QStringLiteral(":t"), treatId}}));
 }
 
 QString usageMemoText(const QStringList &useLines)

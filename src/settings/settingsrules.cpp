@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "common/fieldcheck.h"
 #include "common/itemsfile.h"
+#include "db/assignments.h"
 #include "db/connection.h"
 #include "platform/paths.h"
 
@@ -83,18 +84,12 @@ ProfileSave saveProfile(db::Connection &c, const std::optional<Profile> &loaded,
         const db::Params byName{{QStringLiteral(":old"), db::nonNullText(loaded->name)}};
         if (c.scalar(QStringLiteral("select count(*) from my where NAME = :old"), byName).toLongLong() == 0)
             return ProfileSave::RowGone;
-        QStringList sets;
-        db::Params params = byName;
-        for (const ProfileColumn &col : kProfileColumns) {
-            if (typed.*col.value == (*loaded).*col.value)
-                continue;
-            const QString p = QStringLiteral(":v%1").arg(params.size());
-            sets << QStringLiteral("%1 = %2").arg(QLatin1String(col.column), p);
-            params.append({p, db::nonNullText(typed.*col.value)});
-        }
+        db::Assignments sets;
+        for (const ProfileColumn &col : kProfileColumns)
+            if (typed.*col.value != (*loaded).*col.value)
+                sets.add(QLatin1String(col.column), db::nonNullText(typed.*col.value));
         if (!sets.isEmpty())
-            c.exec(QStringLiteral("update my set %1 where NAME = :old").arg(sets.join(QStringLiteral(", "))),
-                   params);
+            c.exec(QStringLiteral("update my set %1 where NAME = :old").arg(sets.sql()), sets.params(byName));
     } else {
         if (c.scalar(QStringLiteral("select count(*) from my")).toLongLong() != 0)
             return ProfileSave::RowGone;

@@ -4,6 +4,7 @@
 #include "common/itemsfile.h"
 #include "common/numbers.h"
 #include "common/thaidate.h"
+#include "db/assignments.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -233,40 +234,28 @@ qint64 insertDrug(db::Connection &c, const DrugForm &f, bool startStockAtZero)
 bool updateDrug(db::Connection &c, qint64 id, const DrugForm &loaded, const DrugForm &edited)
 {
     checkForm(edited, false);
-    QStringList sets;
-    db::Params params;
+    db::Assignments sets;
     for (const Column &col : columns()) {
         if (isNum(col))
             continue;
-        const QString &was = loaded.*col.member;
         const QString &now = edited.*col.member;
-        if (was == now)
-            continue;
-        const QString mark = QStringLiteral(":") + QLatin1String(col.name).toString().toLower();
-        sets << QLatin1String(col.name) + QStringLiteral(" = ") + mark;
-        params.append({mark, boundValue(col, now)});
+        if (loaded.*col.member != now)
+            sets.add(QLatin1String(col.name), boundValue(col, now));
     }
     // A flag stored as anything but "1" or "0" is written in its plain form.
     const QString flag = edited.psychotropic ? QStringLiteral("1") : QStringLiteral("0");
-    if (loaded.psychotropic != edited.psychotropic || loaded.storedFlag != flag) {
-        sets << QStringLiteral("BJ = :bj");
-        params.append({QStringLiteral(":bj"), flag});
-    }
-    if (loaded.exp != edited.exp) {
-        sets << QStringLiteral("EXP = :exp");
-        params.append({QStringLiteral(":exp"), dateValue(edited.exp)});
-    }
-    if (loaded.made != edited.made) {
-        sets << QStringLiteral("BJCODE = :bjcode");
-        params.append({QStringLiteral(":bjcode"), dateValue(edited.made)});
-    }
+    if (loaded.psychotropic != edited.psychotropic || loaded.storedFlag != flag)
+        sets.add(QStringLiteral("BJ"), flag);
+    if (loaded.exp != edited.exp)
+        sets.add(QStringLiteral("EXP"), dateValue(edited.exp));
+    if (loaded.made != edited.made)
+        sets.add(QStringLiteral("BJCODE"), dateValue(edited.made));
     if (!readDrug(c, id))
         throw AppError(QStringLiteral("ไม่พบรายการยานี้แล้ว อาจถูกลบจากเครื่องอื่น"));
     if (sets.isEmpty())
         return false;
-    params.append({QStringLiteral(":id"), id});
-    c.exec(QStringLiteral("update drug set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where I = :id"),
-           params);
+    c.exec(QStringLiteral("update drug set %1 where I = :id").arg(sets.sql()),
+           sets.params({{QStringLiteral(":id"), id}}));
     return true;
 }
 
