@@ -3,6 +3,7 @@
 // screen) and one day filter of one doctor, next to the same statements in
 // one run of the mariadb client. Makes and drops a database of its own.
 // Usage: bench_appointments [runs] [patients] [appointments]
+#include "benchclient.h"
 #include "db/pagedmodel.h"
 #include "examination/appointmentpanel.h"
 #include "examination/appointments.h"
@@ -10,51 +11,18 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryFile>
-#include <QTextStream>
-
-#include <algorithm>
 
 namespace {
 
 const QString kDoctor = QStringLiteral("นพ.เบนช์ นัด");
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-double clientRunMs(const db::Target &t, const QString &sql)
-{
-    QTemporaryFile f;
-    f.open();
-    f.write(sql.toUtf8());
-    f.flush();
-    QProcess p;
-    p.setStandardInputFile(f.fileName());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer e;
-    e.start();
-    p.start(QStringLiteral("/usr/bin/mariadb"),
-            {QStringLiteral("--no-defaults"), QStringLiteral("--default-character-set=utf8mb4"),
-             QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(t.port), QStringLiteral("-u") + t.user,
-             QStringLiteral("-p") + t.password, t.database});
-    p.waitForFinished(-1);
-    return e.nsecsElapsed() / 1e6;
-}
-
 // A statement with its values written in, for the client.
 QString literal(const appointments::ListStatement &s)
 {
     QString sql = s.sql;
-    for (const auto &[name, value] : s.params) {
-        const QString v = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString();
-        sql.replace(name, QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                              QLatin1Char('\''));
-    }
+    for (const auto &[name, value] : s.params)
+        sql.replace(name, quoted(value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                                     : value.toString()));
     return sql;
 }
 
@@ -65,7 +33,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTextStream out(stdout);
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 30;
     const int patients = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
     const int booked = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 200000;
@@ -130,9 +97,10 @@ int main(int argc, char **argv)
         openSql += pageOf(literal(all));
         daySql += pageOf(literal(one));
     }
-    const double startMs = clientRunMs(tdb.target(), QStringLiteral("select 1;\n"));
-    const double clientOpen = (clientRunMs(tdb.target(), openSql) - startMs) / qMax(1, runs);
-    const double clientDay = (clientRunMs(tdb.target(), daySql) - startMs) / qMax(1, runs);
+    const Client client{tdb.target(), tdb.name(), QStringLiteral("utf8mb4")};
+    const double startMs = client.run(QStringLiteral("select 1;\n"));
+    const double clientOpen = (client.run(openSql) - startMs) / qMax(1, runs);
+    const double clientDay = (client.run(daySql) - startMs) / qMax(1, runs);
 
     out << QStringLiteral("open the panel, whole list of %1 (%2 times): median %3 ms\n")
                .arg(booked).arg(runs).arg(median(openMs), 0, 'f', 2);
