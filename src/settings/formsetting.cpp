@@ -3,11 +3,13 @@
 #include "app/formbuild.h"
 #include "app/formpwd.h"
 #include "app/session.h"
+#include "common/fieldcheck.h"
 #include "common/itemsfile.h"
 #include "db/query.h"
 #include "examination/formdoctor.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/skins.h"
 #include "platform/timer.h"
@@ -308,14 +310,20 @@ void TaFormSetting::Button56Click()
 {
     if (!RaIdAuto->isChecked())
         return;
-    settings::saveStartValue(currentProDir(), Edit63->text());
+    try {
+        settings::saveStartValue(currentProDir(), Edit63->text());
+    } catch (const FieldRefused &e) {
+        showMessage(e.message(), this);
+        Edit63->setFocus();
+    }
 }
 
 void TaFormSetting::RaIdAutoClick()
 {
     Edit63->setEnabled(true);
     Edit63->setFocus();
-    settings::chooseAutomaticNumbering(currentProDir(), Edit63->text());
+    if (!settings::chooseAutomaticNumbering(currentProDir(), Edit63->text()))
+        showMessage(settings::startValueRefusal(Edit63->text()), this);
 }
 
 void TaFormSetting::RaIdCustomClick()

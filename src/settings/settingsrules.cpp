@@ -29,10 +29,46 @@ QRect fitLogoPreview(const QSize &picture, const QSize &panel)
     return QRect(2, (panel.height() - height) / 2, 82, height);
 }
 
-void chooseAutomaticNumbering(const QString &proDir, const QString &startValue)
+namespace {
+
+// The start value is the first patient number (patience.NUMBER).
+constexpr int kStartValueWidth = 20;
+
+bool asciiDigits(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar ch : s)
+        if (ch < u'0' || ch > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString startValueRefusal(const QString &startValue)
+{
+    if (startValue.trimmed().isEmpty())
+        return QStringLiteral("กรุณาใส่ค่าเริ่มต้นของรหัสคนไข้");
+    const QString caption = QStringLiteral("ค่าเริ่มต้นของรหัสคนไข้");
+    const QString storable = fieldRefusal(caption, startValue, kStartValueWidth);
+    if (!storable.isEmpty())
+        return storable;
+    const qsizetype dash = startValue.indexOf(u'-');
+    if (!asciiDigits(dash < 0 ? startValue : startValue.mid(dash + 1)))
+        return QStringLiteral("ค่าเริ่มต้นของรหัสคนไข้ต้องเป็นตัวเลข หรือตัวอักษรนำหน้าขีด (-) ตามด้วยตัวเลข "
+                              "เช่น 1 หรือ HN-0001");
+    return {};
+}
+
+bool chooseAutomaticNumbering(const QString &proDir, const QString &startValue)
 {
     writeItemsFile(itemsFile(proDir, QStringLiteral("number.txt")), QStringLiteral("1"));
+    // The mode still changes: the start value is typed afterwards and saved.
+    if (!startValueRefusal(startValue).isEmpty())
+        return false;
     writeItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")), startValue);
+    return true;
 }
 
 void chooseTypedNumbering(const QString &proDir)
@@ -42,6 +78,10 @@ void chooseTypedNumbering(const QString &proDir)
 
 bool saveStartValue(const QString &proDir, const QString &startValue)
 {
+    // An unusable value would restart the counter where no number follows.
+    const QString refusal = startValueRefusal(startValue);
+    if (!refusal.isEmpty())
+        throw FieldRefused(refusal);
     const QString stored = readItemsFile(itemsFile(proDir, QStringLiteral("auto_number.txt")));
     // The stored value is its first line; storing the same value again must
     // not restart the numbering.

@@ -17,13 +17,21 @@ namespace settings {
 // pixels from the edge on the other.
 QRect fitLogoPreview(const QSize &picture, const QSize &panel = QSize(87, 87));
 
+// Why `startValue` cannot start automatic patient numbers; empty when it can.
+// It is the first number given and the register counts on from its number
+// part (after the first "-", else the whole text), so that part must be
+// digits, and the whole must fit a patient number.
+QString startValueRefusal(const QString &startValue);
+
 // Automatic patient numbers: number.txt "1" and the start value into
-// auto_number.txt (the counter t_num.txt is left alone).
-void chooseAutomaticNumbering(const QString &proDir, const QString &startValue);
+// auto_number.txt (the counter t_num.txt is left alone). A start value that
+// startValueRefusal() refuses is not written: false, auto_number.txt as it was.
+bool chooseAutomaticNumbering(const QString &proDir, const QString &startValue);
 // Typed patient numbers: number.txt "0".
 void chooseTypedNumbering(const QString &proDir);
 // A changed start value goes to auto_number.txt and restarts the counter
-// t_num.txt; an unchanged one writes nothing. Throws AppError when
+// t_num.txt; an unchanged one writes nothing. Throws FieldRefused (nothing
+// read or written) for a value startValueRefusal() refuses, AppError when
 // auto_number.txt cannot be read. True when the files were written.
 bool saveStartValue(const QString &proDir, const QString &startValue);
 

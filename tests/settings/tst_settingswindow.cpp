@@ -193,8 +193,18 @@ private slots:
             << true << QStringList{"custom", "start 9", "save"} << "0" << "HN-0001" << "HN-0042" << 0 << false;
         QTest::newRow("switching back keeps the counter")
             << true << QStringList{"custom", "start 500", "auto"} << "1" << "500" << "HN-0042" << 0 << true;
-        QTest::newRow("empty value")
-            << true << QStringList{"start ", "save"} << "1" << "" << "" << 0 << true;
+        // A value no number can follow from is refused with a message; the
+        // start value and the counter stay.
+        QTest::newRow("empty value refused")
+            << true << QStringList{"start ", "save"} << "1" << "HN-0001" << "HN-0042" << 1 << true;
+        QTest::newRow("blank value refused")
+            << true << QStringList{"start    ", "save"} << "1" << "HN-0001" << "HN-0042" << 1 << true;
+        QTest::newRow("no number after the hyphen refused")
+            << true << QStringList{"start HN-", "save"} << "1" << "HN-0001" << "HN-0042" << 1 << true;
+        QTest::newRow("letters refused")
+            << true << QStringList{"start ABC", "save"} << "1" << "HN-0001" << "HN-0042" << 1 << true;
+        QTest::newRow("switching back with an empty value keeps the start value")
+            << true << QStringList{"start ", "custom", "auto"} << "1" << "HN-0001" << "HN-0042" << 1 << true;
         QTest::newRow("missing start file")
             << false << QStringList{"start 7", "save"} << "1" << "-" << "HN-0042" << 1 << true;
         QTest::newRow("log-in with typed numbers")
@@ -235,6 +245,36 @@ private slots:
         QTEST(folders->read("t_num.txt"), "counter");
         QTEST(int(spy.shown().size()), "errors");
         QTEST(w->Edit63->isEnabled(), "startEnabled");
+    }
+
+    // The start value must be a number, or letters, a hyphen and a number,
+    // that fits a patient number.
+    void startValueRule_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("number") << "1" << true;
+        QTest::newRow("leading zeros") << "000100" << true;
+        QTest::newRow("prefix") << "HN-0001" << true;
+        QTest::newRow("Thai prefix") << QStringLiteral("คน-01") << true;
+        QTest::newRow("twenty characters") << "HN-00000000000000001" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks") << "   " << false;
+        QTest::newRow("line break") << "100\r\n" << false;
+        QTest::newRow("blank before the number") << " 100" << false;
+        QTest::newRow("blank after the number") << "HN-0100 " << false;
+        QTest::newRow("letters") << "ABC" << false;
+        QTest::newRow("letter after the digits") << "12A" << false;
+        QTest::newRow("nothing after the hyphen") << "HN-" << false;
+        QTest::newRow("Thai digits") << QStringLiteral("๑๒๓") << false;
+        QTest::newRow("twenty-one characters") << "HN-000000000000000001" << false;
+        QTest::newRow("outside the code page") << QStringLiteral("HN\u2013-1") << false;
+    }
+    void startValueRule()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, usable);
+        QCOMPARE(settings::startValueRefusal(value).isEmpty(), usable);
     }
 
     void profileSaveAndCancel()
