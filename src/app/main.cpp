@@ -1,8 +1,10 @@
 #include "app/formsplash.h"
 #include "app/programscope.h"
+#include "app/startup.h"
 #include "app/windows.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,6 +16,9 @@ int main(int argc, char *argv[])
     installThaiTranslations();
     // A Thai face whose stacked vowels and tone marks fit inside the line.
     app.setFont(QFont(QStringLiteral("Garuda"), 10));
+    // Before anything reads them; a file that stays open is reported and the
+    // program goes on.
+    guarded(nullptr, [] { narrowSecretFiles(programFolder()); });
     guarded(nullptr, [&] {
         // The module windows follow while the start-up picture is shown.
         createStartupWindows();

@@ -4,6 +4,7 @@
 #include "common/error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QString readItemsFile(const QString &path)
@@ -38,6 +39,20 @@ void writeItemsFile(const QString &path, const QString &text, FileAccess access)
     }
     if (file.write(encoded.bytes) != encoded.bytes.size() || !file.commit())
         throw AppError(QStringLiteral("ไม่สามารถบันทึกไฟล์ %1").arg(path));
+}
+
+void narrowToOwnerOnly(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    // The "user" bits are the owner's when the owner asks; they are kept too.
+    constexpr QFileDevice::Permissions ownerReadWrite =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    if (!(now & ~ownerReadWrite))
+        return;
+    if (!QFile::setPermissions(path, now & (QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
+        throw AppError(QStringLiteral("ไม่สามารถกำหนดสิทธิ์ของไฟล์ %1 ให้เจ้าของไฟล์อ่านได้เท่านั้น").arg(path));
 }
 
 QStringList splitLines(const QString &text)

@@ -22,6 +22,12 @@ enum class FileAccess {
 // in the message) or the file cannot be written.
 void writeItemsFile(const QString &path, const QString &text, FileAccess access = FileAccess::Normal);
 
+// Takes from an existing file every permission beyond its owner's reading
+// and writing (a secret that a copy left readable by others): 0644 becomes
+// 0600; a file with no wider permission, or no file, is left as it is.
+// Throws AppError when the permissions cannot be changed.
+void narrowToOwnerOnly(const QString &path);
+
 // Lines as a text box keeps them: a break is CR LF, a lone CR or a lone LF;
 // a break at the very end starts no further line.
 QStringList splitLines(const QString &text);

@@ -1,5 +1,7 @@
 // The build gives the program folder its settings files; the ones that hold
-// the database password are readable by their owner only.
+// the database password are readable by their owner only, and the program
+// keeps them so when it starts.
+#include "app/startup.h"
 #include "common/itemsfile.h"
 
 #include <QFile>
@@ -63,6 +65,47 @@ private slots:
         QCOMPARE(bits(secret), kOwnerOnly);
         QVERIFY(readItemsFile(secret).startsWith("HostName:server2\r\n"));
         QCOMPARE(readItemsFile(dir.path() + "/Items/paper.txt"), QStringLiteral("CUSTOM"));
+    }
+
+    // A copy of the program folder left both secret files readable by
+    // everyone: the start narrows them, content unchanged, and leaves the
+    // other settings files alone.
+    void programStartNarrowsSecrets_data()
+    {
+        QTest::addColumn<bool>("withAccountFile");
+        QTest::newRow("both files") << true;
+        QTest::newRow("no account file") << false;
+    }
+    void programStartNarrowsSecrets()
+    {
+        QFETCH(bool, withAccountFile);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("Items"));
+        const QString programDir = dir.path() + "/";
+        const QString server = dir.path() + "/Items/serverdb.txt";
+        const QString account = dir.path() + "/Items/dbaccount.txt";
+        const QString paper = dir.path() + "/Items/paper.txt";
+        const auto everyone = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        writeItemsFile(server, "HostName:server2\r\nPassword:other\r\nUser:clinic\r\nProtocal:mysql-4.0\r\n");
+        QVERIFY(QFile::setPermissions(server, everyone));
+        if (withAccountFile) {
+            writeItemsFile(account, "User:clinic\r\nPassword:secret\r\n");
+            QVERIFY(QFile::setPermissions(account, everyone | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        }
+        writeItemsFile(paper, "A4");
+        QVERIFY(QFile::setPermissions(paper, everyone));
+
+        narrowSecretFiles(programDir);
+
+        QCOMPARE(bits(server), kOwnerOnly);
+        QVERIFY(readItemsFile(server).startsWith("HostName:server2\r\n"));
+        if (withAccountFile) {
+            QCOMPARE(bits(account), kOwnerOnly);
+            QCOMPARE(readItemsFile(account), QStringLiteral("User:clinic\r\nPassword:secret\r\n"));
+        } else {
+            QVERIFY(!QFile::exists(account));
+        }
+        QCOMPARE(bits(paper), everyone);
     }
 };
 

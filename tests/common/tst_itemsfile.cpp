@@ -15,6 +15,9 @@ private slots:
     void readExact();
     void writeReplacesWhole();
     void writeOwnerOnly();
+    void narrowToOwnerOnly_data();
+    void narrowToOwnerOnly();
+    void narrowLeavesMissingFileMissing();
     void refusesUnmappableKeepingOldFile();
     void missingFileOrFolder();
     void undefinedByteRefused();
@@ -26,6 +29,7 @@ private slots:
 
 private:
     QByteArray fileBytes(const QString &path);
+    int mode(const QString &path);
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -41,6 +45,14 @@ QByteArray TestItemsFile::fileBytes(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return f.readAll();
+}
+
+int TestItemsFile::mode(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 void TestItemsFile::readExact()
@@ -83,6 +95,40 @@ void TestItemsFile::writeOwnerOnly()
     writeItemsFile(fresh, "x", FileAccess::OwnerOnly);
     QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
+}
+
+void TestItemsFile::narrowToOwnerOnly_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("readable by everyone") << 0644 << 0600;
+    QTest::newRow("writable by everyone") << 0666 << 0600;
+    QTest::newRow("readable by the group") << 0640 << 0600;
+    QTest::newRow("executable") << 0755 << 0600;
+    QTest::newRow("owner executes") << 0700 << 0600;
+    QTest::newRow("read-only for everyone stays read-only") << 0444 << 0400;
+    QTest::newRow("owner only stays") << 0600 << 0600;
+    QTest::newRow("owner reads only stays") << 0400 << 0400;
+}
+
+void TestItemsFile::narrowToOwnerOnly()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    const QString path = m_dir->filePath("dbaccount.txt");
+    writeItemsFile(path, "User:clinic\r\nPassword:secret\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+    ::narrowToOwnerOnly(path);
+    QCOMPARE(QString::number(mode(path), 8), QString::number(after, 8));
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    QCOMPARE(fileBytes(path), QByteArray("User:clinic\r\nPassword:secret\r\n"));
+}
+
+void TestItemsFile::narrowLeavesMissingFileMissing()
+{
+    const QString path = m_dir->filePath("serverdb.txt");
+    ::narrowToOwnerOnly(path);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestItemsFile::refusesUnmappableKeepingOldFile()
