@@ -9,8 +9,11 @@
 #include <QHash>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QTranslator>
+
+#include <optional>
 
 namespace {
 
@@ -26,7 +29,7 @@ QString programCaption()
     return QStringLiteral("Tolvaro3.0");
 }
 
-bool show(const ShownMessage &m, QWidget *parent)
+bool present(const ShownMessage &m, QWidget *parent)
 {
     if (hook())
         return hook()(m);
@@ -71,6 +74,76 @@ bool show(const ShownMessage &m, QWidget *parent)
     if (m.kind == MessageKind::OkCancel)
         return answer == QMessageBox::Ok;
     return true;
+}
+
+// Error boxes come one at a time. A box waits for the user in a loop of its
+// own, where timers keep running: during an outage every tick's failure
+// would open another box on top. An error raised while a box is open waits
+// until it closes; one whose text is open or waiting already is dropped.
+struct OpenBoxes
+{
+    struct Waiting
+    {
+        ShownMessage message;
+        QPointer<QWidget> parent;
+    };
+    int open = 0;                          // boxes open, one inside another's loop
+    std::optional<QString> errorShowing;   // the open error box's text
+    QList<Waiting> waiting;                // errors raised meanwhile, oldest first
+};
+
+OpenBoxes &openBoxes()
+{
+    static OpenBoxes b;
+    return b;
+}
+
+// Marks one box open for as long as it lives.
+class BoxOpen
+{
+public:
+    explicit BoxOpen(const ShownMessage &m) : m_error(m.kind == MessageKind::Error)
+    {
+        ++openBoxes().open;
+        if (m_error)
+            openBoxes().errorShowing = m.text;
+    }
+    ~BoxOpen()
+    {
+        --openBoxes().open;
+        if (m_error)
+            openBoxes().errorShowing.reset();
+    }
+    BoxOpen(const BoxOpen &) = delete;
+    BoxOpen &operator=(const BoxOpen &) = delete;
+
+private:
+    bool m_error;
+};
+
+bool show(const ShownMessage &m, QWidget *parent)
+{
+    OpenBoxes &boxes = openBoxes();
+    if (m.kind == MessageKind::Error && boxes.open > 0) {
+        bool known = boxes.errorShowing == m.text;
+        for (const OpenBoxes::Waiting &w : std::as_const(boxes.waiting))
+            known = known || w.message.text == m.text;
+        if (!known)
+            boxes.waiting.append({m, parent});
+        return true;
+    }
+    bool answer = false;
+    {
+        const BoxOpen shown(m);
+        answer = present(m, parent);
+    }
+    // The last box has closed: the errors that came meanwhile, one by one.
+    while (boxes.open == 0 && !boxes.waiting.isEmpty()) {
+        const OpenBoxes::Waiting next = boxes.waiting.takeFirst();
+        const BoxOpen shown(next.message);
+        present(next.message, next.parent.data());
+    }
+    return answer;
 }
 
 // The file dialogs' and the standard buttons' words, for a system without

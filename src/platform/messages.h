@@ -15,7 +15,10 @@ void showMessage(const QString &text, QWidget *parent = nullptr);
 // A question with a blank caption; true only on Yes / on OK.
 bool confirmYesNo(const QString &text, QWidget *parent = nullptr);
 bool confirmOkCancel(const QString &text, QWidget *parent = nullptr);
-// The standard error box: a failed step, with the program's caption.
+// The standard error box: a failed step, with the program's caption. One
+// error box at a time: raised while one of these boxes is open (a timer's
+// step failing during an outage), it waits until that box closes, and it is
+// dropped when a box with the same text is open or waiting already.
 void showErrorBox(const QString &text, QWidget *parent = nullptr);
 
 // An input refused, in a box with a stop icon and a blank caption.

@@ -4,9 +4,30 @@
 
 #include <QtTest>
 
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <stdexcept>
+
+namespace {
+
+// A hook for one test; the previous one comes back however the test ends.
+class HookScope
+{
+public:
+    explicit HookScope(MessageHook hook) : m_previous(setMessageHook(std::move(hook))) {}
+    ~HookScope() { setMessageHook(std::move(m_previous)); }
+    HookScope(const HookScope &) = delete;
+    HookScope &operator=(const HookScope &) = delete;
+
+private:
+    MessageHook m_previous;
+};
+
+} // namespace
 
 class TestHandler : public QObject
 {
@@ -20,6 +41,8 @@ private slots:
     void guardStopsAndShows();
     void guardedHandlerCompletes();
     void guardOnASignal();
+    void errorBoxesOneAtATime();
+    void errorWaitsForTheOpenQuestion();
 };
 
 void TestHandler::initTestCase()
@@ -135,6 +158,69 @@ void TestHandler::guardOnASignal()
     QTimer::singleShot(0, &window, guard(&window, [&] { ran = true; throw std::runtime_error("late"); }));
     QTRY_VERIFY(ran);
     QCOMPARE(spy.texts().last(), "late");
+}
+
+// An outage: every tick of two polls fails while the first box waits for
+// the user in its own loop. The boxes come one at a time, the open one is
+// not shown again, and the other fault follows once the first is closed.
+void TestHandler::errorBoxesOneAtATime()
+{
+    const QString cannotConnect = QStringLiteral("ติดต่อฐานข้อมูลไม่ได้ กรุณาตรวจสอบว่าเครื่องแม่ข่ายเปิดอยู่");
+    const QString lost = QStringLiteral("การติดต่อฐานข้อมูลขาดหายระหว่างบันทึก");
+    QWidget owner;
+    QTimer queuePoll, cashierPoll;
+    queuePoll.setInterval(5);
+    cashierPoll.setInterval(7);
+    connect(&queuePoll, &QTimer::timeout, &owner, guard(&owner, [&] { throw AppError(cannotConnect); }));
+    connect(&cashierPoll, &QTimer::timeout, &owner, guard(&owner, [&] { throw AppError(lost); }));
+
+    int open = 0, mostOpen = 0;
+    QStringList shown;
+    const HookScope hook([&](const ShownMessage &m) {
+        mostOpen = std::max(mostOpen, ++open);
+        shown << m.text;
+        if (shown.size() == 1) {
+            // The user reads the first box while the outage lasts; then the
+            // server is back.
+            cashierPoll.start();
+            QEventLoop box;
+            QTimer::singleShot(300, &box, &QEventLoop::quit);
+            box.exec();
+            queuePoll.stop();
+            cashierPoll.stop();
+        }
+        --open;
+        return true;
+    });
+    queuePoll.start();
+    QTRY_VERIFY(!shown.isEmpty() && !queuePoll.isActive());
+    QCoreApplication::processEvents();
+    QCOMPARE(mostOpen, 1);
+    QCOMPARE(shown, (QStringList{cannotConnect, lost}));
+
+    // Closed, the same fault is shown again when it comes again.
+    showErrorBox(cannotConnect);
+    QCOMPARE(shown.size(), 3);
+}
+
+// An error raised while a question is open waits until it is answered; the
+// answer is kept.
+void TestHandler::errorWaitsForTheOpenQuestion()
+{
+    QStringList shown;
+    int shownWhileAsking = -1;
+    const HookScope hook([&](const ShownMessage &m) {
+        shown << m.text;
+        if (m.kind == MessageKind::YesNo) {
+            showErrorBox(QStringLiteral("บันทึกไม่ได้"));
+            showErrorBox(QStringLiteral("บันทึกไม่ได้"));
+            shownWhileAsking = int(shown.size());
+        }
+        return m.kind == MessageKind::YesNo;
+    });
+    QVERIFY(confirmYesNo(QStringLiteral("ต้องการลบ?")));
+    QCOMPARE(shownWhileAsking, 1);
+    QCOMPARE(shown, (QStringList{QStringLiteral("ต้องการลบ?"), QStringLiteral("บันทึกไม่ได้")}));
 }
 
 QTEST_MAIN(TestHandler)
