@@ -118,7 +118,7 @@ class TestCashierDesk : public QObject
         if (name == "PaNet") return d->PaNet->text();
         if (name == "booked") return QString::number(count("select count(*) from sell_person"));
         if (name == "TOTAL2")
-            return value("select TOTAL2 from treat where TREATID = :t", {{":t", visitA}}).toString();
+            return QString::number(value("select TOTAL2 from treat where TREATID = :t", {{":t", visitA}}).toLongLong());
         if (name == "receipt") return QString::number(count("select RECEIPTID from maxid"));
         return "?" + name;
     }
@@ -258,6 +258,15 @@ private slots:
         QTest::newRow("discount above the total is refused")
             << QStringList{"discount 600"} << QStringList{cashier::kDiscountAboveTotalMessage}
             << QStringList{"EdDiscount=60", "LaNet=515.00"};
+        QTest::newRow("a percentage past 9,999,999.99 is refused, payer 3 too")
+            << QStringList{"down", "percent", "discount 10000000"} << QStringList{cashier::kAmountTooLargeMessage}
+            << QStringList{"EdDiscount=1000000", "LaNet=30.00"};
+        QTest::newRow("a fee past 9,999,999.99 is refused")
+            << QStringList{"fee 10000000"} << QStringList{cashier::kAmountTooLargeMessage}
+            << QStringList{"EdTotal2=1000000", "TOTAL2=1000000", "LaNet=1,000,475.00"};
+        QTest::newRow("cash past 9,999,999.99 is refused")
+            << QStringList{"pgdn", "cash 10000000", "enter"} << QStringList{cashier::kAmountTooLargeMessage}
+            << QStringList{"LaCash=", "LaChange=", "EdCash=shown", "booked=0"};
         QTest::newRow("fee 12a: one message, 12 stored")
             << QStringList{"fee 12a"} << QStringList{kNotANumberMessage}
             << QStringList{"EdTotal2=12", "TOTAL2=12", "LaNet=487.00"};
