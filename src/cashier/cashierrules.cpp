@@ -12,6 +12,31 @@ namespace cashier {
 
 namespace {
 
+// Checked money arithmetic: a result that does not fit is thrown, never wrapped.
+qint64 added(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        throw ConversionError(kAmountOverflowMessage);
+    return r;
+}
+
+qint64 subtracted(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_sub_overflow(a, b, &r))
+        throw ConversionError(kAmountOverflowMessage);
+    return r;
+}
+
+qint64 multiplied(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw ConversionError(kAmountOverflowMessage);
+    return r;
+}
+
 // a / b rounded half away from zero (b > 0).
 qint64 divideRounded(qint64 a, qint64 b)
 {
@@ -43,11 +68,13 @@ qint64 microBaht(double price)
     }
     frac = frac.leftJustified(kMicroDigits, u'0');
     bool ok1 = true, ok2 = true;
-    qint64 v = (whole.isEmpty() ? 0 : whole.toLongLong(&ok1)) * 1000000 + frac.toLongLong(&ok2);
+    const qint64 bahtPart = whole.isEmpty() ? 0 : whole.toLongLong(&ok1);
+    const qint64 micro = frac.toLongLong(&ok2);
     if (!ok1 || !ok2)
         throw ConversionError(QStringLiteral("ราคาไม่ถูกต้อง"));
+    qint64 v = added(multiplied(bahtPart, 1000000), micro);
     if (roundUp)
-        ++v;
+        v = added(v, 1);
     return negative ? -v : v;
 }
 
@@ -63,7 +90,7 @@ qint64 ageOf(const QString &text)
 
 qint64 lineSatang(qint64 quantity, double price)
 {
-    return divideRounded(quantity * microBaht(price), 10000);
+    return divideRounded(multiplied(quantity, microBaht(price)), 10000);
 }
 
 BillSums sumLines(const QList<LineAmounts> &lines)
@@ -71,12 +98,12 @@ BillSums sumLines(const QList<LineAmounts> &lines)
     BillSums s;
     for (const LineAmounts &l : lines) {
         const qint64 amount = lineSatang(l.quantity, l.price);
-        s.items += amount;
-        s.cost += lineSatang(l.quantity, l.priceBuy);
+        s.items = added(s.items, amount);
+        s.cost = added(s.cost, lineSatang(l.quantity, l.priceBuy));
         switch (l.type) {
-        case qint64(LineKind::Drug): s.drugs += amount; break;
-        case qint64(LineKind::Lab): s.lab += amount; break;
-        case qint64(LineKind::Other): s.other += amount; break;
+        case qint64(LineKind::Drug): s.drugs = added(s.drugs, amount); break;
+        case qint64(LineKind::Lab): s.lab = added(s.lab, amount); break;
+        case qint64(LineKind::Other): s.other = added(s.other, amount); break;
         default: break;   // counted in the total only, as the sums by kind do
         }
     }
@@ -120,28 +147,71 @@ QString appointmentText(const std::optional<Appointment> &a)
         + QStringLiteral("  เวลา  ") + a->begin + QStringLiteral(" ถึง ") + a->end;
 }
 
+TypedAmount typedAmount(const QString &text)
+{
+    TypedAmount a;
+    try {
+        NumberFromText(text);
+    } catch (const ConversionError &) {
+        a.status = TypedAmount::Status::NotANumber;
+        return a;
+    }
+    try {
+        a.satang = satangFromText(text);
+    } catch (const ConversionError &) {
+        // A number too long for satang in 64 bits: far above the bound too.
+        a.status = TypedAmount::Status::TooLarge;
+        return a;
+    }
+    if (a.satang > kMaxTypedSatang || a.satang < -kMaxTypedSatang)
+        a.status = TypedAmount::Status::TooLarge;
+    return a;
+}
+
 std::optional<qint64> feeFromText(const QString &text)
 {
-    try {
-        return wholeBaht(satangFromText(text));
-    } catch (const ConversionError &) {
+    const TypedAmount a = typedAmount(text);
+    if (!a.ok())
         return std::nullopt;
-    }
+    return wholeBaht(a.satang);
+}
+
+std::optional<qint64> percentOf(qint64 amountSatang, qint64 percent)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(amountSatang, percent, &product))
+        return std::nullopt;
+    return divideRounded(product, 10000);
 }
 
 Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
               DiscountUnit unit, const QVariant &credit)
 {
     Net n;
-    n.total = itemsSatang + feeSatang;
-    qint64 given = 0;
-    try {
-        given = satangFromText(discountText);
-    } catch (const ConversionError &) {
-        n.status = Net::Status::NotANumber;
+    if (__builtin_add_overflow(itemsSatang, feeSatang, &n.total)) {
+        n.total = 0;
+        n.status = Net::Status::TooLarge;
         return n;
     }
-    n.discount = unit == DiscountUnit::Baht ? given : divideRounded(n.total * given, 10000);
+    const TypedAmount given = typedAmount(discountText);
+    switch (given.status) {
+    case TypedAmount::Status::Ok:
+        break;
+    case TypedAmount::Status::NotANumber:
+        n.status = Net::Status::NotANumber;
+        return n;
+    case TypedAmount::Status::TooLarge:
+        n.status = Net::Status::TooLarge;
+        return n;
+    }
+    if (unit == DiscountUnit::Baht) {
+        n.discount = given.satang;
+    } else if (const std::optional<qint64> d = percentOf(n.total, given.satang)) {
+        n.discount = *d;
+    } else {
+        n.status = Net::Status::TooLarge;
+        return n;
+    }
     switch (payerOf(credit)) {
     case 2:
         n.net = 0;
@@ -163,17 +233,23 @@ Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
     return n;
 }
 
+QString netMessage(Net::Status status)
+{
+    switch (status) {
+    case Net::Status::Ok: break;
+    case Net::Status::NotANumber: return kNotANumberMessage;
+    case Net::Status::DiscountAboveTotal: return kDiscountAboveTotalMessage;
+    case Net::Status::TooLarge: return kAmountTooLargeMessage;
+    }
+    return QString();
+}
+
 std::optional<qint64> changeFor(qint64 netSatang, const QString &cashText)
 {
-    qint64 cash = 0;
-    try {
-        cash = satangFromText(cashText);
-    } catch (const ConversionError &) {
+    const TypedAmount cash = typedAmount(cashText);
+    if (!cash.ok() || cash.satang < netSatang)
         return std::nullopt;
-    }
-    if (cash < netSatang)
-        return std::nullopt;
-    return cash - netSatang;
+    return cash.satang - netSatang;
 }
 
 QByteArray displayText(const QString &netText)
@@ -190,8 +266,9 @@ BookingValues bookingValues(const BillSums &sums, qint64 feeSatang, qint64 netSa
     v.lab = sums.lab;
     v.other = sums.other;
     v.fee = feeSatang;
-    v.discount = sums.items + feeSatang - netSatang;
-    v.net = v.items + v.fee - v.discount;
+    const qint64 total = added(sums.items, feeSatang);
+    v.discount = subtracted(total, netSatang);
+    v.net = subtracted(total, v.discount);
     return v;
 }
 

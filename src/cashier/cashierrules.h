@@ -25,11 +25,22 @@ struct LineAmounts
     double priceBuy = 0;    // cost per unit, baht
 };
 
+// The most any amount typed at the desk may be (fee, discount in baht or
+// percent, cash): 9,999,999.99. A larger number is a slip of the keys and is
+// refused before any arithmetic is done with it.
+inline constexpr qint64 kMaxTypedSatang = 999999999;
+inline const QString kAmountTooLargeMessage = QStringLiteral("ตัวเลขมากเกินไป ใส่ได้ไม่เกิน 9,999,999.99");
+
+// Money arithmetic that would not fit in 64 bits: thrown rather than wrapped.
+inline const QString kAmountOverflowMessage = QStringLiteral("จำนวนเงินมากเกินไป");
+
 // One line's amount: quantity x price, rounded once to the satang (half away
 // from zero) on the decimal price as shown, never on a binary product.
+// Throws ConversionError when the amount does not fit.
 qint64 lineSatang(qint64 quantity, double price);
 
-// The sums of a visit's lines, by kind.
+// The sums of a visit's lines, by kind. Throws ConversionError when a sum
+// does not fit.
 struct BillSums
 {
     qint64 items = 0;   // every line: quantity x price
@@ -61,9 +72,27 @@ inline const QString kNoAppointmentText = QStringLiteral("ไม่มีกา�
 // "5 มีนาคม พ.ศ.2569  เวลา  09:00:00 ถึง 10:00:00", or kNoAppointmentText.
 QString appointmentText(const std::optional<Appointment> &a);
 
+// A typed amount read as NumberFromText reads it, in satang (a percentage in
+// hundredths of a percent), and held to kMaxTypedSatang either way.
+struct TypedAmount
+{
+    enum class Status { Ok, NotANumber, TooLarge };
+    Status status = Status::Ok;
+    qint64 satang = 0;
+    bool ok() const { return status == Status::Ok; }
+};
+TypedAmount typedAmount(const QString &text);
+
 // The doctor's fee as typed: whole baht, rounded half away from zero; empty
-// reads as 0. Empty optional when the text does not read as a number.
+// reads as 0. Empty optional when the text does not read as a number or is
+// above kMaxTypedSatang.
 std::optional<qint64> feeFromText(const QString &text);
+
+// A percent discount: `percent` (in hundredths of a percent, 5 % = 500) of
+// `amount`, to the satang, half away from zero. The one rounding of a percent
+// discount, whatever shows or stores it. Empty optional when the product does
+// not fit.
+std::optional<qint64> percentOf(qint64 amountSatang, qint64 percent);
 
 enum class DiscountUnit { Baht, Percent };
 
@@ -72,7 +101,7 @@ inline const QString kDiscountAboveTotalMessage = QStringLiteral("ส่วน�
 // The net amount of a bill.
 struct Net
 {
-    enum class Status { Ok, NotANumber, DiscountAboveTotal };
+    enum class Status { Ok, NotANumber, DiscountAboveTotal, TooLarge };
     Status status = Status::Ok;
     qint64 total = 0;     // items + fee
     qint64 discount = 0;  // the discount as given, in satang
@@ -82,20 +111,26 @@ struct Net
 };
 
 // Total = items + fee; the discount in baht or percent of the total (rounded
-// once); then the payer rule: social security pays 0, the 30-baht scheme
-// 30.00, every other payer the total less the discount. A discount above the
-// total is refused where it would count (not for payers 2 and 3).
+// once, by percentOf); then the payer rule: social security pays 0, the
+// 30-baht scheme 30.00, every other payer the total less the discount. A
+// discount above the total is refused where it would count (not for payers 2
+// and 3); a discount above kMaxTypedSatang, or a total or percentage that
+// does not fit, is refused for every payer.
 Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
               DiscountUnit unit, const QVariant &credit);
 
+// What the desk tells the cashier about a net that was refused.
+QString netMessage(Net::Status status);
+
 // The cash typed against a net: the change when the cash covers it.
-// Empty optional when it does not (or the text is no number).
+// Empty optional when it does not (or the text is no number, or is above
+// kMaxTypedSatang).
 std::optional<qint64> changeFor(qint64 netSatang, const QString &cashText);
 
 // The bytes sent to the customer displays: "NET : " + the net text + " Bath".
 QByteArray displayText(const QString &netText);
 
-// What a booking writes, in satang.
+// What a booking writes, in satang; every amount is written to the satang.
 struct BookingValues
 {
     qint64 cost = 0;      // B
@@ -108,9 +143,10 @@ struct BookingValues
     qint64 net = 0;       // P = I + F - D
     bool operator==(const BookingValues &) const = default;
 };
+// Throws ConversionError when an amount does not fit.
 BookingValues bookingValues(const BillSums &sums, qint64 feeSatang, qint64 netSatang);
 
-// Satang as whole baht, half away from zero, for the whole-number columns.
+// Satang as whole baht, half away from zero: the doctor's fee is whole baht.
 qint64 wholeBaht(qint64 satang);
 
 } // namespace cashier

@@ -1,5 +1,6 @@
 #include "cashier/cashierstore.h"
 
+#include "common/numbers.h"
 #include "common/thaidate.h"
 #include "db/connection.h"
 
@@ -30,6 +31,12 @@ BillSums sumsOf(QSqlQuery &q)
 double baht(qint64 satang)
 {
     return double(satang) / 100.0;
+}
+
+// An amount for a two-decimal column, to the satang, as exact text.
+QString amount(qint64 satang)
+{
+    return formatSatang(satang, AmountFormat::Plain);
 }
 
 } // namespace
@@ -123,8 +130,8 @@ Booking bookPayment(db::Connection &c, const Payment &p)
         "update treat set RECEIPTID = :r, RECEIPTDATE = :d, RECEIPTTIME = :t, TOTAL1BUY = :b, "
         "TOTAL1 = :i, DISCOUNT = :dis, TOTAL2 = :f, FINISH = 1 where TREATID = :id"),
         {{":r", b.receiptId}, {":d", sqlDate(p.when.date())}, {":t", sqlTime(p.when.time())},
-         {":b", wholeBaht(v.cost)}, {":i", wholeBaht(v.items)}, {":dis", wholeBaht(v.discount)},
-         {":f", wholeBaht(v.fee)}, {":id", p.treatId}});
+         {":b", amount(v.cost)}, {":i", amount(v.items)}, {":dis", amount(v.discount)},
+         {":f", amount(v.fee)}, {":id", p.treatId}});
 
     const QVariant session = c.scalar(
         QStringLiteral("select max(LOGINID) from login where LOGINNAME = :n"), {{":n", doctor}});
@@ -144,8 +151,8 @@ Booking bookPayment(db::Connection &c, const Payment &p)
         "insert into sell_person (TREATID, NUMBER, LOGINDATE, COSTDRUG, COSTLAB, COSTOTHER, "
         "COSTDF, DISCOUNT, NET) values (:id, :hn, :d, :drug, :lab, :other, :f, :dis, :p)"),
         {{":id", p.treatId}, {":hn", p.hn}, {":d", sqlDate(p.when.date())},
-         {":drug", wholeBaht(v.drugs)}, {":lab", wholeBaht(v.lab)}, {":other", wholeBaht(v.other)},
-         {":f", wholeBaht(v.fee)}, {":dis", wholeBaht(v.discount)}, {":p", wholeBaht(v.net)}});
+         {":drug", amount(v.drugs)}, {":lab", amount(v.lab)}, {":other", amount(v.other)},
+         {":f", amount(v.fee)}, {":dis", amount(v.discount)}, {":p", amount(v.net)}});
 
     c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{":hn", p.hn}});
     tx.commit();

@@ -592,6 +592,11 @@ void TaFormCashier::EdTotal2Change()
         EdTotal2->setCursorPosition(int(check.text.size()));
         return;
     }
+    if (typedAmount(EdTotal2->text()).status == TypedAmount::Status::TooLarge) {
+        showMessage(kAmountTooLargeMessage, this);
+        setEditText(EdTotal2, QString::number(wholeBaht(m_fee)));   // back to the fee that netted
+        return;
+    }
     if (const std::optional<qint64> fee = feeFromText(EdTotal2->text())) {
         m_fee = *fee * 100;
         recomputeNet();
@@ -648,7 +653,7 @@ void TaFormCashier::recomputeNet()
     }
     m_net.reset();
     LaNet->clear();
-    showMessage(net.status == Net::Status::NotANumber ? kNotANumberMessage : kDiscountAboveTotalMessage, this);
+    showMessage(netMessage(net.status), this);
     if (EdDiscount->text() != m_lastDiscount)
         setEditText(EdDiscount, m_lastDiscount);   // back to the discount that netted
 }
@@ -682,6 +687,12 @@ void TaFormCashier::acceptCash()
 {
     if (!m_net || m_billHn.isEmpty())
         return;
+    if (typedAmount(EdCash->text()).status == TypedAmount::Status::TooLarge) {
+        showMessage(kAmountTooLargeMessage, this);
+        EdCash->setFocus();
+        EdCash->selectAll();
+        return;
+    }
     const qint64 cash = satangFromText(EdCash->text());
     LaCash->setText(formatSatang(cash, AmountFormat::Money));
     const std::optional<qint64> change = changeFor(m_net->net, EdCash->text());

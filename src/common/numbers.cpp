@@ -2,8 +2,11 @@
 
 #include "common/error.h"
 
+#include <QVariant>
+
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -364,6 +367,27 @@ qint64 satangFromDouble(double value)
 qint64 satangFromText(const QString &text)
 {
     return satangOfDecimal(decimalOfKeptText(keptNumberText(text)));
+}
+
+qint64 satangFromValue(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return satangFromDouble(value.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return satangFromText(value.toString());
+    default:
+        break;
+    }
+    bool ok = false;
+    const qint64 whole = value.toLongLong(&ok);
+    if (!ok || whole > std::numeric_limits<qint64>::max() / 100 || whole < std::numeric_limits<qint64>::min() / 100)
+        throw ConversionError(QStringLiteral("จำนวนเงินไม่ถูกต้อง"));
+    return whole * 100;
 }
 
 double bahtFromSatang(qint64 satang)

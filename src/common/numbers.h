@@ -2,6 +2,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QVariant;
+
 // Reading typed amounts and writing amounts as text.
 //
 // All rounding is half away from zero on the decimal value a person sees:
@@ -49,6 +51,10 @@ qint64 satangFromDouble(double value);
 // (no detour through a double). Throws ConversionError like NumberFromText.
 qint64 satangFromText(const QString &text);
 double bahtFromSatang(qint64 satang);
+// An amount as the database gives it back (a whole number, a floating-point
+// number, or the text of a decimal column), in satang; NULL reads as 0.
+// Throws ConversionError like satangFromText.
+qint64 satangFromValue(const QVariant &value);
 
 // The character rule of amount fields: digits and "." only.
 inline const QString kNotANumberMessage = QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข");

@@ -55,6 +55,22 @@ const Widening kWidenings[] = {
     {"buy_", "CODE", 20},
 };
 
+// Amounts of a payment that an older database keeps in whole baht: they hold
+// the satang, wide enough for every whole number they held.
+struct MoneyColumn
+{
+    const char *table;
+    const char *column;
+};
+const MoneyColumn kMoneyColumns[] = {
+    {"treat", "DISCOUNT"},      {"treat", "TOTAL1"},         {"treat", "TOTAL2"},
+    {"treat", "TOTAL1BUY"},     {"sell_person", "COSTDRUG"}, {"sell_person", "COSTLAB"},
+    {"sell_person", "COSTOTHER"}, {"sell_person", "COSTDF"}, {"sell_person", "DISCOUNT"},
+    {"sell_person", "NET"},
+};
+constexpr int kMoneyPrecision = 21;   // the 19 digits of a BIGINT, and two for the satang
+constexpr int kMoneyScale = 2;
+
 // The scratch tables are shared by every workstation; each row records which
 // one wrote it.
 struct ScratchTable
@@ -83,6 +99,7 @@ struct SchemaFacts
     bool cardsMasked = false;
     bool hasCardTable = false;
     QSet<QString> autoIncrement;   // key(table, column) of auto-increment columns
+    QSet<QString> satangReady;     // key(table, column) of columns that are DECIMAL(21+,2)
 };
 
 SchemaFacts readSchema(Connection &c)
@@ -94,6 +111,8 @@ SchemaFacts readSchema(Connection &c)
     for (const Widening &w : kWidenings)
         tables << QLatin1String(w.table);
     tables << QStringLiteral("sell");
+    for (const MoneyColumn &m : kMoneyColumns)
+        tables << QLatin1String(m.table);
     for (const ScratchTable &t : kScratch)
         tables << QLatin1String(t.table);
     QStringList names;
@@ -106,11 +125,12 @@ SchemaFacts readSchema(Connection &c)
     // information_schema reads the definitions without waiting behind a
     // transaction that uses the tables.
     QSqlQuery q = c.run(
-        QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, EXTRA "
+        QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, EXTRA, "
+                       "DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE "
                        "FROM information_schema.COLUMNS "
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
                        "UNION ALL "
-                       "SELECT TABLE_NAME, '', 0, TABLE_COMMENT FROM information_schema.TABLES "
+                       "SELECT TABLE_NAME, '', 0, TABLE_COMMENT, '', 0, 0 FROM information_schema.TABLES "
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card")
             .arg(names.join(QLatin1String(", "))),
         params);
@@ -128,6 +148,9 @@ SchemaFacts readSchema(Connection &c)
         f.widths.insert(key(table, column), q.value(2).toInt());
         if (q.value(3).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive))
             f.autoIncrement.insert(key(table, column));
+        const bool decimal = q.value(4).toString().compare(QLatin1String("decimal"), Qt::CaseInsensitive) == 0;
+        if (decimal && q.value(5).toInt() >= kMoneyPrecision && q.value(6).toInt() == kMoneyScale)
+            f.satangReady.insert(key(table, column));
     }
     return f;
 }
@@ -140,7 +163,8 @@ QString digitsOf(const QString &column)
 QStringList changesFor(const SchemaFacts &f)
 {
     QStringList s;
-    // One statement per table: its missing columns in their order.
+    // One statement per table: its missing columns in their order, then its
+    // money columns.
     QStringList order;
     QHash<QString, QStringList> adds;
     for (const ColumnAddition &a : columnAdditions()) {
@@ -151,6 +175,20 @@ QStringList changesFor(const SchemaFacts &f)
         if (!order.contains(table))
             order << table;
         adds[table] << QStringLiteral("ADD %1 VARCHAR(%2)").arg(QLatin1String(a.column)).arg(a.width);
+    }
+    // Money to the satang, in the same statement as the table's additions.
+    // Whole numbers convert exactly, so every stored amount stays as it was.
+    for (const MoneyColumn &m : kMoneyColumns) {
+        const QString table = QLatin1String(m.table);
+        const QString k = key(table, QLatin1String(m.column));
+        if (!f.columns.contains(k) || f.satangReady.contains(k))
+            continue;
+        if (!order.contains(table))
+            order << table;
+        adds[table] << QStringLiteral("MODIFY %1 DECIMAL(%2,%3)")
+                           .arg(QLatin1String(m.column))
+                           .arg(kMoneyPrecision)
+                           .arg(kMoneyScale);
     }
     for (const QString &table : order)
         s << QStringLiteral("ALTER TABLE %1 %2").arg(table, adds.value(table).join(QLatin1String(", ")));

@@ -169,16 +169,8 @@ qint64 sumSatang(const db::Query &q, const QString &field)
     if (col < 0)
         throw AppError(QStringLiteral("ไม่พบคอลัมน์ ") + field);
     for (int row = 0; row < q.recordCount(); ++row) {
-        const db::Field f(q.value(row, col));
-        if (f.isNull())
-            continue;
-        const QMetaType::Type type = static_cast<QMetaType::Type>(f.value().typeId());
-        if (type == QMetaType::Double || type == QMetaType::Float)
-            sum += satangFromDouble(f.asDouble());
-        else if (type == QMetaType::QString || type == QMetaType::QByteArray)   // a decimal result
-            sum += satangFromText(f.asString());
-        else
-            sum += f.asInt64() * 100;
+        if (__builtin_add_overflow(sum, satangFromValue(q.value(row, col)), &sum))
+            throw ConversionError(QStringLiteral("ยอดรวมมากเกินไป"));
     }
     return sum;
 }

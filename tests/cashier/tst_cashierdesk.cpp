@@ -118,7 +118,7 @@ class TestCashierDesk : public QObject
         if (name == "PaNet") return d->PaNet->text();
         if (name == "booked") return QString::number(count("select count(*) from sell_person"));
         if (name == "TOTAL2")
-            return value("select TOTAL2 from treat where TREATID = :t", {{":t", visitA}}).toString();
+            return QString::number(value("select TOTAL2 from treat where TREATID = :t", {{":t", visitA}}).toLongLong());
         if (name == "receipt") return QString::number(count("select RECEIPTID from maxid"));
         return "?" + name;
     }
@@ -258,6 +258,15 @@ private slots:
         QTest::newRow("discount above the total is refused")
             << QStringList{"discount 600"} << QStringList{cashier::kDiscountAboveTotalMessage}
             << QStringList{"EdDiscount=60", "LaNet=515.00"};
+        QTest::newRow("a percentage past 9,999,999.99 is refused, payer 3 too")
+            << QStringList{"down", "percent", "discount 10000000"} << QStringList{cashier::kAmountTooLargeMessage}
+            << QStringList{"EdDiscount=1000000", "LaNet=30.00"};
+        QTest::newRow("a fee past 9,999,999.99 is refused")
+            << QStringList{"fee 10000000"} << QStringList{cashier::kAmountTooLargeMessage}
+            << QStringList{"EdTotal2=1000000", "TOTAL2=1000000", "LaNet=1,000,475.00"};
+        QTest::newRow("cash past 9,999,999.99 is refused")
+            << QStringList{"pgdn", "cash 10000000", "enter"} << QStringList{cashier::kAmountTooLargeMessage}
+            << QStringList{"LaCash=", "LaChange=", "EdCash=shown", "booked=0"};
         QTest::newRow("fee 12a: one message, 12 stored")
             << QStringList{"fee 12a"} << QStringList{kNotANumberMessage}
             << QStringList{"EdTotal2=12", "TOTAL2=12", "LaNet=487.00"};
@@ -301,20 +310,24 @@ private slots:
         QTest::addColumn<QList<double>>("prices");      // 3 drugs, 1 lab, 1 other
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("cash");
-        QTest::addColumn<QList<qint64>>("treat");        // TOTAL1BUY, TOTAL1, DISCOUNT, TOTAL2
+        QTest::addColumn<QList<double>>("treat");        // TOTAL1BUY, TOTAL1, DISCOUNT, TOTAL2
         QTest::addColumn<QList<double>>("login");        // COSTDRUG, DISCOUNT, NET, COSTDF
-        QTest::addColumn<QList<qint64>>("perVisit");     // COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET
+        QTest::addColumn<QList<double>>("perVisit");     // COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET
         // 3 x 33.33 + 150.50 + 0.49 = 250.98, fee 100: total 350.98.
         QTest::newRow("payer 1 with satang")
-            << 1 << QList<double>{33.33, 150.50, 0.49} << "0.98" << "400" << QList<qint64>{160, 251, 1, 100}
-            << QList<double>{250.98, 0.98, 350.00, 100} << QList<qint64>{100, 151, 0, 100, 1, 350};
+            << 1 << QList<double>{33.33, 150.50, 0.49} << "0.98" << "400" << QList<double>{160, 250.98, 0.98, 100}
+            << QList<double>{250.98, 0.98, 350.00, 100} << QList<double>{99.99, 150.50, 0.49, 100, 0.98, 350};
+        // 3 x 60 + 100 + 50 = 330, fee 100: total 430.00, less 5 % = 21.50.
+        QTest::newRow("payer 1, 5 % of 430.00")
+            << 1 << QList<double>{60, 100, 50} << "5 %" << "410" << QList<double>{160, 330, 21.50, 100}
+            << QList<double>{330, 21.50, 408.50, 100} << QList<double>{180, 100, 50, 100, 21.50, 408.50};
         // 3 x 50 + 150 + 100 = 400, fee 100: total 500.00.
         QTest::newRow("payer 2 on 500.00")
-            << 2 << QList<double>{50, 150, 100} << "0" << "0" << QList<qint64>{160, 400, 500, 100}
-            << QList<double>{400, 500, 0, 100} << QList<qint64>{150, 150, 100, 100, 500, 0};
+            << 2 << QList<double>{50, 150, 100} << "0" << "0" << QList<double>{160, 400, 500, 100}
+            << QList<double>{400, 500, 0, 100} << QList<double>{150, 150, 100, 100, 500, 0};
         QTest::newRow("payer 3 on 500.00")
-            << 3 << QList<double>{50, 150, 100} << "0" << "30" << QList<qint64>{160, 400, 470, 100}
-            << QList<double>{400, 470, 30, 100} << QList<qint64>{150, 150, 100, 100, 470, 30};
+            << 3 << QList<double>{50, 150, 100} << "0" << "30" << QList<double>{160, 400, 470, 100}
+            << QList<double>{400, 470, 30, 100} << QList<double>{150, 150, 100, 100, 470, 30};
     }
     void bookingRows()
     {
@@ -322,9 +335,9 @@ private slots:
         QFETCH(QList<double>, prices);
         QFETCH(QString, discount);
         QFETCH(QString, cash);
-        QFETCH(QList<qint64>, treat);
+        QFETCH(QList<double>, treat);
         QFETCH(QList<double>, login);
-        QFETCH(QList<qint64>, perVisit);
+        QFETCH(QList<double>, perVisit);
         desk.reset();
         conn().exec("delete from patience2");
         conn().exec("update login set COSTDRUG = 10.01, DISCOUNT = NULL, NET = 1.1, COSTDF = 0");
@@ -337,8 +350,12 @@ private slots:
         seed::queue(conn(), "HN-2026-0000000042", 5, kDoctor);
         desk = openDesk(conn());
         QVERIFY(QTest::qWaitForWindowActive(desk.get()));
-        if (discount != "0")
+        if (discount.endsWith(" %")) {
+            run(desk.get(), "percent");
+            run(desk.get(), "discount " + discount.chopped(2));
+        } else if (discount != "0") {
             run(desk.get(), "discount " + discount);
+        }
         for (const QString &c : {QStringLiteral("pgdn"), "cash " + cash, QStringLiteral("enter"), QStringLiteral("paid")})
             run(desk.get(), c);
         QCOMPARE(spy->texts(), QStringList{});
@@ -349,8 +366,8 @@ private slots:
         QCOMPARE(q.value(0).toLongLong(), qint64(1));
         QCOMPARE(q.value(1).toString(), QDate::currentDate().toString("yyyy/MM/dd"));
         QCOMPARE(q.value(2).toLongLong(), qint64(1));
-        QCOMPARE((QList<qint64>{q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong(),
-                                q.value(6).toLongLong()}), treat);
+        QCOMPARE((QList<double>{q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(),
+                                q.value(6).toDouble()}), treat);
 
         q = conn().run("select COSTDRUG, DISCOUNT, NET, COSTDF from login where LOGINID = :i", {{":i", sessionId}});
         QVERIFY(q.next());
@@ -361,9 +378,9 @@ private slots:
         q = conn().run("select COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET, NUMBER, LOGINDATE, TREATID "
                        "from sell_person");
         QVERIFY(q.next());
-        QList<qint64> row;
+        QList<double> row;
         for (int i = 0; i < 6; ++i)
-            row << q.value(i).toLongLong();
+            row << q.value(i).toDouble();
         QCOMPARE(row, perVisit);
         QCOMPARE(q.value(6).toString(), QStringLiteral("HN-2026-0000000042"));
         QCOMPARE(q.value(7).toDate(), QDate::currentDate());

@@ -1,6 +1,10 @@
 #include "cashier/cashierrules.h"
+#include "common/error.h"
+#include "common/numbers.h"
 
 #include <QtTest/QtTest>
+
+#include <limits>
 
 using namespace cashier;
 
@@ -152,6 +156,108 @@ private slots:
             QCOMPARE(n.net, net);
             QCOMPARE(n.text, text);
         }
+    }
+
+    // The one rounding of a percent discount: to the satang, half away from
+    // zero, on the exact product.
+    void percentDiscount_data()
+    {
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<qint64>("percent");   // hundredths of a percent
+        QTest::addColumn<qint64>("discount");
+        QTest::newRow("5 % of 430.00") << qint64(43000) << qint64(500) << qint64(2150);
+        QTest::newRow("7.5 % of 223.45: 16.75875 up") << qint64(22345) << qint64(750) << qint64(1676);
+        QTest::newRow("12.5 % of 300.50: 37.5625 down") << qint64(30050) << qint64(1250) << qint64(3756);
+        QTest::newRow("half a satang up: 50 % of 0.01") << qint64(1) << qint64(5000) << qint64(1);
+        QTest::newRow("half a satang away from zero") << qint64(-1) << qint64(5000) << qint64(-1);
+        QTest::newRow("100 %") << qint64(99999) << qint64(10000) << qint64(99999);
+        QTest::newRow("0 %") << qint64(99999) << qint64(0) << qint64(0);
+    }
+    void percentDiscount()
+    {
+        QFETCH(qint64, amount);
+        QFETCH(qint64, percent);
+        QFETCH(qint64, discount);
+        QCOMPARE(percentOf(amount, percent).value_or(-99), discount);
+        // The net a percent discount gives is the total less that discount.
+        if (amount >= 0 && percent <= 10000) {
+            const Net n = netAmount(amount, 0, formatSatang(percent, AmountFormat::Plain), DiscountUnit::Percent,
+                                    QVariant(1));
+            QVERIFY(n.ok());
+            QCOMPARE(n.discount, discount);
+            QCOMPARE(n.net, amount - discount);
+        }
+    }
+
+    // No amount typed at the desk overflows: a number above 9,999,999.99 is
+    // refused for every payer, as 101 % is refused where it counts, and a
+    // product that would not fit is refused, never wrapped.
+    void refusedAmounts_data()
+    {
+        QTest::addColumn<qint64>("items");
+        QTest::addColumn<qint64>("fee");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<DiscountUnit>("unit");
+        QTest::addColumn<QVariant>("credit");
+        QTest::addColumn<int>("status");     // Net::Status
+        QTest::addColumn<qint64>("net");
+        const int ok = int(Net::Status::Ok), above = int(Net::Status::DiscountAboveTotal),
+                  large = int(Net::Status::TooLarge);
+        const DiscountUnit baht = DiscountUnit::Baht, pct = DiscountUnit::Percent;
+        const qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("the overflowing percent") << qint64(43000) << qint64(0) << "6947926204787.03" << pct << QVariant(1) << large << qint64(0);
+        QTest::newRow("the overflowing percent, payer 2") << qint64(43000) << qint64(0) << "6947926204787.03" << pct << QVariant(2) << large << qint64(0);
+        QTest::newRow("the overflowing percent, payer 3") << qint64(43000) << qint64(0) << "6947926204787.03" << pct << QVariant(3) << large << qint64(0);
+        QTest::newRow("101 %") << qint64(43000) << qint64(0) << "101" << pct << QVariant(1) << above << qint64(0);
+        QTest::newRow("just above the bound, percent") << qint64(43000) << qint64(0) << "10000000" << pct << QVariant(1) << large << qint64(0);
+        QTest::newRow("just above the bound, baht") << qint64(43000) << qint64(0) << "10000000" << baht << QVariant(1) << large << qint64(0);
+        QTest::newRow("nineteen digits") << qint64(43000) << qint64(0) << "9223372036854775807" << baht << QVariant(1) << large << qint64(0);
+        QTest::newRow("forty digits") << qint64(43000) << qint64(0) << QString(40, u'9') << pct << QVariant(1) << large << qint64(0);
+        QTest::newRow("the bound itself") << qint64(999999999) << qint64(0) << "9999999.99" << baht << QVariant(1) << ok << qint64(0);
+        QTest::newRow("100 % of the bound") << qint64(999999999) << qint64(0) << "100" << pct << QVariant(1) << ok << qint64(0);
+        QTest::newRow("a huge bill, a huge percent, payer 2")
+            << max / 2 << qint64(0) << "9999999.99" << pct << QVariant(2) << large << qint64(0);
+        QTest::newRow("a bill that does not fit") << max << qint64(100) << "0" << baht << QVariant(1) << large << qint64(0);
+    }
+    void refusedAmounts()
+    {
+        QFETCH(qint64, items);
+        QFETCH(qint64, fee);
+        QFETCH(QString, discount);
+        QFETCH(DiscountUnit, unit);
+        QFETCH(QVariant, credit);
+        QFETCH(int, status);
+        QFETCH(qint64, net);
+        const Net n = netAmount(items, fee, discount, unit, credit);
+        QCOMPARE(int(n.status), status);
+        if (n.ok())
+            QCOMPARE(n.net, net);
+        else
+            QVERIFY(!netMessage(n.status).isEmpty());
+        if (status == int(Net::Status::TooLarge))
+            QCOMPARE(netMessage(n.status), kAmountTooLargeMessage);
+    }
+
+    // The other typed amounts keep the same bound; lines and sums too large
+    // to hold are an error, not a wrapped number.
+    void typedAmountsBounded()
+    {
+        QCOMPARE(feeFromText("9999999").value_or(-1), qint64(9999999));
+        QVERIFY(!feeFromText("10000000"));
+        QVERIFY(!feeFromText("6947926204787.03"));
+        QCOMPARE(changeFor(100, "9999999.99").value_or(-1), qint64(999999899));
+        QVERIFY(!changeFor(100, "10000000"));
+        QCOMPARE(int(typedAmount("1.2.3").status), int(TypedAmount::Status::NotANumber));
+        QCOMPARE(int(typedAmount(QString(40, u'9')).status), int(TypedAmount::Status::TooLarge));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, lineSatang(std::numeric_limits<qint64>::max() / 1000, 1e9));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, lineSatang(2, 1e13));
+        const qint64 max = std::numeric_limits<qint64>::max();
+        // Each line at its largest, 10,001 of them: the sum no longer fits.
+        const QList<LineAmounts> lines(10001, LineAmounts{1, max / 1000000, 1, 0});
+        QVERIFY_THROWS_EXCEPTION(ConversionError, sumLines(lines));
+        BillSums s;
+        s.items = max;
+        QVERIFY_THROWS_EXCEPTION(ConversionError, bookingValues(s, 100, 0));
     }
 
     void cash_data()

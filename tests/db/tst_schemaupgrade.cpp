@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QtTest/QtTest>
 
+#include <limits>
+
 namespace {
 
 const char *const kOlder = "tests/db/older_schema.sql";
@@ -153,6 +155,57 @@ private slots:
         QCOMPARE(c.scalar("SELECT PASS FROM usr WHERE NAME = :n", {{":n", "nurse"}}).toString(), hash);
         // A purchase-order line takes a drug code of full length.
         QCOMPARE(columnType(c, "buy_", "CODE"), QStringLiteral("varchar(20)"));
+    }
+
+    // The amounts of a payment in an older database come to hold the satang;
+    // every whole number they held stays exactly as it was.
+    void paymentAmountsWidenedKeepingValues()
+    {
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        db::Connection &c = tdb.conn();
+        const QStringList treatColumns = {"DISCOUNT", "TOTAL1", "TOTAL2", "TOTAL1BUY"};
+        const QStringList perVisitColumns = {"COSTDRUG", "COSTLAB", "COSTOTHER", "COSTDF", "DISCOUNT", "NET"};
+        const QList<qint64> values = {0, 409, -22, std::numeric_limits<qint64>::max(),
+                                      std::numeric_limits<qint64>::min()};
+        for (int i = 0; i < values.size(); ++i) {
+            const db::Params p = {{":n", QStringLiteral("v%1").arg(i)}, {":v", values[i]}};
+            c.exec("INSERT INTO treat (NUMBER, DISCOUNT, TOTAL1, TOTAL2, TOTAL1BUY) VALUES (:n, :v, :v, :v, :v)", p);
+            c.exec("INSERT INTO sell_person (NUMBER, COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET)"
+                   " VALUES (:n, :v, :v, :v, :v, :v, :v)", p);
+        }
+        c.exec("INSERT INTO treat (NUMBER) VALUES ('null')");
+        c.exec("INSERT INTO sell_person (NUMBER) VALUES ('null')");
+        QCOMPARE(columnType(c, "sell_person", "NET"), QStringLiteral("bigint(20)"));
+        const QStringList pending = db::pendingSchemaChanges(c);
+        const QStringList treat = pending.filter(QRegularExpression(QStringLiteral("^ALTER TABLE treat ")));
+        QCOMPARE(treat.size(), 1);
+        QVERIFY(treat.first().endsWith(QLatin1String(
+            ", MODIFY DISCOUNT DECIMAL(21,2), MODIFY TOTAL1 DECIMAL(21,2), "
+            "MODIFY TOTAL2 DECIMAL(21,2), MODIFY TOTAL1BUY DECIMAL(21,2)")));
+
+        upgrade(c);
+
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+        for (const QString &col : treatColumns)
+            QCOMPARE(columnType(c, "treat", col), QStringLiteral("decimal(21,2)"));
+        for (const QString &col : perVisitColumns)
+            QCOMPARE(columnType(c, "sell_person", col), QStringLiteral("decimal(21,2)"));
+        for (int i = 0; i < values.size(); ++i) {
+            const db::Params p = {{":n", QStringLiteral("v%1").arg(i)}};
+            const QString kept = QString::number(values[i]) + QStringLiteral(".00");
+            QCOMPARE(c.scalar("SELECT CONCAT_WS(',', DISCOUNT, TOTAL1, TOTAL2, TOTAL1BUY) FROM treat WHERE NUMBER = :n",
+                              p).toString(),
+                     QStringList(4, kept).join(u','));
+            QCOMPARE(c.scalar("SELECT CONCAT_WS(',', COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET)"
+                              " FROM sell_person WHERE NUMBER = :n", p).toString(),
+                     QStringList(6, kept).join(u','));
+        }
+        QVERIFY(c.scalar("SELECT NET FROM sell_person WHERE NUMBER = 'null'").isNull());
+        QVERIFY(c.scalar("SELECT TOTAL1 FROM treat WHERE NUMBER = 'null'").isNull());
+        // From now on a payment keeps its satang.
+        c.exec("UPDATE sell_person SET NET = :v WHERE NUMBER = 'v1'", {{":v", QStringLiteral("408.50")}});
+        QCOMPARE(c.scalar("SELECT CAST(NET AS CHAR) FROM sell_person WHERE NUMBER = 'v1'").toString(),
+                 QStringLiteral("408.50"));
     }
 
     void scratchTablesGainWorkstation_data()
