@@ -1,5 +1,6 @@
 #include "cashier/cashierstore.h"
 
+#include "common/numbers.h"
 #include "common/thaidate.h"
 #include "db/connection.h"
 
@@ -25,6 +26,12 @@ BillSums sumsOf(QSqlQuery &q)
         lines.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
                       q.value(3).toDouble()});
     return sumLines(lines);
+}
+
+// An amount column as satang, whole-number or decimal alike; NULL reads as 0.
+qint64 storedSatang(const QVariant &v)
+{
+    return v.isNull() ? 0 : satangFromText(v.toString());
 }
 
 double baht(qint64 satang)
@@ -84,6 +91,30 @@ void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht)
            {{":fee", feeBaht}, {":id", treatId}});
 }
 
+std::optional<BillBasis> readBillBasis(db::Connection &c, qint64 treatId, bool lock)
+{
+    const QString forUpdate = lock ? QStringLiteral(" for update") : QString();
+    QSqlQuery visit = c.run(QStringLiteral("select CREDIT, TOTAL2, DISCOUNT from treat where TREATID = :id")
+                                + forUpdate, {{":id", treatId}});
+    if (!visit.next())
+        return std::nullopt;
+    BillBasis b;
+    b.credit = visit.value(0);
+    b.fee = storedSatang(visit.value(1));
+    b.discount = storedSatang(visit.value(2));
+    // Locking the lines keeps another desk from adding one until we are done.
+    QSqlQuery lines = c.run(QStringLiteral("select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = :id")
+                                + forUpdate, {{":id", treatId}});
+    b.sums = sumsOf(lines);
+    return b;
+}
+
+bool sameBill(const BillBasis &shown, const BillBasis &now)
+{
+    return shown.sums == now.sums && payerOf(shown.credit) == payerOf(now.credit) && shown.fee == now.fee
+           && shown.discount == now.discount;
+}
+
 Booking bookPayment(db::Connection &c, const Payment &p)
 {
     Booking b;
@@ -101,15 +132,8 @@ Booking bookPayment(db::Connection &c, const Payment &p)
         return b;
     }
     const QString doctor = visit.value(3).toString();
-    if (payerOf(visit.value(2)) != payerOf(p.credit)) {
-        b.status = Booking::Status::BillChanged;
-        return b;
-    }
-    // Locking the lines keeps another desk from adding one until we are done.
-    QSqlQuery lines = c.run(QStringLiteral(
-        "select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = :id for update"),
-        {{":id", p.treatId}});
-    if (sumsOf(lines) != p.sums) {
+    const std::optional<BillBasis> now = readBillBasis(c, p.treatId, true);
+    if (!now || !sameBill({p.sums, p.credit, p.storedFee, p.storedDiscount}, *now)) {
         b.status = Booking::Status::BillChanged;
         return b;
     }

@@ -218,6 +218,8 @@ private:
     QVariant m_credit;                  // its payer
     cashier::BillSums m_sums;
     qint64 m_fee = 0;                   // satang, the fee billed
+    qint64 m_storedFee = 0;             // satang, TOTAL2 as last read or written here
+    qint64 m_storedDiscount = 0;        // satang, DISCOUNT as the bill read it
     std::optional<cashier::Net> m_net;  // empty while no net stands
     std::optional<qint64> m_change;     // set once cash is accepted
     qint64 m_lastReceipt = 0;
