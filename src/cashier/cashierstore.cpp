@@ -84,11 +84,20 @@ BillSums visitSums(db::Connection &c, qint64 treatId)
     return sumsOf(q);
 }
 
-void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht)
+bool storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht, qint64 knownSatang)
 {
+    db::Transaction tx(c);
+    QSqlQuery visit = c.run(QStringLiteral("select TOTAL2, FINISH from treat where TREATID = :id for update"),
+                            {{":id", treatId}});
+    // A fee another desk set since is not typed over unseen.
+    if (!visit.next() || storedSatang(visit.value(0)) != knownSatang)
+        return false;
     // A visit paid meanwhile keeps the fee it was booked with.
-    c.exec(QStringLiteral("update treat set TOTAL2 = :fee where TREATID = :id and COALESCE(FINISH, 0) <> 1"),
-           {{":fee", feeBaht}, {":id", treatId}});
+    if (visit.value(1).toLongLong() != 1)
+        c.exec(QStringLiteral("update treat set TOTAL2 = :fee where TREATID = :id"),
+               {{":fee", feeBaht}, {":id", treatId}});
+    tx.commit();
+    return true;
 }
 
 std::optional<BillBasis> readBillBasis(db::Connection &c, qint64 treatId, bool lock)

@@ -42,8 +42,10 @@ std::optional<Appointment> nextAppointment(db::Connection &c, const QString &hn)
 // The sums of a visit's lines, read now.
 BillSums visitSums(db::Connection &c, qint64 treatId);
 
-// Writes the doctor's fee (whole baht) of a visit not yet paid.
-void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht);
+// Writes the doctor's fee (whole baht) of a visit not yet paid, over the fee
+// this desk knows (`knownSatang`, TOTAL2 as it last read or wrote it). False,
+// writing nothing, when the stored fee is another by now or the visit is gone.
+bool storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht, qint64 knownSatang);
 
 // What a bill is worked out from and other desks can change: the visit's
 // lines, its payer, and its fee and discount as stored (satang).

@@ -607,7 +607,11 @@ void TaFormCashier::EdTotal2KeyUp()
     const std::optional<qint64> fee = feeFromText(EdTotal2->text());
     if (!fee)
         return;
-    storeFee(m_conn, *m_treatId, *fee);
+    if (!storeFee(m_conn, *m_treatId, *fee, m_storedFee)) {
+        DBGrid5DblClick();
+        showMessage(kBillChangedMessage, this);
+        return;
+    }
     m_storedFee = *fee * 100;
 }
 

@@ -494,6 +494,23 @@ private slots:
                      .toString(), booked);
     }
 
+    // A fee typed at the desk does not overwrite one the doctor set since the
+    // bill was opened; once the bill shows it, the desk's own fee stores.
+    void feeTypedOverTheDoctorsChange()
+    {
+        auto doctor = tdb->newConnection();
+        doctor->exec("update treat set TOTAL2 = 500 where TREATID = :t", {{":t", visitA}});
+        run(desk.get(), "fee 7");
+        QCOMPARE(spy->texts(), QStringList{cashier::kBillChangedMessage});
+        QCOMPARE(check(desk.get(), "TOTAL2"), QStringLiteral("500"));
+        QVERIFY(!desk->EdTotal2->isVisible());
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("975.00"));
+        run(desk.get(), "fee 8");
+        QCOMPARE(spy->texts().size(), 1);
+        QCOMPARE(check(desk.get(), "TOTAL2"), QStringLiteral("8"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("483.00"));
+    }
+
     void failureMidBookingLeavesNothing()
     {
         for (const QString &c : {"pgdn", "cash 1000", "enter"})
