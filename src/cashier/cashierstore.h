@@ -62,7 +62,7 @@ struct BillBasis
 std::optional<BillBasis> readBillBasis(db::Connection &c, qint64 treatId, bool lock = false);
 
 // Whether the basis read now is still the one the bill shown was worked out
-// from. The booking asks this before it writes.
+// from. The booking and every printout ask this before they go on.
 bool sameBill(const BillBasis &shown, const BillBasis &now);
 
 // A payment as the desk shows it.

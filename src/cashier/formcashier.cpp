@@ -773,6 +773,19 @@ void TaFormCashier::SpeedButton24Click()
         showMessage(kNoSessionMessage, this);
 }
 
+bool TaFormCashier::billStands()
+{
+    if (!m_treatId)
+        return true;
+    const std::optional<BillBasis> now = readBillBasis(m_conn, *m_treatId);
+    if (now && sameBill({m_sums, m_credit, m_storedFee, m_storedDiscount}, *now))
+        return true;
+    // As the booking does: the bill as it is now, and the cashier told.
+    DBGrid5DblClick();
+    showMessage(kBillChangedMessage, this);
+    return false;
+}
+
 void TaFormCashier::lockAmounts()
 {
     for (QWidget *w : {static_cast<QWidget *>(Panel54), static_cast<QWidget *>(Panel87),

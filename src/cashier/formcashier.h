@@ -211,6 +211,10 @@ private:
     void closeCash();
     bool amountsAllowed() const;
     void recomputeNet();
+    // Before a printout: false, with the bill reloaded and the cashier told,
+    // when another desk changed the visit's lines, payer, fee or discount.
+    bool billStands();
+    bool openLabels();
 
     db::Connection &m_conn;
     QString m_billHn;                   // patient whose bill is shown
