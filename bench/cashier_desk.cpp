@@ -123,6 +123,8 @@ int main(int argc, char **argv)
         p.treatId = v->treatId;
         p.sums = cashier::visitSums(conn, v->treatId);
         p.credit = 1;
+        p.storedFee = v->fee * 100;
+        p.storedDiscount = v->discount * 100;
         p.fee = v->fee * 100;
         p.net = p.sums.items + p.fee;
         p.when = QDateTime::currentDateTime();
@@ -141,6 +143,7 @@ int main(int argc, char **argv)
         bookingSql += QStringLiteral(
             "begin;\n"
             "select NUMBER, FINISH, CREDIT, DOCTORNAME from treat where TREATID = %1 for update;\n"
+            "select CREDIT, TOTAL2, DISCOUNT from treat where TREATID = %1 for update;\n"
             "select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = %1 for update;\n"
             "update maxid set RECEIPTID = LAST_INSERT_ID(COALESCE(RECEIPTID, 0) + 1);\n"
             "update treat set RECEIPTID = LAST_INSERT_ID(), RECEIPTDATE = '2026/01/01', RECEIPTTIME = '10:00:00', "

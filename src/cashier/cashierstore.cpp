@@ -28,6 +28,12 @@ BillSums sumsOf(QSqlQuery &q)
     return sumLines(lines);
 }
 
+// An amount column as satang, whole-number or decimal alike; NULL reads as 0.
+qint64 storedSatang(const QVariant &v)
+{
+    return v.isNull() ? 0 : satangFromText(v.toString());
+}
+
 double baht(qint64 satang)
 {
     return double(satang) / 100.0;
@@ -84,11 +90,44 @@ BillSums visitSums(db::Connection &c, qint64 treatId)
     return sumsOf(q);
 }
 
-void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht)
+bool storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht, qint64 knownSatang)
 {
+    db::Transaction tx(c);
+    QSqlQuery visit = c.run(QStringLiteral("select TOTAL2, FINISH from treat where TREATID = :id for update"),
+                            {{":id", treatId}});
+    // A fee another desk set since is not typed over unseen.
+    if (!visit.next() || storedSatang(visit.value(0)) != knownSatang)
+        return false;
     // A visit paid meanwhile keeps the fee it was booked with.
-    c.exec(QStringLiteral("update treat set TOTAL2 = :fee where TREATID = :id and COALESCE(FINISH, 0) <> 1"),
-           {{":fee", feeBaht}, {":id", treatId}});
+    if (visit.value(1).toLongLong() != 1)
+        c.exec(QStringLiteral("update treat set TOTAL2 = :fee where TREATID = :id"),
+               {{":fee", feeBaht}, {":id", treatId}});
+    tx.commit();
+    return true;
+}
+
+std::optional<BillBasis> readBillBasis(db::Connection &c, qint64 treatId, bool lock)
+{
+    const QString forUpdate = lock ? QStringLiteral(" for update") : QString();
+    QSqlQuery visit = c.run(QStringLiteral("select CREDIT, TOTAL2, DISCOUNT from treat where TREATID = :id")
+                                + forUpdate, {{":id", treatId}});
+    if (!visit.next())
+        return std::nullopt;
+    BillBasis b;
+    b.credit = visit.value(0);
+    b.fee = storedSatang(visit.value(1));
+    b.discount = storedSatang(visit.value(2));
+    // Locking the lines keeps another desk from adding one until we are done.
+    QSqlQuery lines = c.run(QStringLiteral("select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = :id")
+                                + forUpdate, {{":id", treatId}});
+    b.sums = sumsOf(lines);
+    return b;
+}
+
+bool sameBill(const BillBasis &shown, const BillBasis &now)
+{
+    return shown.sums == now.sums && payerOf(shown.credit) == payerOf(now.credit) && shown.fee == now.fee
+           && shown.discount == now.discount;
 }
 
 Booking bookPayment(db::Connection &c, const Payment &p)
@@ -108,15 +147,8 @@ Booking bookPayment(db::Connection &c, const Payment &p)
         return b;
     }
     const QString doctor = visit.value(3).toString();
-    if (payerOf(visit.value(2)) != payerOf(p.credit)) {
-        b.status = Booking::Status::BillChanged;
-        return b;
-    }
-    // Locking the lines keeps another desk from adding one until we are done.
-    QSqlQuery lines = c.run(QStringLiteral(
-        "select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = :id for update"),
-        {{":id", p.treatId}});
-    if (sumsOf(lines) != p.sums) {
+    const std::optional<BillBasis> now = readBillBasis(c, p.treatId, true);
+    if (!now || !sameBill({p.sums, p.credit, p.storedFee, p.storedDiscount}, *now)) {
         b.status = Booking::Status::BillChanged;
         return b;
     }

@@ -42,8 +42,28 @@ std::optional<Appointment> nextAppointment(db::Connection &c, const QString &hn)
 // The sums of a visit's lines, read now.
 BillSums visitSums(db::Connection &c, qint64 treatId);
 
-// Writes the doctor's fee (whole baht) of a visit not yet paid.
-void storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht);
+// Writes the doctor's fee (whole baht) of a visit not yet paid, over the fee
+// this desk knows (`knownSatang`, TOTAL2 as it last read or wrote it). False,
+// writing nothing, when the stored fee is another by now or the visit is gone.
+bool storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht, qint64 knownSatang);
+
+// What a bill is worked out from and other desks can change: the visit's
+// lines, its payer, and its fee and discount as stored (satang).
+struct BillBasis
+{
+    BillSums sums;
+    QVariant credit;
+    qint64 fee = 0;
+    qint64 discount = 0;
+};
+
+// The visit's basis read now; empty when its row is gone. With `lock`, inside
+// a transaction, the visit row and its lines stay locked until it ends.
+std::optional<BillBasis> readBillBasis(db::Connection &c, qint64 treatId, bool lock = false);
+
+// Whether the basis read now is still the one the bill shown was worked out
+// from. The booking and every printout ask this before they go on.
+bool sameBill(const BillBasis &shown, const BillBasis &now);
 
 // A payment as the desk shows it.
 struct Payment
@@ -52,6 +72,8 @@ struct Payment
     qint64 treatId = 0;
     BillSums sums;          // the lines' sums shown
     QVariant credit;        // the payer the net was worked out for
+    qint64 storedFee = 0;       // satang, TOTAL2 as the desk last read or wrote it
+    qint64 storedDiscount = 0;  // satang, DISCOUNT as the desk read it
     qint64 fee = 0;         // satang, the fee shown
     qint64 net = 0;         // satang, the net shown
     QDateTime when;         // receipt date and time

@@ -503,8 +503,10 @@ void TaFormCashier::DBEdit25Change()
     m_treatId = visit ? std::optional<qint64>(visit->treatId) : std::nullopt;
     m_credit = visit ? visit->credit : QVariant();
     m_fee = visit ? visit->fee * 100 : 0;
+    m_storedFee = m_fee;
+    m_storedDiscount = visit ? visit->discount * 100 : 0;
     setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
-    m_lastDiscount = visit ? formatSatang(visit->discount * 100, AmountFormat::Fixed2) : QStringLiteral("0");
+    m_lastDiscount = visit ? formatSatang(m_storedDiscount, AmountFormat::Fixed2) : QStringLiteral("0");
     m_loadedDiscount = m_lastDiscount;
     setEditText(EdDiscount, m_lastDiscount);
     Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
@@ -610,7 +612,12 @@ void TaFormCashier::EdTotal2KeyUp()
     const std::optional<qint64> fee = feeFromText(EdTotal2->text());
     if (!fee)
         return;
-    storeFee(m_conn, *m_treatId, *fee);
+    if (!storeFee(m_conn, *m_treatId, *fee, m_storedFee)) {
+        DBGrid5DblClick();
+        showMessage(kBillChangedMessage, this);
+        return;
+    }
+    m_storedFee = *fee * 100;
 }
 
 void TaFormCashier::NetClick()
@@ -745,6 +752,8 @@ void TaFormCashier::SpeedButton24Click()
     p.treatId = *m_treatId;
     p.sums = m_sums;
     p.credit = m_credit;
+    p.storedFee = m_storedFee;
+    p.storedDiscount = m_storedDiscount;
     p.fee = m_fee;
     p.net = m_net->net;
     p.when = QDateTime::currentDateTime();
@@ -773,6 +782,19 @@ void TaFormCashier::SpeedButton24Click()
     DBGrid5->setFocus();
     if (!b.sessionFound)
         showMessage(kNoSessionMessage, this);
+}
+
+bool TaFormCashier::billStands()
+{
+    if (!m_treatId)
+        return true;
+    const std::optional<BillBasis> now = readBillBasis(m_conn, *m_treatId);
+    if (now && sameBill({m_sums, m_credit, m_storedFee, m_storedDiscount}, *now))
+        return true;
+    // As the booking does: the bill as it is now, and the cashier told.
+    DBGrid5DblClick();
+    showMessage(kBillChangedMessage, this);
+    return false;
 }
 
 void TaFormCashier::lockAmounts()

@@ -211,6 +211,10 @@ private:
     void closeCash();
     bool amountsAllowed() const;
     void recomputeNet();
+    // Before a printout: false, with the bill reloaded and the cashier told,
+    // when another desk changed the visit's lines, payer, fee or discount.
+    bool billStands();
+    bool openLabels();
 
     db::Connection &m_conn;
     QString m_billHn;                   // patient whose bill is shown
@@ -218,6 +222,8 @@ private:
     QVariant m_credit;                  // its payer
     cashier::BillSums m_sums;
     qint64 m_fee = 0;                   // satang, the fee billed
+    qint64 m_storedFee = 0;             // satang, TOTAL2 as last read or written here
+    qint64 m_storedDiscount = 0;        // satang, DISCOUNT as the bill read it
     std::optional<cashier::Net> m_net;  // empty while no net stands
     std::optional<qint64> m_change;     // set once cash is accepted
     qint64 m_lastReceipt = 0;

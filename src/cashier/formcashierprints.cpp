@@ -216,6 +216,8 @@ void TaFormCashier::Button63Click()
 
 void TaFormCashier::Button62Click()
 {
+    if (!billStands())
+        return;   // the options stay open for the next print
     const QDate today = QDate::currentDate();
     report::Report *r = nullptr;
     if (rbA4->isChecked()) {
@@ -254,16 +256,25 @@ void TaFormCashier::reopenLabels(std::optional<qint64> keepId)
 
 void TaFormCashier::SpeedButton22Click()
 {
+    if (!billStands())
+        return;
+    if (!openLabels())
+        showMessage(kNoDrugsMessage, this);
+}
+
+// Makes this desk's label list afresh from the visit's drug lines and shows
+// it; false, the panel closed, when the visit has none.
+bool TaFormCashier::openLabels()
+{
     SpeedButton171Click();
     const int n = m_treatId ? labels::fill(m_conn, *m_treatId) : 0;
-    if (n == 0) {
-        showMessage(kNoDrugsMessage, this);
-        return;
-    }
+    if (n == 0)
+        return false;
     reopenLabels(std::nullopt);
     Panel38->show();
     Panel38->raise();
     fillLabelHeader(m_layouts->aForm322, practice(), m_billPatient, QDate::currentDate());
+    return true;
 }
 
 void TaFormCashier::DBEdit65Change()
@@ -307,6 +318,12 @@ void TaFormCashier::SpeedButton179Click()
 
 void TaFormCashier::SpeedButton170Click()
 {
+    if (!billStands()) {
+        // The list was made from the lines as they were: made again from the
+        // lines as they are now, for the next print.
+        openLabels();
+        return;
+    }
     Panel38->hide();
     TaForm322 &r = m_layouts->aForm322;
     setLabelRows(r, labels::marked(m_conn), RDIndex(), {cb1->isChecked(), cb2->isChecked()});
@@ -330,6 +347,8 @@ void TaFormCashier::cb1MouseUp()
 
 void TaFormCashier::SpeedButton71Click()
 {
+    if (!billStands())
+        return;
     TaForm313 &r = m_layouts->aForm313;
     const int n = m_treatId ? fillPrescription(r, m_conn, practice(), links.paper ? links.paper() : std::nullopt,
                                                *m_treatId, QDate::currentDate())
@@ -359,7 +378,7 @@ void TaFormCashier::SpeedButton2Click()
 
 void TaFormCashier::SpeedButton4Click()
 {
-    if (!m_treatId)
+    if (!m_treatId || !billStands())
         return;
     TaOPDCardForm &r = m_layouts->aOPDCardForm;
     if (fillOpdCard(r, m_conn, *m_treatId))

@@ -469,6 +469,65 @@ private slots:
         QCOMPARE(desk->LaChange->text(), QString());
     }
 
+    // The doctor changes the fee or the discount after the cashier opened the
+    // bill: the booking refuses as for a changed line, writes nothing and
+    // reloads the bill; the next booking takes the doctor's amounts.
+    void amountsChangedAfterTheCashBookNothing_data()
+    {
+        QTest::addColumn<QString>("change");    // run by the doctor's desk
+        QTest::addColumn<QString>("net");       // of the bill reloaded
+        QTest::addColumn<QString>("booked");    // TOTAL2/DISCOUNT after the second booking
+        QTest::newRow("fee") << "update treat set TOTAL2 = 500 where TREATID = :t" << "975.00" << "500/0";
+        QTest::newRow("discount") << "update treat set DISCOUNT = 20 where TREATID = :t" << "555.00" << "100/20";
+        QTest::newRow("fee and discount")
+            << "update treat set TOTAL2 = 12, DISCOUNT = 7 where TREATID = :t" << "480.00" << "12/7";
+    }
+    void amountsChangedAfterTheCashBookNothing()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, net);
+        QFETCH(QString, booked);
+        for (const QString &c : {"pgdn", "cash 1000", "enter"})
+            run(desk.get(), c);
+        auto doctor = tdb->newConnection();
+        doctor->exec(change, {{":t", visitA}});
+        const QString stored = value("select concat(TOTAL2, '/', DISCOUNT) from treat where TREATID = :t",
+                                     {{":t", visitA}}).toString();
+        run(desk.get(), "paid");
+        QCOMPARE(spy->texts(), QStringList{cashier::kBillChangedMessage});
+        QCOMPARE(count("select count(*) from sell_person"), qint64(0));
+        QCOMPARE(count("select RECEIPTID from maxid"), qint64(0));
+        QCOMPARE(count("select coalesce(FINISH, 0) from treat where TREATID = :t", {{":t", visitA}}), qint64(0));
+        QCOMPARE(value("select concat(TOTAL2, '/', DISCOUNT) from treat where TREATID = :t", {{":t", visitA}})
+                     .toString(), stored);
+        QCOMPARE(desk->LaNet->text(), net);   // the bill reloaded
+        QCOMPARE(desk->LaChange->text(), QString());
+
+        for (const QString &c : {"pgdn", "cash 1000", "enter", "paid"})
+            run(desk.get(), c);
+        QCOMPARE(spy->texts().size(), 1);
+        QCOMPARE(count("select count(*) from sell_person"), qint64(1));
+        QCOMPARE(value("select concat(TOTAL2, '/', DISCOUNT) from treat where TREATID = :t", {{":t", visitA}})
+                     .toString(), booked);
+    }
+
+    // A fee typed at the desk does not overwrite one the doctor set since the
+    // bill was opened; once the bill shows it, the desk's own fee stores.
+    void feeTypedOverTheDoctorsChange()
+    {
+        auto doctor = tdb->newConnection();
+        doctor->exec("update treat set TOTAL2 = 500 where TREATID = :t", {{":t", visitA}});
+        run(desk.get(), "fee 7");
+        QCOMPARE(spy->texts(), QStringList{cashier::kBillChangedMessage});
+        QCOMPARE(check(desk.get(), "TOTAL2"), QStringLiteral("500"));
+        QVERIFY(!desk->EdTotal2->isVisible());
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("975.00"));
+        run(desk.get(), "fee 8");
+        QCOMPARE(spy->texts().size(), 1);
+        QCOMPARE(check(desk.get(), "TOTAL2"), QStringLiteral("8"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("483.00"));
+    }
+
     void failureMidBookingLeavesNothing()
     {
         for (const QString &c : {"pgdn", "cash 1000", "enter"})
@@ -566,6 +625,7 @@ private slots:
                     p.treatId = visits[i % (2 * perThread)];
                     p.sums = cashier::visitSums(c, p.treatId);
                     p.credit = 1;
+                    p.storedFee = 1000;
                     p.fee = 1000;
                     p.net = 1010;
                     p.when = QDateTime::currentDateTime();

@@ -1,3 +1,4 @@
+#include "cashier/cashierstore.h"
 #include "cashier/formcashier.h"
 #include "cashier/labelstore.h"
 #include "cashier/layouts/cashierlayouts.h"
@@ -153,6 +154,10 @@ class TestCashierPrintDesk : public QObject
         } else if (verb == "discount") {
             d->EdDiscount->selectAll();
             typeText(d->EdDiscount, arg);
+        } else if (verb == "prescription") {
+            d->SpeedButton71->click();
+        } else if (verb == "opd") {
+            d->SpeedButton4->click();
         } else if (verb == "percent") {
             d->CoDiscount->setCurrentIndex(1);
             emit d->CoDiscount->activated(1);
@@ -256,6 +261,107 @@ private slots:
             if (it.value() != r)
                 QVERIFY(!it.value()->lastPreview());
         QVERIFY(spy->texts().isEmpty());
+        r->lastPreview()->close();
+    }
+
+    // Another desk changes the visit after this desk opened the bill: the
+    // printout prints nothing, the bill reloads and the cashier is told; the
+    // next print prints the visit as it stands.
+    void printAfterAnotherDeskChangedTheBill_data()
+    {
+        QTest::addColumn<QStringList>("opening");   // commands before the change
+        QTest::addColumn<QString>("print");
+        QTest::addColumn<QString>("change");        // of the other desk
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QStringList>("printed");   // its texts on the next print
+        QTest::addColumn<QString>("net");           // of the bill reloaded
+        QTest::addColumn<QStringList>("again");     // the next print, when not `print` alone
+        const QStringList twoDrugs{QStringLiteral("พาราเซตามอล"), QStringLiteral("วิตามินซี")};
+        QTest::newRow("A4 receipt, a line removed")
+            << QStringList{"receipt", "tick ChReceipt1"} << "print" << "line" << "aForm312" << "LTotal"
+            << QStringList{"595.00"} << "595.00" << QStringList{};
+        QTest::newRow("A4 receipt, the fee changed")
+            << QStringList{"receipt"} << "print" << "fee" << "aForm312" << "L25" << QStringList{"500.00"}
+            << "1,045.00" << QStringList{};
+        QTest::newRow("A5 receipt, the discount changed")
+            << QStringList{"receipt", "option rbA5"} << "print" << "discount" << "BillA5Form" << "price7"
+            << QStringList{"600.00"} << "600.00" << QStringList{};
+        QTest::newRow("A5 landscape receipt, a line removed")
+            << QStringList{"receipt", "option rbA5_3"} << "print" << "line" << "BillA5Form_3" << "price1"
+            << QStringList{"44.50"} << "595.00" << QStringList{};
+        QTest::newRow("A5 statement, the payer changed")
+            << QStringList{"receipt", "option rbA5_2"} << "print" << "payer" << "BillA5Form_2" << "price7"
+            << QStringList{"30.00"} << "30.00" << QStringList{};
+        QTest::newRow("A5 landscape statement, the fee changed")
+            << QStringList{"receipt", "option rbA5_4"} << "print" << "fee" << "BillA5Form_4" << "price4"
+            << QStringList{"500.00"} << "1,045.00" << QStringList{};
+        QTest::newRow("labels, a line removed")
+            << QStringList{"labels"} << "printLabels" << "line" << "aForm322" << "QRDBText1"
+            << QStringList{QStringLiteral("พาราเซตามอล (2 เม็ด)"), QStringLiteral("วิตามินซี (20 เม็ด)")}
+            << "595.00" << QStringList{};
+        QTest::newRow("labels started after a line was removed")
+            << QStringList{} << "labels" << "line" << "aForm322" << "QRDBText1"
+            << QStringList{QStringLiteral("พาราเซตามอล (2 เม็ด)"), QStringLiteral("วิตามินซี (20 เม็ด)")}
+            << "595.00" << QStringList{"labels", "printLabels"};
+        QTest::newRow("prescription, a line removed")
+            << QStringList{} << "prescription" << "line" << "aForm313" << "QRDBText1" << twoDrugs << "595.00"
+            << QStringList{};
+        QTest::newRow("prescription, the fee changed")
+            << QStringList{} << "prescription" << "fee" << "aForm313" << "QRDBText1"
+            << QStringList{QStringLiteral("พาราเซตามอล"), QStringLiteral("ยาแก้ไอ"), QStringLiteral("วิตามินซี")}
+            << "1,045.00" << QStringList{};
+        QTest::newRow("OPD card, a line removed")
+            << QStringList{} << "opd" << "line" << "aOPDCardForm" << "rmmD"
+            << QStringList{QStringLiteral("พาราเซตามอล\nวิตามินซี")} << "595.00"
+            << QStringList{};
+    }
+    void printAfterAnotherDeskChangedTheBill()
+    {
+        QFETCH(QStringList, opening);
+        QFETCH(QString, print);
+        QFETCH(QString, change);
+        QFETCH(QString, layout);
+        QFETCH(QString, element);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, net);
+        QFETCH(QStringList, again);
+        if (again.isEmpty())
+            again << print;
+        CashierLayouts &l = desk->layouts();
+        const QHash<QString, report::Report *> byName{
+            {"aForm312", &l.aForm312},         {"BillA5Form", &l.BillA5Form},
+            {"BillA5Form_2", &l.BillA5Form_2}, {"BillA5Form_3", &l.BillA5Form_3},
+            {"BillA5Form_4", &l.BillA5Form_4}, {"aForm322", &l.aForm322},
+            {"aForm313", &l.aForm313},         {"aOPDCardForm", &l.aOPDCardForm}};
+        report::Report *r = byName.value(layout);
+        QVERIFY(r);
+        for (const QString &c : opening)
+            run(desk.get(), c);
+
+        std::unique_ptr<db::Connection> other = tdb->newConnection();
+        const db::Params visit{{":t", visitA}};
+        if (change == "line")
+            other->exec("delete from sell where TREATID = :t and NAME = :n",
+                        {{":t", visitA}, {":n", QStringLiteral("ยาแก้ไอ")}});
+        else if (change == "fee")
+            other->exec("update treat set TOTAL2 = 500 where TREATID = :t", visit);
+        else if (change == "discount")
+            other->exec("update treat set DISCOUNT = 45 where TREATID = :t", visit);
+        else if (change == "payer")
+            other->exec("update treat set CREDIT = 3 where TREATID = :t", visit);
+
+        run(desk.get(), print);
+        QVERIFY(!r->lastPreview());
+        QCOMPARE(spy->texts(), QStringList{kBillChangedMessage});
+        QCOMPARE(desk->billNumber(), QStringLiteral("1001"));
+        QCOMPARE(desk->LaNet->text(), net);
+
+        for (const QString &c : again)
+            run(desk.get(), c);
+        QVERIFY(r->lastPreview());
+        QCOMPARE(textsOf(r->lastPreview()->pages(), element), printed);
+        QCOMPARE(spy->texts().size(), 1);
         r->lastPreview()->close();
     }
 
