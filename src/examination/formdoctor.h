@@ -231,6 +231,7 @@ private:
     bool eyeMode() const;
     QString currentQueueNumber() const;
     void clearVisitPage();
+    void visitClosed(const visitpage::VisitClosed &e);
     void showTotal();
     void showFeeCaption();
     void saveAmount(QLineEdit *box, bool fee);
@@ -240,6 +241,8 @@ private:
     QLineEdit *eyeEdit(int index) const;
 
     std::optional<visitpage::LoadedVisit> m_visit;
+    // Every write of the visit page checks the loaded visit first.
+    visitpage::VisitGuard m_guard;
     QStringList m_touchedTexts;     // visit columns this desk changed since the load
     QStringList m_touchedEye;
     bool m_filling = false;         // the page is being filled: no writes
