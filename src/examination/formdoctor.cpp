@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 TaFormDoctor *aFormDoctor = nullptr;
@@ -264,6 +266,9 @@ void TaFormDoctor::buildVisitPage()
     for (int i = 0; i < 4; ++i) {
         const QString column = visitpage::kNoteColumns[i];
         connect(memos[i], &QPlainTextEdit::textChanged, this, handler(this, [this, column] { Memo12Change(column); }));
+        // Where the last edit began: a refused paste puts the cursor back there.
+        connect(memos[i]->document(), &QTextDocument::contentsChange, this,
+                [this, i](int position, int, int) { m_noteEditAt[i] = position; });
     }
     QPushButton *lists[] = {Button34, Button35, Button37, Button36};
     for (int i = 0; i < 4; ++i)
@@ -738,7 +743,8 @@ void TaFormDoctor::Memo12Change(const QString &column)
         try {
             visitpage::checkColumnText(column, value);
         } catch (const AppError &e) {
-            // The field goes back to what was last stored for it.
+            // The edit is undone: the field keeps the text it held before it
+            // (every accepted change is stored at once) and a note its cursor.
             QString back;
             if (note >= 0)
                 back = m_visit->notes.value(note);
@@ -747,8 +753,11 @@ void TaFormDoctor::Memo12Change(const QString &column)
             {
                 FillScope filling(m_filling);
                 if (note >= 0) {
+                    const int at = m_noteEditAt[note];
                     setMemoText(memos[note], back);
-                    memos[note]->moveCursor(QTextCursor::End);
+                    QTextCursor cursor = memos[note]->textCursor();
+                    cursor.setPosition(qBound(0, at, memos[note]->document()->characterCount() - 1));
+                    memos[note]->setTextCursor(cursor);
                 } else if (day >= 0) {
                     setEditText(days[day], back);
                 }

@@ -245,6 +245,7 @@ private:
     visitpage::VisitGuard m_guard;
     QStringList m_touchedTexts;     // visit columns this desk changed since the load
     QStringList m_touchedEye;
+    int m_noteEditAt[4] = {};       // where the last edit of each note began
     bool m_filling = false;         // the page is being filled: no writes
     bool m_polling = false;         // a tick is being handled (or its error shown)
     bool m_reloading = false;       // the queue is being re-read

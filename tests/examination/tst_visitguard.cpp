@@ -14,6 +14,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QtTest/QtTest>
 
@@ -331,6 +333,28 @@ private slots:
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 0.00 บาท"));
         QVERIFY(w->drugs->dialog->isHidden());
         QVERIFY(w->PCRM->isHidden());
+    }
+
+    // A paste the note cannot hold is refused; what was typed before it
+    // stays, stored, with the cursor where the paste went in.
+    void pasteLongerThanTheNote()
+    {
+        for (const QChar ch : QStringLiteral("ปวดหัว ไอ"))
+            w->Memo16->insertPlainText(QString(ch));
+        QTextCursor at = w->Memo16->textCursor();
+        at.setPosition(6);
+        w->Memo16->setTextCursor(at);
+        QApplication::clipboard()->setText(QString(300, QChar(u'ก')));
+        w->Memo16->paste();
+        QCOMPARE(messages->shown().size(), 1);
+        QVERIFY(messages->texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
+        QCOMPARE(w->Memo16->toPlainText(), QStringLiteral("ปวดหัว ไอ"));
+        QCOMPARE(w->Memo16->textCursor().position(), 6);
+        QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", t10}}).toString(),
+                 QStringLiteral("ปวดหัว ไอ"));
+        w->Memo16->insertPlainText(QStringLiteral("มาก"));
+        QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", t10}}).toString(),
+                 QStringLiteral("ปวดหัวมาก ไอ"));
     }
 };
 
