@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "examination/orderlines.h"
 #include "reception/examqueue.h"
+#include "reception/patientprints.h"
 
 namespace visitpage {
 
@@ -276,6 +277,52 @@ void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const Q
     c.exec(QStringLiteral("update patience1 set %1 where NUMBER = :k").arg(sets.sql()),
            sets.params({{QStringLiteral(":k"), hn}}));
     tx.commit();
+}
+
+QString visitStateMessage(VisitState state)
+{
+    switch (state) {
+    case VisitState::Waiting: return QString();
+    case VisitState::SentToCashier: return kSentToCashierMessage;
+    case VisitState::Paid: return kVisitPaidMessage;
+    case VisitState::Gone: break;
+    }
+    return kNoTreatmentMessage;
+}
+
+VisitState lockVisitState(db::Connection &c, const QString &hn, qint64 treatId)
+{
+    // Queue rows before the visit row: a finish or a removal at another desk
+    // waits for this write, or this write sees what they did.
+    const bool queued = !hn.isEmpty()
+        && c.scalar(QStringLiteral("select count(*) from patience1 where NUMBER = :hn for update"),
+                    {{QStringLiteral(":hn"), hn}})
+                   .toLongLong()
+               > 0;
+    if (treatId <= 0)
+        return VisitState::Gone;
+    db::Query visit(c);
+    visit.setSql(QStringLiteral("select NUMBER, COALESCE(FINISH, 0) as PAID from treat where TREATID = :t for update"));
+    visit.bind(QStringLiteral(":t"), treatId);
+    visit.open();
+    if (visit.isEmpty())
+        return VisitState::Gone;
+    if (visit.field(QStringLiteral("PAID")).asInt64() == 1)
+        return VisitState::Paid;
+    if (!queued || visit.field(QStringLiteral("NUMBER")).asString() != hn)
+        return VisitState::SentToCashier;
+    // Queued again with a newer visit: the loaded one has left the room.
+    const qint64 newest = c.scalar(QStringLiteral("select max(TREATID) from treat where NUMBER = :hn"),
+                                   {{QStringLiteral(":hn"), hn}})
+                              .toLongLong();
+    return newest == treatId ? VisitState::Waiting : VisitState::SentToCashier;
+}
+
+void requireWaitingVisit(db::Connection &c, const QString &hn, qint64 treatId)
+{
+    const VisitState state = lockVisitState(c, hn, treatId);
+    if (state != VisitState::Waiting)
+        throw VisitClosed(state);
 }
 
 QString appendPhrase(const QString &note, const QString &phrase)

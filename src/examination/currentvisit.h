@@ -1,9 +1,12 @@
 #pragma once
 #include "db/connection.h"
 
+#include "common/error.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The visit page of the doctor's window without a window: what a load shows,
@@ -111,6 +114,68 @@ void saveWarning(db::Connection &c, const QString &hn, Warning which, const QStr
 // when the patient has left the queue), in one transaction.
 void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const QStringList &columns,
                    const QStringList &values);
+
+// Where the loaded visit stands when the page is about to write to it.
+enum class VisitState {
+    Waiting,         // unpaid, and its patient waits in the examination queue
+    SentToCashier,   // the patient has left the examination queue
+    Paid,            // the cashier has taken the payment
+    Gone,            // reception removed the visit
+};
+
+inline const QString kSentToCashierMessage = QStringLiteral("คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว");
+inline const QString kVisitPaidMessage = QStringLiteral("คนไข้รายนี้ชำระเงินแล้ว");
+
+// What the user is told when a write finds the visit in `state`; empty for
+// a waiting visit.
+QString visitStateMessage(VisitState state);
+
+// Locks the patient's examination-queue rows, then the visit row (the order
+// the hand-over takes them), and says where the visit stands. Run it inside
+// the transaction of the write, so the answer holds until the commit.
+VisitState lockVisitState(db::Connection &c, const QString &hn, qint64 treatId);
+
+// The loaded visit is no longer one the page may write to; nothing was written.
+class VisitClosed : public AppError
+{
+public:
+    explicit VisitClosed(VisitState state) : AppError(visitStateMessage(state)), m_state(state) {}
+    VisitState state() const { return m_state; }
+
+private:
+    VisitState m_state;
+};
+
+// Throws VisitClosed unless the visit is still waiting (lockVisitState).
+void requireWaitingVisit(db::Connection &c, const QString &hn, qint64 treatId);
+
+// The check every write of the current-visit page runs first, in the write's
+// transaction, and what the page does when it refuses. Empty parts are
+// skipped: a page that corrects past visits writes without a check.
+struct VisitGuard
+{
+    std::function<void(db::Connection &)> check;     // throws VisitClosed
+    std::function<void(const VisitClosed &)> closed;
+
+    // Runs `write` in one transaction after the check. False when the check
+    // refused (nothing written, `closed` told); other errors pass through.
+    template <typename F>
+    bool run(db::Connection &c, F &&write) const
+    {
+        try {
+            db::Transaction tx(c);
+            if (check)
+                check(c);
+            std::invoke(write);
+            tx.commit();
+        } catch (const VisitClosed &e) {
+            if (closed)
+                closed(e);
+            return false;
+        }
+        return true;
+    }
+};
 
 // A picked phrase added to a note: the phrase alone, or note + "," + phrase.
 QString appendPhrase(const QString &note, const QString &phrase);

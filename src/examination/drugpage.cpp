@@ -106,6 +106,12 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     dialog->changed = [this](qint64 sellId) { afterChange(sellId); };
 }
 
+void DrugOrderPage::setGuard(const visitpage::VisitGuard &g)
+{
+    m_guard = g;
+    dialog->guard = g;
+}
+
 qint64 DrugOrderPage::treatId() const
 {
     const visitpage::LoadedVisit *v = visit ? visit() : nullptr;
@@ -165,7 +171,11 @@ void DrugOrderPage::Button19Click()
     const orders::RegisterPatient patient = registerPatient();
     qint64 sellId = 0;
     try {
-        sellId = orders::addDrugLine(m_conn, t, drug, quantity, author ? author() : orders::LineAuthor{}, &patient);
+        if (!m_guard.run(m_conn, [&] {
+                sellId = orders::addDrugLine(m_conn, t, drug, quantity, author ? author() : orders::LineAuthor{},
+                                             &patient);
+            }))
+            return;
     } catch (const orders::StockShort &e) {
         showMessage(e.message(), picker->name);
         picker->quantity->setFocus();
@@ -193,7 +203,8 @@ void DrugOrderPage::Button21Click()
     const qint64 s = currentSellId();
     if (s == 0)
         return;
-    orders::removeLine(m_conn, s, orders::RegisterRows::Delete);
+    if (!m_guard.run(m_conn, [&] { orders::removeLine(m_conn, s, orders::RegisterRows::Delete); }))
+        return;
     afterChange(0);
 }
 
@@ -220,7 +231,8 @@ void DrugOrderPage::SpeedButton119Click()
     for (QLineEdit *e : Eduse)
         lines << e->text();
     try {
-        orders::saveUsageLines(m_conn, s, lines);
+        if (!m_guard.run(m_conn, [&] { orders::saveUsageLines(m_conn, s, lines); }))
+            return;
     } catch (const FieldRefused &e) {
         showMessage(e.message(), picker->name);
         return;

@@ -37,6 +37,9 @@ public:
     std::function<orders::LineAuthor()> author;
     std::function<void(qint64 sellId)> changed;
     std::function<void()> openRepeat;
+    // The check of the visit page before each write; setGuard also gives it
+    // to the quantity dialog.
+    void setGuard(const visitpage::VisitGuard &g);
 
     DrugPicker *picker = nullptr;           // ComboBox12, Label40, Edit4, Edit5, Unit, Edit3, Edit48,
                                             // Panel62/DBGrid25/Query8, PaFindName/GrFindName/Query39
@@ -78,6 +81,7 @@ private:
     void afterChange(qint64 sellId);
 
     db::Connection &m_conn;
+    visitpage::VisitGuard m_guard;
     qint64 m_usageSellId = 0;
     QStringList m_usageShown;
 };

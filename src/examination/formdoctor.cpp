@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 TaFormDoctor *aFormDoctor = nullptr;
@@ -57,6 +59,12 @@ const QRect kIcdPlace(4, 140, 322, 320);
 TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
 {
     setObjectName(QStringLiteral("aFormDoctor"));
+    m_guard.check = [this](db::Connection &c) {
+        if (!m_visit)
+            throw visitpage::VisitClosed(visitpage::VisitState::Gone);
+        visitpage::requireWaitingVisit(c, m_visit->hn, m_visit->treatId);
+    };
+    m_guard.closed = [this](const visitpage::VisitClosed &e) { visitClosed(e); };
 
     Panel2 = makeWorkPanel("Panel2");
     PageControl3 = makePages(Panel2, "PageControl3", QRect(0, 0, 300, 595));
@@ -258,6 +266,9 @@ void TaFormDoctor::buildVisitPage()
     for (int i = 0; i < 4; ++i) {
         const QString column = visitpage::kNoteColumns[i];
         connect(memos[i], &QPlainTextEdit::textChanged, this, handler(this, [this, column] { Memo12Change(column); }));
+        // Where the last edit began: a refused paste puts the cursor back there.
+        connect(memos[i]->document(), &QTextDocument::contentsChange, this,
+                [this, i](int position, int, int) { m_noteEditAt[i] = position; });
     }
     QPushButton *lists[] = {Button34, Button35, Button37, Button36};
     for (int i = 0; i < 4; ++i)
@@ -410,6 +421,7 @@ void TaFormDoctor::buildOrderTabs()
         tab->setLinesArea(QRect(8, 40, 641, 440));
         // Lines go to the visit that was loaded, whatever row the queue stands on.
         tab->treatId = [this] { return m_visit ? m_visit->treatId : 0; };
+        tab->guard = m_guard;
         tab->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
         tab->changed = [this](qint64) {
             if (m_visit)
@@ -731,7 +743,8 @@ void TaFormDoctor::Memo12Change(const QString &column)
         try {
             visitpage::checkColumnText(column, value);
         } catch (const AppError &e) {
-            // The field goes back to what was last stored for it.
+            // The edit is undone: the field keeps the text it held before it
+            // (every accepted change is stored at once) and a note its cursor.
             QString back;
             if (note >= 0)
                 back = m_visit->notes.value(note);
@@ -740,8 +753,11 @@ void TaFormDoctor::Memo12Change(const QString &column)
             {
                 FillScope filling(m_filling);
                 if (note >= 0) {
+                    const int at = m_noteEditAt[note];
                     setMemoText(memos[note], back);
-                    memos[note]->moveCursor(QTextCursor::End);
+                    QTextCursor cursor = memos[note]->textCursor();
+                    cursor.setPosition(qBound(0, at, memos[note]->document()->characterCount() - 1));
+                    memos[note]->setTextCursor(cursor);
                 } else if (day >= 0) {
                     setEditText(days[day], back);
                 }
@@ -749,18 +765,24 @@ void TaFormDoctor::Memo12Change(const QString &column)
             showMessage(e.message(), this);
             return;
         }
+        QStringList columns = m_touchedTexts;
+        if (!columns.contains(column))
+            columns << column;
+        QStringList values;
+        for (const QString &c : columns) {
+            const int n = visitpage::kNoteColumns.indexOf(c);
+            const int d = visitpage::kDayColumns.indexOf(c);
+            values << (c == column ? value : n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(d));
+        }
+        db::Connection &conn = db::Connection::main();
+        const qint64 treatId = m_visit->treatId;
+        if (!m_guard.run(conn, [&] { visitpage::saveVisitTexts(conn, treatId, columns, values); }))
+            return;
+        m_touchedTexts = columns;
         if (note >= 0)
             m_visit->notes[note] = value;
         else if (day >= 0)
             m_visit->days[day] = value;
-        if (!m_touchedTexts.contains(column))
-            m_touchedTexts << column;
-        QStringList values;
-        for (const QString &c : m_touchedTexts) {
-            const int n = visitpage::kNoteColumns.indexOf(c);
-            values << (n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(visitpage::kDayColumns.indexOf(c)));
-        }
-        visitpage::saveVisitTexts(db::Connection::main(), m_visit->treatId, m_touchedTexts, values);
     }
     const BmiResult bmi = bmiFromTexts(day1->text(), day2->text());
     lbBMI->setText(bmi.index);
@@ -797,13 +819,16 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
     }
     if (!e.baht || !m_visit || !m_visit->hasVisit())
         return;
-    if (fee) {
-        visitpage::saveFee(db::Connection::main(), m_visit->treatId, *e.baht);
-        m_visit->feeBaht = *e.baht;
-    } else {
-        visitpage::saveDiscount(db::Connection::main(), m_visit->treatId, *e.baht);
-        m_visit->discountBaht = *e.baht;
-    }
+    db::Connection &conn = db::Connection::main();
+    const qint64 treatId = m_visit->treatId, baht = *e.baht;
+    if (!m_guard.run(conn, [&] {
+            if (fee)
+                visitpage::saveFee(conn, treatId, baht);
+            else
+                visitpage::saveDiscount(conn, treatId, baht);
+        }))
+        return;
+    (fee ? m_visit->feeBaht : m_visit->discountBaht) = baht;
     showTotal();
 }
 
@@ -841,7 +866,10 @@ void TaFormDoctor::ComboBox14Change()
     if (Panel1->isHidden() || !m_visit || !m_visit->hasVisit())
         return;
     const int code = payerCode(ComboBox14->currentText());
-    visitpage::saveCredit(db::Connection::main(), m_visit->treatId, code);
+    db::Connection &conn = db::Connection::main();
+    const qint64 treatId = m_visit->treatId;
+    if (!m_guard.run(conn, [&] { visitpage::saveCredit(conn, treatId, code); }))
+        return;
     m_visit->credit = code;
     Panel6->show();
     Panel1->hide();
@@ -854,8 +882,11 @@ void TaFormDoctor::saveWarning(QLineEdit *box, visitpage::Warning which)
 {
     if (!m_visit)
         return;
-    visitpage::saveWarning(db::Connection::main(), m_visit->hn, which, box->text());
-    (which == visitpage::Warning::Allergy ? m_visit->allergy : m_visit->chronic) = box->text();
+    db::Connection &conn = db::Connection::main();
+    const QString hn = m_visit->hn, text = box->text();
+    if (!m_guard.run(conn, [&] { visitpage::saveWarning(conn, hn, which, text); }))
+        return;
+    (which == visitpage::Warning::Allergy ? m_visit->allergy : m_visit->chronic) = text;
 }
 
 void TaFormDoctor::SpeedButton12Click()
@@ -884,13 +915,20 @@ void TaFormDoctor::EditEyeValuesChange(const QString &column)
         showMessage(e.message(), this);
         return;
     }
-    m_visit->eye[index] = edit->text();
-    if (!m_touchedEye.contains(column))
-        m_touchedEye << column;
+    const QString value = edit->text();
+    QStringList columns = m_touchedEye;
+    if (!columns.contains(column))
+        columns << column;
     QStringList values;
-    for (const QString &c : m_touchedEye)
-        values << m_visit->eye.value(visitpage::kEyeColumns.indexOf(c));
-    visitpage::saveEyeValues(db::Connection::main(), m_visit->treatId, m_visit->hn, m_touchedEye, values);
+    for (const QString &c : columns)
+        values << (c == column ? value : m_visit->eye.value(visitpage::kEyeColumns.indexOf(c)));
+    db::Connection &conn = db::Connection::main();
+    const qint64 treatId = m_visit->treatId;
+    const QString hn = m_visit->hn;
+    if (!m_guard.run(conn, [&] { visitpage::saveEyeValues(conn, treatId, hn, columns, values); }))
+        return;
+    m_touchedEye = columns;
+    m_visit->eye[index] = value;
 }
 
 void TaFormDoctor::btnDunveltClick()

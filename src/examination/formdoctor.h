@@ -231,6 +231,7 @@ private:
     bool eyeMode() const;
     QString currentQueueNumber() const;
     void clearVisitPage();
+    void visitClosed(const visitpage::VisitClosed &e);
     void showTotal();
     void showFeeCaption();
     void saveAmount(QLineEdit *box, bool fee);
@@ -240,8 +241,11 @@ private:
     QLineEdit *eyeEdit(int index) const;
 
     std::optional<visitpage::LoadedVisit> m_visit;
+    // Every write of the visit page checks the loaded visit first.
+    visitpage::VisitGuard m_guard;
     QStringList m_touchedTexts;     // visit columns this desk changed since the load
     QStringList m_touchedEye;
+    int m_noteEditAt[4] = {};       // where the last edit of each note began
     bool m_filling = false;         // the page is being filled: no writes
     bool m_polling = false;         // a tick is being handled (or its error shown)
     bool m_reloading = false;       // the queue is being re-read

@@ -29,6 +29,7 @@ void TaFormDoctor::buildDrugPage()
     // Lines go to the visit that was loaded, whatever row the queue stands on.
     drugs->visit = [this]() -> const visitpage::LoadedVisit * { return m_visit ? &*m_visit : nullptr; };
     drugs->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
+    drugs->setGuard(m_guard);
     drugs->changed = [this](qint64) {
         if (m_visit)
             loadVisitOf(m_visit->hn);
@@ -39,6 +40,7 @@ void TaFormDoctor::buildDrugPage()
     PCRM->setGeometry(PageControl3->geometry());
     PCRM->visit = drugs->visit;
     PCRM->author = drugs->author;
+    PCRM->guard = m_guard;
     PCRM->changed = [this](qint64 sellId) {
         if (m_visit)
             loadVisitOf(m_visit->hn);
@@ -153,6 +155,20 @@ void TaFormDoctor::SpTreatedClick()
     loadVisitOf(QString());
     DBGrid2->setFocus();
     DBGrid2DblClick();
+}
+
+void TaFormDoctor::visitClosed(const visitpage::VisitClosed &e)
+{
+    showMessage(e.message(), this);
+    // Nothing more goes to that visit: the page empties without writing and
+    // the head of the queue loads.
+    drugs->clear();
+    PCRM->Button53Click();
+    TabSheet6Show();
+    loadVisitOf(QString());
+    reloadQueue();
+    Query2->first();
+    DBEdit13Change();
 }
 
 void TaFormDoctor::SpeedButton121Click()

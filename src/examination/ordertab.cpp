@@ -170,7 +170,10 @@ void PriceListOrderTab::add()
         return;   // nothing picked, or no visit: no line, no message
     qint64 sellId = 0;
     try {
-        sellId = orders::addPriceListLine(m_conn, t, m_type, name, author ? author() : orders::LineAuthor{});
+        if (!guard.run(m_conn, [&] {
+                sellId = orders::addPriceListLine(m_conn, t, m_type, name, author ? author() : orders::LineAuthor{});
+            }))
+            return;
     } catch (const orders::AlreadyListed &e) {
         setSearchQuietly(QString());
         showMessage(e.message(), m_page);
@@ -200,7 +203,8 @@ void PriceListOrderTab::removeLine()
     const qint64 s = currentSellId();
     if (s == 0)
         return;
-    orders::removeLine(m_conn, s);
+    if (!guard.run(m_conn, [&] { orders::removeLine(m_conn, s); }))
+        return;
     if (changed)
         changed(0);
 }
@@ -219,6 +223,8 @@ void PriceListOrderTab::saveResult()
     const qint64 s = currentSellId();
     if (!result || s == 0)
         return;
-    pastvisits::saveLabResult(m_conn, s, lines->field(QStringLiteral("NAME")).asString(), memoText(result));
+    const QString name = lines->field(QStringLiteral("NAME")).asString();
+    if (!guard.run(m_conn, [&] { pastvisits::saveLabResult(m_conn, s, name, memoText(result)); }))
+        return;
     lines->refresh(QStringLiteral("SELLID"));
 }

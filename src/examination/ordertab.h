@@ -1,4 +1,5 @@
 #pragma once
+#include "examination/currentvisit.h"
 #include "examination/orderlines.h"
 
 #include <QObject>
@@ -50,6 +51,9 @@ public:
     std::function<qint64()> treatId;
     std::function<orders::LineAuthor()> author;
     std::function<void(qint64 sellId)> changed;
+    // The check of the current-visit page before each write (empty on a page
+    // that corrects past visits).
+    visitpage::VisitGuard guard;
 
     orders::LineType type() const { return m_type; }
     QWidget *page() const { return m_page; }

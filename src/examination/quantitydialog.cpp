@@ -91,9 +91,12 @@ void TaFormBack::Button1Click()
         Ed1->setFocus();
         return;
     }
-    orders::QuantityChange done;
+    orders::QuantityChange done = orders::QuantityChange::Unchanged;
     try {
-        done = orders::changeDrugQuantity(m_conn, m_sellId, quantity);
+        if (!guard.run(m_conn, [&] { done = orders::changeDrugQuantity(m_conn, m_sellId, quantity); })) {
+            hide();
+            return;
+        }
     } catch (const orders::StockShort &e) {
         showMessage(e.message(), this);
         Ed1->setFocus();

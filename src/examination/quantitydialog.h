@@ -1,4 +1,6 @@
 #pragma once
+#include "examination/currentvisit.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +30,8 @@ public:
     // After the line changed (its SELLID) or was found gone (0): re-read the
     // visit.
     std::function<void(qint64 sellId)> changed;
+    // The check of the visit page before the change.
+    visitpage::VisitGuard guard;
 
     // Shows the dialog for a line.
     void openFor(qint64 sellId, const QString &name, const QString &unit, qint64 quantity);

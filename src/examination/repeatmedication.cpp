@@ -151,8 +151,12 @@ void RepeatMedicationPage::N2Click()
     const qint64 source = Qrm2->field(QStringLiteral("SELLID")).asInt64();
     const orders::RegisterPatient patient = registerPatient();
     qint64 id = 0;
+    const qint64 treatId = v->treatId;
     try {
-        id = orders::copyDrugLine(m_conn, source, v->treatId, author ? author() : orders::LineAuthor{}, &patient);
+        if (!guard.run(m_conn, [&] {
+                id = orders::copyDrugLine(m_conn, source, treatId, author ? author() : orders::LineAuthor{}, &patient);
+            }))
+            return;
     } catch (const AppError &e) {
         if (!dynamic_cast<const orders::StockShort *>(&e) && !dynamic_cast<const orders::DrugRefused *>(&e))
             throw;
@@ -174,15 +178,15 @@ void RepeatMedicationPage::N1Click()
     const qint64 source = Qrm1->isOpen() && Qrm1->recNo() >= 0 ? Qrm1->field(QStringLiteral("TREATID")).asInt64() : 0;
     if (!v || !v->hasVisit() || source == 0)
         return;
-    if (!pastvisits::visitExists(m_conn, v->treatId)) {
-        showMessage(kNoTreatmentMessage, this);
-        return;
-    }
     const orders::RegisterPatient patient = registerPatient();
+    const qint64 treatId = v->treatId;
     QList<qint64> made;
     try {
-        made = orders::copyVisitDrugLines(m_conn, source, v->treatId, author ? author() : orders::LineAuthor{},
-                                          &patient);
+        if (!guard.run(m_conn, [&] {
+                made = orders::copyVisitDrugLines(m_conn, source, treatId,
+                                                  author ? author() : orders::LineAuthor{}, &patient);
+            }))
+            return;
     } catch (const orders::DrugRefused &e) {
         showMessage(e.message(), this);
         return;

@@ -26,6 +26,8 @@ public:
     std::function<const visitpage::LoadedVisit *()> visit;
     std::function<orders::LineAuthor()> author;
     std::function<void(qint64 sellId)> changed;
+    // The check of the visit page before each copy.
+    visitpage::VisitGuard guard;
 
     QLineEdit *EHn = nullptr, *Edit67 = nullptr, *Ename = nullptr, *Edit69 = nullptr;
     db::Query *Query50 = nullptr;           // the patient pick list

@@ -459,12 +459,13 @@ private slots:
         w->edtOD[0]->setText("-1.25");
         QCOMPARE(stored("OD_sph", t10), "-1.25");
         QCOMPARE(conn().scalar("select OD_sph from patience1 where NUMBER = '10'").toString(), "-1.25");
-        // The patient has left the queue: the visit still gets the values.
+        // The patient has left the queue: the visit gets nothing more.
         reception->exec("delete from patience1 where NUMBER = '10'");
         w->edtOS[5]->setText("+2.00");
-        QCOMPARE(stored("OS_add", t10), "+2.00");
+        QCOMPARE(stored("OS_add", t10), QString());
         QCOMPARE(stored("PD", t10), "62");
-        QVERIFY(messages->shown().isEmpty());
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว")});
+        QVERIFY(!w->loadedVisit());
     }
 
     void phrasesAndIcd()

@@ -1,0 +1,362 @@
+#include "db/query.h"
+#include "examination/currentvisit.h"
+#include "examination/drugpage.h"
+#include "examination/drugpicker.h"
+#include "examination/formdoctor.h"
+#include "examination/handover.h"
+#include "examination/ordertab.h"
+#include "examination/quantitydialog.h"
+#include "examination/repeatmedication.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "reception/examqueue.h"
+#include "reception/examroom.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
+const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
+const QString kGone = QStringLiteral("ไม่มีข้อมูลการตรวจรักษา");
+const QString kSent = QStringLiteral("คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว");
+const QString kPaid = QStringLiteral("คนไข้รายนี้ชำระเงินแล้ว");
+} // namespace
+
+// Writes of the doctor's visit page go only to a visit still waiting in the
+// examination room: desk 1 (the window, on the program's connection) keeps a
+// visit loaded while desk 2, the cashier or reception (a second connection)
+// take it out of the room.
+class TestVisitGuard : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<db::Connection> other;
+    std::unique_ptr<TaFormDoctor> w;
+    std::unique_ptr<MessageSpy> messages;
+    QTemporaryDir dir;
+    qint64 t10 = 0, t12 = 0;
+
+    db::Connection &conn() { return tdb->conn(); }
+    void patient(const QString &hn, const QString &namef)
+    {
+        other->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD5, ADD6) "
+                    "values (:n, 'นาย', :f, 'ใจดี', 40, 'แพ้ฝุ่น', '')",
+                    {{":n", hn}, {":f", namef}});
+    }
+    qint64 send(const QString &hn, const QString &doctor)
+    {
+        VisitEntry e;
+        e.hn = hn;
+        e.doctorName = doctor;
+        e.visitDate = QDate::currentDate();
+        e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
+        e.measurements = {"170", "65", "80", "20", "37", "120/80"};
+        e.symptoms = QStringLiteral("ไข้");
+        return sendToDoctor(*other, e, QDateTime::currentDateTime()).treatId;
+    }
+    // Every row of the tables the visit page writes, as text.
+    QString snapshot()
+    {
+        QStringList out;
+        for (const char *sql : {"select * from sell order by SELLID", "select I, NUM from drug order by I",
+                                "select * from treat order by TREATID", "select NUMBER, ADD5, ADD6 from patience "
+                                "order by NUMBER", "select * from patience1 order by NUMBER",
+                                "select * from bj8 order by BJ8COVERER"}) {
+            QSqlQuery q = conn().run(QString::fromLatin1(sql));
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i).toString();
+                out << row.join('|');
+            }
+            out << "#";
+        }
+        return out.join('\n');
+    }
+    void order(const QString &trade, const QString &quantity)
+    {
+        DrugPicker *picker = w->drugs->picker;
+        picker->name->clear();
+        picker->name->setFocus();
+        QApplication::sendEvent(picker->name, new QFocusEvent(QEvent::FocusIn));
+        for (const QChar ch : trade)
+            picker->name->insert(QString(ch));
+        QTest::keyClick(picker->name, Qt::Key_Return);
+        picker->quantity->setEditText(quantity);
+    }
+    void pickByName(PriceListOrderTab *tab, const QString &name)
+    {
+        tab->search->setFocus();
+        tab->search->clear();
+        tab->search->insert(name);
+        QTest::keyClick(tab->search, Qt::Key_Return);
+    }
+    // Each write of the visit page, as the user makes it.
+    std::map<QString, std::function<void()>> writes()
+    {
+        return {
+            {"drug add", [this] { order("Sara", "6"); w->drugs->Button19->click(); }},
+            {"drug delete", [this] { w->drugs->Query21->first(); w->drugs->Button21->click(); }},
+            {"drug quantity", [this] {
+                 w->drugs->Query21->first();
+                 w->drugs->DBGrid7DblClick();
+                 w->drugs->dialog->Ed1->setText("5");
+                 w->drugs->dialog->Button1->click();
+             }},
+            {"usage lines", [this] {
+                 w->drugs->Query21->first();
+                 w->drugs->Eduse[0]->setText(QStringLiteral("ครั้งละ 2 เม็ด"));
+                 w->drugs->SpeedButton119->click();
+             }},
+            {"repeat one line", [this] {
+                 w->drugs->RM->click();
+                 w->PCRM->Qrm1->first();
+                 w->PCRM->Qrm2->first();
+                 w->PCRM->N2->trigger();
+             }},
+            {"repeat all lines", [this] {
+                 w->drugs->RM->click();
+                 w->PCRM->Qrm1->first();
+                 w->PCRM->Button52->click();
+             }},
+            {"lab add", [this] { pickByName(w->labTab, "FBS"); }},
+            {"lab delete", [this] { w->labTab->lines->first(); w->labTab->removeButton->click(); }},
+            {"lab result", [this] {
+                 w->labTab->lines->first();
+                 w->labTab->result->setPlainText(QStringLiteral("ปกติ"));
+                 w->labTab->saveResultButton->click();
+             }},
+            {"procedure add", [this] { pickByName(w->otherTab, QStringLiteral("ฉีดยา")); }},
+            {"procedure delete", [this] { w->otherTab->lines->first(); w->otherTab->removeButton->click(); }},
+            {"notes", [this] { w->Memo17->insertPlainText(QStringLiteral("หวัด")); }},
+            {"vital signs", [this] { w->day3->setText("88"); }},
+            {"fee", [this] { w->EdTotal2->setText("300"); }},
+            {"discount", [this] { w->EdDiscount->setText("20"); }},
+            {"payer", [this] {
+                 w->SpeedButton104->click();
+                 w->ComboBox14->setCurrentIndex(2);
+                 emit w->ComboBox14->activated(2);
+             }},
+            {"allergy", [this] { w->add5->setText(QStringLiteral("แพ้เพนิซิลลิน")); w->SpeedButton12->click(); }},
+            {"chronic disease", [this] { w->add6->setText(QStringLiteral("เบาหวาน")); w->SpeedButton11->click(); }},
+            {"eye values", [this] { w->edtOD[0]->setText("-1.25"); }},
+        };
+    }
+    handover::FinishInput finishOf10(qint64 th = 0)
+    {
+        handover::FinishInput in;
+        in.hn = "10";
+        in.treatId = t10;
+        in.th = th;
+        in.doctorName = kOther;
+        return in;
+    }
+    // Desk 2 finishes the visit of 10; the cashier may take the payment.
+    void finishAtDesk2(bool pay)
+    {
+        const qint64 th = conn().scalar("select TH from patience1 where NUMBER = '10'").toLongLong();
+        QCOMPARE(handover::finishVisit(*other, finishOf10(th)), handover::FinishResult::Finished);
+        if (pay) {
+            other->exec("update treat set FINISH = 1, TOTAL1 = 189 where TREATID = :t", {{":t", t10}});
+            other->exec("delete from patience2 where NUMBER = '10'");
+        }
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+    void init()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        other = tdb->newConnection();
+        db::Connection::main().setTarget(tdb->target());
+        db::Connection::main().connect();
+        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
+        setProgramFolder(dir.path() + "/Tolvaro/");
+        messages = std::make_unique<MessageSpy>();
+        other->exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, NUM, BJ) "
+                           "values ('P1', 'Paracetamol', 'Sara', 'เม็ด', 1.5, 1, 78, '0')");
+        other->exec("insert into lab (NAME, PRICE) values ('CBC', 150), ('FBS', 60)");
+        other->exec("insert into other (NAME, PRICE) values ('ทำแผล', 100), ('ฉีดยา', 50)");
+        patient("10", QStringLiteral("สมชาย"));
+        patient("12", QStringLiteral("สมหญิง"));
+        // An earlier, paid visit of 10 to repeat drugs from.
+        const qint64 earlier =
+            other->exec("insert into treat (TREATDATE, NUMBER, FINISH) values ('2026-01-05', '10', 1)").lastInsertId;
+        other->exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL) "
+                    "values (:t, 1, 'P1', 'Sara', 4, 1.5, 6)", {{":t", earlier}});
+        t10 = send("10", kNoDoctorName);
+        t12 = send("12", kMe);
+        w = std::make_unique<TaFormDoctor>();
+        w->links.fullName = [] { return kMe; };
+        w->links.eyeVariant = [] { return false; };
+        w->links.reloadCashierQueue = [] {};
+        w->links.author = [] { return orders::LineAuthor{99, kMe}; };
+        w->FormShow();
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        // Desk 1 orders while the patient waits.
+        order("Sara", "2");
+        w->drugs->Button19->click();
+        pickByName(w->labTab, "CBC");
+        pickByName(w->otherTab, QStringLiteral("ทำแผล"));
+        QCOMPARE(conn().scalar("select count(*) from sell where TREATID = :t", {{":t", t10}}).toInt(), 3);
+        QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+    }
+    void cleanup()
+    {
+        w.reset();
+        messages.reset();
+        db::Connection::main().disconnect();
+        other.reset();
+        tdb.reset();
+        setProgramFolder(QString());
+        QDir(dir.path()).removeRecursively();
+    }
+
+    // Where the loaded visit stands, as the write's transaction sees it.
+    void visitState_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("state");
+        QTest::newRow("waiting") << "" << int(visitpage::VisitState::Waiting);
+        QTest::newRow("finished") << "finish" << int(visitpage::VisitState::SentToCashier);
+        QTest::newRow("paid") << "pay" << int(visitpage::VisitState::Paid);
+        QTest::newRow("removed by reception") << "remove" << int(visitpage::VisitState::Gone);
+        QTest::newRow("sent back by the cashier") << "send back" << int(visitpage::VisitState::Waiting);
+        QTest::newRow("queued again with a new visit") << "new visit" << int(visitpage::VisitState::SentToCashier);
+    }
+    void visitState()
+    {
+        QFETCH(QString, step);
+        if (step == "finish" || step == "send back")
+            finishAtDesk2(false);
+        if (step == "pay")
+            finishAtDesk2(true);
+        if (step == "send back")
+            QCOMPARE(handover::sendBack(*other, "10", kMe), handover::SendBackResult::SentBack);
+        if (step == "remove")
+            removeFromExaminationRoom(*other, "10");
+        if (step == "new visit") {
+            finishAtDesk2(false);
+            other->exec("delete from patience2");
+            send("10", kMe);
+        }
+        QFETCH(int, state);
+        db::Transaction tx(conn());
+        QCOMPARE(int(visitpage::lockVisitState(conn(), "10", t10)), state);
+        QCOMPARE(visitpage::lockVisitState(conn(), "10", 0), visitpage::VisitState::Gone);
+    }
+
+    // The check holds the queue row until the write commits: a finish at
+    // another desk waits for it.
+    void checkHoldsTheQueueRow()
+    {
+        other->exec("set session innodb_lock_wait_timeout = 1");
+        {
+            db::Transaction tx(conn());
+            visitpage::requireWaitingVisit(conn(), "10", t10);
+            QVERIFY_THROWS_EXCEPTION(db::DbError, handover::finishVisit(*other, finishOf10()));
+        }
+        QCOMPARE(handover::finishVisit(*other, finishOf10()), handover::FinishResult::Finished);
+        db::Transaction tx(conn());
+        QVERIFY_THROWS_EXCEPTION(visitpage::VisitClosed, visitpage::requireWaitingVisit(conn(), "10", t10));
+    }
+
+    // Each write of the page: made while the patient waits; refused with
+    // its reason once the visit left the room, nothing written, the page
+    // emptied and the head of the queue loaded.
+    void everyWriteChecksTheVisit_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("message");
+        const QStringList names = [] {
+            QStringList r;
+            TestVisitGuard t;
+            for (const auto &[name, fn] : t.writes())
+                r << name;
+            return r;
+        }();
+        for (const QString &name : names) {
+            QTest::addRow("%s, waiting", qPrintable(name)) << name << "" << "";
+            QTest::addRow("%s, finished at desk 2", qPrintable(name)) << name << "finish" << kSent;
+            QTest::addRow("%s, paid", qPrintable(name)) << name << "pay" << kPaid;
+            QTest::addRow("%s, removed by reception", qPrintable(name)) << name << "remove" << kGone;
+        }
+    }
+    void everyWriteChecksTheVisit()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, step);
+        QFETCH(QString, message);
+        if (step == "finish" || step == "pay")
+            finishAtDesk2(step == "pay");
+        if (step == "remove")
+            removeFromExaminationRoom(*other, "10");
+        w->pollTick();   // desk 1's queue drops the patient; its visit page stays
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        const QString before = snapshot();
+
+        writes().at(write)();
+
+        if (message.isEmpty()) {
+            QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+            QVERIFY(snapshot() != before);
+            QCOMPARE(w->loadedVisit()->treatId, t10);
+            return;
+        }
+        QCOMPARE(messages->texts(), QStringList{message});
+        QCOMPARE(snapshot(), before);
+        // The page shows the head of the queue.
+        QCOMPARE(w->Query2->recNo(), 0);
+        QCOMPARE(w->Query2->field("NUMBER").asString(), "12");
+        QVERIFY(w->loadedVisit());
+        QCOMPARE(w->loadedVisit()->treatId, t12);
+        QCOMPARE(w->Memo17->toPlainText(), QString());
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 0.00 บาท"));
+        QVERIFY(w->drugs->dialog->isHidden());
+        QVERIFY(w->PCRM->isHidden());
+    }
+
+    // A paste the note cannot hold is refused; what was typed before it
+    // stays, stored, with the cursor where the paste went in.
+    void pasteLongerThanTheNote()
+    {
+        for (const QChar ch : QStringLiteral("ปวดหัว ไอ"))
+            w->Memo16->insertPlainText(QString(ch));
+        QTextCursor at = w->Memo16->textCursor();
+        at.setPosition(6);
+        w->Memo16->setTextCursor(at);
+        QApplication::clipboard()->setText(QString(300, QChar(u'ก')));
+        w->Memo16->paste();
+        QCOMPARE(messages->shown().size(), 1);
+        QVERIFY(messages->texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
+        QCOMPARE(w->Memo16->toPlainText(), QStringLiteral("ปวดหัว ไอ"));
+        QCOMPARE(w->Memo16->textCursor().position(), 6);
+        QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", t10}}).toString(),
+                 QStringLiteral("ปวดหัว ไอ"));
+        w->Memo16->insertPlainText(QStringLiteral("มาก"));
+        QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", t10}}).toString(),
+                 QStringLiteral("ปวดหัวมาก ไอ"));
+    }
+};
+
+QTEST_MAIN(TestVisitGuard)
+#include "tst_visitguard.moc"
