@@ -154,6 +154,12 @@ TaFormDrugstore::TaFormDrugstore(db::Connection &conn, QWidget *parent)
 
 TaFormDrugstore::~TaFormDrugstore() = default;
 
+void TaFormDrugstore::showWriteFailure(const db::DbError &e)
+{
+    // The server's own words are English: the user reads the Thai summary.
+    showErrorBox(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n") + e.summary(), this);
+}
+
 void TaFormDrugstore::build()
 {
     Panel8 = makeWorkPanel("Panel8");
@@ -810,6 +816,9 @@ void TaFormDrugstore::SpPostaClick()
     } catch (const FieldRefused &e) {
         showMessage(e.message(), this);
         return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
+        return;
     }
     setSaving(false);
     CB09->setEnabled(false);
@@ -832,6 +841,9 @@ void TaFormDrugstore::SpeedButton2Click()
         return;
     } catch (const FieldRefused &e) {
         showMessage(e.message(), this);
+        return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
         return;
     }
     showForm();
@@ -877,6 +889,10 @@ void TaFormDrugstore::SpeedButton1Click()
         changed = m_editor->receive(In1a->text());
     } catch (const NumberRefused &e) {
         showMessage(e.message(), this);
+        In1a->setFocus();
+        return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
         return;
     } catch (const AppError &e) {
         if (e.message() != kNotEnoughStockMessage)
@@ -1015,7 +1031,12 @@ void TaFormDrugstore::Sp35Click()
                               + Query1->field(QStringLiteral("NAMETRADE")).asString();
         if (confirmYesNo(kDeleteQuestion + QStringLiteral("\n") + which, this)) {
             const int row = Query1->recNo();
-            deleteDrug(m_conn, id);
+            try {
+                deleteDrug(m_conn, id);
+            } catch (const db::DbError &e) {
+                showWriteFailure(e);
+                return;
+            }
             const int tab = currentTab();
             openList(tab, tabs[tab].order, 0);
             Query1->moveTo(std::min(row, Query1->recordCount() - 1));

@@ -235,6 +235,8 @@ private:
     void openList(int tab, stock::DrugSort order, qint64 keepId);
     // After a write: the tab showing reopens its own statement on `id`.
     void reopenAfterWrite(qint64 id);
+    // A stock write the server refused, told in Thai.
+    void showWriteFailure(const db::DbError &e);
     void writeTitle(int tab);
 
     stock::DrugForm formFromBoxes() const;

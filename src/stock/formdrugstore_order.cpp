@@ -297,7 +297,12 @@ void TaFormDrugstore::openLines(qint64 keepId)
 void TaFormDrugstore::SpeedButton82Click()
 {
     // Always the drugs to order, in the order the tab lists them.
-    purchase::buildOrder(m_conn, workstation(), tabs[ToOrderTab].order);
+    try {
+        purchase::buildOrder(m_conn, workstation(), tabs[ToOrderTab].order);
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
+        return;
+    }
     La2->clear();
     openLines(0);
     Panel14->show();
@@ -348,11 +353,12 @@ void TaFormDrugstore::SpeedButton117Click()
     } catch (const FieldRefused &e) {
         showMessage(e.message(), this);
         return;
-    } catch (const AppError &e) {
-        if (e.message() != purchase::kWholeQuantityMessage)
-            throw;
+    } catch (const NumberRefused &e) {
         showMessage(e.message(), this);
         Edit45->setFocus();
+        return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
         return;
     }
     La2->clear();
@@ -364,7 +370,12 @@ void TaFormDrugstore::SpeedButton114Click()
     if (!Query28->isOpen() || Query28->recNo() < 0)
         return;
     const int row = Query28->recNo();
-    purchase::deleteLine(m_conn, workstation(), Query28->field(QStringLiteral("I")).asInt64());
+    try {
+        purchase::deleteLine(m_conn, workstation(), Query28->field(QStringLiteral("I")).asInt64());
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
+        return;
+    }
     openLines(0);
     Query28->moveTo(std::min(row, Query28->recordCount() - 1));
 }

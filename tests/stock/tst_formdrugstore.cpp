@@ -305,7 +305,26 @@ private slots:
         QTest::newRow("receiving: 100 + 12, - 5, empty, below zero, a fraction")
             << QStringList{"receive 12", "receive -5", "receive ", "receive -200", "receive 1.5"}
             << QStringList{"db A001 NUM=107", "CB09=107", "In1a=1.5",
-                           "msg=จำนวนยาที่มีในสต๊อกยามีไม่พอ|จำนวนยาที่เพิ่ม: กรุณาใส่ค่าที่เป็นตัวเลข"};
+                           "msg=จำนวนยาที่มีในสต๊อกยามีไม่พอ|จำนวนยาที่เพิ่ม: ต้องเป็นจำนวนเต็ม"};
+        QTest::newRow("receiving past the bound, as many as an int holds and more")
+            << QStringList{"receive 2147483648", "receive 9223372036854775807", "receive 12345678901234567890"}
+            << QStringList{"db A001 NUM=100",
+                           "msg=" + QStringList(3, "จำนวนยาที่เพิ่ม: ต้องอยู่ระหว่าง -9,999,999 ถึง 9,999,999")
+                                        .join('|')};
+        QTest::newRow("a negative price, typed with either minus")
+            << QStringList{"edit", "set CB07 -5", "save", "set CB06 \u22125", "set CB07 5", "save"}
+            << QStringList{"msg=ราคาขายต่อหน่วย: ต้องไม่ติดลบ|ราคาซื้อต่อหน่วย: ต้องไม่ติดลบ", "db A001 PRICE=2",
+                           "db A001 PRICEBUY=1", "saving=on"};
+        QTest::newRow("a price to the tenth of a satang is refused, not rounded")
+            << QStringList{"edit", "set CB07 12.345", "save", "set CB07 12.34", "save"}
+            << QStringList{"msg=ราคาขายต่อหน่วย: ใส่ทศนิยมได้ไม่เกิน 2 ตำแหน่ง", "db A001 PRICE=12.34"};
+        QTest::newRow("stock figures past the bound or not whole")
+            << QStringList{"edit", "set CB10 12345678901234567890", "save", "set CB10 1.5", "save",
+                           "set CB13 9223372036854775807", "set CB10 50", "save"}
+            << QStringList{"msg=จะสั่งซื้อเมื่อเหลือ: ต้องไม่เกิน 9,999,999|จะสั่งซื้อเมื่อเหลือ: ต้องเป็นจำนวนเต็ม"
+                           "|มีได้ไม่เกิน: ต้องไม่เกิน 9,999,999",
+                           "db A001 NUMMIN=50", "db A001 NUMMAX=NULL"};
+
         QTest::newRow("edit and save acts on the drug shown, not the moved list row")
             << QStringList{"edit", "set Ed02 Paracetamol 500", "nav 0 3", "save"}
             << QStringList{"db A001 NAMETRADE=Paracetamol 500", "db D005 NAMETRADE=ยาแก้ไอน้ำดำ",
@@ -399,6 +418,20 @@ private slots:
             const QString what = e.section('=', 0, 0);
             QCOMPARE(check(what), e.section('=', 1));
         }
+    }
+
+    // A write the server refuses is told in Thai, without its English text.
+    void serverRefusalInThai()
+    {
+        conn().exec("update drug set NUM = 9223372036854775000 where CODE = 'A001'");
+        run("reshow");
+        run("receive 9999999");
+        QCOMPARE(spy->shown().size(), 1);
+        const QString shown = spy->shown().first().text;
+        QVERIFY2(shown.startsWith(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ")), qPrintable(shown));
+        for (QChar c : shown)
+            QVERIFY2(!c.isLetter() || c.script() == QChar::Script_Thai, qPrintable(shown));
+        QCOMPARE(check("db A001 NUM"), QStringLiteral("9223372036854775000"));
     }
 
     // The editor saves a name while another desk dispenses: the stock ends
