@@ -80,16 +80,14 @@ QLabel *caption(const QString &text, QWidget *parent = nullptr, bool required = 
     return l;
 }
 
-QLineEdit *lineEdit(const char *name, int maxLength = 0)
+QLineEdit *lineEdit(const char *name)
 {
     auto *e = new QLineEdit;
     e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
     return e;
 }
 
-QComboBox *combo(const char *name, const QStringList &items, int maxLength = 0)
+QComboBox *combo(const char *name, const QStringList &items)
 {
     auto *c = new QComboBox;
     c->setObjectName(QLatin1String(name));
@@ -98,8 +96,6 @@ QComboBox *combo(const char *name, const QStringList &items, int maxLength = 0)
     c->addItems(items);
     c->setCurrentIndex(-1);
     c->setEditText(QString());
-    if (maxLength > 0)
-        c->lineEdit()->setMaxLength(maxLength);
     return c;
 }
 
@@ -379,30 +375,31 @@ void TaFormDrugstore::buildEditor()
     form->setVerticalSpacing(2);
     lay->addLayout(form);
 
-    Ed01 = lineEdit("Ed01", 20);
-    Ed02 = lineEdit("Ed02", 40);
-    Ed03 = lineEdit("Ed03", 40);
-    Ed04 = lineEdit("Ed04", 20);
-    Ed05 = lineEdit("Ed05", 20);
-    Ed06 = lineEdit("Ed06", 40);
-    CB01 = combo("CB01", {}, 40);
-    CB02 = combo("CB02", {}, 40);
-    CB03 = combo("CB03", {}, 40);
-    CB04 = combo("CB04", {}, 40);
-    CB05 = combo("CB05", {}, 40);
+    // No box cuts what is typed or pasted: a text too long for its column
+    // is refused by the save with the shared width message.
+    Ed01 = lineEdit("Ed01");
+    Ed02 = lineEdit("Ed02");
+    Ed03 = lineEdit("Ed03");
+    Ed04 = lineEdit("Ed04");
+    Ed05 = lineEdit("Ed05");
+    Ed06 = lineEdit("Ed06");
+    CB01 = combo("CB01", {});
+    CB02 = combo("CB02", {});
+    CB03 = combo("CB03", {});
+    CB04 = combo("CB04", {});
+    CB05 = combo("CB05", {});
     CB06 = combo("CB06", numbers({0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 20, 30, 40, 50, 70, 100, 200, 300, 400, 500}));
     CB07 = combo("CB07", numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100, 150,
                                   200, 250, 300, 350, 400, 450, 500, 550, 600, 700, 800, 900, 1000}));
     CB08 = combo("CB08",
                  {QStringLiteral("เม็ด"), QStringLiteral("ขวด"), QStringLiteral("ตลับ"), QStringLiteral("หลอด"),
                   QStringLiteral("ชิ้น"), QStringLiteral("แผง"), QStringLiteral("ใบ"), QStringLiteral("เข็ม"),
-                  QStringLiteral("ชุด"), QStringLiteral("แท่ง"), QStringLiteral("กระป๋อง")},
-                 10);
+                  QStringLiteral("ชุด"), QStringLiteral("แท่ง"), QStringLiteral("กระป๋อง")});
     CB09 = combo("CB09", steps(1000, 10000, 1000));
     CB10 = combo("CB10", numbers({50, 100, 200, 300, 400, 500, 1000, 2000}));
     CB13 = combo("CB13", numbers({100, 200, 300, 500, 1000, 2000, 5000}));
-    CB11 = combo("CB11", supplierNames(), 40);
-    CB12 = combo("CB12", supplierNames(), 40);
+    CB11 = combo("CB11", supplierNames());
+    CB12 = combo("CB12", supplierNames());
     // A typed figure stays as typed: completing "500" to "5000" from the
     // list would store a figure nobody typed.
     for (QComboBox *c : {CB06, CB07, CB09, CB10, CB13})

@@ -120,10 +120,8 @@ void TaFormDrugstore::buildOrderPanel()
     auto *fields = new QGridLayout;
     Edit17 = new QLineEdit(Panel14);
     Edit17->setObjectName(QStringLiteral("Edit17"));
-    Edit17->setMaxLength(200);
     Edit46 = new QLineEdit(Panel14);
     Edit46->setObjectName(QStringLiteral("Edit46"));
-    Edit46->setMaxLength(255);
     Edit45 = new QLineEdit(Panel14);
     Edit45->setObjectName(QStringLiteral("Edit45"));
     Edit45->setMaximumWidth(100);
@@ -132,7 +130,6 @@ void TaFormDrugstore::buildOrderPanel()
     ComboBox24->setEditable(true);
     ComboBox24->addItems(purchase::unitChoices());
     ComboBox24->setCurrentText(QStringLiteral("เม็ด"));
-    ComboBox24->lineEdit()->setMaxLength(10);
     ComboBox24->setMinimumWidth(110);
     Button8 = new QPushButton(QStringLiteral("..."), Panel14);
     Button8->setObjectName(QStringLiteral("Button8"));

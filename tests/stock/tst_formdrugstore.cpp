@@ -324,7 +324,10 @@ private slots:
             << QStringList{"msg=จะสั่งซื้อเมื่อเหลือ: ต้องไม่เกิน 9,999,999|จะสั่งซื้อเมื่อเหลือ: ต้องเป็นจำนวนเต็ม"
                            "|มีได้ไม่เกิน: ต้องไม่เกิน 9,999,999",
                            "db A001 NUMMIN=50", "db A001 NUMMAX=NULL"};
-
+        QTest::newRow("a long unit is refused whole, not cut inside a syllable")
+            << QStringList{"edit", "set CB08 กระป๋องใหญ่มากมาก", "save"}
+            << QStringList{"CB08=กระป๋องใหญ่มากมาก", "msg=หน่วยของยา ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)",
+                           "db A001 UNIT=เม็ด", "saving=on"};
         QTest::newRow("edit and save acts on the drug shown, not the moved list row")
             << QStringList{"edit", "set Ed02 Paracetamol 500", "nav 0 3", "save"}
             << QStringList{"db A001 NAMETRADE=Paracetamol 500", "db D005 NAMETRADE=ยาแก้ไอน้ำดำ",
@@ -341,9 +344,10 @@ private slots:
         QTest::newRow("text the Thai code page cannot hold is refused")
             << QStringList{"edit", "set Ed03 Tylenol €", "save"}
             << QStringList{"db A001 NAMECHEM=Tylenol", "saving=on"};
-        QTest::newRow("the width of a box")
-            << QStringList{"edit", "set Ed01 123456789012345678901234", "save"}
-            << QStringList{"Ed01=12345678901234567890", "db 12345678901234567890 NAMETRADE=Paracetamol"};
+        QTest::newRow("the width of a box: a long code is refused, not cut")
+            << QStringList{"edit", "set Ed01 12345678901234567890123456", "save"}
+            << QStringList{"Ed01=12345678901234567890123456", "msg=รหัสยา ยาวเกินไป (ไม่เกิน 20 ตัวอักษร)",
+                           "db 12345678901234567890 NAMETRADE=NULL", "db A001 NAMETRADE=Paracetamol"};
         QTest::newRow("search by code, prefix, the editor follows")
             << QStringList{"find 0 B", "type 0 0"}
             << QStringList{"row=B003", "Ed01=B003", "Ed02=Amlodipine"};
