@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +37,8 @@ const QString kGenericChoice = QStringLiteral("เรียงตาม/ค้�
 const QString kTradeChoice = QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อทางการค้า");
 const QString kDealerChoice = QStringLiteral("เรียงตาม/ค้นหาจาก ผู้จัดจำหน่าย");
 const QString kNoDrugToReceive = QStringLiteral("ยังไม่ได้เลือกรายการยาที่จะรับยาเข้า");
+const QString kNotTheHighlightedDrug = QStringLiteral(
+    "ยาที่แสดงอยู่ไม่ใช่ยาที่เลือกในรายการ กรุณาบันทึกหรือยกเลิกการแก้ไขก่อนรับยาเข้า");
 
 QStringList numbers(std::initializer_list<double> values)
 {
@@ -605,6 +608,9 @@ void TaFormDrugstore::connectAll()
     on(D01->calendarWidget(), &QCalendarWidget::clicked, [this] { D01Change(); });
     on(D02->calendarWidget(), &QCalendarWidget::clicked, [this] { D02Change(); });
     on(SpeedButton82, &QToolButton::clicked, [this] { SpeedButton82Click(); });
+    // The editor shows the row the user highlights, on every tab and by any
+    // means: keys, a click, the navigation buttons or a search.
+    on(Query1, &db::Query::currentRowChanged, [this] { followList(); });
     connectOrderAndRegister();
 }
 
@@ -857,6 +863,8 @@ void TaFormDrugstore::SpCancelaClick()
     else
         showForm();
     setSaving(false);
+    // The list may have moved while the editor held its drug.
+    followList();
 }
 
 void TaFormDrugstore::ImCh1aClick()
@@ -879,6 +887,12 @@ void TaFormDrugstore::SpeedButton1Click()
     if (m_editor->id() <= 0 || m_editor->mode() == DrugEditor::Mode::New) {
         if (!In1a->text().trimmed().isEmpty())
             showMessage(kNoDrugToReceive, this);
+        return;
+    }
+    // The units go to the drug the user sees highlighted, or nowhere.
+    if (m_editor->id() != currentDrugId()) {
+        if (!In1a->text().trimmed().isEmpty())
+            showMessage(kNotTheHighlightedDrug, this);
         return;
     }
     bool changed = false;
@@ -909,9 +923,24 @@ void TaFormDrugstore::openList(int tab, DrugSort order, qint64 keepId)
 {
     tabs[tab].order = order;
     const ListStatement s = listStatement(tabs[tab].kind, order, today());
-    Query1->reopen(s.sql, s.params);
-    if (keepId <= 0 || !Query1->locateExact(QStringLiteral("I"), keepId))
-        Query1->first();
+    {
+        // The editor follows where the list ends, not each step of the reopen.
+        const QScopedValueRollback listing(m_listing, true);
+        Query1->reopen(s.sql, s.params);
+        if (keepId <= 0 || !Query1->locateExact(QStringLiteral("I"), keepId))
+            Query1->first();
+    }
+    followList();
+}
+
+void TaFormDrugstore::followList()
+{
+    // A drug being typed in or edited stays in the editor.
+    if (m_building || m_listing || m_editor->mode() != DrugEditor::Mode::Showing)
+        return;
+    if (currentDrugId() == m_editor->id())
+        return;
+    DBEdit17Change();
 }
 
 void TaFormDrugstore::writeTitle(int tab)

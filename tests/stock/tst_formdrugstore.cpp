@@ -25,6 +25,8 @@ namespace {
 
 // Today for every list step of these tests.
 const QDate kToday(2026, 12, 9);
+const QString kNotTheHighlighted =
+    QStringLiteral("ยาที่แสดงอยู่ไม่ใช่ยาที่เลือกในรายการ กรุณาบันทึกหรือยกเลิกการแก้ไขก่อนรับยาเข้า");
 
 } // namespace
 
@@ -332,9 +334,12 @@ private slots:
             << QStringList{"edit", "set Ed02 Paracetamol 500", "nav 0 3", "save"}
             << QStringList{"db A001 NAMETRADE=Paracetamol 500", "db D005 NAMETRADE=ยาแก้ไอน้ำดำ",
                            "row=A001", "saving=off", "CB09on=off"};
-        QTest::newRow("receiving goes to the drug shown after the list moved")
+        QTest::newRow("receiving goes to the highlighted drug after the list moved")
             << QStringList{"nav 0 2", "receive 3"}
-            << QStringList{"db A001 NUM=103", "db A002 NUM=10", "row=A001"};
+            << QStringList{"db A001 NUM=100", "db A002 NUM=13", "row=A002", "Ed01=A002"};
+        QTest::newRow("receiving while editing another drug than the highlighted one is refused")
+            << QStringList{"edit", "nav 0 2", "receive 3"}
+            << QStringList{"db A001 NUM=100", "db A002 NUM=10", "Ed01=A001", "msg=" + kNotTheHighlighted};
         QTest::newRow("cancel shows the stored drug again")
             << QStringList{"edit", "set Ed03 typed", "cancel"}
             << QStringList{"Ed03=Tylenol", "saving=off", "db A001 NAMECHEM=Tylenol"};
@@ -363,14 +368,14 @@ private slots:
         QTest::newRow("sorted by trade name and searched by it")
             << QStringList{"sort 0 2", "find 0 T"}
             << QStringList{"list=A002,B003,D005,A001,C004", "row=D005", "Ed01=D005"};
-        QTest::newRow("Down in another tab's box moves the list, the editor stays")
+        QTest::newRow("Down in another tab's box moves the list, the editor follows")
             << QStringList{"find 0 A", "tab 3", "tab 0", "down 2", "down 2"}
-            << QStringList{"row=D005", "Ed01=A001", "selected EdFinda=A"};
+            << QStringList{"row=D005", "Ed01=D005", "selected EdFinda=A"};
         QTest::newRow("Up in the search box moves back")
-            << QStringList{"nav 0 3", "up 0"} << QStringList{"row=C004", "Ed01=A001"};
+            << QStringList{"nav 0 3", "up 0"} << QStringList{"row=C004", "Ed01=C004"};
         QTest::newRow("to order: show form, then the sort's prefix form")
             << QStringList{"tab 1"}
-            << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด  2  รายการ", "Ed01=A001"};
+            << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด  2  รายการ", "Ed01=A002"};
         QTest::newRow("to order sorted by generic name")
             << QStringList{"tab 1", "sort 1 1"}
             << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด 2 รายการ",
@@ -381,7 +386,7 @@ private slots:
             << QStringList{"tab 3", "sort 3 2"} << QStringList{"list=B003", "title 3=ยาทั้งหมด  1  รายการ"};
         QTest::newRow("psychotropic")
             << QStringList{"tab 4"} << QStringList{"list=C004"};
-        QTest::newRow("another tab's search leaves the editor until the double-click")
+        QTest::newRow("another tab's search, then the double-click")
             << QStringList{"tab 1", "find 1 D", "dbl 1"}
             << QStringList{"row=D005", "Ed01=D005", "CB09=30", "CB09on=off"};
         QTest::newRow("a tab keeps its filter and sort after an editor write")
@@ -389,7 +394,7 @@ private slots:
             << QStringList{"list=A002,D005", "row=A002", "db A002 NUM=11", "title 1=ยาทั้งหมด 2 รายการ"};
         QTest::newRow("stock raised over the reorder level leaves the to-order list")
             << QStringList{"tab 1", "dbl 1", "receive 10"}
-            << QStringList{"list=D005", "row=D005", "Ed01=A002", "CB09=20"};
+            << QStringList{"list=D005", "row=D005", "Ed01=D005", "CB09=30", "db A002 NUM=20"};
         QTest::newRow("a new drug saved on the expired tab keeps that tab's filter")
             << QStringList{"tab 3", "new", "set Ed01 N200", "set Ed02 g", "set Ed03 t", "set CB06 1",
                            "set CB07 2", "set CB08 ขวด", "set CB09 1", "pick D02 2026-12-01", "save"}
@@ -397,7 +402,7 @@ private slots:
         QTest::newRow("delete asks naming the drug, then the list and its count follow")
             << QStringList{"nav 0 2", "delete"}
             << QStringList{"msg=ท่านต้องการลบข้อมูล ใช่หรือไม่?\nA002 amoxicillin", "count=4",
-                           "list=A001,B003,C004,D005", "row=B003", "title 0=ยาทั้งหมด 4 รายการ", "Ed01=A001"};
+                           "list=A001,B003,C004,D005", "row=B003", "title 0=ยาทั้งหมด 4 รายการ", "Ed01=B003"};
         QTest::newRow("delete answered No changes nothing")
             << QStringList{"delete no"} << QStringList{"count=5", "row=A001"};
         QTest::newRow("deleting the drug shown lets the editor go")
@@ -422,6 +427,45 @@ private slots:
             const QString what = e.section('=', 0, 0);
             QCOMPARE(check(what), e.section('=', 1));
         }
+    }
+
+    // The user highlights a row without a double-click, on any tab and by
+    // any means; the units received land on the drug highlighted, which is
+    // the drug the editor shows.
+    void receiveOnTheHighlightedRow_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("highlighted");
+        QTest::newRow("to order, arrow key in the grid") << int(TaFormDrugstore::ToOrderTab) << "key" << "D005";
+        QTest::newRow("to order, a click on the row") << int(TaFormDrugstore::ToOrderTab) << "click" << "D005";
+        QTest::newRow("all drugs, arrow key in the grid") << int(TaFormDrugstore::AllTab) << "key" << "A002";
+        QTest::newRow("all drugs, a click on the row") << int(TaFormDrugstore::AllTab) << "click" << "A002";
+        QTest::newRow("near expiry, shown by its tab") << int(TaFormDrugstore::NearExpiryTab) << "" << "A002";
+        QTest::newRow("psychotropic, shown by its tab") << int(TaFormDrugstore::PsychotropicTab) << "" << "C004";
+    }
+    void receiveOnTheHighlightedRow()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, how);
+        QFETCH(QString, highlighted);
+        run(QStringLiteral("tab %1").arg(tab));
+        QTableView *g = w->tabs[tab].grid;
+        if (how == "key") {
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Down);
+        } else if (how == "click") {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+        }
+        QCOMPARE(check("row"), highlighted);
+        QCOMPARE(check("Ed01"), highlighted);
+        const qint64 before = check("db " + highlighted + " NUM").toLongLong();
+        run("receive 7");
+        QCOMPARE(check("msg"), QString());
+        QCOMPARE(check("db " + highlighted + " NUM").toLongLong(), before + 7);
+        // No other drug got the units.
+        QCOMPARE(conn().scalar("select sum(NUM) from drug").toLongLong(), 145 + 7);
+        QCOMPARE(check("CB09"), QString::number(before + 7));
     }
 
     // A write the server refuses is told in Thai, without its English text.
