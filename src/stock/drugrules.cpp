@@ -346,6 +346,28 @@ void deleteDrug(db::Connection &c, qint64 id)
     c.exec(QStringLiteral("delete from drug where I = :i"), {{QStringLiteral(":i"), id}});
 }
 
+qint64 dispensedLineCount(db::Connection &c, qint64 id)
+{
+    if (id <= 0)
+        return 0;
+    return c
+        .scalar(QStringLiteral("select count(*) from sell s where s.TYPE = 1 and (s.DRUGI = :i or "
+                               "(s.DRUGI is null and s.CODE <> '' and "
+                               "s.CODE = (select d.CODE from drug d where d.I = :j)))"),
+                {{QStringLiteral(":i"), id}, {QStringLiteral(":j"), id}})
+        .toLongLong();
+}
+
+QString deleteQuestion(const QString &which, qint64 dispensedLines)
+{
+    QString q = kDeleteQuestion + QStringLiteral("\n") + which;
+    if (dispensedLines > 0)
+        q += QStringLiteral("\n\nยานี้มีรายการจ่ายยา %1 รายการในประวัติการรักษา "
+                            "รายการเหล่านั้นจะยังอยู่ แต่จะไม่มีข้อมูลยานี้ให้อ้างอิงอีก")
+                 .arg(dispensedLines);
+    return q;
+}
+
 DateWindow nearExpiryWindow(const QDate &today)
 {
     return {today, today.addDays(90)};

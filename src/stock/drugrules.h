@@ -115,6 +115,13 @@ std::optional<qint64> storedStock(db::Connection &c, qint64 id);
 // Deletes one drug by I; an id of 0 or less does nothing.
 void deleteDrug(db::Connection &c, qint64 id);
 
+// The drug lines of visits (`sell`, TYPE 1) that name the drug: by its key,
+// and lines written before the key was kept by the drug's code. They stay
+// when the drug is deleted, so the delete question tells how many there are.
+qint64 dispensedLineCount(db::Connection &c, qint64 id);
+// The delete question for the drug `which` (code and generic name).
+QString deleteQuestion(const QString &which, qint64 dispensedLines);
+
 // The five list tabs and their sort choices.
 enum class DrugTab { All, ToOrder, NearExpiry, Expired, Psychotropic };
 enum class DrugSort { Stored, Code, Generic, Trade };

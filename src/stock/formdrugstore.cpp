@@ -1055,7 +1055,7 @@ void TaFormDrugstore::Sp35Click()
     if (id > 0) {
         const QString which = Query1->field(QStringLiteral("CODE")).asString() + QStringLiteral(" ")
                               + Query1->field(QStringLiteral("NAMETRADE")).asString();
-        if (confirmYesNo(kDeleteQuestion + QStringLiteral("\n") + which, this)) {
+        if (confirmYesNo(deleteQuestion(which, dispensedLineCount(m_conn, id)), this)) {
             const int row = Query1->recNo();
             try {
                 deleteDrug(m_conn, id);

@@ -292,6 +292,35 @@ private slots:
         QCOMPARE(column(conn(), id, "PRICE").toDouble(), 12.345);
     }
 
+    // The delete question counts the drug lines that name the drug: by its
+    // key, and older lines without a key by its code; nothing else.
+    void deleteQuestionCountsDispensedLines()
+    {
+        const qint64 id = insertDrug(conn(), sampleForm(QStringLiteral("P500")), false);
+        const qint64 other = insertDrug(conn(), sampleForm(QStringLiteral("Q1")), false);
+        conn().exec(QStringLiteral("delete from sell"));
+        auto line = [&](int type, const QString &code, const QVariant &drugKey) {
+            conn().exec(QStringLiteral("insert into sell (TYPE, CODE, NAME, QUANTITY, DRUGI) "
+                                       "values (:t, :c, 'x', 1, :d)"),
+                        {{":t", type}, {":c", code}, {":d", drugKey}});
+        };
+        const QVariant noKey(QMetaType(QMetaType::LongLong));
+        line(1, "P500", id);
+        line(1, "P500", id);
+        line(1, "P500", noKey);     // written before the key was kept
+        line(0, "P500", noKey);     // a lab line with the same text
+        line(1, "Q1", other);
+        line(1, "P500", other);     // the key says another drug
+        QCOMPARE(dispensedLineCount(conn(), id), qint64(3));
+        QCOMPARE(dispensedLineCount(conn(), other), qint64(2));
+        QCOMPARE(dispensedLineCount(conn(), 0), qint64(0));
+        QCOMPARE(deleteQuestion(QStringLiteral("P500 พาราเซตามอล"), 0),
+                 kDeleteQuestion + QStringLiteral("\nP500 พาราเซตามอล"));
+        QVERIFY(deleteQuestion(QStringLiteral("P500 พาราเซตามอล"), 3)
+                    .contains(QStringLiteral("มีรายการจ่ายยา 3 รายการ")));
+        conn().exec(QStringLiteral("delete from sell"));
+    }
+
     void receiving_data()
     {
         QTest::addColumn<QStringList>("amounts");

@@ -482,6 +482,35 @@ private slots:
         QCOMPARE(check("db A001 NUM"), QStringLiteral("9223372036854775000"));
     }
 
+    // Deleting a drug with dispensing history says how many drug lines name
+    // it; an unused drug gets the plain question. The delete stays as it is.
+    void deleteQuestionTellsTheDispensedLines()
+    {
+        conn().exec("delete from sell");
+        const QVariant a002 = conn().scalar("select I from drug where CODE = 'A002'");
+        for (int i = 0; i < 3; ++i)
+            conn().exec("insert into sell (TYPE, CODE, NAME, QUANTITY, DRUGI) values (1, 'A002', 'Amoxil', 1, :d)",
+                        {{":d", a002}});
+        conn().exec("insert into sell (TYPE, CODE, NAME, QUANTITY) values (1, 'A002', 'Amoxil', 2)");
+        run("nav 0 2");
+        run("delete no");
+        QCOMPARE(check("msg"), QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\nA002 amoxicillin\n\n"
+                                              "ยานี้มีรายการจ่ายยา 4 รายการในประวัติการรักษา "
+                                              "รายการเหล่านั้นจะยังอยู่ แต่จะไม่มีข้อมูลยานี้ให้อ้างอิงอีก"));
+        QCOMPARE(check("count"), QStringLiteral("5"));
+        spy->clear();
+        run("nav 0 0");
+        run("delete");
+        QCOMPARE(check("msg"), QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\nA001 Paracetamol"));
+        QCOMPARE(check("count"), QStringLiteral("4"));
+        spy->clear();
+        run("nav 0 0");   // A002 is first now
+        run("delete");
+        QCOMPARE(check("count"), QStringLiteral("3"));
+        QCOMPARE(conn().scalar("select count(*) from sell").toInt(), 4);
+        conn().exec("delete from sell");
+    }
+
     // The editor saves a name while another desk dispenses: the stock ends
     // exact, and the window shows it when it comes back.
     void editWhileAnotherDeskDispenses()
