@@ -56,41 +56,21 @@ const QList<Column> &columns()
 
 bool isNum(const Column &c) { return QLatin1String(c.name) == QLatin1String("NUM"); }
 
-const QRegularExpression &plainDecimal()
+NumberBox numberBox(Kind kind)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d+(\\.\\d*)?$|^\\.\\d+$"));
-    return re;
-}
-
-const QRegularExpression &plainWhole()
-{
-    static const QRegularExpression re(QStringLiteral("^\\d+$"));
-    return re;
-}
-
-QString notANumber(const QString &caption)
-{
-    return caption + QStringLiteral(": ") + kNotANumberMessage;
+    return kind == Kind::Money ? NumberBox::Price : NumberBox::Stock;
 }
 
 // The value bound for a box: text as typed ("" never NULL), numbers read
 // exactly, an empty number box NULL. The box has been checked.
 QVariant boundValue(const Column &col, const QString &text)
 {
-    const QString t = text.trimmed();
-    switch (col.kind) {
-    case Kind::Text:
+    if (col.kind == Kind::Text)
         return db::nonNullText(text);
-    case Kind::Money:
-        if (t.isEmpty())
-            return QVariant(QMetaType(QMetaType::Double));
-        return bahtFromSatang(satangFromText(t));
-    case Kind::Whole:
-        if (t.isEmpty())
-            return QVariant(QMetaType(QMetaType::LongLong));
-        return t.toLongLong();
-    }
-    return {};
+    const NumberRead n = readNumber(text, numberBox(col.kind));
+    if (col.kind == Kind::Money)
+        return n.empty ? QVariant(QMetaType(QMetaType::Double)) : QVariant(bahtFromSatang(n.value));
+    return n.empty ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(n.value);
 }
 
 QVariant dateValue(const std::optional<QDate> &d)
@@ -100,32 +80,13 @@ QVariant dateValue(const std::optional<QDate> &d)
 
 void checkColumn(const Column &col, const QString &text)
 {
-    const QString t = text.trimmed();
-    switch (col.kind) {
-    case Kind::Text:
+    if (col.kind == Kind::Text) {
         requireStorableField(col.caption, text, col.width);
         return;
-    case Kind::Money:
-        if (!t.isEmpty() && !plainDecimal().match(t).hasMatch())
-            throw NumberRefused(notANumber(col.caption));
-        if (!t.isEmpty()) {
-            try {
-                satangFromText(t);
-            } catch (const ConversionError &) {
-                throw NumberRefused(notANumber(col.caption));
-            }
-        }
-        return;
-    case Kind::Whole:
-        if (!t.isEmpty()) {
-            bool ok = false;
-            if (plainWhole().match(t).hasMatch())
-                t.toLongLong(&ok);
-            if (!ok)
-                throw NumberRefused(notANumber(col.caption));
-        }
-        return;
     }
+    const QString refusal = numberRefusal(col.caption, text, numberBox(col.kind));
+    if (!refusal.isEmpty())
+        throw NumberRefused(refusal);
 }
 
 QString generalNumber(const QVariant &v)
@@ -139,6 +100,95 @@ QString wholeText(const QVariant &v)
 }
 
 } // namespace
+
+NumberRead readNumber(const QString &text, NumberBox box)
+{
+    NumberRead r;
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        r.empty = true;
+        return r;
+    }
+    // The minus sign a word processor or a Thai keyboard layout may give.
+    t.replace(QChar(0x2212), QLatin1Char('-'));
+    static const QRegularExpression re(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    QString whole = m.captured(2);
+    QString fraction = m.captured(3);
+    if (!m.hasMatch() || (whole.isEmpty() && fraction.isEmpty())) {
+        r.problem = NumberProblem::NotANumber;
+        return r;
+    }
+    // Zeros that change nothing are no reason to refuse: "2.50", "007".
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    const bool money = box == NumberBox::Price;
+    if (!money && !fraction.isEmpty()) {
+        r.problem = NumberProblem::NotWhole;
+        return r;
+    }
+    if (money && fraction.size() > 2) {
+        r.problem = NumberProblem::TooManyDecimals;
+        return r;
+    }
+    const bool negative = m.captured(1) == QLatin1String("-") && !(whole.isEmpty() && fraction.isEmpty());
+    if (negative && box != NumberBox::Received) {
+        r.problem = NumberProblem::BelowZero;
+        return r;
+    }
+    // Any bound here has at most nine digits; more digits are too large
+    // before they could overflow.
+    if (whole.size() > 12) {
+        r.problem = NumberProblem::TooLarge;
+        return r;
+    }
+    qint64 v = whole.isEmpty() ? 0 : whole.toLongLong();
+    if (money)
+        v = v * 100 + (fraction.isEmpty() ? 0 : fraction.leftJustified(2, QLatin1Char('0')).toLongLong());
+    const qint64 bound = money                                 ? kMaxPriceSatang
+                         : box == NumberBox::OrderQuantity ? kMaxOrderQuantity
+                                                           : kMaxUnits;
+    if (v > bound) {
+        r.problem = NumberProblem::TooLarge;
+        return r;
+    }
+    r.value = negative ? -v : v;
+    return r;
+}
+
+QString numberRefusal(const QString &caption, const QString &text, NumberBox box)
+{
+    QString why;
+    switch (readNumber(text, box).problem) {
+    case NumberProblem::None:
+        return {};
+    case NumberProblem::NotANumber:
+        why = kNotANumberMessage;
+        break;
+    case NumberProblem::NotWhole:
+        why = QStringLiteral("ต้องเป็นจำนวนเต็ม");
+        break;
+    case NumberProblem::TooManyDecimals:
+        why = QStringLiteral("ใส่ทศนิยมได้ไม่เกิน 2 ตำแหน่ง");
+        break;
+    case NumberProblem::BelowZero:
+        why = QStringLiteral("ต้องไม่ติดลบ");
+        break;
+    case NumberProblem::TooLarge:
+        if (box == NumberBox::Price)
+            why = QStringLiteral("ต้องไม่เกิน 999,999.99");
+        else if (box == NumberBox::Received)
+            why = QStringLiteral("ต้องอยู่ระหว่าง -9,999,999 ถึง 9,999,999");
+        else if (box == NumberBox::OrderQuantity)
+            why = QStringLiteral("ต้องไม่เกิน 9,999");
+        else
+            why = QStringLiteral("ต้องไม่เกิน 9,999,999");
+        break;
+    }
+    return caption + QStringLiteral(": ") + why;
+}
 
 bool requiredFilled(const DrugForm &f)
 {
@@ -233,14 +283,17 @@ qint64 insertDrug(db::Connection &c, const DrugForm &f, bool startStockAtZero)
 
 bool updateDrug(db::Connection &c, qint64 id, const DrugForm &loaded, const DrugForm &edited)
 {
-    checkForm(edited, false);
+    // Only the boxes written are checked: a figure stored elsewhere past a
+    // bound does not block a change of another box.
     db::Assignments sets;
     for (const Column &col : columns()) {
         if (isNum(col))
             continue;
         const QString &now = edited.*col.member;
-        if (loaded.*col.member != now)
+        if (loaded.*col.member != now) {
+            checkColumn(col, now);
             sets.add(QLatin1String(col.name), boundValue(col, now));
+        }
     }
     // A flag stored as anything but "1" or "0" is written in its plain form.
     const QString flag = edited.psychotropic ? QStringLiteral("1") : QStringLiteral("0");
@@ -261,17 +314,11 @@ bool updateDrug(db::Connection &c, qint64 id, const DrugForm &loaded, const Drug
 
 bool receiveStock(db::Connection &c, qint64 id, const QString &amountText)
 {
-    const QString t = amountText.trimmed();
-    if (t.isEmpty())
-        return false;
-    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
-    bool ok = false;
-    qint64 amount = 0;
-    if (whole.match(t).hasMatch())
-        amount = t.toLongLong(&ok);
-    if (!ok)
-        throw NumberRefused(notANumber(QStringLiteral("จำนวนยาที่เพิ่ม")));
-    if (amount == 0)
+    const NumberRead n = readNumber(amountText, NumberBox::Received);
+    if (n.problem != NumberProblem::None)
+        throw NumberRefused(numberRefusal(kReceivedCaption, amountText, NumberBox::Received));
+    const qint64 amount = n.value;
+    if (n.empty || amount == 0)
         return false;
     const db::ExecResult r = c.exec(
         QStringLiteral("update drug set NUM = COALESCE(NUM, 0) + :a "
@@ -297,6 +344,28 @@ void deleteDrug(db::Connection &c, qint64 id)
     if (id <= 0)
         return;
     c.exec(QStringLiteral("delete from drug where I = :i"), {{QStringLiteral(":i"), id}});
+}
+
+qint64 dispensedLineCount(db::Connection &c, qint64 id)
+{
+    if (id <= 0)
+        return 0;
+    return c
+        .scalar(QStringLiteral("select count(*) from sell s where s.TYPE = 1 and (s.DRUGI = :i or "
+                               "(s.DRUGI is null and s.CODE <> '' and "
+                               "s.CODE = (select d.CODE from drug d where d.I = :j)))"),
+                {{QStringLiteral(":i"), id}, {QStringLiteral(":j"), id}})
+        .toLongLong();
+}
+
+QString deleteQuestion(const QString &which, qint64 dispensedLines)
+{
+    QString q = kDeleteQuestion + QStringLiteral("\n") + which;
+    if (dispensedLines > 0)
+        q += QStringLiteral("\n\nยานี้มีรายการจ่ายยา %1 รายการในประวัติการรักษา "
+                            "รายการเหล่านั้นจะยังอยู่ แต่จะไม่มีข้อมูลยานี้ให้อ้างอิงอีก")
+                 .arg(dispensedLines);
+    return q;
 }
 
 DateWindow nearExpiryWindow(const QDate &today)

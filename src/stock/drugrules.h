@@ -34,6 +34,7 @@ inline const QString kRequiredMessage = QStringLiteral(
     "กรุณากรอกข้อมูลที่มีเครื่องหมาย * ข้างหน้าให้ครบก่อนจะทำการบันทึกข้อมูล");
 inline const QString kNotEnoughStockMessage = QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ");
 inline const QString kSaveAsNewQuestion = QStringLiteral("บันทึกเป็นรายชื่อยาใหม่");
+inline const QString kReceivedCaption = QStringLiteral("จำนวนยาที่เพิ่ม");
 inline const QString kDeleteQuestion = QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?");
 
 // Whether the seven starred boxes (code, generic, trade, buying price,
@@ -47,10 +48,40 @@ public:
     using AppError::AppError;
 };
 
+// The number boxes of the stock window, each with one bound: the column's
+// range cut down to what a clinic can hold.
+enum class NumberBox {
+    Stock,          // stock, reorder level, maximum: 0 .. kMaxUnits
+    Received,       // an amount received, negative to correct: -kMaxUnits .. kMaxUnits
+    Price,          // baht per unit, to the satang: 0 .. kMaxPriceSatang
+    OrderQuantity,  // a purchase-order line: 0 .. kMaxOrderQuantity
+};
+inline constexpr qint64 kMaxUnits = 9'999'999;
+// Four digits are what the printed order's quantity column holds.
+inline constexpr qint64 kMaxOrderQuantity = 9'999;
+inline constexpr qint64 kMaxPriceSatang = 99'999'999;   // 999,999.99 baht
+
+enum class NumberProblem { None, NotANumber, NotWhole, TooManyDecimals, BelowZero, TooLarge };
+
+struct NumberRead
+{
+    NumberProblem problem = NumberProblem::None;
+    bool empty = false;   // nothing typed (only blanks)
+    qint64 value = 0;     // units, or satang for a price
+};
+
+// Reads a typed number for `box`: digits with an optional sign ("-" or the
+// typographic minus) and an optional decimal point; no rounding and no
+// cutting: what does not fit the box is a problem, never a changed value.
+NumberRead readNumber(const QString &text, NumberBox box);
+
+// The Thai refusal naming the box ("ราคาขายต่อหน่วย: ต้องไม่ติดลบ"),
+// empty when the text can be stored (an empty text too).
+QString numberRefusal(const QString &caption, const QString &text, NumberBox box);
+
 // Checks every box before a write: widths and the Thai code page (the shared
-// field message), then the number boxes (prices exact to the satang, stock
-// figures whole numbers; an empty box is stored NULL). Throws FieldRefused or
-// NumberRefused (message "กรุณาใส่ค่าที่เป็นตัวเลข" naming the box).
+// field message), then the number boxes by their rule (numberRefusal; an
+// empty box is stored NULL). Throws FieldRefused or NumberRefused.
 // `withStock` false leaves the quantity box unchecked (it is not written).
 void checkForm(const DrugForm &f, bool withStock = true);
 
@@ -65,15 +96,17 @@ std::optional<QVariantMap> readDrug(db::Connection &c, qint64 id);
 // shown belongs to the other drug, so the new one starts with none.
 qint64 insertDrug(db::Connection &c, const DrugForm &f, bool startStockAtZero);
 
-// Writes the boxes the user changed since `loaded` was shown, by I. Never
-// writes NUM: stock moves only by receiving and dispensing. Throws AppError
-// when the drug is gone; returns whether anything was written.
+// Writes the boxes the user changed since `loaded` was shown, by I, each
+// checked as checkForm does. Never writes NUM: stock moves only by receiving
+// and dispensing. Throws AppError when the drug is gone; returns whether
+// anything was written.
 bool updateDrug(db::Connection &c, qint64 id, const DrugForm &loaded, const DrugForm &edited);
 
 // Receives (or, negative, corrects) stock by I in one statement. An empty
-// amount does nothing and returns false. The amount must be a whole number
-// (NumberRefused otherwise); a correction taking the stock below 0 is
-// refused with kNotEnoughStockMessage (AppError) and writes nothing.
+// amount does nothing and returns false. The amount must pass the received
+// amount's rule (NumberRefused otherwise); a correction taking the stock
+// below 0 is refused with kNotEnoughStockMessage (AppError) and writes
+// nothing.
 bool receiveStock(db::Connection &c, qint64 id, const QString &amountText);
 
 // The stock now stored for the drug; empty when it is gone, 0 for NULL.
@@ -81,6 +114,13 @@ std::optional<qint64> storedStock(db::Connection &c, qint64 id);
 
 // Deletes one drug by I; an id of 0 or less does nothing.
 void deleteDrug(db::Connection &c, qint64 id);
+
+// The drug lines of visits (`sell`, TYPE 1) that name the drug: by its key,
+// and lines written before the key was kept by the drug's code. They stay
+// when the drug is deleted, so the delete question tells how many there are.
+qint64 dispensedLineCount(db::Connection &c, qint64 id);
+// The delete question for the drug `which` (code and generic name).
+QString deleteQuestion(const QString &which, qint64 dispensedLines);
 
 // The five list tabs and their sort choices.
 enum class DrugTab { All, ToOrder, NearExpiry, Expired, Psychotropic };

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +37,8 @@ const QString kGenericChoice = QStringLiteral("เรียงตาม/ค้�
 const QString kTradeChoice = QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อทางการค้า");
 const QString kDealerChoice = QStringLiteral("เรียงตาม/ค้นหาจาก ผู้จัดจำหน่าย");
 const QString kNoDrugToReceive = QStringLiteral("ยังไม่ได้เลือกรายการยาที่จะรับยาเข้า");
+const QString kNotTheHighlightedDrug = QStringLiteral(
+    "ยาที่แสดงอยู่ไม่ใช่ยาที่เลือกในรายการ กรุณาบันทึกหรือยกเลิกการแก้ไขก่อนรับยาเข้า");
 
 QStringList numbers(std::initializer_list<double> values)
 {
@@ -80,16 +83,14 @@ QLabel *caption(const QString &text, QWidget *parent = nullptr, bool required = 
     return l;
 }
 
-QLineEdit *lineEdit(const char *name, int maxLength = 0)
+QLineEdit *lineEdit(const char *name)
 {
     auto *e = new QLineEdit;
     e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
     return e;
 }
 
-QComboBox *combo(const char *name, const QStringList &items, int maxLength = 0)
+QComboBox *combo(const char *name, const QStringList &items)
 {
     auto *c = new QComboBox;
     c->setObjectName(QLatin1String(name));
@@ -98,8 +99,6 @@ QComboBox *combo(const char *name, const QStringList &items, int maxLength = 0)
     c->addItems(items);
     c->setCurrentIndex(-1);
     c->setEditText(QString());
-    if (maxLength > 0)
-        c->lineEdit()->setMaxLength(maxLength);
     return c;
 }
 
@@ -153,6 +152,12 @@ TaFormDrugstore::TaFormDrugstore(db::Connection &conn, QWidget *parent)
 }
 
 TaFormDrugstore::~TaFormDrugstore() = default;
+
+void TaFormDrugstore::showWriteFailure(const db::DbError &e)
+{
+    // The server's own words are English: the user reads the Thai summary.
+    showErrorBox(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n") + e.summary(), this);
+}
 
 void TaFormDrugstore::build()
 {
@@ -373,30 +378,31 @@ void TaFormDrugstore::buildEditor()
     form->setVerticalSpacing(2);
     lay->addLayout(form);
 
-    Ed01 = lineEdit("Ed01", 20);
-    Ed02 = lineEdit("Ed02", 40);
-    Ed03 = lineEdit("Ed03", 40);
-    Ed04 = lineEdit("Ed04", 20);
-    Ed05 = lineEdit("Ed05", 20);
-    Ed06 = lineEdit("Ed06", 40);
-    CB01 = combo("CB01", {}, 40);
-    CB02 = combo("CB02", {}, 40);
-    CB03 = combo("CB03", {}, 40);
-    CB04 = combo("CB04", {}, 40);
-    CB05 = combo("CB05", {}, 40);
+    // No box cuts what is typed or pasted: a text too long for its column
+    // is refused by the save with the shared width message.
+    Ed01 = lineEdit("Ed01");
+    Ed02 = lineEdit("Ed02");
+    Ed03 = lineEdit("Ed03");
+    Ed04 = lineEdit("Ed04");
+    Ed05 = lineEdit("Ed05");
+    Ed06 = lineEdit("Ed06");
+    CB01 = combo("CB01", {});
+    CB02 = combo("CB02", {});
+    CB03 = combo("CB03", {});
+    CB04 = combo("CB04", {});
+    CB05 = combo("CB05", {});
     CB06 = combo("CB06", numbers({0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 20, 30, 40, 50, 70, 100, 200, 300, 400, 500}));
     CB07 = combo("CB07", numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100, 150,
                                   200, 250, 300, 350, 400, 450, 500, 550, 600, 700, 800, 900, 1000}));
     CB08 = combo("CB08",
                  {QStringLiteral("เม็ด"), QStringLiteral("ขวด"), QStringLiteral("ตลับ"), QStringLiteral("หลอด"),
                   QStringLiteral("ชิ้น"), QStringLiteral("แผง"), QStringLiteral("ใบ"), QStringLiteral("เข็ม"),
-                  QStringLiteral("ชุด"), QStringLiteral("แท่ง"), QStringLiteral("กระป๋อง")},
-                 10);
+                  QStringLiteral("ชุด"), QStringLiteral("แท่ง"), QStringLiteral("กระป๋อง")});
     CB09 = combo("CB09", steps(1000, 10000, 1000));
     CB10 = combo("CB10", numbers({50, 100, 200, 300, 400, 500, 1000, 2000}));
     CB13 = combo("CB13", numbers({100, 200, 300, 500, 1000, 2000, 5000}));
-    CB11 = combo("CB11", supplierNames(), 40);
-    CB12 = combo("CB12", supplierNames(), 40);
+    CB11 = combo("CB11", supplierNames());
+    CB12 = combo("CB12", supplierNames());
     // A typed figure stays as typed: completing "500" to "5000" from the
     // list would store a figure nobody typed.
     for (QComboBox *c : {CB06, CB07, CB09, CB10, CB13})
@@ -602,6 +608,9 @@ void TaFormDrugstore::connectAll()
     on(D01->calendarWidget(), &QCalendarWidget::clicked, [this] { D01Change(); });
     on(D02->calendarWidget(), &QCalendarWidget::clicked, [this] { D02Change(); });
     on(SpeedButton82, &QToolButton::clicked, [this] { SpeedButton82Click(); });
+    // The editor shows the row the user highlights, on every tab and by any
+    // means: keys, a click, the navigation buttons or a search.
+    on(Query1, &db::Query::currentRowChanged, [this] { followList(); });
     connectOrderAndRegister();
 }
 
@@ -810,6 +819,9 @@ void TaFormDrugstore::SpPostaClick()
     } catch (const FieldRefused &e) {
         showMessage(e.message(), this);
         return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
+        return;
     }
     setSaving(false);
     CB09->setEnabled(false);
@@ -833,6 +845,9 @@ void TaFormDrugstore::SpeedButton2Click()
     } catch (const FieldRefused &e) {
         showMessage(e.message(), this);
         return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
+        return;
     }
     showForm();
     reopenAfterWrite(m_editor->id());
@@ -848,6 +863,8 @@ void TaFormDrugstore::SpCancelaClick()
     else
         showForm();
     setSaving(false);
+    // The list may have moved while the editor held its drug.
+    followList();
 }
 
 void TaFormDrugstore::ImCh1aClick()
@@ -872,11 +889,21 @@ void TaFormDrugstore::SpeedButton1Click()
             showMessage(kNoDrugToReceive, this);
         return;
     }
+    // The units go to the drug the user sees highlighted, or nowhere.
+    if (m_editor->id() != currentDrugId()) {
+        if (!In1a->text().trimmed().isEmpty())
+            showMessage(kNotTheHighlightedDrug, this);
+        return;
+    }
     bool changed = false;
     try {
         changed = m_editor->receive(In1a->text());
     } catch (const NumberRefused &e) {
         showMessage(e.message(), this);
+        In1a->setFocus();
+        return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
         return;
     } catch (const AppError &e) {
         if (e.message() != kNotEnoughStockMessage)
@@ -896,9 +923,24 @@ void TaFormDrugstore::openList(int tab, DrugSort order, qint64 keepId)
 {
     tabs[tab].order = order;
     const ListStatement s = listStatement(tabs[tab].kind, order, today());
-    Query1->reopen(s.sql, s.params);
-    if (keepId <= 0 || !Query1->locateExact(QStringLiteral("I"), keepId))
-        Query1->first();
+    {
+        // The editor follows where the list ends, not each step of the reopen.
+        const QScopedValueRollback listing(m_listing, true);
+        Query1->reopen(s.sql, s.params);
+        if (keepId <= 0 || !Query1->locateExact(QStringLiteral("I"), keepId))
+            Query1->first();
+    }
+    followList();
+}
+
+void TaFormDrugstore::followList()
+{
+    // A drug being typed in or edited stays in the editor.
+    if (m_building || m_listing || m_editor->mode() != DrugEditor::Mode::Showing)
+        return;
+    if (currentDrugId() == m_editor->id())
+        return;
+    DBEdit17Change();
 }
 
 void TaFormDrugstore::writeTitle(int tab)
@@ -1013,9 +1055,14 @@ void TaFormDrugstore::Sp35Click()
     if (id > 0) {
         const QString which = Query1->field(QStringLiteral("CODE")).asString() + QStringLiteral(" ")
                               + Query1->field(QStringLiteral("NAMETRADE")).asString();
-        if (confirmYesNo(kDeleteQuestion + QStringLiteral("\n") + which, this)) {
+        if (confirmYesNo(deleteQuestion(which, dispensedLineCount(m_conn, id)), this)) {
             const int row = Query1->recNo();
-            deleteDrug(m_conn, id);
+            try {
+                deleteDrug(m_conn, id);
+            } catch (const db::DbError &e) {
+                showWriteFailure(e);
+                return;
+            }
             const int tab = currentTab();
             openList(tab, tabs[tab].order, 0);
             Query1->moveTo(std::min(row, Query1->recordCount() - 1));

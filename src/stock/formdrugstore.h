@@ -235,6 +235,10 @@ private:
     void openList(int tab, stock::DrugSort order, qint64 keepId);
     // After a write: the tab showing reopens its own statement on `id`.
     void reopenAfterWrite(qint64 id);
+    // The editor shows the list's current row while it only shows a drug.
+    void followList();
+    // A stock write the server refused, told in Thai.
+    void showWriteFailure(const db::DbError &e);
     void writeTitle(int tab);
 
     stock::DrugForm formFromBoxes() const;
@@ -246,6 +250,7 @@ private:
     std::unique_ptr<stock::DrugEditor> m_editor;
     std::array<bool, 5> m_prefixTitle{};   // the title's last form per tab
     bool m_building = true;
+    bool m_listing = false;   // a reopen of the list is under way
 };
 
 extern TaFormDrugstore *aFormDrugstore;

@@ -120,10 +120,8 @@ void TaFormDrugstore::buildOrderPanel()
     auto *fields = new QGridLayout;
     Edit17 = new QLineEdit(Panel14);
     Edit17->setObjectName(QStringLiteral("Edit17"));
-    Edit17->setMaxLength(200);
     Edit46 = new QLineEdit(Panel14);
     Edit46->setObjectName(QStringLiteral("Edit46"));
-    Edit46->setMaxLength(255);
     Edit45 = new QLineEdit(Panel14);
     Edit45->setObjectName(QStringLiteral("Edit45"));
     Edit45->setMaximumWidth(100);
@@ -132,7 +130,6 @@ void TaFormDrugstore::buildOrderPanel()
     ComboBox24->setEditable(true);
     ComboBox24->addItems(purchase::unitChoices());
     ComboBox24->setCurrentText(QStringLiteral("เม็ด"));
-    ComboBox24->lineEdit()->setMaxLength(10);
     ComboBox24->setMinimumWidth(110);
     Button8 = new QPushButton(QStringLiteral("..."), Panel14);
     Button8->setObjectName(QStringLiteral("Button8"));
@@ -297,7 +294,12 @@ void TaFormDrugstore::openLines(qint64 keepId)
 void TaFormDrugstore::SpeedButton82Click()
 {
     // Always the drugs to order, in the order the tab lists them.
-    purchase::buildOrder(m_conn, workstation(), tabs[ToOrderTab].order);
+    try {
+        purchase::buildOrder(m_conn, workstation(), tabs[ToOrderTab].order);
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
+        return;
+    }
     La2->clear();
     openLines(0);
     Panel14->show();
@@ -348,11 +350,12 @@ void TaFormDrugstore::SpeedButton117Click()
     } catch (const FieldRefused &e) {
         showMessage(e.message(), this);
         return;
-    } catch (const AppError &e) {
-        if (e.message() != purchase::kWholeQuantityMessage)
-            throw;
+    } catch (const NumberRefused &e) {
         showMessage(e.message(), this);
         Edit45->setFocus();
+        return;
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
         return;
     }
     La2->clear();
@@ -364,7 +367,12 @@ void TaFormDrugstore::SpeedButton114Click()
     if (!Query28->isOpen() || Query28->recNo() < 0)
         return;
     const int row = Query28->recNo();
-    purchase::deleteLine(m_conn, workstation(), Query28->field(QStringLiteral("I")).asInt64());
+    try {
+        purchase::deleteLine(m_conn, workstation(), Query28->field(QStringLiteral("I")).asInt64());
+    } catch (const db::DbError &e) {
+        showWriteFailure(e);
+        return;
+    }
     openLines(0);
     Query28->moveTo(std::min(row, Query28->recordCount() - 1));
 }

@@ -3,7 +3,6 @@
 #include "common/fieldcheck.h"
 #include "common/numbers.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace purchase {
@@ -38,17 +37,12 @@ int buildOrder(db::Connection &c, const QString &workstation, stock::DrugSort so
 
 QVariant quantityValue(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    const stock::NumberRead n = stock::readNumber(text, stock::NumberBox::OrderQuantity);
+    if (n.problem != stock::NumberProblem::None)
+        throw stock::NumberRefused(stock::numberRefusal(kQuantityCaption, text, stock::NumberBox::OrderQuantity));
+    if (n.empty)
         return QVariant(QMetaType(QMetaType::LongLong));
-    static const QRegularExpression whole(QStringLiteral("^\\d+$"));
-    bool ok = false;
-    qint64 v = 0;
-    if (whole.match(t).hasMatch())
-        v = t.toLongLong(&ok);
-    if (!ok)
-        throw AppError(kWholeQuantityMessage);
-    return v;
+    return n.value;
 }
 
 namespace {

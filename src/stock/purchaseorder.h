@@ -13,7 +13,8 @@
 namespace purchase {
 
 inline const QString kNoLinesMessage = QStringLiteral("ไม่มีรายการยาที่จะสั่งซื้อ");
-inline const QString kWholeQuantityMessage = QStringLiteral("จำนวนที่จะสั่งซื้อต้องเป็นจำนวนเต็ม");
+inline const QString kQuantityCaption = QStringLiteral("จำนวนที่จะสั่งซื้อ");
+inline const QString kWholeQuantityMessage = QStringLiteral("จำนวนที่จะสั่งซื้อ: ต้องเป็นจำนวนเต็ม");
 
 // The units offered for a line; "เม็ด" is shown at start.
 QStringList unitChoices();
@@ -31,8 +32,9 @@ struct LineFields
     QString name, tradeName, quantity, unit;
 };
 
-// A quantity as typed: empty is NULL, a whole number is that number; a
-// fraction or anything else is refused (AppError, nothing written).
+// A quantity as typed: empty is NULL, a whole number within the order
+// quantity's bound is that number; anything else is refused with a message
+// saying why (stock::NumberRefused, nothing written).
 QVariant quantityValue(const QString &text);
 
 // Adds a line (the code of a line added by hand is empty); returns its key.

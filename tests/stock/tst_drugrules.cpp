@@ -136,6 +136,10 @@ private slots:
         QTest::newRow("code too wide") << "code" << QString(21, QLatin1Char('A')) << false;
         QTest::newRow("name outside tis620") << "nameTrade" << QStringLiteral("ยา€") << false;
         QTest::newRow("unit too wide") << "unit" << QStringLiteral("กระป๋องใหญ่มาก") << false;
+        QTest::newRow("unit too wide, cut in a syllable") << "unit" << QStringLiteral("กระป๋องใหญ่มากมาก") << false;
+        QTest::newRow("code of 26") << "code" << QString(26, QLatin1Char('C')) << false;
+        QTest::newRow("price to the tenth of a satang") << "price" << "12.345" << true;
+        QTest::newRow("stock past the bound") << "num" << "2147483648" << true;
     }
     void refusedBoxes()
     {
@@ -154,7 +158,9 @@ private slots:
             insertDrug(conn(), f, false);
         } catch (const NumberRefused &e) {
             refused = numberRefusal;
-            QVERIFY(e.message().contains(QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")));
+            QVERIFY(e.message().startsWith(QStringLiteral("ราคาขายต่อหน่วย: "))
+                    || e.message().startsWith(QStringLiteral("จำนวนที่มีอยู่: "))
+                    || e.message().startsWith(QStringLiteral("จะสั่งซื้อเมื่อเหลือ: ")));
         } catch (const FieldRefused &) {
             refused = !numberRefusal;
         }
@@ -167,12 +173,152 @@ private slots:
         DrugForm f = sampleForm(QStringLiteral("O'1"));
         f.nameChem = QStringLiteral("Dr. \"Best\" 'Tab' \\ ;");
         f.dealerAddr = QStringLiteral("  12/3 ถ.สุขุมวิท  ");
-        f.price = QStringLiteral("12.345");
+        f.price = QStringLiteral("12.34");
         const qint64 id = insertDrug(conn(), f, false);
         QCOMPARE(column(conn(), id, "CODE").toString(), f.code);
         QCOMPARE(column(conn(), id, "NAMECHEM").toString(), f.nameChem);
         QCOMPARE(column(conn(), id, "DEALERADDR").toString(), f.dealerAddr);
-        QCOMPARE(column(conn(), id, "PRICE").toDouble(), 12.35);  // to the satang
+        QCOMPARE(column(conn(), id, "PRICE").toDouble(), 12.34);
+    }
+
+    // Every number box of the stock window by its one rule: what is wrong
+    // is said in Thai, and what passes is stored exactly as typed.
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<qint64>("value");
+        const int stockBox = int(NumberBox::Stock), received = int(NumberBox::Received),
+                  price = int(NumberBox::Price), order = int(NumberBox::OrderQuantity);
+        const int none = int(NumberProblem::None), nan = int(NumberProblem::NotANumber),
+                  notWhole = int(NumberProblem::NotWhole), decimals = int(NumberProblem::TooManyDecimals),
+                  below = int(NumberProblem::BelowZero), large = int(NumberProblem::TooLarge);
+        const QString twenty = QStringLiteral("12345678901234567890"), nineteen = twenty.left(19);
+        QTest::newRow("received 2147483648") << "2147483648" << received << large << qint64(0);
+        QTest::newRow("received bigint max") << "9223372036854775807" << received << large << qint64(0);
+        QTest::newRow("received past bigint") << "99999999999999999999999" << received << large << qint64(0);
+        QTest::newRow("received fraction") << "1.5" << received << notWhole << qint64(0);
+        QTest::newRow("received correction") << "-5" << received << none << qint64(-5);
+        QTest::newRow("received typographic minus") << QStringLiteral("\u22125") << received << none << qint64(-5);
+        QTest::newRow("received bound") << "9999999" << received << none << qint64(9999999);
+        QTest::newRow("received past the bound") << "10000000" << received << large << qint64(0);
+        QTest::newRow("received correction past the bound") << "-10000000" << received << large << qint64(0);
+        QTest::newRow("received with a plus") << "+12" << received << none << qint64(12);
+        QTest::newRow("received empty") << "  " << received << none << qint64(0);
+        QTest::newRow("received letters") << "abc" << received << nan << qint64(0);
+        QTest::newRow("received exponent") << "1e5" << received << nan << qint64(0);
+        QTest::newRow("received Thai digits") << QStringLiteral("๑๒") << received << nan << qint64(0);
+        QTest::newRow("price 12.345") << "12.345" << price << decimals << qint64(0);
+        QTest::newRow("price 12.340") << "12.340" << price << none << qint64(1234);
+        QTest::newRow("price -5") << "-5" << price << below << qint64(0);
+        QTest::newRow("price typographic -5") << QStringLiteral("\u22125") << price << below << qint64(0);
+        QTest::newRow("price -0") << "-0" << price << none << qint64(0);
+        QTest::newRow("price .5") << ".5" << price << none << qint64(50);
+        QTest::newRow("price 5.") << "5." << price << none << qint64(500);
+        QTest::newRow("price bound") << "999999.99" << price << none << qint64(99999999);
+        QTest::newRow("price past the bound") << "1000000" << price << large << qint64(0);
+        QTest::newRow("price 20 digits") << twenty << price << large << qint64(0);
+        QTest::newRow("price comma") << "1,200" << price << nan << qint64(0);
+        QTest::newRow("price lone point") << "." << price << nan << qint64(0);
+        QTest::newRow("price lone minus") << "-" << price << nan << qint64(0);
+        QTest::newRow("stock 1.5") << "1.5" << stockBox << notWhole << qint64(0);
+        QTest::newRow("stock 1.0") << "1.0" << stockBox << none << qint64(1);
+        QTest::newRow("stock -1") << "-1" << stockBox << below << qint64(0);
+        QTest::newRow("stock 2147483648") << "2147483648" << stockBox << large << qint64(0);
+        QTest::newRow("stock leading zeros") << "000000000000000000000012" << stockBox << none << qint64(12);
+        QTest::newRow("order 20 digits") << twenty << order << large << qint64(0);
+        QTest::newRow("order 19 digits") << nineteen << order << large << qint64(0);
+        QTest::newRow("order 1.5") << "1.5" << order << notWhole << qint64(0);
+        QTest::newRow("order 0") << "0" << order << none << qint64(0);
+        QTest::newRow("order bound") << "9999" << order << none << qint64(9999);
+        QTest::newRow("order past the bound") << "10000" << order << large << qint64(0);
+        QTest::newRow("order empty") << "" << order << none << qint64(0);
+    }
+    void numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, box);
+        QFETCH(int, problem);
+        QFETCH(qint64, value);
+        const NumberRead r = readNumber(text, NumberBox(box));
+        QCOMPARE(int(r.problem), problem);
+        QCOMPARE(r.value, value);
+        QCOMPARE(r.empty, text.trimmed().isEmpty());
+        const QString refusal = numberRefusal(QStringLiteral("ช่อง"), text, NumberBox(box));
+        QCOMPARE(refusal.isEmpty(), problem == int(NumberProblem::None));
+    }
+
+    // The messages say what is wrong, naming the box.
+    void numberMessages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << "abc" << int(NumberBox::Price) << "ช่อง: กรุณาใส่ค่าที่เป็นตัวเลข";
+        QTest::newRow("not whole") << "1.5" << int(NumberBox::OrderQuantity) << "ช่อง: ต้องเป็นจำนวนเต็ม";
+        QTest::newRow("decimals") << "12.345" << int(NumberBox::Price) << "ช่อง: ใส่ทศนิยมได้ไม่เกิน 2 ตำแหน่ง";
+        QTest::newRow("below zero") << QStringLiteral("\u22125") << int(NumberBox::Price) << "ช่อง: ต้องไม่ติดลบ";
+        QTest::newRow("too large") << "2147483648" << int(NumberBox::Stock) << "ช่อง: ต้องไม่เกิน 9,999,999";
+        QTest::newRow("price too large") << "1000000" << int(NumberBox::Price) << "ช่อง: ต้องไม่เกิน 999,999.99";
+        QTest::newRow("received too large")
+            << "9223372036854775807" << int(NumberBox::Received)
+            << "ช่อง: ต้องอยู่ระหว่าง -9,999,999 ถึง 9,999,999";
+    }
+    void numberMessages()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, box);
+        QFETCH(QString, message);
+        QCOMPARE(numberRefusal(QStringLiteral("ช่อง"), text, NumberBox(box)), message);
+    }
+
+    // A figure stored past a bound elsewhere does not block a change of
+    // another box; typed into a box, it is refused.
+    void updateChecksWhatItWrites()
+    {
+        const qint64 id = insertDrug(conn(), sampleForm(), false);
+        conn().exec(QStringLiteral("update drug set PRICE = 12.345, NUMMIN = 2147483648 where I = :i"),
+                    {{":i", id}});
+        const DrugForm loaded = formFromRow(*readDrug(conn(), id));
+        DrugForm edited = loaded;
+        edited.nameChem = QStringLiteral("Tylenol 500");
+        QVERIFY(updateDrug(conn(), id, loaded, edited));
+        QCOMPARE(column(conn(), id, "NAMECHEM").toString(), edited.nameChem);
+        QCOMPARE(column(conn(), id, "PRICE").toDouble(), 12.345);
+        edited = loaded;
+        edited.price = QStringLiteral("12.346");
+        QVERIFY_THROWS_EXCEPTION(NumberRefused, updateDrug(conn(), id, loaded, edited));
+        QCOMPARE(column(conn(), id, "PRICE").toDouble(), 12.345);
+    }
+
+    // The delete question counts the drug lines that name the drug: by its
+    // key, and older lines without a key by its code; nothing else.
+    void deleteQuestionCountsDispensedLines()
+    {
+        const qint64 id = insertDrug(conn(), sampleForm(QStringLiteral("P500")), false);
+        const qint64 other = insertDrug(conn(), sampleForm(QStringLiteral("Q1")), false);
+        conn().exec(QStringLiteral("delete from sell"));
+        auto line = [&](int type, const QString &code, const QVariant &drugKey) {
+            conn().exec(QStringLiteral("insert into sell (TYPE, CODE, NAME, QUANTITY, DRUGI) "
+                                       "values (:t, :c, 'x', 1, :d)"),
+                        {{":t", type}, {":c", code}, {":d", drugKey}});
+        };
+        const QVariant noKey(QMetaType(QMetaType::LongLong));
+        line(1, "P500", id);
+        line(1, "P500", id);
+        line(1, "P500", noKey);     // written before the key was kept
+        line(0, "P500", noKey);     // a lab line with the same text
+        line(1, "Q1", other);
+        line(1, "P500", other);     // the key says another drug
+        QCOMPARE(dispensedLineCount(conn(), id), qint64(3));
+        QCOMPARE(dispensedLineCount(conn(), other), qint64(2));
+        QCOMPARE(dispensedLineCount(conn(), 0), qint64(0));
+        QCOMPARE(deleteQuestion(QStringLiteral("P500 พาราเซตามอล"), 0),
+                 kDeleteQuestion + QStringLiteral("\nP500 พาราเซตามอล"));
+        QVERIFY(deleteQuestion(QStringLiteral("P500 พาราเซตามอล"), 3)
+                    .contains(QStringLiteral("มีรายการจ่ายยา 3 รายการ")));
+        conn().exec(QStringLiteral("delete from sell"));
     }
 
     void receiving_data()
@@ -186,7 +332,12 @@ private slots:
         QTest::newRow("blanks around") << QStringList{" 12 "} << qint64(112) << QString();
         QTest::newRow("below zero") << QStringList{"-101"} << qint64(100) << QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ");
         QTest::newRow("down to zero") << QStringList{"-100"} << qint64(0) << QString();
-        QTest::newRow("fraction") << QStringList{"1.5"} << qint64(100) << QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข");
+        QTest::newRow("fraction") << QStringList{"1.5"} << qint64(100) << QStringLiteral("จำนวนยาที่เพิ่ม: ต้องเป็นจำนวนเต็ม");
+        QTest::newRow("past the int range") << QStringList{"2147483648"} << qint64(100)
+                                            << QStringLiteral("จำนวนยาที่เพิ่ม: ต้องอยู่ระหว่าง");
+        QTest::newRow("the bigint maximum") << QStringList{"9223372036854775807"} << qint64(100)
+                                            << QStringLiteral("จำนวนยาที่เพิ่ม: ต้องอยู่ระหว่าง");
+        QTest::newRow("typographic minus") << QStringList{QStringLiteral("\u22125")} << qint64(95) << QString();
         QTest::newRow("letters") << QStringList{"12x"} << qint64(100) << QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข");
     }
     void receiving()

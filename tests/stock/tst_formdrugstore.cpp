@@ -25,6 +25,8 @@ namespace {
 
 // Today for every list step of these tests.
 const QDate kToday(2026, 12, 9);
+const QString kNotTheHighlighted =
+    QStringLiteral("ยาที่แสดงอยู่ไม่ใช่ยาที่เลือกในรายการ กรุณาบันทึกหรือยกเลิกการแก้ไขก่อนรับยาเข้า");
 
 } // namespace
 
@@ -305,14 +307,39 @@ private slots:
         QTest::newRow("receiving: 100 + 12, - 5, empty, below zero, a fraction")
             << QStringList{"receive 12", "receive -5", "receive ", "receive -200", "receive 1.5"}
             << QStringList{"db A001 NUM=107", "CB09=107", "In1a=1.5",
-                           "msg=จำนวนยาที่มีในสต๊อกยามีไม่พอ|จำนวนยาที่เพิ่ม: กรุณาใส่ค่าที่เป็นตัวเลข"};
+                           "msg=จำนวนยาที่มีในสต๊อกยามีไม่พอ|จำนวนยาที่เพิ่ม: ต้องเป็นจำนวนเต็ม"};
+        QTest::newRow("receiving past the bound, as many as an int holds and more")
+            << QStringList{"receive 2147483648", "receive 9223372036854775807", "receive 12345678901234567890"}
+            << QStringList{"db A001 NUM=100",
+                           "msg=" + QStringList(3, "จำนวนยาที่เพิ่ม: ต้องอยู่ระหว่าง -9,999,999 ถึง 9,999,999")
+                                        .join('|')};
+        QTest::newRow("a negative price, typed with either minus")
+            << QStringList{"edit", "set CB07 -5", "save", "set CB06 \u22125", "set CB07 5", "save"}
+            << QStringList{"msg=ราคาขายต่อหน่วย: ต้องไม่ติดลบ|ราคาซื้อต่อหน่วย: ต้องไม่ติดลบ", "db A001 PRICE=2",
+                           "db A001 PRICEBUY=1", "saving=on"};
+        QTest::newRow("a price to the tenth of a satang is refused, not rounded")
+            << QStringList{"edit", "set CB07 12.345", "save", "set CB07 12.34", "save"}
+            << QStringList{"msg=ราคาขายต่อหน่วย: ใส่ทศนิยมได้ไม่เกิน 2 ตำแหน่ง", "db A001 PRICE=12.34"};
+        QTest::newRow("stock figures past the bound or not whole")
+            << QStringList{"edit", "set CB10 12345678901234567890", "save", "set CB10 1.5", "save",
+                           "set CB13 9223372036854775807", "set CB10 50", "save"}
+            << QStringList{"msg=จะสั่งซื้อเมื่อเหลือ: ต้องไม่เกิน 9,999,999|จะสั่งซื้อเมื่อเหลือ: ต้องเป็นจำนวนเต็ม"
+                           "|มีได้ไม่เกิน: ต้องไม่เกิน 9,999,999",
+                           "db A001 NUMMIN=50", "db A001 NUMMAX=NULL"};
+        QTest::newRow("a long unit is refused whole, not cut inside a syllable")
+            << QStringList{"edit", "set CB08 กระป๋องใหญ่มากมาก", "save"}
+            << QStringList{"CB08=กระป๋องใหญ่มากมาก", "msg=หน่วยของยา ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)",
+                           "db A001 UNIT=เม็ด", "saving=on"};
         QTest::newRow("edit and save acts on the drug shown, not the moved list row")
             << QStringList{"edit", "set Ed02 Paracetamol 500", "nav 0 3", "save"}
             << QStringList{"db A001 NAMETRADE=Paracetamol 500", "db D005 NAMETRADE=ยาแก้ไอน้ำดำ",
                            "row=A001", "saving=off", "CB09on=off"};
-        QTest::newRow("receiving goes to the drug shown after the list moved")
+        QTest::newRow("receiving goes to the highlighted drug after the list moved")
             << QStringList{"nav 0 2", "receive 3"}
-            << QStringList{"db A001 NUM=103", "db A002 NUM=10", "row=A001"};
+            << QStringList{"db A001 NUM=100", "db A002 NUM=13", "row=A002", "Ed01=A002"};
+        QTest::newRow("receiving while editing another drug than the highlighted one is refused")
+            << QStringList{"edit", "nav 0 2", "receive 3"}
+            << QStringList{"db A001 NUM=100", "db A002 NUM=10", "Ed01=A001", "msg=" + kNotTheHighlighted};
         QTest::newRow("cancel shows the stored drug again")
             << QStringList{"edit", "set Ed03 typed", "cancel"}
             << QStringList{"Ed03=Tylenol", "saving=off", "db A001 NAMECHEM=Tylenol"};
@@ -322,9 +349,10 @@ private slots:
         QTest::newRow("text the Thai code page cannot hold is refused")
             << QStringList{"edit", "set Ed03 Tylenol €", "save"}
             << QStringList{"db A001 NAMECHEM=Tylenol", "saving=on"};
-        QTest::newRow("the width of a box")
-            << QStringList{"edit", "set Ed01 123456789012345678901234", "save"}
-            << QStringList{"Ed01=12345678901234567890", "db 12345678901234567890 NAMETRADE=Paracetamol"};
+        QTest::newRow("the width of a box: a long code is refused, not cut")
+            << QStringList{"edit", "set Ed01 12345678901234567890123456", "save"}
+            << QStringList{"Ed01=12345678901234567890123456", "msg=รหัสยา ยาวเกินไป (ไม่เกิน 20 ตัวอักษร)",
+                           "db 12345678901234567890 NAMETRADE=NULL", "db A001 NAMETRADE=Paracetamol"};
         QTest::newRow("search by code, prefix, the editor follows")
             << QStringList{"find 0 B", "type 0 0"}
             << QStringList{"row=B003", "Ed01=B003", "Ed02=Amlodipine"};
@@ -340,14 +368,14 @@ private slots:
         QTest::newRow("sorted by trade name and searched by it")
             << QStringList{"sort 0 2", "find 0 T"}
             << QStringList{"list=A002,B003,D005,A001,C004", "row=D005", "Ed01=D005"};
-        QTest::newRow("Down in another tab's box moves the list, the editor stays")
+        QTest::newRow("Down in another tab's box moves the list, the editor follows")
             << QStringList{"find 0 A", "tab 3", "tab 0", "down 2", "down 2"}
-            << QStringList{"row=D005", "Ed01=A001", "selected EdFinda=A"};
+            << QStringList{"row=D005", "Ed01=D005", "selected EdFinda=A"};
         QTest::newRow("Up in the search box moves back")
-            << QStringList{"nav 0 3", "up 0"} << QStringList{"row=C004", "Ed01=A001"};
+            << QStringList{"nav 0 3", "up 0"} << QStringList{"row=C004", "Ed01=C004"};
         QTest::newRow("to order: show form, then the sort's prefix form")
             << QStringList{"tab 1"}
-            << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด  2  รายการ", "Ed01=A001"};
+            << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด  2  รายการ", "Ed01=A002"};
         QTest::newRow("to order sorted by generic name")
             << QStringList{"tab 1", "sort 1 1"}
             << QStringList{"list=A002,D005", "title 1=ยาทั้งหมด 2 รายการ",
@@ -358,7 +386,7 @@ private slots:
             << QStringList{"tab 3", "sort 3 2"} << QStringList{"list=B003", "title 3=ยาทั้งหมด  1  รายการ"};
         QTest::newRow("psychotropic")
             << QStringList{"tab 4"} << QStringList{"list=C004"};
-        QTest::newRow("another tab's search leaves the editor until the double-click")
+        QTest::newRow("another tab's search, then the double-click")
             << QStringList{"tab 1", "find 1 D", "dbl 1"}
             << QStringList{"row=D005", "Ed01=D005", "CB09=30", "CB09on=off"};
         QTest::newRow("a tab keeps its filter and sort after an editor write")
@@ -366,7 +394,7 @@ private slots:
             << QStringList{"list=A002,D005", "row=A002", "db A002 NUM=11", "title 1=ยาทั้งหมด 2 รายการ"};
         QTest::newRow("stock raised over the reorder level leaves the to-order list")
             << QStringList{"tab 1", "dbl 1", "receive 10"}
-            << QStringList{"list=D005", "row=D005", "Ed01=A002", "CB09=20"};
+            << QStringList{"list=D005", "row=D005", "Ed01=D005", "CB09=30", "db A002 NUM=20"};
         QTest::newRow("a new drug saved on the expired tab keeps that tab's filter")
             << QStringList{"tab 3", "new", "set Ed01 N200", "set Ed02 g", "set Ed03 t", "set CB06 1",
                            "set CB07 2", "set CB08 ขวด", "set CB09 1", "pick D02 2026-12-01", "save"}
@@ -374,7 +402,7 @@ private slots:
         QTest::newRow("delete asks naming the drug, then the list and its count follow")
             << QStringList{"nav 0 2", "delete"}
             << QStringList{"msg=ท่านต้องการลบข้อมูล ใช่หรือไม่?\nA002 amoxicillin", "count=4",
-                           "list=A001,B003,C004,D005", "row=B003", "title 0=ยาทั้งหมด 4 รายการ", "Ed01=A001"};
+                           "list=A001,B003,C004,D005", "row=B003", "title 0=ยาทั้งหมด 4 รายการ", "Ed01=B003"};
         QTest::newRow("delete answered No changes nothing")
             << QStringList{"delete no"} << QStringList{"count=5", "row=A001"};
         QTest::newRow("deleting the drug shown lets the editor go")
@@ -399,6 +427,88 @@ private slots:
             const QString what = e.section('=', 0, 0);
             QCOMPARE(check(what), e.section('=', 1));
         }
+    }
+
+    // The user highlights a row without a double-click, on any tab and by
+    // any means; the units received land on the drug highlighted, which is
+    // the drug the editor shows.
+    void receiveOnTheHighlightedRow_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("highlighted");
+        QTest::newRow("to order, arrow key in the grid") << int(TaFormDrugstore::ToOrderTab) << "key" << "D005";
+        QTest::newRow("to order, a click on the row") << int(TaFormDrugstore::ToOrderTab) << "click" << "D005";
+        QTest::newRow("all drugs, arrow key in the grid") << int(TaFormDrugstore::AllTab) << "key" << "A002";
+        QTest::newRow("all drugs, a click on the row") << int(TaFormDrugstore::AllTab) << "click" << "A002";
+        QTest::newRow("near expiry, shown by its tab") << int(TaFormDrugstore::NearExpiryTab) << "" << "A002";
+        QTest::newRow("psychotropic, shown by its tab") << int(TaFormDrugstore::PsychotropicTab) << "" << "C004";
+    }
+    void receiveOnTheHighlightedRow()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, how);
+        QFETCH(QString, highlighted);
+        run(QStringLiteral("tab %1").arg(tab));
+        QTableView *g = w->tabs[tab].grid;
+        if (how == "key") {
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Down);
+        } else if (how == "click") {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+        }
+        QCOMPARE(check("row"), highlighted);
+        QCOMPARE(check("Ed01"), highlighted);
+        const qint64 before = check("db " + highlighted + " NUM").toLongLong();
+        run("receive 7");
+        QCOMPARE(check("msg"), QString());
+        QCOMPARE(check("db " + highlighted + " NUM").toLongLong(), before + 7);
+        // No other drug got the units.
+        QCOMPARE(conn().scalar("select sum(NUM) from drug").toLongLong(), 145 + 7);
+        QCOMPARE(check("CB09"), QString::number(before + 7));
+    }
+
+    // A write the server refuses is told in Thai, without its English text.
+    void serverRefusalInThai()
+    {
+        conn().exec("update drug set NUM = 9223372036854775000 where CODE = 'A001'");
+        run("reshow");
+        run("receive 9999999");
+        QCOMPARE(spy->shown().size(), 1);
+        const QString shown = spy->shown().first().text;
+        QVERIFY2(shown.startsWith(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ")), qPrintable(shown));
+        for (QChar c : shown)
+            QVERIFY2(!c.isLetter() || c.script() == QChar::Script_Thai, qPrintable(shown));
+        QCOMPARE(check("db A001 NUM"), QStringLiteral("9223372036854775000"));
+    }
+
+    // Deleting a drug with dispensing history says how many drug lines name
+    // it; an unused drug gets the plain question. The delete stays as it is.
+    void deleteQuestionTellsTheDispensedLines()
+    {
+        conn().exec("delete from sell");
+        const QVariant a002 = conn().scalar("select I from drug where CODE = 'A002'");
+        for (int i = 0; i < 3; ++i)
+            conn().exec("insert into sell (TYPE, CODE, NAME, QUANTITY, DRUGI) values (1, 'A002', 'Amoxil', 1, :d)",
+                        {{":d", a002}});
+        conn().exec("insert into sell (TYPE, CODE, NAME, QUANTITY) values (1, 'A002', 'Amoxil', 2)");
+        run("nav 0 2");
+        run("delete no");
+        QCOMPARE(check("msg"), QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\nA002 amoxicillin\n\n"
+                                              "ยานี้มีรายการจ่ายยา 4 รายการในประวัติการรักษา "
+                                              "รายการเหล่านั้นจะยังอยู่ แต่จะไม่มีข้อมูลยานี้ให้อ้างอิงอีก"));
+        QCOMPARE(check("count"), QStringLiteral("5"));
+        spy->clear();
+        run("nav 0 0");
+        run("delete");
+        QCOMPARE(check("msg"), QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\nA001 Paracetamol"));
+        QCOMPARE(check("count"), QStringLiteral("4"));
+        spy->clear();
+        run("nav 0 0");   // A002 is first now
+        run("delete");
+        QCOMPARE(check("count"), QStringLiteral("3"));
+        QCOMPARE(conn().scalar("select count(*) from sell").toInt(), 4);
+        conn().exec("delete from sell");
     }
 
     // The editor saves a name while another desk dispenses: the stock ends

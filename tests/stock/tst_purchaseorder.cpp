@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "report/fonts.h"
 #include "report/preview.h"
 #include "stock/bj8register.h"
 #include "stock/formdrugstore.h"
@@ -304,6 +305,51 @@ private slots:
         for (const QString &e : {"La1", "LaName", "LaTrade", "LaSignLine", "LaDate", "HeadRule1", "LineBottom"})
             QCOMPARE(cont.firstOf(e)->rect.left() - a4.firstOf(e)->rect.left(), 30.0);
         QCOMPARE(a4.firstOf("LaName")->text, QStringLiteral("Iron"));
+    }
+
+    // A quantity past the bound is refused with the reason, whole or not;
+    // the largest one allowed prints inside its column, clear of the unit.
+    void quantityBound_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("จำนวนที่จะสั่งซื้อ: ต้องไม่เกิน 9,999");
+        QTest::newRow("20 digits") << "12345678901234567890" << tooLarge;
+        QTest::newRow("19 digits") << "1234567890123456789" << tooLarge;
+        QTest::newRow("past an int") << "2147483648" << tooLarge;
+        QTest::newRow("fraction") << "1.5" << QStringLiteral("จำนวนที่จะสั่งซื้อ: ต้องเป็นจำนวนเต็ม");
+        QTest::newRow("past the bound") << "10000" << tooLarge;
+        QTest::newRow("the bound") << "9999" << QString();
+    }
+    void quantityBound()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        buildFromToOrderTab(-1);
+        conn().exec("delete from buy_");
+        w->SpeedButton31->click();
+        typeText(w->Edit17, QStringLiteral("Paracetamol"));
+        w->Edit45->setFocus();
+        typeText(w->Edit45, typed);
+        w->ComboBox24->setCurrentText(QStringLiteral("กล่อง"));
+        spy->clear();
+        w->SpeedButton117->click();
+        if (!message.isEmpty()) {
+            QCOMPARE(spy->texts(), QStringList{message});
+            QCOMPARE(lines(kDeskA), QStringList{});
+            return;
+        }
+        QCOMPARE(spy->texts(), QStringList{});
+        QCOMPARE(lines(kDeskA), QStringList{"/Paracetamol//" + typed + "/กล่อง"});
+        paper = report::Paper::Continuous;
+        w->SpeedButton115->click();
+        const report::ReportPages pages = aForm19->layOut();
+        const report::PlacedItem *q = pages.firstOf("LaQuantity");
+        const report::PlacedItem *unit = pages.firstOf("LaUnit");
+        QCOMPARE(q->text, typed);
+        const double width = QFontMetricsF(q->font, report::layoutDevice()).horizontalAdvance(q->text);
+        QVERIFY2(width <= q->rect.width(), qPrintable(QString::number(width)));
+        QVERIFY(q->rect.right() <= unit->rect.left());
     }
 
     // ---- The register ----------------------------------------------------
