@@ -107,6 +107,15 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required);
 // must hold every installation table the database has.
 DumpSummary checkBackupFile(db::Connection &c, const QString &path);
 
+// One short printable line of a longer text (a server's or a client
+// program's message, a statement from a file): its first line, without the
+// statement text a server quotes after "near", bytes that are no text shown
+// as "?", at most `maxChars` characters.
+QString shortLine(const QString &text, int maxChars = 120);
+// A failed step's message: the Thai reason, the file's name, and at most one
+// short line of detail.
+QString failureMessage(const QString &reason, const QString &path, const QString &detail);
+
 // Restores the database from a backup file: the check above, a load into a
 // staging database, one RENAME TABLE swapping every table of the file in at
 // once, the old tables dropped after. Tables the file does not hold stay.

@@ -28,6 +28,8 @@ private slots:
     void badFileLeavesLiveTables_data();
     void badFileLeavesLiveTables();
     void restoreRefusedOffHost();
+    void failureMessages_data();
+    void failureMessages();
 
 private:
     void seed();
@@ -35,6 +37,7 @@ private:
     int leftoverDatabases();
     QString readAll(const QString &path);
     QString writeVariant(const QString &text);
+    QString writeVariant(const QByteArray &bytes);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -107,11 +110,16 @@ QString TestBackupRestore::readAll(const QString &path)
 
 QString TestBackupRestore::writeVariant(const QString &text)
 {
+    return writeVariant(text.toUtf8());
+}
+
+QString TestBackupRestore::writeVariant(const QByteArray &bytes)
+{
     static int n = 0;
     const QString path = m_dir->filePath(QStringLiteral("Kavrin4_2026-12-09(10-00-%1).sql").arg(++n, 2, 10, QLatin1Char('0')));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
-        f.write(text.toUtf8());
+        f.write(bytes);
     return path;
 }
 
@@ -288,6 +296,9 @@ void TestBackupRestore::badFileLeavesLiveTables_data()
     QTest::newRow("a statement after an escaped backslash") << "escaped" << "DROP DATABASE";
     QTest::newRow("missing table") << "missing" << "patience1";
     QTest::newRow("fails while loading") << "load-fails" << "ไม่สำเร็จ";
+    QTest::newRow("not a dump: binary bytes") << "binary" << "ไม่ใช่ของไฟล์สำรองข้อมูล";
+    QTest::newRow("a table with a Thai name") << "thai-table" << "CREATE TABLE `ผู้ป่วย`";
+    QTest::newRow("a bad value deep in a long row") << "long-row" << "LOAD_FILE";
 }
 
 void TestBackupRestore::badFileLeavesLiveTables()
@@ -331,8 +342,17 @@ void TestBackupRestore::badFileLeavesLiveTables()
         // with the key of the first user.
         const qsizetype at = text.indexOf(QStringLiteral("UNLOCK TABLES;"), text.indexOf(QStringLiteral("INSERT INTO `usr` VALUES")));
         text.insert(at, QStringLiteral("INSERT INTO `usr` VALUES (1,'again','','',NULL,NULL,NULL,NULL,'x',NULL,NULL,NULL,NULL,NULL,NULL);\n"));
+    } else if (change == QLatin1String("thai-table")) {
+        beforeClosing(QStringLiteral("CREATE TABLE `ผู้ป่วย` (`A` int) ENGINE=InnoDB;"));
+    } else if (change == QLatin1String("long-row")) {
+        beforeClosing(QStringLiteral("INSERT INTO `my` VALUES %1(1,LOAD_FILE('/etc/passwd'));")
+                          .arg(QStringLiteral("(1,'x',2.5,NULL),").repeated(200)));
     }
-    const QString path = writeVariant(text);
+    // Bytes that are no text, among them a terminal's escape and a lone
+    // UTF-8 tail, then a statement's end.
+    const QString path = change == QLatin1String("binary")
+        ? writeVariant(QByteArray("\x89PNG\r\n\x1a\n\x00\x01IHDR\x1b[2J\xff\xfe\xb8", 21) + ";\n" + good.toUtf8())
+        : writeVariant(text);
     try {
         restoreDatabase(m_db->conn(), path);
         QFAIL("restored");
@@ -340,6 +360,15 @@ void TestBackupRestore::badFileLeavesLiveTables()
         QVERIFY2(e.message().contains(says), qPrintable(e.message()));
         if (change != QLatin1String("load-fails"))
             QVERIFY2(e.message().startsWith(QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง")), qPrintable(e.message()));
+        // The reason, the file and one short line: nothing a screen cannot show.
+        QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
+        const QStringList lines = e.message().split(u'\n');
+        QVERIFY2(lines.size() <= 4, qPrintable(e.message()));
+        for (const QString &line : lines) {
+            QVERIFY2(line.size() <= 140, qPrintable(line));
+            for (const QChar ch : line)
+                QVERIFY2(ch.isPrint() && ch != QChar::ReplacementCharacter, qPrintable(line));
+        }
     }
     QCOMPARE(checksums(), before);
 }
@@ -356,6 +385,45 @@ void TestBackupRestore::restoreRefusedOffHost()
     c.connect();
     QVERIFY_THROWS_EXCEPTION(BackupFailed, restoreDatabase(c, path));
     QCOMPARE(checksums(), before);
+}
+
+void TestBackupRestore::failureMessages_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("expected");   // after the reason
+    const QString file = QStringLiteral("/x/Kavrin4_2026-12-09(14-05-03).sql");
+    const QString fileLine = QStringLiteral("\nไฟล์ Kavrin4_2026-12-09(14-05-03).sql");
+    const QString syntax = QStringLiteral(
+        "ERROR 1064 (42000) at line 57: You have an error in your SQL syntax; check the manual that "
+        "corresponds to your MariaDB server version for the right syntax to use");
+    QTest::newRow("long SQL error")
+        << file << syntax + " near 'INSERT INTO `patience` VALUES " + QStringLiteral("(1,'สมชาย'),").repeated(300)
+                       + "' at line 1\nmore"
+        << fileLine + "\nรายละเอียด: " + syntax.left(117) + "...";
+    QTest::newRow("several lines")
+        << file << "\n\nERROR 2013 (HY000) at line 3: Lost connection\nmariadb: second\nthird"
+        << fileLine + "\nรายละเอียด: ERROR 2013 (HY000) at line 3: Lost connection";
+    QTest::newRow("binary bytes")
+        << file << QString::fromUtf8(QByteArray("\0\1abc", 5) + "\x1b[2J\xff\xfe\t" + "ตาราง\r")
+        << fileLine + "\nรายละเอียด: ?abc?[2J? ตาราง";
+    QTest::newRow("direction marks") << file << QStringLiteral("abc\u202Edef\u200B")
+        << fileLine + "\nรายละเอียด: abc?def?";
+    QTest::newRow("Thai") << file << QStringLiteral("ตาราง patience ไม่ได้ถูกโหลด")
+        << fileLine + "\nรายละเอียด: ตาราง patience ไม่ได้ถูกโหลด";
+    QTest::newRow("no detail") << file << QString() << fileLine;
+    QTest::newRow("blank detail") << file << QStringLiteral(" \n\t") << fileLine;
+    QTest::newRow("file name with control bytes") << QStringLiteral("/x/Kav\nrin\x1b") + QStringLiteral("4.sql") << QString()
+        << QStringLiteral("\nไฟล์ Kav?rin?4.sql");
+}
+
+void TestBackupRestore::failureMessages()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, detail);
+    QFETCH(QString, expected);
+    const QString reason = QStringLiteral("กู้คืนข้อมูลไม่สำเร็จ ข้อมูลปัจจุบันยังอยู่ครบ ไม่มีการเปลี่ยนแปลง");
+    QCOMPARE(failureMessage(reason, fileName, detail), reason + expected);
 }
 
 QTEST_MAIN(TestBackupRestore)
