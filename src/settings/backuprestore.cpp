@@ -384,6 +384,37 @@ QString siblingName(const QString &live, const QString &tag)
 
 } // namespace
 
+bool isStagingName(const QString &live, const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^(.*)_r[so]([0-9a-z]{1,6})$"));
+    const auto m = re.match(name);
+    if (!m.hasMatch())
+        return false;
+    // siblingName cuts a long name to leave room for its suffix.
+    const qsizetype suffix = 3 + m.capturedLength(2);
+    return m.captured(1) == live.left(64 - suffix);
+}
+
+void dropDeadStaging(db::Connection &c)
+{
+    try {
+        const QString live = c.target().database;
+        QStringList dead;
+        QSqlQuery q = c.run(QStringLiteral(
+            "select s.SCHEMA_NAME from information_schema.SCHEMATA s where not exists "
+            "(select 1 from information_schema.PROCESSLIST p where p.DB = s.SCHEMA_NAME)"));
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (name != live && isStagingName(live, name))
+                dead << name;
+        }
+        for (const QString &name : dead)
+            c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(name)));
+    } catch (const AppError &) {
+        // The next backup or restore tries again.
+    }
+}
+
 namespace {
 
 // What a screen shows of a text on one line: blanks as one space, each run
@@ -558,6 +589,7 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     const QString program = clientProgram(QStringLiteral("mariadb-dump"));
     if (program.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb-dump บนเครื่องนี้ จึงสำรองข้อมูลไม่ได้"));
+    dropDeadStaging(c);
     const QString schema = c.target().database;
     const QStringList tables = baseTables(c, schema);
     if (tables.isEmpty())
@@ -799,6 +831,7 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
     const QString program = clientProgram(QStringLiteral("mariadb"));
     if (program.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb บนเครื่องนี้ จึงกู้คืนข้อมูลไม่ได้"));
+    dropDeadStaging(c);
     const QString live = c.target().database;
     const QStringList liveTables = baseTables(c, live);
     if (progress)

@@ -107,6 +107,14 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required);
 // must hold every installation table the database has.
 DumpSummary checkBackupFile(db::Connection &c, const QString &path);
 
+// Whether `name` is a staging database a restore of `live` makes (the
+// loaded tables, or the old tables after the swap).
+bool isStagingName(const QString &live, const QString &name);
+// Drops the staging databases of earlier restores of this connection's
+// database that died on the way: those no connection uses. Failures are
+// passed over.
+void dropDeadStaging(db::Connection &c);
+
 // One short printable line of a longer text (a server's or a client
 // program's message, a statement from a file): its first line, without the
 // statement text a server quotes after "near", bytes that are no text shown

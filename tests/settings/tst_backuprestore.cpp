@@ -28,6 +28,10 @@ private slots:
     void badFileLeavesLiveTables_data();
     void badFileLeavesLiveTables();
     void restoreRefusedOffHost();
+    void stagingNames_data();
+    void stagingNames();
+    void deadStagingDropped_data();
+    void deadStagingDropped();
     void failureMessages_data();
     void failureMessages();
 
@@ -38,6 +42,8 @@ private:
     QString readAll(const QString &path);
     QString writeVariant(const QString &text);
     QString writeVariant(const QByteArray &bytes);
+    void createDatabase(const QString &name);
+    QStringList databasesLike(const QString &prefix);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -121,6 +127,23 @@ QString TestBackupRestore::writeVariant(const QByteArray &bytes)
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
     return path;
+}
+
+void TestBackupRestore::createDatabase(const QString &name)
+{
+    m_db->conn().exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET tis620").arg(name));
+}
+
+// The databases whose names start with `prefix`, in name order.
+QStringList TestBackupRestore::databasesLike(const QString &prefix)
+{
+    QStringList out;
+    QSqlQuery q = m_db->conn().run(QStringLiteral("select SCHEMA_NAME from information_schema.SCHEMATA "
+                                                  "where left(SCHEMA_NAME, :n) = :p order by 1"),
+                                   {{QStringLiteral(":n"), prefix.size()}, {QStringLiteral(":p"), prefix}});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 void TestBackupRestore::fileNames()
@@ -385,6 +408,69 @@ void TestBackupRestore::restoreRefusedOffHost()
     c.connect();
     QVERIFY_THROWS_EXCEPTION(BackupFailed, restoreDatabase(c, path));
     QCOMPARE(checksums(), before);
+}
+
+void TestBackupRestore::stagingNames_data()
+{
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("staging");
+    const QString l60(60, u'a');
+    QTest::newRow("loaded tables") << "t_x" << "t_x_rs1a2b3c" << true;
+    QTest::newRow("old tables") << "t_x" << "t_x_ro9" << true;
+    QTest::newRow("the live database") << "t_x" << "t_x" << false;
+    QTest::newRow("no suffix") << "t_x" << "t_x_rs" << false;
+    QTest::newRow("capitals") << "t_x" << "t_x_rsABC" << false;
+    QTest::newRow("suffix too long") << "t_x" << "t_x_rs1234567" << false;
+    QTest::newRow("another database's") << "t_x" << "t_xy_rs1" << false;
+    QTest::newRow("a staging name's staging") << "t_x" << "t_x_rs1_rs2" << false;
+    QTest::newRow("a database beside it") << "t_x" << "t_x_keep" << false;
+    QTest::newRow("long name, cut for six") << l60 << QString(55, u'a') + "_rsabcdef" << true;
+    QTest::newRow("long name, cut for four") << l60 << QString(57, u'a') + "_ro1a2b" << true;
+    QTest::newRow("long name, cut wrongly") << l60 << QString(56, u'a') + "_rsabcdef" << false;
+}
+
+void TestBackupRestore::stagingNames()
+{
+    QFETCH(QString, live);
+    QFETCH(QString, name);
+    QFETCH(bool, staging);
+    QCOMPARE(isStagingName(live, name), staging);
+}
+
+void TestBackupRestore::deadStagingDropped_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("backup") << false;
+    QTest::newRow("restore") << true;
+}
+
+void TestBackupRestore::deadStagingDropped()
+{
+    QFETCH(bool, restore);
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime(QDate(2026, 1, 1), QTime(1, 1, 1)));
+    const QString live = m_db->name();
+    // Left by restores that died, one still used by a connection, and one
+    // that is not the program's.
+    const QStringList made{live + "_keep", live + "_ro9", live + "_rs1a2b3c", live + "_rsq1"};
+    const auto dropMade = qScopeGuard([&] {
+        for (const QString &d : made)
+            m_db->conn().tryExec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(d));
+    });
+    for (const QString &d : made)
+        createDatabase(d);
+    m_db->conn().exec(QStringLiteral("CREATE TABLE `%1`.patience (ID int)").arg(live + "_ro9"));
+    db::Connection user(QStringLiteral("staging_user"));
+    db::Target t = m_db->target();
+    t.database = live + "_rsq1";
+    user.setTarget(t);
+    user.connect();
+    if (restore)
+        restoreDatabase(m_db->conn(), path);
+    else
+        backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    QCOMPARE(databasesLike(live + "_"), (QStringList{live + "_keep", live + "_rsq1"}));
+    user.disconnect();
 }
 
 void TestBackupRestore::failureMessages_data()
