@@ -382,7 +382,52 @@ QString siblingName(const QString &live, const QString &tag)
     return live.left(64 - suffix.size()) + suffix;
 }
 
+QString restoreLockName(const QString &database)
+{
+    return QStringLiteral("tolvaro-restore:") + database;
+}
+
 } // namespace
+
+int otherConnections(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("select count(*) from information_schema.PROCESSLIST "
+                                   "where DB = :db and ID <> CONNECTION_ID()"),
+                    {{QStringLiteral(":db"), c.target().database}}).toInt();
+}
+
+QString otherDesksRefusal(db::Connection &c)
+{
+    const int n = otherConnections(c);
+    if (n == 0)
+        return {};
+    return QStringLiteral("มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ %1 เครื่อง กรุณาออกจากโปรแกรมที่เครื่องอื่นก่อน").arg(n);
+}
+
+RestoreLock::RestoreLock(db::Connection &c) : m_conn(c)
+{
+    const QVariant got = c.scalar(QStringLiteral("select GET_LOCK(:n, 0)"),
+                                  {{QStringLiteral(":n"), restoreLockName(c.target().database)}});
+    if (got.toInt() != 1)
+        throw BackupFailed(QStringLiteral("มีการกู้คืนข้อมูลจากเครื่องอื่นอยู่ กรุณารอให้กู้คืนข้อมูลเสร็จก่อน"));
+}
+
+RestoreLock::~RestoreLock()
+{
+    try {
+        m_conn.scalar(QStringLiteral("select RELEASE_LOCK(:n)"),
+                      {{QStringLiteral(":n"), restoreLockName(m_conn.target().database)}});
+    } catch (const AppError &) {
+        // A lost connection has let the lock go with it.
+    }
+}
+
+bool restoreRunning(db::Connection &c)
+{
+    const QVariant holder = c.scalar(QStringLiteral("select IS_USED_LOCK(:n) <> CONNECTION_ID()"),
+                                     {{QStringLiteral(":n"), restoreLockName(c.target().database)}});
+    return !holder.isNull() && holder.toInt() == 1;
+}
 
 bool isStagingName(const QString &live, const QString &name)
 {
@@ -398,6 +443,9 @@ bool isStagingName(const QString &live, const QString &name)
 void dropDeadStaging(db::Connection &c)
 {
     try {
+        // A restore running on another desk is using its own.
+        if (restoreRunning(c))
+            return;
         const QString live = c.target().database;
         QStringList dead;
         QSqlQuery q = c.run(QStringLiteral(
@@ -831,6 +879,11 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
     const QString program = clientProgram(QStringLiteral("mariadb"));
     if (program.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb บนเครื่องนี้ จึงกู้คืนข้อมูลไม่ได้"));
+    // No desk logs in from here to the end; those still connected are asked
+    // to leave first, as their writes would be lost with the old tables.
+    const RestoreLock lock(c);
+    if (const QString busy = otherDesksRefusal(c); !busy.isEmpty())
+        throw BackupFailed(busy);
     dropDeadStaging(c);
     const QString live = c.target().database;
     const QStringList liveTables = baseTables(c, live);
@@ -901,6 +954,14 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
                 throw fail(QStringLiteral("ตาราง %1 ไม่ได้ถูกโหลด").arg(t));
         if (progress)
             progress(92);
+
+        // Still alone and still holding the lock (a connection that broke and
+        // opened again has lost it): no desk has written meanwhile.
+        if (!c.scalar(QStringLiteral("select IS_USED_LOCK(:n) = CONNECTION_ID()"),
+                      {{QStringLiteral(":n"), restoreLockName(live)}}).toBool())
+            throw fail(QStringLiteral("การเชื่อมต่อฐานข้อมูลขาดหายระหว่างกู้คืนข้อมูล"));
+        if (const QString busy = otherDesksRefusal(c); !busy.isEmpty())
+            throw BackupFailed(failureMessage(failed + QLatin1Char('\n') + busy, path, QString()));
 
         // One statement swaps every table; the server does all of it or none.
         c.exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET %2 COLLATE %3")

@@ -1,3 +1,4 @@
+#include "app/session.h"
 #include "settings/backuprestore.h"
 #include "support/testdb.h"
 
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <memory>
+#include <vector>
 
 using namespace backup;
 
@@ -28,6 +32,9 @@ private slots:
     void badFileLeavesLiveTables_data();
     void badFileLeavesLiveTables();
     void restoreRefusedOffHost();
+    void restoreWaitsForOtherDesks();
+    void noLogInWhileRestoring();
+    void deskArrivingDuringLoadStopsTheSwap();
     void stagingNames_data();
     void stagingNames();
     void deadStagingDropped_data();
@@ -293,10 +300,14 @@ void TestBackupRestore::restoreGivesIdenticalTables()
     other->exec(QStringLiteral("update my set ADDRESS = 'ย้ายแล้ว'"));
     other->exec(QStringLiteral("insert into appointment (NUMBER) values ('HN9')"));
     QVERIFY(checksums() != before);
+    // The other desk leaves before the restore and comes back after it.
+    other->disconnect();
+    QTRY_COMPARE(otherConnections(m_db->conn()), 0);
     QList<int> seen;
     restoreDatabase(m_db->conn(), path, [&](int p) { seen << p; });
     QCOMPARE(checksums(), before);
     QVERIFY(!seen.isEmpty() && seen.last() == 100);
+    other->connect();
     // The other desk reads the restored rows, and numbering goes on from them.
     QCOMPARE(other->scalar(QStringLiteral("select NAMEF from patience where NUMBER = 'HN1'")).toString(),
              QStringLiteral("สมชาย"));
@@ -407,6 +418,97 @@ void TestBackupRestore::restoreRefusedOffHost()
     c.setTarget(t);
     c.connect();
     QVERIFY_THROWS_EXCEPTION(BackupFailed, restoreDatabase(c, path));
+    QCOMPARE(checksums(), before);
+}
+
+namespace {
+QString busyText(int n)
+{
+    return QStringLiteral("มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ %1 เครื่อง กรุณาออกจากโปรแกรมที่เครื่องอื่นก่อน").arg(n);
+}
+} // namespace
+
+void TestBackupRestore::restoreWaitsForOtherDesks()
+{
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    m_db->conn().exec(QStringLiteral("update my set ADDRESS = 'ปัจจุบัน'"));
+    const QString before = checksums();
+    // A connection to no database or another one is no desk of this one.
+    db::Connection elsewhere(QStringLiteral("elsewhere"));
+    elsewhere.setTarget(TestDatabase::serverTarget());
+    elsewhere.connect();
+    QCOMPARE(otherDesksRefusal(m_db->conn()), QString());
+    std::vector<std::unique_ptr<db::Connection>> desks;
+    for (int n = 1; n <= 2; ++n) {
+        desks.push_back(m_db->newConnection());
+        QCOMPARE(otherDesksRefusal(m_db->conn()), busyText(n));
+        try {
+            restoreDatabase(m_db->conn(), path);
+            QFAIL("restored");
+        } catch (const BackupFailed &e) {
+            QCOMPARE(e.message(), busyText(n));
+        }
+        QCOMPARE(checksums(), before);
+        QCOMPARE(desks.back()->scalar(QStringLiteral("select ADDRESS from my")).toString(),
+                 QStringLiteral("ปัจจุบัน"));
+    }
+    // Once they have left, it goes ahead.
+    desks.clear();
+    QTRY_COMPARE(otherConnections(m_db->conn()), 0);
+    restoreDatabase(m_db->conn(), path);
+    QVERIFY(checksums() != before);
+}
+
+void TestBackupRestore::noLogInWhileRestoring()
+{
+    auto desk = m_db->newConnection();
+    QCOMPARE(session::loginRefusal(*desk), QString());
+    const QString refused = QStringLiteral("กำลังกู้คืนข้อมูลที่เครื่อง Server กรุณาเข้าใช้โปรแกรมเมื่อกู้คืนข้อมูลเสร็จแล้ว");
+    {
+        const RestoreLock lock(m_db->conn());
+        QCOMPARE(session::loginRefusal(*desk), refused);
+        QVERIFY(!restoreRunning(m_db->conn()));   // its own restore
+        QVERIFY_THROWS_EXCEPTION(BackupFailed, RestoreLock{*desk});
+        { const RestoreLock nested(m_db->conn()); }
+        QCOMPARE(session::loginRefusal(*desk), refused);
+    }
+    QCOMPARE(session::loginRefusal(*desk), QString());
+    desk.reset();
+    QTRY_COMPARE(otherConnections(m_db->conn()), 0);
+
+    // A desk started while the restore runs cannot log in; afterwards it can.
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    QStringList during;
+    restoreDatabase(m_db->conn(), path, [&](int) {
+        if (!during.isEmpty())
+            return;
+        auto late = m_db->newConnection();
+        during << session::loginRefusal(*late);
+        late.reset();
+        QTRY_COMPARE(otherConnections(m_db->conn()), 0);
+    });
+    QCOMPARE(during, QStringList{refused});
+    QCOMPARE(session::loginRefusal(*m_db->newConnection()), QString());
+}
+
+void TestBackupRestore::deskArrivingDuringLoadStopsTheSwap()
+{
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    m_db->conn().exec(QStringLiteral("update my set ADDRESS = 'ปัจจุบัน'"));
+    const QString before = checksums();
+    // Past the first count: a desk that comes now stays connected.
+    std::unique_ptr<db::Connection> late;
+    try {
+        restoreDatabase(m_db->conn(), path, [&](int p) {
+            if (p >= 5 && !late)
+                late = m_db->newConnection();
+        });
+        QFAIL("restored");
+    } catch (const BackupFailed &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("กู้คืนข้อมูลไม่สำเร็จ")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(busyText(1)), qPrintable(e.message()));
+    }
+    QVERIFY(late);
     QCOMPARE(checksums(), before);
 }
 
