@@ -162,9 +162,15 @@ void TaFormPwd::FormShow()
 void TaFormPwd::SpeedButton1Click()
 {
     createModuleWindows();
-    if (failedLogin != 1) {
-        db::Connection &c = db::Connection::main();
+    db::Connection &c = db::Connection::main();
+    if (failedLogin != 1)
         ProDir->setText(db::repointFromServerDb(c, programFolder()));
+    // Nothing is written, not even the schema's additions, while a restore runs.
+    if (const QString refusal = session::loginRefusal(c); !refusal.isEmpty()) {
+        showMessage(refusal, this);
+        return;
+    }
+    if (failedLogin != 1) {
         // The schema is brought up to date on the database this desk will use,
         // before the check needs room for a password hash. A change it cannot
         // make now waits for the next log-in; the check copes without it.

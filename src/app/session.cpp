@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "platform/paths.h"
+#include "settings/backuprestore.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -57,6 +58,13 @@ std::optional<UserRow> checkUser(db::Connection &c, const QString &name, const Q
         return u;
     }
     return std::nullopt;
+}
+
+QString loginRefusal(db::Connection &c)
+{
+    if (backup::restoreRunning(c))
+        return QStringLiteral("กำลังกู้คืนข้อมูลที่เครื่อง Server กรุณาเข้าใช้โปรแกรมเมื่อกู้คืนข้อมูลเสร็จแล้ว");
+    return {};
 }
 
 qint64 startSessionRows(db::Connection &c, qint64 usrId, const QString &fullName,

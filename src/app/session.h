@@ -30,6 +30,11 @@ struct UserRow
 // the plain value stays until a later log-in can. Empty when nothing matches.
 std::optional<UserRow> checkUser(db::Connection &c, const QString &name, const QString &password);
 
+// Why no one may log in now: a restore on the database host is replacing
+// every table, and what a desk wrote meanwhile would be lost. Empty when the
+// log-in may go on.
+QString loginRefusal(db::Connection &c);
+
 // Stamps the user's log-in and inserts the session row, both or neither.
 // `loginDate`/`loginTime` are the moment captured at the first OK; the
 // session row takes `today` as its date. Returns the new LOGINID.

@@ -96,10 +96,7 @@ private:
 
 QString clientDetail(QProcess &p)
 {
-    QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    if (err.size() > 2000)
-        err = err.left(2000) + QStringLiteral("...");
-    return err;
+    return QString::fromUtf8(p.readAllStandardError()).trimmed();
 }
 
 bool endedWell(const QProcess &p)
@@ -196,7 +193,7 @@ private:
                                              QRegularExpression::CaseInsensitiveOption);
         const auto m = head.match(s);
         if (!m.hasMatch() || !refer(m.captured(1)))
-            return s.left(200);
+            return s;
         // Only literals may follow: numbers, NULL, quoted texts (''), hex.
         // Checked by hand: a dump holds millions of them.
         const qsizetype n = s.size();
@@ -207,16 +204,25 @@ private:
                 while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == u'_' || s.at(j) == u'.'))
                     ++j;
                 if (!isLiteral(QStringView(s).mid(i, j - i)))
-                    return s.left(200);
+                    return excerpt(s, m.capturedEnd(0), i);
                 i = j;
             } else if (ch == u' ' || ch == u'(' || ch == u')' || ch == u',' || ch == u'\''
                        || ch == u'+' || ch == u'-' || ch == u'.') {
                 ++i;
             } else {
-                return s.left(200);
+                return excerpt(s, m.capturedEnd(0), i);
             }
         }
         return std::nullopt;
+    }
+
+    // The statement's head, then the text from where it went wrong: a
+    // statement of a dump can be megabytes long.
+    static QString excerpt(const QString &s, qsizetype headEnd, qsizetype at)
+    {
+        if (at - headEnd < 40)
+            return s;
+        return s.left(headEnd) + QStringLiteral("... ") + s.mid(at);
     }
 
     // NULL, _binary, 0x and hex digits, or a number: digits, a point and
@@ -298,7 +304,7 @@ private:
                                              QRegularExpression::CaseInsensitiveOption);
         const auto m = head.match(s);
         if (!m.hasMatch() || !validName(m.captured(1)))
-            return s.left(200);
+            return s;
         int depth = 1;
         qsizetype i = m.capturedEnd(0);
         for (; i < s.size() && depth > 0; ++i) {
@@ -306,12 +312,12 @@ private:
             else if (s.at(i) == u')') --depth;
         }
         if (depth != 0)
-            return s.left(200);
+            return s;
         const QString body = s.mid(m.capturedEnd(0), i - m.capturedEnd(0));
         static const QRegularExpression banned(QStringLiteral("\\b(?:SELECT|LOAD_FILE)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
-        if (banned.match(body).hasMatch())
-            return s.left(200);
+        if (const auto b = banned.match(body); b.hasMatch())
+            return excerpt(s, m.capturedEnd(0), m.capturedEnd(0) + b.capturedStart(0));
         // Only the options a dump writes; no other engine and no DATA DIRECTORY.
         static const QRegularExpression option(QStringLiteral(
             "^\\s*(?:DEFAULT )?(ENGINE|AUTO_INCREMENT|CHARSET|CHARACTER SET|COLLATE|ROW_FORMAT|"
@@ -321,15 +327,15 @@ private:
             QRegularExpression::CaseInsensitiveOption);
         static const QSet<QString> engines{QStringLiteral("INNODB"), QStringLiteral("MYISAM"),
                                            QStringLiteral("ARIA")};
-        QString opts = s.mid(i);
-        while (!opts.trimmed().isEmpty()) {
-            const auto o = option.match(opts);
+        qsizetype at = i;
+        while (!QStringView(s).mid(at).trimmed().isEmpty()) {
+            const auto o = option.match(s.mid(at));
             if (!o.hasMatch())
-                return s.left(200);
+                return excerpt(s, m.capturedEnd(0), at);
             if (o.captured(1).toUpper() == QLatin1String("ENGINE")
                 && !engines.contains(o.captured(2).toUpper()))
-                return s.left(200);
-            opts = opts.mid(o.capturedEnd(0));
+                return excerpt(s, m.capturedEnd(0), at);
+            at += o.capturedEnd(0);
         }
         created.insert(m.captured(1));
         return std::nullopt;
@@ -347,9 +353,10 @@ bool plainEnds(char ch)
     }
 }
 
-[[noreturn]] void refuseFile(const QString &what)
+// The file's refusal, then why, then what in the file it is about.
+[[noreturn]] void refuseFile(const QString &path, const QString &what, const QString &detail = {})
 {
-    throw BackupFailed(kRestoreFolder + QLatin1Char('\n') + what);
+    throw BackupFailed(failureMessage(kRestoreFolder + QLatin1Char('\n') + what, path, detail));
 }
 
 // Runs a client program to its end, reporting progress while it runs.
@@ -375,7 +382,140 @@ QString siblingName(const QString &live, const QString &tag)
     return live.left(64 - suffix.size()) + suffix;
 }
 
+QString restoreLockName(const QString &database)
+{
+    return QStringLiteral("tolvaro-restore:") + database;
+}
+
 } // namespace
+
+int otherConnections(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("select count(*) from information_schema.PROCESSLIST "
+                                   "where DB = :db and ID <> CONNECTION_ID()"),
+                    {{QStringLiteral(":db"), c.target().database}}).toInt();
+}
+
+QString otherDesksRefusal(db::Connection &c)
+{
+    const int n = otherConnections(c);
+    if (n == 0)
+        return {};
+    return QStringLiteral("มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ %1 เครื่อง กรุณาออกจากโปรแกรมที่เครื่องอื่นก่อน").arg(n);
+}
+
+RestoreLock::RestoreLock(db::Connection &c) : m_conn(c)
+{
+    const QVariant got = c.scalar(QStringLiteral("select GET_LOCK(:n, 0)"),
+                                  {{QStringLiteral(":n"), restoreLockName(c.target().database)}});
+    if (got.toInt() != 1)
+        throw BackupFailed(QStringLiteral("มีการกู้คืนข้อมูลจากเครื่องอื่นอยู่ กรุณารอให้กู้คืนข้อมูลเสร็จก่อน"));
+}
+
+RestoreLock::~RestoreLock()
+{
+    try {
+        m_conn.scalar(QStringLiteral("select RELEASE_LOCK(:n)"),
+                      {{QStringLiteral(":n"), restoreLockName(m_conn.target().database)}});
+    } catch (const AppError &) {
+        // A lost connection has let the lock go with it.
+    }
+}
+
+bool restoreRunning(db::Connection &c)
+{
+    const QVariant holder = c.scalar(QStringLiteral("select IS_USED_LOCK(:n) <> CONNECTION_ID()"),
+                                     {{QStringLiteral(":n"), restoreLockName(c.target().database)}});
+    return !holder.isNull() && holder.toInt() == 1;
+}
+
+bool isStagingName(const QString &live, const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^(.*)_r[so]([0-9a-z]{1,6})$"));
+    const auto m = re.match(name);
+    if (!m.hasMatch())
+        return false;
+    // siblingName cuts a long name to leave room for its suffix.
+    const qsizetype suffix = 3 + m.capturedLength(2);
+    return m.captured(1) == live.left(64 - suffix);
+}
+
+void dropDeadStaging(db::Connection &c)
+{
+    try {
+        // A restore running on another desk is using its own.
+        if (restoreRunning(c))
+            return;
+        const QString live = c.target().database;
+        QStringList dead;
+        QSqlQuery q = c.run(QStringLiteral(
+            "select s.SCHEMA_NAME from information_schema.SCHEMATA s where not exists "
+            "(select 1 from information_schema.PROCESSLIST p where p.DB = s.SCHEMA_NAME)"));
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (name != live && isStagingName(live, name))
+                dead << name;
+        }
+        for (const QString &name : dead)
+            c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(name)));
+    } catch (const AppError &) {
+        // The next backup or restore tries again.
+    }
+}
+
+namespace {
+
+// What a screen shows of a text on one line: blanks as one space, each run
+// of what is no printable character (control bytes, bytes that were no
+// UTF-8, direction marks) as one "?", at most `maxChars` characters.
+QString printableLine(const QString &text, int maxChars)
+{
+    QString out;
+    bool lastBad = false;
+    for (const QChar ch : text) {
+        if (ch == u'\t' || ch == u'\r' || ch == u' ') {
+            out += u' ';
+            lastBad = false;
+        } else if (!ch.isPrint() || ch == QChar::ReplacementCharacter) {
+            if (!lastBad)
+                out += u'?';
+            lastBad = true;
+        } else {
+            out += ch;
+            lastBad = false;
+        }
+    }
+    out = out.simplified();
+    if (out.size() > maxChars)
+        out = out.left(qMax(0, maxChars - 3)) + QStringLiteral("...");
+    return out;
+}
+
+} // namespace
+
+QString shortLine(const QString &text, int maxChars)
+{
+    QString line;
+    for (const QString &l : text.split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty()) {
+            line = l;
+            break;
+        }
+    // A server quotes the rest of the statement after "near": kilobytes.
+    const qsizetype near = line.indexOf(QLatin1String(" near '"));
+    if (near >= 0)
+        line = line.left(near);
+    return printableLine(line, maxChars);
+}
+
+QString failureMessage(const QString &reason, const QString &path, const QString &detail)
+{
+    QString m = reason + QStringLiteral("\nไฟล์ ") + printableLine(QFileInfo(path).fileName(), 80);
+    const QString d = shortLine(detail);
+    if (!d.isEmpty())
+        m += QStringLiteral("\nรายละเอียด: ") + d;
+    return m;
+}
 
 const QStringList &installationTables()
 {
@@ -497,6 +637,7 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     const QString program = clientProgram(QStringLiteral("mariadb-dump"));
     if (program.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb-dump บนเครื่องนี้ จึงสำรองข้อมูลไม่ได้"));
+    dropDeadStaging(c);
     const QString schema = c.target().database;
     const QStringList tables = baseTables(c, schema);
     if (tables.isEmpty())
@@ -539,12 +680,9 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
         return account.percent(QFileInfo(partial.fileName()).size());
     }, progress);
     account.feed(p.readAllStandardError() + '\n');
-    if (!endedWell(p)) {
-        QString detail = account.otherOutput();
-        if (detail.size() > 2000)
-            detail = detail.left(2000) + QStringLiteral("...");
-        throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล\n%1").arg(detail));
-    }
+    if (!endedWell(p))
+        throw BackupFailed(failureMessage(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล"),
+                                          backupFileName(now), account.otherOutput()));
     if (!endsWithClosingLine(partial.fileName()) || !syncFile(partial.fileName()))
         throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไฟล์สำรองข้อมูลไม่สมบูรณ์ "
                                           "(ดิสก์อาจเต็ม) ไม่มีการสร้างไฟล์สำรองข้อมูล"));
@@ -570,7 +708,7 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        refuseFile(QStringLiteral("ไม่สามารถเปิดไฟล์ %1 ได้").arg(QFileInfo(path).fileName()));
+        refuseFile(path, QStringLiteral("ไม่สามารถเปิดไฟล์ได้"));
 
     enum class State { Normal, Single, Double, Back, Line, Block };
     State state = State::Normal;
@@ -583,7 +721,10 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
 
     const auto endStatement = [&] {
         if (const auto bad = checker.check(outline))
-            refuseFile(QStringLiteral("ไฟล์มีคำสั่งที่ไม่ใช่ของไฟล์สำรองข้อมูล: %1").arg(bad->left(200)));
+            // The outline holds the file's bytes one to a character; a dump
+            // is UTF-8.
+            refuseFile(path, QStringLiteral("ไฟล์มีคำสั่งที่ไม่ใช่ของไฟล์สำรองข้อมูล"),
+                       QString::fromUtf8(bad->toLatin1()));
         if (!QString::fromLatin1(outline).trimmed().isEmpty())
             closed = false;
         outline.clear();
@@ -635,7 +776,7 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
                     while (more(1) && buf.at(i) >= '0' && buf.at(i) <= '9')
                         ++i;
                     if (inExec)
-                        refuseFile(QStringLiteral("ไฟล์มีหมายเหตุซ้อนกันผิดรูปแบบ"));
+                        refuseFile(path, QStringLiteral("ไฟล์มีหมายเหตุซ้อนกันผิดรูปแบบ"));
                     inExec = true;
                     outline += ' ';
                 } else {
@@ -698,25 +839,25 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required)
             break;
         }
         if (outline.size() > kMaxOutline)
-            refuseFile(QStringLiteral("ไฟล์มีคำสั่งยาวผิดปกติ"));
+            refuseFile(path, QStringLiteral("ไฟล์มีคำสั่งยาวผิดปกติ"));
     }
     if (f.error() != QFileDevice::NoError)
-        refuseFile(QStringLiteral("อ่านไฟล์ %1 ไม่ได้").arg(QFileInfo(path).fileName()));
+        refuseFile(path, QStringLiteral("อ่านไฟล์ไม่ได้"));
     if (state == State::Line && comment.startsWith("-- Dump completed") && outline.trimmed().isEmpty())
         closed = true;
     else if (state != State::Normal || inExec || !outline.trimmed().isEmpty())
         closed = false;
     if (!closed)
-        refuseFile(QStringLiteral("ไฟล์สำรองข้อมูลไม่สมบูรณ์ (ไม่พบบรรทัดปิดท้ายของไฟล์ ไฟล์อาจถูกตัดหาย)"));
+        refuseFile(path, QStringLiteral("ไฟล์สำรองข้อมูลไม่สมบูรณ์ (ไม่พบบรรทัดปิดท้ายของไฟล์ ไฟล์อาจถูกตัดหาย)"));
     for (const QString &t : checker.referenced)
         if (!checker.created.contains(t))
-            refuseFile(QStringLiteral("ไฟล์มีคำสั่งของตาราง %1 ที่ไฟล์ไม่ได้สร้าง").arg(t));
+            refuseFile(path, QStringLiteral("ไฟล์มีคำสั่งของตารางที่ไฟล์ไม่ได้สร้าง"), t);
     QStringList missing;
     for (const QString &t : required)
         if (!checker.created.contains(t))
             missing << t;
     if (!missing.isEmpty())
-        refuseFile(QStringLiteral("ไฟล์ไม่มีตาราง %1").arg(missing.join(QStringLiteral(", "))));
+        refuseFile(path, QStringLiteral("ไฟล์ไม่มีตารางที่ฐานข้อมูลมี"), missing.join(QStringLiteral(", ")));
     return DumpSummary{checker.created};
 }
 
@@ -738,6 +879,12 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
     const QString program = clientProgram(QStringLiteral("mariadb"));
     if (program.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb บนเครื่องนี้ จึงกู้คืนข้อมูลไม่ได้"));
+    // No desk logs in from here to the end; those still connected are asked
+    // to leave first, as their writes would be lost with the old tables.
+    const RestoreLock lock(c);
+    if (const QString busy = otherDesksRefusal(c); !busy.isEmpty())
+        throw BackupFailed(busy);
+    dropDeadStaging(c);
     const QString live = c.target().database;
     const QStringList liveTables = baseTables(c, live);
     if (progress)
@@ -747,6 +894,7 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         progress(5);
 
     const QString failed = QStringLiteral("กู้คืนข้อมูลไม่สำเร็จ ข้อมูลปัจจุบันยังอยู่ครบ ไม่มีการเปลี่ยนแปลง");
+    const auto fail = [&](const QString &detail) { return BackupFailed(failureMessage(failed, path, detail)); };
     const QString staging = siblingName(live, QStringLiteral("rs"));
     const QString old = siblingName(live, QStringLiteral("ro"));
     const auto dropWork = [&] {
@@ -774,10 +922,10 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start();
         if (!p.waitForStarted())
-            throw BackupFailed(failed + QStringLiteral("\nไม่สามารถเริ่มโปรแกรม mariadb ได้"));
+            throw fail(QStringLiteral("ไม่สามารถเริ่มโปรแกรม mariadb ได้"));
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
-            throw BackupFailed(failed + QStringLiteral("\nไม่สามารถเปิดไฟล์สำรองข้อมูลได้"));
+            throw fail(QStringLiteral("ไม่สามารถเปิดไฟล์สำรองข้อมูลได้"));
         const qint64 total = qMax<qint64>(1, in.size());
         qint64 sent = 0;
         const auto percent = [&] { return int(5 + (sent - p.bytesToWrite()) * 85 / total); };
@@ -797,15 +945,23 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         p.closeWriteChannel();
         waitFor(p, percent, progress);
         if (!endedWell(p) || !allSent)
-            throw BackupFailed(failed + QLatin1Char('\n') + clientDetail(p));
+            throw fail(clientDetail(p));
 
         // Every table of the file must have come through.
         const QStringList loaded = baseTables(c, staging);
         for (const QString &t : summary.tables)
             if (!loaded.contains(t))
-                throw BackupFailed(failed + QStringLiteral("\nตาราง %1 ไม่ได้ถูกโหลด").arg(t));
+                throw fail(QStringLiteral("ตาราง %1 ไม่ได้ถูกโหลด").arg(t));
         if (progress)
             progress(92);
+
+        // Still alone and still holding the lock (a connection that broke and
+        // opened again has lost it): no desk has written meanwhile.
+        if (!c.scalar(QStringLiteral("select IS_USED_LOCK(:n) = CONNECTION_ID()"),
+                      {{QStringLiteral(":n"), restoreLockName(live)}}).toBool())
+            throw fail(QStringLiteral("การเชื่อมต่อฐานข้อมูลขาดหายระหว่างกู้คืนข้อมูล"));
+        if (const QString busy = otherDesksRefusal(c); !busy.isEmpty())
+            throw BackupFailed(failureMessage(failed + QLatin1Char('\n') + busy, path, QString()));
 
         // One statement swaps every table; the server does all of it or none.
         c.exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET %2 COLLATE %3")
@@ -828,7 +984,7 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
     } catch (const db::DbError &e) {
         dropWork();
-        throw BackupFailed(failed + QLatin1Char('\n') + e.detail());
+        throw fail(e.detail().isEmpty() ? e.summary() : e.detail());
     } catch (...) {
         dropWork();
         throw;

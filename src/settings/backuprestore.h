@@ -107,9 +107,54 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required);
 // must hold every installation table the database has.
 DumpSummary checkBackupFile(db::Connection &c, const QString &path);
 
+// How many other connections use this connection's database: the other
+// desks still in the program (at its log-in or logged in).
+int otherConnections(db::Connection &c);
+// "มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ N เครื่อง ..." while any other
+// connection uses the database; empty when this one is alone. A restore
+// replaces every table, so it waits until every other desk has left.
+QString otherDesksRefusal(db::Connection &c);
+
+// Held by the restoring connection from the restore's question to its end:
+// a server lock named after the database, which the log-in respects (no
+// desk logs in, so no desk writes, while it is held). Holds taken on the same
+// connection nest. Throws BackupFailed when another connection holds it.
+class RestoreLock
+{
+public:
+    explicit RestoreLock(db::Connection &c);
+    ~RestoreLock();
+    RestoreLock(const RestoreLock &) = delete;
+    RestoreLock &operator=(const RestoreLock &) = delete;
+
+private:
+    db::Connection &m_conn;
+};
+// Whether another connection is restoring this connection's database.
+bool restoreRunning(db::Connection &c);
+
+// Whether `name` is a staging database a restore of `live` makes (the
+// loaded tables, or the old tables after the swap).
+bool isStagingName(const QString &live, const QString &name);
+// Drops the staging databases of earlier restores of this connection's
+// database that died on the way: those no connection uses. Nothing while
+// another desk's restore runs. Failures are passed over.
+void dropDeadStaging(db::Connection &c);
+
+// One short printable line of a longer text (a server's or a client
+// program's message, a statement from a file): its first line, without the
+// statement text a server quotes after "near", bytes that are no text shown
+// as "?", at most `maxChars` characters.
+QString shortLine(const QString &text, int maxChars = 120);
+// A failed step's message: the Thai reason, the file's name, and at most one
+// short line of detail.
+QString failureMessage(const QString &reason, const QString &path, const QString &detail);
+
 // Restores the database from a backup file: the check above, a load into a
 // staging database, one RENAME TABLE swapping every table of the file in at
 // once, the old tables dropped after. Tables the file does not hold stay.
+// Refused while another connection uses the database; holds RestoreLock
+// throughout.
 void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress = {});
 
 } // namespace backup

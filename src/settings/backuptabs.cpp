@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace settings {
 namespace {
 
@@ -413,6 +415,11 @@ void BackupTabs::Button2Click()
         showMessage(refusal, m_owner);
         return;
     }
+    // Other desks must leave first; said before the user picks a file.
+    if (const QString busy = backup::otherDesksRefusal(conn()); !busy.isEmpty()) {
+        showMessage(busy, m_owner);
+        return;
+    }
     const QString path = openFileDialog(QStringLiteral("เลือกไฟล์สำรองข้อมูล"), folder,
                                         QStringLiteral("ไฟล์สำรองข้อมูล (Kavrin4_*.sql)"));
     if (path.isEmpty())
@@ -428,6 +435,19 @@ void BackupTabs::Button2Click()
         backup::checkBackupFile(conn(), path);
     } catch (const backup::BackupFailed &e) {
         showMessage(e.message(), m_owner);
+        return;
+    }
+    // From the question to the end no desk logs in; one that came meanwhile
+    // has to leave again.
+    std::optional<backup::RestoreLock> lock;
+    try {
+        lock.emplace(conn());
+    } catch (const backup::BackupFailed &e) {
+        showMessage(e.message(), m_owner);
+        return;
+    }
+    if (const QString busy = backup::otherDesksRefusal(conn()); !busy.isEmpty()) {
+        showMessage(busy, m_owner);
         return;
     }
     const QString question = QStringLiteral(

@@ -1,3 +1,4 @@
+#include "app/session.h"
 #include "settings/backuprestore.h"
 #include "support/testdb.h"
 
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <memory>
+#include <vector>
 
 using namespace backup;
 
@@ -28,6 +32,15 @@ private slots:
     void badFileLeavesLiveTables_data();
     void badFileLeavesLiveTables();
     void restoreRefusedOffHost();
+    void restoreWaitsForOtherDesks();
+    void noLogInWhileRestoring();
+    void deskArrivingDuringLoadStopsTheSwap();
+    void stagingNames_data();
+    void stagingNames();
+    void deadStagingDropped_data();
+    void deadStagingDropped();
+    void failureMessages_data();
+    void failureMessages();
 
 private:
     void seed();
@@ -35,6 +48,9 @@ private:
     int leftoverDatabases();
     QString readAll(const QString &path);
     QString writeVariant(const QString &text);
+    QString writeVariant(const QByteArray &bytes);
+    void createDatabase(const QString &name);
+    QStringList databasesLike(const QString &prefix);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -107,12 +123,34 @@ QString TestBackupRestore::readAll(const QString &path)
 
 QString TestBackupRestore::writeVariant(const QString &text)
 {
+    return writeVariant(text.toUtf8());
+}
+
+QString TestBackupRestore::writeVariant(const QByteArray &bytes)
+{
     static int n = 0;
     const QString path = m_dir->filePath(QStringLiteral("Kavrin4_2026-12-09(10-00-%1).sql").arg(++n, 2, 10, QLatin1Char('0')));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
-        f.write(text.toUtf8());
+        f.write(bytes);
     return path;
+}
+
+void TestBackupRestore::createDatabase(const QString &name)
+{
+    m_db->conn().exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET tis620").arg(name));
+}
+
+// The databases whose names start with `prefix`, in name order.
+QStringList TestBackupRestore::databasesLike(const QString &prefix)
+{
+    QStringList out;
+    QSqlQuery q = m_db->conn().run(QStringLiteral("select SCHEMA_NAME from information_schema.SCHEMATA "
+                                                  "where left(SCHEMA_NAME, :n) = :p order by 1"),
+                                   {{QStringLiteral(":n"), prefix.size()}, {QStringLiteral(":p"), prefix}});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 void TestBackupRestore::fileNames()
@@ -262,10 +300,14 @@ void TestBackupRestore::restoreGivesIdenticalTables()
     other->exec(QStringLiteral("update my set ADDRESS = 'ย้ายแล้ว'"));
     other->exec(QStringLiteral("insert into appointment (NUMBER) values ('HN9')"));
     QVERIFY(checksums() != before);
+    // The other desk leaves before the restore and comes back after it.
+    other->disconnect();
+    QTRY_COMPARE(otherConnections(m_db->conn()), 0);
     QList<int> seen;
     restoreDatabase(m_db->conn(), path, [&](int p) { seen << p; });
     QCOMPARE(checksums(), before);
     QVERIFY(!seen.isEmpty() && seen.last() == 100);
+    other->connect();
     // The other desk reads the restored rows, and numbering goes on from them.
     QCOMPARE(other->scalar(QStringLiteral("select NAMEF from patience where NUMBER = 'HN1'")).toString(),
              QStringLiteral("สมชาย"));
@@ -288,6 +330,9 @@ void TestBackupRestore::badFileLeavesLiveTables_data()
     QTest::newRow("a statement after an escaped backslash") << "escaped" << "DROP DATABASE";
     QTest::newRow("missing table") << "missing" << "patience1";
     QTest::newRow("fails while loading") << "load-fails" << "ไม่สำเร็จ";
+    QTest::newRow("not a dump: binary bytes") << "binary" << "ไม่ใช่ของไฟล์สำรองข้อมูล";
+    QTest::newRow("a table with a Thai name") << "thai-table" << "CREATE TABLE `ผู้ป่วย`";
+    QTest::newRow("a bad value deep in a long row") << "long-row" << "LOAD_FILE";
 }
 
 void TestBackupRestore::badFileLeavesLiveTables()
@@ -331,8 +376,17 @@ void TestBackupRestore::badFileLeavesLiveTables()
         // with the key of the first user.
         const qsizetype at = text.indexOf(QStringLiteral("UNLOCK TABLES;"), text.indexOf(QStringLiteral("INSERT INTO `usr` VALUES")));
         text.insert(at, QStringLiteral("INSERT INTO `usr` VALUES (1,'again','','',NULL,NULL,NULL,NULL,'x',NULL,NULL,NULL,NULL,NULL,NULL);\n"));
+    } else if (change == QLatin1String("thai-table")) {
+        beforeClosing(QStringLiteral("CREATE TABLE `ผู้ป่วย` (`A` int) ENGINE=InnoDB;"));
+    } else if (change == QLatin1String("long-row")) {
+        beforeClosing(QStringLiteral("INSERT INTO `my` VALUES %1(1,LOAD_FILE('/etc/passwd'));")
+                          .arg(QStringLiteral("(1,'x',2.5,NULL),").repeated(200)));
     }
-    const QString path = writeVariant(text);
+    // Bytes that are no text, among them a terminal's escape and a lone
+    // UTF-8 tail, then a statement's end.
+    const QString path = change == QLatin1String("binary")
+        ? writeVariant(QByteArray("\x89PNG\r\n\x1a\n\x00\x01IHDR\x1b[2J\xff\xfe\xb8", 21) + ";\n" + good.toUtf8())
+        : writeVariant(text);
     try {
         restoreDatabase(m_db->conn(), path);
         QFAIL("restored");
@@ -340,6 +394,15 @@ void TestBackupRestore::badFileLeavesLiveTables()
         QVERIFY2(e.message().contains(says), qPrintable(e.message()));
         if (change != QLatin1String("load-fails"))
             QVERIFY2(e.message().startsWith(QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง")), qPrintable(e.message()));
+        // The reason, the file and one short line: nothing a screen cannot show.
+        QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
+        const QStringList lines = e.message().split(u'\n');
+        QVERIFY2(lines.size() <= 4, qPrintable(e.message()));
+        for (const QString &line : lines) {
+            QVERIFY2(line.size() <= 140, qPrintable(line));
+            for (const QChar ch : line)
+                QVERIFY2(ch.isPrint() && ch != QChar::ReplacementCharacter, qPrintable(line));
+        }
     }
     QCOMPARE(checksums(), before);
 }
@@ -356,6 +419,199 @@ void TestBackupRestore::restoreRefusedOffHost()
     c.connect();
     QVERIFY_THROWS_EXCEPTION(BackupFailed, restoreDatabase(c, path));
     QCOMPARE(checksums(), before);
+}
+
+namespace {
+QString busyText(int n)
+{
+    return QStringLiteral("มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ %1 เครื่อง กรุณาออกจากโปรแกรมที่เครื่องอื่นก่อน").arg(n);
+}
+} // namespace
+
+void TestBackupRestore::restoreWaitsForOtherDesks()
+{
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    m_db->conn().exec(QStringLiteral("update my set ADDRESS = 'ปัจจุบัน'"));
+    const QString before = checksums();
+    // A connection to no database or another one is no desk of this one.
+    db::Connection elsewhere(QStringLiteral("elsewhere"));
+    elsewhere.setTarget(TestDatabase::serverTarget());
+    elsewhere.connect();
+    QCOMPARE(otherDesksRefusal(m_db->conn()), QString());
+    std::vector<std::unique_ptr<db::Connection>> desks;
+    for (int n = 1; n <= 2; ++n) {
+        desks.push_back(m_db->newConnection());
+        QCOMPARE(otherDesksRefusal(m_db->conn()), busyText(n));
+        try {
+            restoreDatabase(m_db->conn(), path);
+            QFAIL("restored");
+        } catch (const BackupFailed &e) {
+            QCOMPARE(e.message(), busyText(n));
+        }
+        QCOMPARE(checksums(), before);
+        QCOMPARE(desks.back()->scalar(QStringLiteral("select ADDRESS from my")).toString(),
+                 QStringLiteral("ปัจจุบัน"));
+    }
+    // Once they have left, it goes ahead.
+    desks.clear();
+    QTRY_COMPARE(otherConnections(m_db->conn()), 0);
+    restoreDatabase(m_db->conn(), path);
+    QVERIFY(checksums() != before);
+}
+
+void TestBackupRestore::noLogInWhileRestoring()
+{
+    auto desk = m_db->newConnection();
+    QCOMPARE(session::loginRefusal(*desk), QString());
+    const QString refused = QStringLiteral("กำลังกู้คืนข้อมูลที่เครื่อง Server กรุณาเข้าใช้โปรแกรมเมื่อกู้คืนข้อมูลเสร็จแล้ว");
+    {
+        const RestoreLock lock(m_db->conn());
+        QCOMPARE(session::loginRefusal(*desk), refused);
+        QVERIFY(!restoreRunning(m_db->conn()));   // its own restore
+        QVERIFY_THROWS_EXCEPTION(BackupFailed, RestoreLock{*desk});
+        { const RestoreLock nested(m_db->conn()); }
+        QCOMPARE(session::loginRefusal(*desk), refused);
+    }
+    QCOMPARE(session::loginRefusal(*desk), QString());
+    desk.reset();
+    QTRY_COMPARE(otherConnections(m_db->conn()), 0);
+
+    // A desk started while the restore runs cannot log in; afterwards it can.
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    QStringList during;
+    restoreDatabase(m_db->conn(), path, [&](int) {
+        if (!during.isEmpty())
+            return;
+        auto late = m_db->newConnection();
+        during << session::loginRefusal(*late);
+        late.reset();
+        QTRY_COMPARE(otherConnections(m_db->conn()), 0);
+    });
+    QCOMPARE(during, QStringList{refused});
+    QCOMPARE(session::loginRefusal(*m_db->newConnection()), QString());
+}
+
+void TestBackupRestore::deskArrivingDuringLoadStopsTheSwap()
+{
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    m_db->conn().exec(QStringLiteral("update my set ADDRESS = 'ปัจจุบัน'"));
+    const QString before = checksums();
+    // Past the first count: a desk that comes now stays connected.
+    std::unique_ptr<db::Connection> late;
+    try {
+        restoreDatabase(m_db->conn(), path, [&](int p) {
+            if (p >= 5 && !late)
+                late = m_db->newConnection();
+        });
+        QFAIL("restored");
+    } catch (const BackupFailed &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("กู้คืนข้อมูลไม่สำเร็จ")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(busyText(1)), qPrintable(e.message()));
+    }
+    QVERIFY(late);
+    QCOMPARE(checksums(), before);
+}
+
+void TestBackupRestore::stagingNames_data()
+{
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("staging");
+    const QString l60(60, u'a');
+    QTest::newRow("loaded tables") << "t_x" << "t_x_rs1a2b3c" << true;
+    QTest::newRow("old tables") << "t_x" << "t_x_ro9" << true;
+    QTest::newRow("the live database") << "t_x" << "t_x" << false;
+    QTest::newRow("no suffix") << "t_x" << "t_x_rs" << false;
+    QTest::newRow("capitals") << "t_x" << "t_x_rsABC" << false;
+    QTest::newRow("suffix too long") << "t_x" << "t_x_rs1234567" << false;
+    QTest::newRow("another database's") << "t_x" << "t_xy_rs1" << false;
+    QTest::newRow("a staging name's staging") << "t_x" << "t_x_rs1_rs2" << false;
+    QTest::newRow("a database beside it") << "t_x" << "t_x_keep" << false;
+    QTest::newRow("long name, cut for six") << l60 << QString(55, u'a') + "_rsabcdef" << true;
+    QTest::newRow("long name, cut for four") << l60 << QString(57, u'a') + "_ro1a2b" << true;
+    QTest::newRow("long name, cut wrongly") << l60 << QString(56, u'a') + "_rsabcdef" << false;
+}
+
+void TestBackupRestore::stagingNames()
+{
+    QFETCH(QString, live);
+    QFETCH(QString, name);
+    QFETCH(bool, staging);
+    QCOMPARE(isStagingName(live, name), staging);
+}
+
+void TestBackupRestore::deadStagingDropped_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("backup") << false;
+    QTest::newRow("restore") << true;
+}
+
+void TestBackupRestore::deadStagingDropped()
+{
+    QFETCH(bool, restore);
+    const QString path = backupDatabase(m_db->conn(), m_dir->path(), QDateTime(QDate(2026, 1, 1), QTime(1, 1, 1)));
+    const QString live = m_db->name();
+    // Left by restores that died, one still used by a connection, and one
+    // that is not the program's.
+    const QStringList made{live + "_keep", live + "_ro9", live + "_rs1a2b3c", live + "_rsq1"};
+    const auto dropMade = qScopeGuard([&] {
+        for (const QString &d : made)
+            m_db->conn().tryExec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(d));
+    });
+    for (const QString &d : made)
+        createDatabase(d);
+    m_db->conn().exec(QStringLiteral("CREATE TABLE `%1`.patience (ID int)").arg(live + "_ro9"));
+    db::Connection user(QStringLiteral("staging_user"));
+    db::Target t = m_db->target();
+    t.database = live + "_rsq1";
+    user.setTarget(t);
+    user.connect();
+    if (restore)
+        restoreDatabase(m_db->conn(), path);
+    else
+        backupDatabase(m_db->conn(), m_dir->path(), QDateTime::currentDateTime());
+    QCOMPARE(databasesLike(live + "_"), (QStringList{live + "_keep", live + "_rsq1"}));
+    user.disconnect();
+}
+
+void TestBackupRestore::failureMessages_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("expected");   // after the reason
+    const QString file = QStringLiteral("/x/Kavrin4_2026-12-09(14-05-03).sql");
+    const QString fileLine = QStringLiteral("\nไฟล์ Kavrin4_2026-12-09(14-05-03).sql");
+    const QString syntax = QStringLiteral(
+        "ERROR 1064 (42000) at line 57: You have an error in your SQL syntax; check the manual that "
+        "corresponds to your MariaDB server version for the right syntax to use");
+    QTest::newRow("long SQL error")
+        << file << syntax + " near 'INSERT INTO `patience` VALUES " + QStringLiteral("(1,'สมชาย'),").repeated(300)
+                       + "' at line 1\nmore"
+        << fileLine + "\nรายละเอียด: " + syntax.left(117) + "...";
+    QTest::newRow("several lines")
+        << file << "\n\nERROR 2013 (HY000) at line 3: Lost connection\nmariadb: second\nthird"
+        << fileLine + "\nรายละเอียด: ERROR 2013 (HY000) at line 3: Lost connection";
+    QTest::newRow("binary bytes")
+        << file << QString::fromUtf8(QByteArray("\0\1abc", 5) + "\x1b[2J\xff\xfe\t" + "ตาราง\r")
+        << fileLine + "\nรายละเอียด: ?abc?[2J? ตาราง";
+    QTest::newRow("direction marks") << file << QStringLiteral("abc\u202Edef\u200B")
+        << fileLine + "\nรายละเอียด: abc?def?";
+    QTest::newRow("Thai") << file << QStringLiteral("ตาราง patience ไม่ได้ถูกโหลด")
+        << fileLine + "\nรายละเอียด: ตาราง patience ไม่ได้ถูกโหลด";
+    QTest::newRow("no detail") << file << QString() << fileLine;
+    QTest::newRow("blank detail") << file << QStringLiteral(" \n\t") << fileLine;
+    QTest::newRow("file name with control bytes") << QStringLiteral("/x/Kav\nrin\x1b") + QStringLiteral("4.sql") << QString()
+        << QStringLiteral("\nไฟล์ Kav?rin?4.sql");
+}
+
+void TestBackupRestore::failureMessages()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, detail);
+    QFETCH(QString, expected);
+    const QString reason = QStringLiteral("กู้คืนข้อมูลไม่สำเร็จ ข้อมูลปัจจุบันยังอยู่ครบ ไม่มีการเปลี่ยนแปลง");
+    QCOMPARE(failureMessage(reason, fileName, detail), reason + expected);
 }
 
 QTEST_MAIN(TestBackupRestore)

@@ -1,4 +1,5 @@
 #include "app/password.h"
+#include "app/session.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -39,7 +40,9 @@ class TestBackupTabs : public QObject
     QStringList started;         // programs started
     QString lastFile;            // the last backup or settings file written
 
-    db::Connection &conn() { return tdb->conn(); }
+    // The program's own connection: the fixture's is closed, so that the
+    // program and desk2 are the only desks.
+    db::Connection &conn() { return db::Connection::main(); }
     settings::BackupTabs *tabs() { return w->backupTabs; }
     QString programDir() const { return dir->path() + QStringLiteral("/Tolvaro/"); }
 
@@ -55,6 +58,14 @@ class TestBackupTabs : public QObject
         out << conn().scalar(QStringLiteral("select ADDRESS from my")).toString();
         out << conn().scalar(QStringLiteral("select group_concat(NAMEF order by NUMBER) from patience")).toString();
         return out.join(QLatin1Char(','));
+    }
+
+    // The one backup file of the tab's default folder.
+    QString backupFile()
+    {
+        const QStringList files = QDir(programDir() + QStringLiteral("Backup_Data"))
+                                      .entryList({QStringLiteral("Kavrin4_*.sql")}, QDir::Files);
+        return files.size() == 1 ? programDir() + QStringLiteral("Backup_Data/") + files.first() : QString();
     }
 
     void run(const QString &command)
@@ -75,6 +86,8 @@ class TestBackupTabs : public QObject
                 dialogAnswer = conn().scalar(QStringLiteral("select @@datadir")).toString();
             else if (arg == QLatin1String("@bad"))
                 dialogAnswer = dir->filePath(QStringLiteral("bad.Hwq"));
+            else if (arg == QLatin1String("@backup"))
+                dialogAnswer = backupFile();
             else
                 dialogAnswer = arg;
         } else if (verb == QLatin1String("folder")) {
@@ -98,6 +111,10 @@ class TestBackupTabs : public QObject
             QVERIFY2(spy->texts().isEmpty(), qPrintable(spy->texts().join(QStringLiteral(" / "))));
         } else if (verb == QLatin1String("desk2")) {
             desk2->exec(arg);
+        } else if (verb == QLatin1String("leave")) {
+            // desk2 closes its program; the server needs a moment to see it gone.
+            desk2->disconnect();
+            QTRY_COMPARE(backup::otherConnections(conn()), 0);
         } else if (verb == QLatin1String("state")) {
             QCOMPARE(state(), arg);
         } else if (verb == QLatin1String("label")) {
@@ -129,6 +146,7 @@ private slots:
         tdb = std::make_unique<TestDatabase>();
         db::Connection::main().setTarget(tdb->target());
         db::Connection::main().connect();
+        tdb->conn().disconnect();
         desk2 = tdb->newConnection();
         setDesktopHooks({{}, [this](const QString &program, const QStringList &) {
             started << QFileInfo(program).fileName();
@@ -151,6 +169,8 @@ private slots:
         QVERIFY(num.open(QIODevice::WriteOnly));
         num.close();
         setProgramFolder(programDir());
+        if (!desk2->isConnected())
+            desk2->connect();
         for (const char *t : {"usr", "appointment", "patience"})
             conn().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         conn().exec(QStringLiteral("update my set ADDRESS = 'เดิม'"));
@@ -212,16 +232,21 @@ private slots:
             << QStringList{"tab TabSheet39", "label Label202 Backup_Data", "click Button1",
                            "said สำรองข้อมูลเรียบร้อยแล้ว",
                            "desk2 update patience set NAMEF = 'เปลี่ยน'", "desk2 update my set ADDRESS = 'ใหม่'",
-                           "desk2 delete from usr where USRID = 2",
+                           "desk2 delete from usr where USRID = 2", "leave",
                            "tab TabSheet16", "label Label203 Backup_Data", "dialog @backup", "click Button2",
                            "said กู้คืนข้อมูลเรียบร้อยแล้ว", "state " + start};
         QTest::newRow("restore reads the profile again")
             << QStringList{"desk2 update my set ADDRESS = 'สำรอง'", "profile เดิม", "tab TabSheet39", "click Button1",
-                           "tab TabSheet16", "dialog @backup", "click Button2", "said กู้คืนข้อมูลเรียบร้อยแล้ว",
+                           "leave", "tab TabSheet16", "dialog @backup", "click Button2", "said กู้คืนข้อมูลเรียบร้อยแล้ว",
                            "profile สำรอง"};
         QTest::newRow("restore declined changes nothing")
-            << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'",
+            << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'", "leave",
                            "tab TabSheet16", "answer no", "dialog @backup", "click Button2",
+                           "said ต้องการกู้คืนข้อมูลหรือไม่", "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ใหม่,สมชาย"};
+        QTest::newRow("restore refused while another desk is connected")
+            << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'",
+                           "tab TabSheet16", "dialog @backup", "click Button2",
+                           "said มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ 1 เครื่อง กรุณาออกจากโปรแกรมที่เครื่องอื่นก่อน",
                            "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ใหม่,สมชาย"};
         QTest::newRow("backup into the data folder refused")
             << QStringList{"tab TabSheet39", "folder @data", "click Button1", "said กรุณาเลือกโหลเดอร์ให้ถูกต้อง"};
@@ -239,19 +264,43 @@ private slots:
     {
         QFETCH(QStringList, steps);
         for (const QString &s : steps) {
-            if (s == QLatin1String("dialog @backup")) {
-                const QStringList files = QDir(programDir() + QStringLiteral("Backup_Data"))
-                                              .entryList({QStringLiteral("Kavrin4_*.sql")}, QDir::Files);
-                QCOMPARE(files.size(), 1);
-                dialogAnswer = programDir() + QStringLiteral("Backup_Data/") + files.first();
-                continue;
-            }
             run(s);
             if (QTest::currentTestFailed()) {
                 qWarning() << "at step" << s;
                 return;
             }
         }
+    }
+
+    // From the restore's question to its end no desk logs in; then it can.
+    void noLogInWhileRestoreAsks()
+    {
+        for (const char *s : {"tab TabSheet39", "click Button1", "leave", "tab TabSheet16", "dialog @backup"}) {
+            run(QLatin1String(s));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QStringList shown, during;
+        const MessageHook previous = setMessageHook([&](const ShownMessage &m) {
+            shown << m.text;
+            if (m.kind == MessageKind::YesNo) {
+                // A desk starts its program and tries to log in, then leaves.
+                auto late = tdb->newConnection();
+                during << session::loginRefusal(*late);
+                late.reset();
+                for (int i = 0; i < 250 && backup::otherConnections(conn()) > 0; ++i)
+                    QTest::qWait(20);
+            }
+            return true;
+        });
+        tabs()->Button2->click();
+        setMessageHook(previous);
+        QCOMPARE(during, QStringList{QStringLiteral("กำลังกู้คืนข้อมูลที่เครื่อง Server "
+                                                    "กรุณาเข้าใช้โปรแกรมเมื่อกู้คืนข้อมูลเสร็จแล้ว")});
+        QVERIFY2(shown.size() == 2 && shown.last() == QStringLiteral("กู้คืนข้อมูลเรียบร้อยแล้ว"),
+                 qPrintable(shown.join(QStringLiteral(" / "))));
+        desk2->connect();
+        QCOMPARE(session::loginRefusal(*desk2), QString());
     }
 
     // The folder choice the tabs open shows no untranslated kind line.
