@@ -130,10 +130,14 @@ bool sameBill(const BillBasis &shown, const BillBasis &now)
            && shown.discount == now.discount;
 }
 
-Booking bookPayment(db::Connection &c, const Payment &p)
+namespace {
+
+Booking bookOnce(db::Connection &c, const Payment &p)
 {
     Booking b;
     db::Transaction tx(c);
+    // The counter row first, as in every queue transaction (Connection::lockCounters).
+    c.lockCounters();
 
     QSqlQuery visit = c.run(QStringLiteral(
         "select NUMBER, FINISH, CREDIT, DOCTORNAME from treat where TREATID = :id for update"),
@@ -189,6 +193,14 @@ Booking bookPayment(db::Connection &c, const Payment &p)
     c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{":hn", p.hn}});
     tx.commit();
     return b;
+}
+
+} // namespace
+
+Booking bookPayment(db::Connection &c, const Payment &p)
+{
+    // A deadlock victim is booked again from the start: nothing of it was kept.
+    return db::withRetry(c, [&] { return bookOnce(c, p); });
 }
 
 } // namespace cashier

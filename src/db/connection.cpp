@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -7,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace db {
 namespace {
@@ -588,6 +591,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
         if (endsTransaction(sql))
             throw badStatement(QStringLiteral("statement ends the open transaction: %1").arg(sql));
+        ++m_txStatements;
     }
 
     bool reconnected = false;
@@ -709,6 +713,12 @@ qint64 Connection::drawCounter(const QString &column)
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!ident.match(column).hasMatch())
         throw badStatement(QStringLiteral("invalid counter name: %1").arg(column));
+    // The counter row comes first in a transaction (see lockCounters); drawn
+    // as its first statement, the draw itself takes the row first.
+    const bool first = m_txDepth > 0 && !m_countersLocked && m_txStatements == 0;
+    if (m_txDepth > 0 && !m_countersLocked && !first)
+        throw badStatement(QStringLiteral("counter %1 drawn after other statements of the transaction "
+                                          "without lockCounters() first").arg(column));
     // LAST_INSERT_ID(expr) hands the new value back to this connection only.
     const ExecResult r = exec(QStringLiteral(
         "UPDATE maxid SET %1 = LAST_INSERT_ID(COALESCE(%1, 0) + 1)").arg(column));
@@ -718,7 +728,36 @@ qint64 Connection::drawCounter(const QString &column)
     // land on a new connection after a reconnect and see nothing.
     if (r.lastInsertId <= 0)
         throw DbError(QStringLiteral("ไม่ได้รับเลขลำดับจากฐานข้อมูล"));
+    if (first)
+        m_countersLocked = true;
     return r.lastInsertId;
+}
+
+void Connection::lockCounters()
+{
+    if (m_txDepth <= 0)
+        throw badStatement(QStringLiteral("counter row locked outside a transaction"));
+    if (m_countersLocked)
+        return;   // an outer scope holds it already
+    if (m_txStatements > 0)
+        throw badStatement(QStringLiteral("counter row locked after other statements of the transaction"));
+    run(QStringLiteral("select 1 from maxid for update"), {}, Retry::Read).finish();
+    m_countersLocked = true;
+}
+
+bool runAgainAfter(Connection &c, const DbError &e, int attempt)
+{
+    // A lock wait that ran out has already waited the server's whole limit:
+    // one more run, no more. A deadlock is found at once: a few more runs.
+    const int limit = e.nativeCode() == 1205 ? 2 : 5;
+    if (!e.isLockConflict() || c.transactionDepth() > 0 || attempt >= limit)
+        return false;
+    // A short random pause, longer each time, so that the desks that met do
+    // not meet again at once.
+    const int ms = 5 * attempt + int(QRandomGenerator::global()->bounded(20 * attempt));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    ++c.m_retried;
+    return true;
 }
 
 qint64 Connection::lastInsertId()
@@ -737,6 +776,8 @@ void Connection::begin()
 {
     if (m_txDepth == 0) {
         m_txLost = false;
+        m_txStatements = 0;
+        m_countersLocked = false;
         // Nothing is written yet, so a dropped connection may be reopened.
         run(QStringLiteral("START TRANSACTION"), {}, Retry::Read);
     } else {

@@ -37,6 +37,9 @@ public:
             Kind kind = Kind::Failed);
     int nativeCode() const { return m_code; }
     bool isDuplicateKey() const { return m_code == 1062; }
+    // The server chose this transaction as a deadlock victim (1213) or gave
+    // up waiting for a row another workstation holds (1205).
+    bool isLockConflict() const { return m_code == 1213 || m_code == 1205; }
     Kind kind() const { return m_kind; }
     const QString &summary() const { return m_summary; }
     const QString &detail() const { return m_detail; }
@@ -160,9 +163,27 @@ public:
     // whose failure is expected and ignored, like adding an existing column).
     bool tryExec(const QString &sql);
 
+    // Lock order of every transaction that draws a counter or touches the
+    // queues (patience1, patience2): the maxid row first, before any other
+    // statement of the transaction: lockCounters(), or drawCounter() as the
+    // first statement. All counters live in that one row, so these
+    // transactions take turns from their start: none of them holds a queue
+    // row (or a gap of a queue's index) while it waits for the counter, and
+    // each reads the queues only after the one before it has committed.
+    // Past the counter row, the rows of a visit go visit (treat), then its
+    // lines (sell), then the stock (drug): the order the doctor's order lines,
+    // which take no counter, follow too.
+    // Drawing a counter after other statements of a transaction that has not
+    // taken the row is refused (BadStatement), and so is taking it late, so a
+    // new path cannot break the order unnoticed.
+    void lockCounters();
     // Draws the next number of a maxid counter (STEP1, STEP2, RECEIPTID)
     // in one atomic statement; two workstations never get the same number.
     qint64 drawCounter(const QString &column);
+
+    // Whole transactions the server chose as deadlock victims (or whose lock
+    // wait ran out) and withRetry() ran again on this connection.
+    int retriedTransactions() const { return m_retried; }
 
     // The last auto-increment key given out on this connection.
     qint64 lastInsertId();
@@ -211,7 +232,37 @@ private:
     quint64 m_useCounter = 0;
     QElapsedTimer m_sinceLastStatement;
     qint64 m_serverThread = 0;   // CONNECTION_ID() of the open session
+    int m_txStatements = 0;      // statements run in the open transaction
+    bool m_countersLocked = false;   // the open transaction holds the maxid row
+    int m_retried = 0;
+
+    friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
 };
+
+// Whether a transaction that failed with `e` on its `attempt`th run (from 1)
+// is run again: a lock conflict, the outermost transaction already rolled
+// back, and attempts left. Waits a short random while before saying yes.
+bool runAgainAfter(Connection &c, const DbError &e, int attempt);
+
+// Runs `body` and, when the server picked its transaction as a deadlock
+// victim (or its lock wait ran out), rolls nothing forward and runs the whole
+// body again, a few times at most, before the error reaches the user. The body
+// opens and commits its own Transaction. Only an outermost transaction is run
+// again: called inside an open one, a failure goes to the outer caller, whose
+// own withRetry() runs the whole again. The body must do nothing outside the
+// database before its commit (it may run more than once).
+template <typename F>
+auto withRetry(Connection &c, F &&body) -> decltype(body())
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return body();
+        } catch (const DbError &e) {
+            if (!runAgainAfter(c, e, attempt))
+                throw;
+        }
+    }
+}
 
 // All or nothing: rolls back unless commit() was called. A scope opened
 // inside another is a savepoint: its rollback undoes only its own statements

@@ -271,12 +271,17 @@ void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const Q
         checkColumnText(columns[i], values[i]);
         sets.add(columns[i], values[i]);
     }
-    db::Transaction tx(c);
-    c.exec(QStringLiteral("update treat set %1 where TREATID = :k").arg(sets.sql()),
-           sets.params({{QStringLiteral(":k"), treatId}}));
-    c.exec(QStringLiteral("update patience1 set %1 where NUMBER = :k").arg(sets.sql()),
-           sets.params({{QStringLiteral(":k"), hn}}));
-    tx.commit();
+    // It writes the examination queue too, so it keeps the queues' lock order
+    // (Connection::lockCounters) and is run again as a deadlock victim.
+    db::withRetry(c, [&] {
+        db::Transaction tx(c);
+        c.lockCounters();
+        c.exec(QStringLiteral("update treat set %1 where TREATID = :k").arg(sets.sql()),
+               sets.params({{QStringLiteral(":k"), treatId}}));
+        c.exec(QStringLiteral("update patience1 set %1 where NUMBER = :k").arg(sets.sql()),
+               sets.params({{QStringLiteral(":k"), hn}}));
+        tx.commit();
+    });
 }
 
 QString visitStateMessage(VisitState state)

@@ -44,6 +44,9 @@ void copyQueueRow(db::Connection &c, const db::Query &from, int row, const QStri
            params);
 }
 
+FinishResult finishOnce(db::Connection &c, const FinishInput &in);
+SendBackResult sendBackOnce(db::Connection &c, const QString &hn, const QString &doctorName);
+
 } // namespace
 
 QString cashierQueueSql()
@@ -65,9 +68,24 @@ FinishResult finishVisit(db::Connection &c, const FinishInput &in)
             requireStorableField(QStringLiteral("วิธีใช้ บรรทัดที่ %1").arg(i + 1), in.usage.value(i),
                                  orders::kUsageWidth);
 
+    // A deadlock victim is finished again from the start: nothing of it was kept.
+    return db::withRetry(c, [&] { return finishOnce(c, in); });
+}
+
+SendBackResult sendBack(db::Connection &c, const QString &hn, const QString &doctorName)
+{
+    return db::withRetry(c, [&] { return sendBackOnce(c, hn, doctorName); });
+}
+
+namespace {
+
+FinishResult finishOnce(db::Connection &c, const FinishInput &in)
+{
     db::Transaction tx(c);
-    // The rows are locked first: a second desk finishing the same patient
-    // waits here and then finds nothing left.
+    // The counter row first, as in every queue transaction (Connection::lockCounters).
+    c.lockCounters();
+    // Then the queue rows: a second desk finishing the same patient waits
+    // for the first and then finds nothing left.
     db::Query queued(c);
     queued.setSql(QStringLiteral("select * from patience1 where NUMBER = :hn order by TH for update"));
     queued.bind(QStringLiteral(":hn"), in.hn);
@@ -112,9 +130,11 @@ FinishResult finishVisit(db::Connection &c, const FinishInput &in)
     return FinishResult::Finished;
 }
 
-SendBackResult sendBack(db::Connection &c, const QString &hn, const QString &doctorName)
+SendBackResult sendBackOnce(db::Connection &c, const QString &hn, const QString &doctorName)
 {
     db::Transaction tx(c);
+    // The counter row first, as in every queue transaction (Connection::lockCounters).
+    c.lockCounters();
     // The visit first, as the cashier's payment locks it: the two take turns.
     const QVariant finish = c.scalar(QStringLiteral("select COALESCE(FINISH, 0) from treat where NUMBER = :hn "
                                                     "order by TREATID desc limit 1 for update"),
@@ -133,5 +153,7 @@ SendBackResult sendBack(db::Connection &c, const QString &hn, const QString &doc
     tx.commit();
     return SendBackResult::SentBack;
 }
+
+} // namespace
 
 } // namespace handover

@@ -37,6 +37,8 @@ QueueState queueStateFromCode(qint64 code)
     return code == 1 ? QueueState::InExamination : code == 2 ? QueueState::AtCashier : QueueState::Free;
 }
 
+SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList &days, const QDateTime &now);
+
 } // namespace
 
 const QStringList &measurementCaptions()
@@ -176,7 +178,17 @@ SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTi
         requireStorable(measurementCaptions().at(i), days.at(i), kMeasurementWidth);
     requireStorable(QStringLiteral("อาการ"), entry.symptoms, kSymptomsWidth);
 
+    // A deadlock victim is sent again from the start: nothing of it was kept.
+    return db::withRetry(c, [&] { return sendOnce(c, entry, days, now); });
+}
+
+namespace {
+
+SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList &days, const QDateTime &now)
+{
     db::Transaction tx(c);
+    // The counter row first, as in every queue transaction (Connection::lockCounters).
+    c.lockCounters();
 
     // The patient's row is the lock that makes check-then-insert safe between
     // workstations: a second send of the same patient waits here until the
@@ -251,6 +263,8 @@ SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTi
     tx.commit();
     return sent;
 }
+
+} // namespace
 
 QStringList doctorChoices(db::Connection &c)
 {

@@ -3,12 +3,13 @@
 #include "db/query.h"
 #include "examination/orderlines.h"
 
-void removeFromExaminationRoom(db::Connection &c, const QString &hn)
-{
-    if (hn.isEmpty())
-        return;   // no patient picked in the waiting list
+namespace {
 
+void removeOnce(db::Connection &c, const QString &hn)
+{
     db::Transaction tx(c);
+    // The counter row first, as in every queue transaction (Connection::lockCounters).
+    c.lockCounters();
     // Only a patient still waiting for the doctor is taken out: a list read a
     // while ago may show one whom the doctor has already sent to the cashier,
     // and that visit must stay.
@@ -30,4 +31,14 @@ void removeFromExaminationRoom(db::Connection &c, const QString &hn)
     }
     c.exec(QStringLiteral("delete from patience1 where NUMBER = :hn"), {{QStringLiteral(":hn"), hn}});
     tx.commit();
+}
+
+} // namespace
+
+void removeFromExaminationRoom(db::Connection &c, const QString &hn)
+{
+    if (hn.isEmpty())
+        return;   // no patient picked in the waiting list
+    // A deadlock victim is taken out again from the start: nothing of it was kept.
+    db::withRetry(c, [&] { removeOnce(c, hn); });
 }

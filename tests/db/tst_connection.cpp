@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using db::DbError;
 
@@ -325,6 +326,142 @@ private slots:
         QCOMPARE(depthLeft.load(), 0);
         QCOMPARE(count(tdb->conn(), "select count(*) from item"), 0);
         QCOMPARE(count(tdb->conn(), "select sum(N) from gate"), 2);   // the survivor's two updates
+    }
+
+    // ---- deadlock victims run again ------------------------------------------
+
+    // Two desks lock the same two rows in opposite orders: the server ends one
+    // transaction, and withRetry runs that whole transaction again, so both
+    // desks' work is kept once and nobody sees an error.
+    void deadlockVictimIsRunAgain()
+    {
+        std::atomic<int> step{0}, runs{0}, failures{0}, retried{0};
+        const db::Target target = tdb->target();
+        auto desk = [&](int which) {
+            db::Connection c(QStringLiteral("again%1").arg(which));
+            c.setTarget(target);
+            c.connect();
+            const int first = which == 0 ? 1 : 2;
+            const int second = which == 0 ? 2 : 1;
+            bool met = false;
+            try {
+                db::withRetry(c, [&] {
+                    ++runs;
+                    db::Transaction tx(c);
+                    insertItem(c, QStringLiteral("desk%1").arg(which));
+                    c.exec("update gate set N = N + 1 where ID = :i", {{":i", first}});
+                    if (!met) {
+                        met = true;
+                        ++step;
+                        while (step.load() < 2)
+                            QThread::msleep(5);
+                        if (which == 1)
+                            QThread::msleep(300);   // desk 0 waits first
+                    }
+                    c.exec("update gate set N = N + 1 where ID = :i", {{":i", second}});
+                    tx.commit();
+                });
+            } catch (...) {
+                ++failures;
+            }
+            retried += c.retriedTransactions();
+        };
+        std::thread t0(desk, 0), t1(desk, 1);
+        t0.join();
+        t1.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(retried.load(), 1);
+        QCOMPARE(runs.load(), 3);
+        QCOMPARE(itemNames(tdb->conn()).size(), 2);   // the victim's first run left nothing
+        QCOMPARE(count(tdb->conn(), "select sum(N) from gate"), 4);
+    }
+
+    // Which failures run the body again, and how often at most.
+    void retryIsBounded_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("insideTransaction");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("deadlock") << 1213 << false << 5;
+        QTest::newRow("lock wait ran out: once more") << 1205 << false << 2;
+        QTest::newRow("other server error") << 1062 << false << 1;
+        QTest::newRow("program error") << 0 << false << 1;
+        QTest::newRow("deadlock inside an open transaction") << 1213 << true << 1;
+    }
+    void retryIsBounded()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, insideTransaction);
+        QFETCH(int, runs);
+        auto &c = tdb->conn();
+        std::unique_ptr<db::Transaction> outer;
+        if (insideTransaction)
+            outer = std::make_unique<db::Transaction>(c);
+        int ran = 0;
+        try {
+            db::withRetry(c, [&] {
+                ++ran;
+                db::Transaction tx(c);
+                insertItem(c, QStringLiteral("run%1").arg(ran));
+                throw DbError(QStringLiteral("ล้มเหลว"), code);
+            });
+            QFAIL("the last failure must reach the caller");
+        } catch (const DbError &e) {
+            QCOMPARE(e.nativeCode(), code);
+        }
+        QCOMPARE(ran, runs);
+        QCOMPARE(c.retriedTransactions(), runs - 1);
+        QCOMPARE(c.transactionDepth(), insideTransaction ? 1 : 0);
+        outer.reset();
+        QCOMPARE(count(c, "select count(*) from item"), 0);
+    }
+
+    // The counter row comes before anything else in a transaction that draws
+    // a counter: a draw or a lock after other statements is a program error.
+    // Steps: L lock the counter row, D draw STEP1, R read a row, S open a
+    // savepoint scope.
+    void counterRowComesFirst_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("draw first") << "DRD" << false;
+        QTest::newRow("lock first") << "LRDRD" << false;
+        QTest::newRow("locked by the outer scope") << "LRSRD" << false;
+        QTest::newRow("draw after a read") << "RD" << true;
+        QTest::newRow("lock after a read") << "RL" << true;
+        QTest::newRow("savepoint after a read") << "RSLD" << true;
+    }
+    void counterRowComesFirst()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, refused);
+        auto &c = tdb->conn();
+        c.exec("create table maxid (STEP1 INT, STEP2 INT, RECEIPTID INT) ENGINE=InnoDB");
+        c.exec("insert into maxid values (0, 0, 0)");
+        bool wasRefused = false;
+        {
+            std::vector<std::unique_ptr<db::Transaction>> scopes;
+            scopes.push_back(std::make_unique<db::Transaction>(c));
+            try {
+                for (const QChar s : steps) {
+                    if (s == 'L')
+                        c.lockCounters();
+                    else if (s == 'D')
+                        c.drawCounter("STEP1");
+                    else if (s == 'R')
+                        c.scalar("select N from gate where ID = 1");
+                    else
+                        scopes.push_back(std::make_unique<db::Transaction>(c));
+                }
+            } catch (const DbError &e) {
+                wasRefused = e.kind() == DbError::Kind::BadStatement;
+            }
+            while (!scopes.empty())
+                scopes.pop_back();
+        }
+        QCOMPARE(wasRefused, refused);
+        // Outside a transaction a draw is one statement of its own.
+        QCOMPARE(c.drawCounter("STEP1"), qint64(1));
     }
 
     // A statement that would end the open transaction is refused inside one.
