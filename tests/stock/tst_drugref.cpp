@@ -478,6 +478,27 @@ private slots:
         QVERIFY(refused > 0 && refused < variants);
     }
 
+    // With TOLVARO_FUZZ_SEEDS=<folder>, writes the test tables there as the
+    // seeds of the fuzz target (fuzz/seeds).
+    void fuzzSeeds()
+    {
+        const QString seeds = qEnvironmentVariable("TOLVARO_FUZZ_SEEDS");
+        if (seeds.isEmpty()) QSKIP("TOLVARO_FUZZ_SEEDS not set");
+        QVERIFY(QDir().mkpath(seeds));
+        const QString big = m_dir.filePath("Big");
+        const auto copy = [&](const QString &from, const QString &to) {
+            QFile::remove(QDir(seeds).filePath(to));
+            QVERIFY(QFile::copy(from, QDir(seeds).filePath(to)));
+        };
+        copy(m_dir.filePath("Data/generic_drug.DB"), "generic_drug.DB");
+        copy(m_dir.filePath("Data/trade_drug.DB"), "trade_drug.DB");
+        copy(QDir(big).filePath(kGenericTableName), "generic_drug_blocks.DB");
+        paradoxwriter::writeTable(QDir(seeds).filePath("numbers.DB"),
+                                  {{"I", pxfLong, 4}, {"S", pxfShort, 2}, {"N", pxfNumber, 8},
+                                   {"A", pxfAutoInc, 4}, {"NAME", pxfAlpha, 20}},
+                                  {{"1", "-2", "3.5", "1", "a"}, {"", "", "", "2", ""}, {"-7", "300", "-1e30", "3", "z"}});
+    }
+
     void undefinedByteShowsReplacement()
     {
         TradeDrug t;
