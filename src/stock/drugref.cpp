@@ -3,29 +3,16 @@
 #include "common/codepage.h"
 #include "common/error.h"
 #include "platform/paths.h"
+#include "stock/paradoxtable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-
-extern "C" {
-#include <paradox.h>
-}
+#include <optional>
 
 namespace {
-
-// pxlib reports through a callback; C frames cannot carry an exception, so the
-// message is kept and thrown once the call has returned.
-thread_local QString pxError;
-
-void pxErrorHandler(pxdoc_t *, int, const char *msg, void *)
-{
-    if (pxError.isEmpty()) pxError = QString::fromLocal8Bit(msg ? msg : "");
-}
 
 QString unreadable(const QString &path)
 {
@@ -37,119 +24,53 @@ QString missing(const QString &path)
     return QStringLiteral("ไม่พบไฟล์ %1").arg(QDir::toNativeSeparators(path));
 }
 
-struct PxCloser
-{
-    void operator()(pxdoc_t *doc) const
-    {
-        PX_close(doc);
-        PX_delete(doc);
-    }
-};
-
-// An open table and its field places in the record.
-class PxTable
+// A table file, checked whole when opened; its rows are copied out.
+class TableFile
 {
 public:
-    explicit PxTable(const QString &path) : m_path(path)
+    explicit TableFile(const QString &path) : m_path(path), m_file(path)
     {
-        static const bool booted = (PX_boot(), true);
-        Q_UNUSED(booted);
-        pxError.clear();
-        pxdoc_t *doc = PX_new2(pxErrorHandler, nullptr, nullptr, nullptr);
-        if (!doc) throw AppError(unreadable(path));
-        if (PX_open_file(doc, QFile::encodeName(path).constData()) < 0) {
-            PX_delete(doc);
-            throw AppError(unreadable(path));
-        }
-        m_doc.reset(doc);
-        const int n = PX_get_num_fields(doc);
-        pxfield_t *fields = PX_get_fields(doc);
-        if (n <= 0 || !fields) throw AppError(unreadable(path));
-        int offset = 0;
-        for (int k = 0; k < n; ++k) {
-            m_fields.push_back({QString::fromLatin1(fields[k].px_fname), fields[k].px_ftype, offset,
-                                fields[k].px_flen});
-            offset += fields[k].px_flen;
-        }
-        m_recordSize = offset;
-        if (doc->px_head && doc->px_head->px_recordsize > m_recordSize)
-            m_recordSize = doc->px_head->px_recordsize;
-        // pxlib reads past the end of a cut file without a word; every block
-        // of a sound table lies whole in the file.
-        const pxhead_t *h = doc->px_head;
-        if (!h || h->px_maxtablesize <= 0
-            || QFileInfo(path).size() < qint64(h->px_headersize)
-                                            + qint64(h->px_fileblocks) * h->px_maxtablesize * 1024)
-            throw AppError(unreadable(path));
-        m_records = PX_get_num_records(doc);
-        if (m_records < 0 || !pxError.isEmpty()) throw AppError(unreadable(path));
+        if (!m_file.open(QIODevice::ReadOnly)) throw AppError(unreadable(path));
+        // The trade table of a full book runs to tens of megabytes: map it
+        // rather than copy it.
+        const qint64 size = m_file.size();
+        QByteArray bytes;
+        if (uchar *mapped = size > 0 ? m_file.map(0, size) : nullptr)
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+        else
+            bytes = m_file.readAll();
+        if (!m_table.open(bytes)) throw AppError(unreadable(path));
     }
 
-    int records() const { return m_records; }
+    int records() const { return m_table.records(); }
 
     int field(const QString &name) const
     {
-        for (int k = 0; k < m_fields.size(); ++k)
-            if (m_fields[k].name.compare(name, Qt::CaseInsensitive) == 0) return k;
-        throw AppError(unreadable(m_path) + QStringLiteral(" (ไม่มีช่อง %1)").arg(name));
+        const int f = m_table.field(name);
+        if (f < 0) throw AppError(unreadable(m_path) + QStringLiteral(" (ไม่มีช่อง %1)").arg(name));
+        return f;
     }
 
-    // Reads record `r` into the buffer.
-    void read(int r)
-    {
-        m_buffer.resize(m_recordSize + 16);
-        pxError.clear();
-        if (!PX_get_record(m_doc.get(), r, m_buffer.data()) || !pxError.isEmpty())
-            throw AppError(unreadable(m_path));
-    }
+    QByteArray raw(int r, int f) const { return m_table.bytes(r, f); }
 
-    QByteArray raw(int f) const
+    QString alpha(int r, int f) const
     {
-        const Field &fd = m_fields[f];
-        return QByteArray(m_buffer.constData() + fd.offset, fd.len);
-    }
-
-    QString alpha(int f) const
-    {
-        QByteArray bytes = raw(f);
+        QByteArray bytes = raw(r, f);
         const int nul = bytes.indexOf('\0');
         if (nul >= 0) bytes.truncate(nul);
         return decodeWindows874(bytes);
     }
 
-    long number(int f)
+    long number(int r, int f) const
     {
-        const Field &fd = m_fields[f];
-        char *data = m_buffer.data() + fd.offset;
-        if (fd.type == pxfShort) {
-            short v = 0;
-            return PX_get_data_short(m_doc.get(), data, fd.len, &v) > 0 ? v : 0;
-        }
-        if (fd.type == pxfLong || fd.type == pxfAutoInc) {
-            long v = 0;
-            return PX_get_data_long(m_doc.get(), data, fd.len, &v) > 0 ? v : 0;
-        }
-        if (fd.type == pxfNumber) {
-            double v = 0;
-            return PX_get_data_double(m_doc.get(), data, fd.len, &v) > 0 ? long(v) : 0;
-        }
-        return alpha(f).trimmed().toLong();
+        if (const std::optional<qint64> n = m_table.integer(r, f)) return long(*n);
+        return alpha(r, f).trimmed().toLong();
     }
 
 private:
-    struct Field
-    {
-        QString name;
-        char type;
-        int offset;
-        int len;
-    };
     QString m_path;
-    std::unique_ptr<pxdoc_t, PxCloser> m_doc;
-    QVector<Field> m_fields;
-    int m_recordSize = 0;
-    int m_records = 0;
-    QByteArray m_buffer;
+    QFile m_file;  // outlives the table, which may point into its mapping
+    ParadoxTable m_table;
 };
 
 QString tablePath(const QString &folder, const QString &name)
@@ -193,22 +114,21 @@ QString findFileNoCase(const QString &folder, const QString &name)
 
 QVector<GenericDrug> readGenericTable(const QString &folder)
 {
-    PxTable t(tablePath(folder, kGenericTableName));
+    const TableFile t(tablePath(folder, kGenericTableName));
     const int fi = t.field(QStringLiteral("I"));
     const int fc = t.field(QStringLiteral("CODE"));
     const int fn = t.field(QStringLiteral("NAME"));
     QVector<GenericDrug> rows;
     rows.reserve(t.records());
     for (int r = 0; r < t.records(); ++r) {
-        t.read(r);
-        rows.push_back({t.number(fi), t.alpha(fc), t.alpha(fn)});
+        rows.push_back({t.number(r, fi), t.alpha(r, fc), t.alpha(r, fn)});
     }
     return rows;
 }
 
 QVector<TradeDrug> readTradeTable(const QString &folder)
 {
-    PxTable t(tablePath(folder, kTradeTableName));
+    const TableFile t(tablePath(folder, kTradeTableName));
     const int fg = t.field(QStringLiteral("Gname"));
     const int fn = t.field(QStringLiteral("Name"));
     const int fu = t.field(QStringLiteral("Name_Up"));
@@ -220,9 +140,8 @@ QVector<TradeDrug> readTradeTable(const QString &folder)
     QVector<TradeDrug> rows;
     rows.reserve(t.records());
     for (int r = 0; r < t.records(); ++r) {
-        t.read(r);
-        rows.push_back({t.alpha(fg), t.alpha(fn), t.alpha(fu), t.alpha(fc), t.raw(fa), t.raw(fi),
-                        t.raw(fd), t.raw(fp)});
+        rows.push_back({t.alpha(r, fg), t.alpha(r, fn), t.alpha(r, fu), t.alpha(r, fc), t.raw(r, fa),
+                        t.raw(r, fi), t.raw(r, fd), t.raw(r, fp)});
     }
     return rows;
 }

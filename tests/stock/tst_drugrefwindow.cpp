@@ -6,6 +6,7 @@
 #include "support/paradoxwriter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,6 +125,58 @@ private slots:
         QCOMPARE(spy.shown()[0].kind, MessageKind::Error);
         QVERIFY(spy.shown()[0].text.contains("generic_drug.DB"));
         QCOMPARE(w.DBGrid26->rowCount(), 0);
+    }
+
+    // A damaged table gives the unreadable-file message at once, on either
+    // tab and on every try, and the window stays usable and closes.
+    void damagedBookShowsErrorAndStaysUsable()
+    {
+        const QString folder = m_dir.filePath("Damaged");
+        writeBook(folder);
+        const QString generic = QDir(folder).filePath("generic_drug.DB");
+        const QString trade = QDir(folder).filePath("trade_drug.DB");
+        {
+            QFile f(generic);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(88));
+        }
+        {
+            QFile f(trade);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(0x21));
+            QCOMPARE(f.write("\xFF\x7F", 2), qint64(2));  // field count 0x7FFF
+        }
+        const QString genericError = QStringLiteral("ไม่สามารถอ่านไฟล์ %1").arg(QDir::toNativeSeparators(generic));
+        MessageSpy spy;
+        TaFormDrug w(nullptr, folder);
+        w.show();
+        QElapsedTimer timer;
+        timer.start();
+        w.EdFindName->setText("p");
+        w.EdFindName->setText("pa");
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(spy.texts(), (QStringList{genericError, genericError}));
+        QCOMPARE(spy.shown()[0].kind, MessageKind::Error);
+        QCOMPARE(w.DBGrid26->rowCount(), 0);
+        QCOMPARE(w.DBGrid27->rowCount(), 0);
+
+        // Mended generics: the damaged trade table is the one named.
+        spy.clear();
+        QFile::remove(generic);
+        paradoxwriter::writeTable(generic, paradoxwriter::genericColumns(6, 50), {{"1", "G01", "Paracetamol"}});
+        w.PageControl15->setCurrentIndex(1);
+        timer.restart();
+        w.EdFindName2->setText("ty");
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(spy.texts(), QStringList{QStringLiteral("ไม่สามารถอ่านไฟล์ %1").arg(QDir::toNativeSeparators(trade))});
+        QCOMPARE(w.DBGrid27->rowCount(), 0);
+        QVERIFY(!w.reference().loaded());
+
+        spy.clear();
+        w.EdFindName2->clear();
+        QCOMPARE(spy.texts(), QStringList{"กรุณาระบุคีย์เวิร์ดที่ต้องการค้นหา"});
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
     }
 
     void printout_data()

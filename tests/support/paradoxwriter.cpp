@@ -30,8 +30,12 @@ void writeTable(const QString &path, const QVector<Field> &columns, const QVecto
             pxval_t &v = vals[k];
             v = pxval_t{};
             v.type = columns[k].type;
-            if (columns[k].type == pxfLong || columns[k].type == pxfAutoInc) {
+            if (columns[k].type == pxfLong || columns[k].type == pxfAutoInc || columns[k].type == pxfShort) {
                 v.value.lval = row[k].toLong();
+                v.isnull = row[k].isEmpty();
+            } else if (columns[k].type == pxfNumber) {
+                v.value.dval = row[k].toDouble();
+                v.isnull = row[k].isEmpty();
             } else {
                 const Windows874Encoded e = encodeWindows874(row[k]);
                 if (!e.ok() || (columns[k].type == pxfAlpha && e.bytes.size() > columns[k].len))

@@ -10,13 +10,14 @@ namespace paradoxwriter {
 struct Field
 {
     const char *name;
-    char type;  // pxfLong, pxfAlpha, pxfMemoBLOb...
+    char type;  // pxfLong, pxfShort, pxfNumber, pxfAlpha, pxfMemoBLOb...
     int len;
 };
 
-// Each row holds one text per field (numbers as decimal text); texts are stored
-// in Windows-874. A value that does not fit its alpha field stops the program,
-// since pxlib would overrun its buffer. `mbPath` names the memo file, if any.
+// Each row holds one text per field (numbers as decimal text, empty for a
+// blank); texts are stored in Windows-874. A value that does not fit its alpha
+// field stops the program, since pxlib would overrun its buffer. `mbPath` names
+// the memo file, if any.
 void writeTable(const QString &path, const QVector<Field> &columns, const QVector<QStringList> &rows,
                 const QString &mbPath = QString());
 
