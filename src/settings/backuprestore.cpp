@@ -447,17 +447,19 @@ void dropDeadStaging(db::Connection &c)
         if (restoreRunning(c))
             return;
         const QString live = c.target().database;
-        QStringList dead;
-        QSqlQuery q = c.run(QStringLiteral(
-            "select s.SCHEMA_NAME from information_schema.SCHEMATA s where not exists "
-            "(select 1 from information_schema.PROCESSLIST p where p.DB = s.SCHEMA_NAME)"));
+        QStringList staging;
+        QSqlQuery q = c.run(QStringLiteral("select SCHEMA_NAME from information_schema.SCHEMATA"));
         while (q.next()) {
             const QString name = q.value(0).toString();
             if (name != live && isStagingName(live, name))
-                dead << name;
+                staging << name;
         }
-        for (const QString &name : dead)
-            c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(name)));
+        for (const QString &name : staging) {
+            const int users = c.scalar(QStringLiteral("select count(*) from information_schema.PROCESSLIST "
+                                                      "where DB = :db"), {{QStringLiteral(":db"), name}}).toInt();
+            if (users == 0)
+                c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(name)));
+        }
     } catch (const AppError &) {
         // The next backup or restore tries again.
     }

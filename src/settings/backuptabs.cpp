@@ -461,10 +461,13 @@ void BackupTabs::Button2Click()
         BusyCursor busy;
         backup::restoreDatabase(conn(), path, barProgress(ProgressBar2));
     } catch (const backup::BackupFailed &e) {
+        lock.reset();
         ProgressBar2->setValue(0);
         showErrorBox(e.message(), m_owner);
         return;
     }
+    // The other desks may log in while the message stands.
+    lock.reset();
     ProgressBar2->setValue(100);
     // Every table was swapped: what the window shows of the profile and the
     // users is from before.

@@ -283,20 +283,20 @@ private slots:
         QStringList shown, during;
         const MessageHook previous = setMessageHook([&](const ShownMessage &m) {
             shown << m.text;
-            if (m.kind == MessageKind::YesNo) {
-                // A desk starts its program and tries to log in, then leaves.
-                auto late = tdb->newConnection();
-                during << session::loginRefusal(*late);
-                late.reset();
-                for (int i = 0; i < 250 && backup::otherConnections(conn()) > 0; ++i)
-                    QTest::qWait(20);
-            }
+            // A desk starts its program and tries to log in, then leaves.
+            auto late = tdb->newConnection();
+            during << session::loginRefusal(*late);
+            late.reset();
+            for (int i = 0; i < 250 && backup::otherConnections(conn()) > 0; ++i)
+                QTest::qWait(20);
             return true;
         });
         tabs()->Button2->click();
         setMessageHook(previous);
-        QCOMPARE(during, QStringList{QStringLiteral("กำลังกู้คืนข้อมูลที่เครื่อง Server "
-                                                    "กรุณาเข้าใช้โปรแกรมเมื่อกู้คืนข้อมูลเสร็จแล้ว")});
+        // Refused at the question; allowed again once the done message shows.
+        QCOMPARE(during, (QStringList{QStringLiteral("กำลังกู้คืนข้อมูลที่เครื่อง Server "
+                                                     "กรุณาเข้าใช้โปรแกรมเมื่อกู้คืนข้อมูลเสร็จแล้ว"),
+                                      QString()}));
         QVERIFY2(shown.size() == 2 && shown.last() == QStringLiteral("กู้คืนข้อมูลเรียบร้อยแล้ว"),
                  qPrintable(shown.join(QStringLiteral(" / "))));
         desk2->connect();
