@@ -18,8 +18,8 @@ EarlierVisit loadEarlierVisit(db::Connection &c, qint64 treatId)
         return v;
     v.treatId = treatId;
     v.date = q.field(QStringLiteral("TREATDATE")).asDate();
-    v.feeBaht = q.field(QStringLiteral("TOTAL2")).asInt64();
-    v.discountBaht = q.field(QStringLiteral("DISCOUNT")).asInt64();
+    v.feeSatang = satangFromValue(q.field(QStringLiteral("TOTAL2")).value());
+    v.discountSatang = satangFromValue(q.field(QStringLiteral("DISCOUNT")).value());
     v.notes = pastvisits::loadVisit(c, treatId);
 
     const orders::LineSums sums = orders::lineSums(c, treatId);
@@ -39,14 +39,14 @@ QStringList patientNames(db::Connection &c, const QString &hn)
             q.field(QStringLiteral("NAMEL")).asString()};
 }
 
-QString feeLabel(qint64 feeBaht)
+QString feeLabel(qint64 feeSatang)
 {
-    return QStringLiteral("ค่ารักษา  ") + MoneyText(double(feeBaht)) + QStringLiteral("  บาท");
+    return QStringLiteral("ค่ารักษา  ") + MoneyText(double(feeSatang) / 100.0) + QStringLiteral("  บาท");
 }
 
 qint64 totalSatang(const EarlierVisit &v)
 {
-    return v.orderSatang() + v.feeBaht * 100;
+    return v.orderSatang() + v.feeSatang;
 }
 
 } // namespace earliervisits

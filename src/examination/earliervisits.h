@@ -17,8 +17,9 @@ struct EarlierVisit
     qint64 treatId = 0;                 // 0: no visit chosen
     QDate date;
     pastvisits::VisitNotes notes;       // notes, vital signs, doctor, eye values
-    qint64 feeBaht = 0;                 // TOTAL2
-    qint64 discountBaht = 0;            // not shown, not counted
+    // TOTAL2 and DISCOUNT as the cashier booked them, to the satang.
+    qint64 feeSatang = 0;
+    qint64 discountSatang = 0;          // not shown, not counted
     qint64 drugSatang = 0, labSatang = 0, otherSatang = 0;
 
     qint64 orderSatang() const { return drugSatang + labSatang + otherSatang; }
@@ -33,7 +34,7 @@ EarlierVisit loadEarlierVisit(db::Connection &c, qint64 treatId);
 QStringList patientNames(db::Connection &c, const QString &hn);
 
 // "ค่ารักษา  " + the fee + "  บาท".
-QString feeLabel(qint64 feeBaht);
+QString feeLabel(qint64 feeSatang);
 // The page's total: orders and fee; the discount is left out.
 qint64 totalSatang(const EarlierVisit &v);
 

@@ -318,7 +318,7 @@ void EarlierVisitsPage::DB110Change()
             for (int i = 0; i < eyeEdits.size(); ++i)
                 setEditText(eyeEdits[i], n.eyeValues.value(i));
     }
-    EdTotal2B->setText(earliervisits::feeLabel(m_visit.feeBaht));
+    EdTotal2B->setText(earliervisits::feeLabel(m_visit.feeSatang));
     LaPD->setText(visitpage::drugLabel(m_visit.drugSatang));
     LaPL->setText(visitpage::labLabel(m_visit.labSatang));
     LaPO->setText(visitpage::otherLabel(m_visit.otherSatang));

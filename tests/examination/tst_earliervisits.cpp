@@ -190,6 +190,19 @@ private slots:
         QCOMPARE(earliervisits::totalSatang(p->shownVisit()), 15000);
     }
 
+    // A fee the cashier booked with satang shows and counts whole.
+    void bookedFeeToTheSatang()
+    {
+        const qint64 t = visit("12", QDate(2026, 10, 1), kMe);
+        other->exec("update treat set TOTAL2 = '250.50', DISCOUNT = '12.53' where TREATID = :t", {{":t", t}});
+        const qint64 d = drug("Para", 100, 50);
+        orders::addDrugLine(conn(), t, d, 1, {});
+        setEditText(p->Edit61, "12");
+        QCOMPARE(p->EdTotal2B->text(), QStringLiteral("ค่ารักษา  250.50  บาท"));
+        QCOMPARE(earliervisits::totalSatang(p->shownVisit()), 30050);
+        QCOMPARE(p->LaTotal->text(), QStringLiteral("รวมเงิน 300.50 บาท"));
+    }
+
     // Saving writes only what was corrected here, then shows the first
     // visit; a stale page never undoes the visit page's autosave.
     void savingCorrections()
