@@ -297,8 +297,10 @@ QString visitStateMessage(VisitState state)
 
 VisitState lockVisitState(db::Connection &c, const QString &hn, qint64 treatId)
 {
-    // Queue rows before the visit row: a finish or a removal at another desk
-    // waits for this write, or this write sees what they did.
+    // It reads the queue, so it follows the queues' lock order: the counter
+    // row, then the queue rows, then the visit row. A finish or a removal at
+    // another desk waits for this write, or this write sees what they did.
+    c.lockCounters();
     const bool queued = !hn.isEmpty()
         && c.scalar(QStringLiteral("select count(*) from patience1 where NUMBER = :hn for update"),
                     {{QStringLiteral(":hn"), hn}})

@@ -130,9 +130,9 @@ inline const QString kVisitPaidMessage = QStringLiteral("คนไข้รา�
 // a waiting visit.
 QString visitStateMessage(VisitState state);
 
-// Locks the patient's examination-queue rows, then the visit row (the order
-// the hand-over takes them), and says where the visit stands. Run it inside
-// the transaction of the write, so the answer holds until the commit.
+// Locks the counter row, the patient's examination-queue rows, then the
+// visit row (the queues' lock order), and says where the visit stands. Run it
+// first in the transaction of the write, so the answer holds until the commit.
 VisitState lockVisitState(db::Connection &c, const QString &hn, qint64 treatId);
 
 // The loaded visit is no longer one the page may write to; nothing was written.
@@ -157,17 +157,20 @@ struct VisitGuard
     std::function<void(db::Connection &)> check;     // throws VisitClosed
     std::function<void(const VisitClosed &)> closed;
 
-    // Runs `write` in one transaction after the check. False when the check
-    // refused (nothing written, `closed` told); other errors pass through.
+    // Runs `write` in one transaction after the check, again as a whole when
+    // the server picks it as a deadlock victim. False when the check refused
+    // (nothing written, `closed` told); other errors pass through.
     template <typename F>
     bool run(db::Connection &c, F &&write) const
     {
         try {
-            db::Transaction tx(c);
-            if (check)
-                check(c);
-            std::invoke(write);
-            tx.commit();
+            db::withRetry(c, [&] {
+                db::Transaction tx(c);
+                if (check)
+                    check(c);
+                std::invoke(write);
+                tx.commit();
+            });
         } catch (const VisitClosed &e) {
             if (closed)
                 closed(e);

@@ -1,4 +1,6 @@
 #include "examination/formdoctor.h"
+#include "examination/drugpage.h"
+#include "examination/quantitydialog.h"
 
 #include "app/formbuild.h"
 #include "common/numbers.h"
@@ -672,13 +674,20 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
 {
     m_touchedTexts.clear();
     m_touchedEye.clear();
+    const qint64 before = m_visit ? m_visit->treatId : 0;
     if (hn.isEmpty()) {
         m_visit.reset();
+        if (drugs && drugs->dialog)
+            drugs->dialog->dismiss();
         clearVisitPage();
         return;
     }
     const visitpage::LoadedVisit v = visitpage::loadCurrentVisit(db::Connection::main(), hn);
     m_visit = v;
+    // An open quantity dialog belongs to the visit it was opened on; the
+    // guard only knows the loaded one.
+    if (v.treatId != before && drugs && drugs->dialog)
+        drugs->dialog->dismiss();
 
     FillScope filling(m_filling);
     QLineEdit *days[] = {day1, day2, day3, day4, day5, day6};

@@ -78,6 +78,12 @@ void TaFormBack::openFor(qint64 sellId, const QString &name, const QString &unit
     Ed1->selectAll();
 }
 
+void TaFormBack::dismiss()
+{
+    m_sellId = 0;
+    hide();
+}
+
 void TaFormBack::Button1Click()
 {
     const QString typed = Ed1->text().trimmed();

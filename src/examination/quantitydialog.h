@@ -36,6 +36,8 @@ public:
     // Shows the dialog for a line.
     void openFor(qint64 sellId, const QString &name, const QString &unit, qint64 quantity);
     qint64 sellId() const { return m_sellId; }
+    // Closes the dialog and forgets its line: the page moved to another visit.
+    void dismiss();
 
     void Button1Click();
     void Button2Click();

@@ -335,6 +335,27 @@ private slots:
         QVERIFY(w->PCRM->isHidden());
     }
 
+    // The quantity dialog belongs to the visit it was opened on: moving to
+    // another patient closes it, so its OK cannot reach a line of a visit
+    // that has left the room while the next visit passes the check.
+    void quantityDialogStaysWithItsVisit()
+    {
+        w->drugs->Query21->first();
+        w->drugs->DBGrid7DblClick();
+        QVERIFY(w->drugs->dialog->isVisible());
+        finishAtDesk2(true);
+        w->pollTick();
+        QVERIFY(w->Query2->locateExact("NUMBER", "12"));
+        w->DBEdit13Change();
+        QCOMPARE(w->loadedVisit()->treatId, t12);
+        QVERIFY(w->drugs->dialog->isHidden());
+        const QString before = snapshot();
+        w->drugs->dialog->Ed1->setText("5");
+        w->drugs->dialog->Button1->click();
+        QCOMPARE(snapshot(), before);
+        QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+    }
+
     // A paste the note cannot hold is refused; what was typed before it
     // stays, stored, with the cursor where the paste went in.
     void pasteLongerThanTheNote()
