@@ -31,7 +31,8 @@ BillSums sumsOf(QSqlQuery &q)
 // An amount column as satang, whole-number or decimal alike; NULL reads as 0.
 qint64 storedSatang(const QVariant &v)
 {
-    return v.isNull() ? 0 : satangFromText(v.toString());
+    // A decimal column may come back as a double, whose text can be "1e+06".
+    return satangFromValue(v);
 }
 
 double baht(qint64 satang)

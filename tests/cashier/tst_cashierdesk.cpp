@@ -477,10 +477,10 @@ private slots:
         QTest::addColumn<QString>("change");    // run by the doctor's desk
         QTest::addColumn<QString>("net");       // of the bill reloaded
         QTest::addColumn<QString>("booked");    // TOTAL2/DISCOUNT after the second booking
-        QTest::newRow("fee") << "update treat set TOTAL2 = 500 where TREATID = :t" << "975.00" << "500/0";
-        QTest::newRow("discount") << "update treat set DISCOUNT = 20 where TREATID = :t" << "555.00" << "100/20";
+        QTest::newRow("fee") << "update treat set TOTAL2 = 500 where TREATID = :t" << "975.00" << "500.00/0.00";
+        QTest::newRow("discount") << "update treat set DISCOUNT = 20 where TREATID = :t" << "555.00" << "100.00/20.00";
         QTest::newRow("fee and discount")
-            << "update treat set TOTAL2 = 12, DISCOUNT = 7 where TREATID = :t" << "480.00" << "12/7";
+            << "update treat set TOTAL2 = 12, DISCOUNT = 7 where TREATID = :t" << "480.00" << "12.00/7.00";
     }
     void amountsChangedAfterTheCashBookNothing()
     {

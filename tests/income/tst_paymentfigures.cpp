@@ -125,6 +125,7 @@ private slots:
             p.sums = visitSums(c, visit);
             p.credit = 4;
             p.fee = b.feeBaht * 100;
+            p.storedFee = p.fee;   // as the desk read it from the visit
             const Net n = netAmount(p.sums.items, p.fee, QString::fromLatin1(b.percent), DiscountUnit::Percent,
                                     p.credit);
             QVERIFY(n.ok());
