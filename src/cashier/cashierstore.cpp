@@ -28,13 +28,6 @@ BillSums sumsOf(QSqlQuery &q)
     return sumLines(lines);
 }
 
-// An amount column as satang, whole-number or decimal alike; NULL reads as 0.
-qint64 storedSatang(const QVariant &v)
-{
-    // A decimal column may come back as a double, whose text can be "1e+06".
-    return satangFromValue(v);
-}
-
 double baht(qint64 satang)
 {
     return double(satang) / 100.0;
@@ -57,8 +50,8 @@ std::optional<Visit> currentVisit(db::Connection &c, const QString &hn)
         return std::nullopt;
     Visit v;
     v.treatId = q.value(0).toLongLong();
-    v.fee = q.value(1).toLongLong();
-    v.discount = q.value(2).toLongLong();
+    v.fee = satangFromValue(q.value(1));
+    v.discount = satangFromValue(q.value(2));
     v.credit = q.value(3);
     v.doctor = q.value(4).toString();
     v.finished = q.value(5).toLongLong() == 1;
@@ -97,7 +90,7 @@ bool storeFee(db::Connection &c, qint64 treatId, qint64 feeBaht, qint64 knownSat
     QSqlQuery visit = c.run(QStringLiteral("select TOTAL2, FINISH from treat where TREATID = :id for update"),
                             {{":id", treatId}});
     // A fee another desk set since is not typed over unseen.
-    if (!visit.next() || storedSatang(visit.value(0)) != knownSatang)
+    if (!visit.next() || satangFromValue(visit.value(0)) != knownSatang)
         return false;
     // A visit paid meanwhile keeps the fee it was booked with.
     if (visit.value(1).toLongLong() != 1)
@@ -116,8 +109,8 @@ std::optional<BillBasis> readBillBasis(db::Connection &c, qint64 treatId, bool l
         return std::nullopt;
     BillBasis b;
     b.credit = visit.value(0);
-    b.fee = storedSatang(visit.value(1));
-    b.discount = storedSatang(visit.value(2));
+    b.fee = satangFromValue(visit.value(1));
+    b.discount = satangFromValue(visit.value(2));
     // Locking the lines keeps another desk from adding one until we are done.
     QSqlQuery lines = c.run(QStringLiteral("select TYPE, QUANTITY, PRICE, PRICEBUY from sell where TREATID = :id")
                                 + forUpdate, {{":id", treatId}});

@@ -24,8 +24,8 @@ inline const QString kLinesSql = QStringLiteral("select * from sell where TREATI
 struct Visit
 {
     qint64 treatId = 0;
-    qint64 fee = 0;         // TOTAL2, whole baht
-    qint64 discount = 0;    // DISCOUNT, baht
+    qint64 fee = 0;         // TOTAL2, satang
+    qint64 discount = 0;    // DISCOUNT, satang
     QVariant credit;        // CREDIT as stored
     QString doctor;         // DOCTORNAME
     bool finished = false;  // FINISH = 1

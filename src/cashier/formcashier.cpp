@@ -502,9 +502,9 @@ void TaFormCashier::DBEdit25Change()
     const std::optional<Visit> visit = hn.isEmpty() ? std::nullopt : currentVisit(m_conn, hn);
     m_treatId = visit ? std::optional<qint64>(visit->treatId) : std::nullopt;
     m_credit = visit ? visit->credit : QVariant();
-    m_fee = visit ? visit->fee * 100 : 0;
+    m_fee = visit ? visit->fee : 0;
     m_storedFee = m_fee;
-    m_storedDiscount = visit ? visit->discount * 100 : 0;
+    m_storedDiscount = visit ? visit->discount : 0;
     setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
     m_lastDiscount = visit ? formatSatang(m_storedDiscount, AmountFormat::Fixed2) : QStringLiteral("0");
     m_loadedDiscount = m_lastDiscount;

@@ -389,11 +389,21 @@ QString restoreLockName(const QString &database)
 
 } // namespace
 
-int otherConnections(db::Connection &c)
+namespace {
+
+// Connections other than this one whose current database is `database`.
+int connectionsUsing(db::Connection &c, const QString &database)
 {
     return c.scalar(QStringLiteral("select count(*) from information_schema.PROCESSLIST "
                                    "where DB = :db and ID <> CONNECTION_ID()"),
-                    {{QStringLiteral(":db"), c.target().database}}).toInt();
+                    {{QStringLiteral(":db"), database}}).toInt();
+}
+
+} // namespace
+
+int otherConnections(db::Connection &c)
+{
+    return connectionsUsing(c, c.target().database);
 }
 
 QString otherDesksRefusal(db::Connection &c)
@@ -455,9 +465,7 @@ void dropDeadStaging(db::Connection &c)
                 staging << name;
         }
         for (const QString &name : staging) {
-            const int users = c.scalar(QStringLiteral("select count(*) from information_schema.PROCESSLIST "
-                                                      "where DB = :db"), {{QStringLiteral(":db"), name}}).toInt();
-            if (users == 0)
+            if (connectionsUsing(c, name) == 0)
                 c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(name)));
         }
     } catch (const AppError &) {

@@ -160,8 +160,13 @@ NumberRead readNumber(const QString &text, NumberBox box)
 
 QString numberRefusal(const QString &caption, const QString &text, NumberBox box)
 {
+    return numberRefusal(caption, readNumber(text, box).problem, box);
+}
+
+QString numberRefusal(const QString &caption, NumberProblem problem, NumberBox box)
+{
     QString why;
-    switch (readNumber(text, box).problem) {
+    switch (problem) {
     case NumberProblem::None:
         return {};
     case NumberProblem::NotANumber:
@@ -316,7 +321,7 @@ bool receiveStock(db::Connection &c, qint64 id, const QString &amountText)
 {
     const NumberRead n = readNumber(amountText, NumberBox::Received);
     if (n.problem != NumberProblem::None)
-        throw NumberRefused(numberRefusal(kReceivedCaption, amountText, NumberBox::Received));
+        throw NumberRefused(numberRefusal(kReceivedCaption, n.problem, NumberBox::Received));
     const qint64 amount = n.value;
     if (n.empty || amount == 0)
         return false;

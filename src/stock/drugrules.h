@@ -78,6 +78,8 @@ NumberRead readNumber(const QString &text, NumberBox box);
 // The Thai refusal naming the box ("ราคาขายต่อหน่วย: ต้องไม่ติดลบ"),
 // empty when the text can be stored (an empty text too).
 QString numberRefusal(const QString &caption, const QString &text, NumberBox box);
+// The same for a text already read.
+QString numberRefusal(const QString &caption, NumberProblem problem, NumberBox box);
 
 // Checks every box before a write: widths and the Thai code page (the shared
 // field message), then the number boxes by their rule (numberRefusal; an

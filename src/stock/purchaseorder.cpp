@@ -39,7 +39,7 @@ QVariant quantityValue(const QString &text)
 {
     const stock::NumberRead n = stock::readNumber(text, stock::NumberBox::OrderQuantity);
     if (n.problem != stock::NumberProblem::None)
-        throw stock::NumberRefused(stock::numberRefusal(kQuantityCaption, text, stock::NumberBox::OrderQuantity));
+        throw stock::NumberRefused(stock::numberRefusal(kQuantityCaption, n.problem, stock::NumberBox::OrderQuantity));
     if (n.empty)
         return QVariant(QMetaType(QMetaType::LongLong));
     return n.value;
