@@ -8,7 +8,7 @@
 #include "db/query.h"
 #include "examination/doctorqueue.h"
 #include "examination/formdoctor.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "support/testdb.h"
 
 #include "benchclient.h"

@@ -6,8 +6,8 @@
 // Usage: bench_drug_orders [keystroke rounds] [orders]   (BENCH_DB names the database)
 #include "app/programscope.h"
 #include "db/query.h"
-#include "examination/orderlines.h"
-#include "reception/pastvisitstore.h"
+#include "visit/orderlines.h"
+#include "visit/pastvisitstore.h"
 #include "support/testdb.h"
 
 #include "benchclient.h"

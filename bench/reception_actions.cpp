@@ -9,7 +9,7 @@
 // Usage: bench_reception_actions [rounds]
 #include "db/connection.h"
 #include "db/query.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "reception/examroom.h"
 #include "reception/formtype.h"
 #include "reception/patientexport.h"

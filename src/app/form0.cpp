@@ -1,7 +1,5 @@
 #include "app/form0.h"
 
-#include "report/output.h"
-
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,12 +23,7 @@ TaForm0::TaForm0(QWidget *parent) : QWidget(parent)
     PaProgramDir = label("PaProgramDir", QStringLiteral("PaProgramDir"));
 }
 
-void TaForm0::showPrinterSetup(QWidget *owner)
-{
-    report::runPrinterSetup(owner);
-}
-
-SessionState currentSession()
+SessionState sessionFromWindow()
 {
     SessionState s;
     if (!aForm0)

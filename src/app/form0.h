@@ -1,4 +1,6 @@
 #pragma once
+
+#include "session/current.h"
 #include <QString>
 #include <QWidget>
 
@@ -24,8 +26,6 @@ public:
     qint64 loginId() const { return m_loginId; }
     void setLoginId(qint64 id) { m_loginId = id; }
 
-    // The printer set-up the drug-stock and income windows open.
-    void showPrinterSetup(QWidget *owner);
 
 private:
     qint64 m_loginId = 0;
@@ -33,13 +33,5 @@ private:
 
 extern TaForm0 *aForm0;
 
-// The logged-in user, read from the session window.
-struct SessionState
-{
-    qint64 usrId = 0;
-    QString loginName;
-    QString fullName;
-    QString number;
-    qint64 loginId = 0;   // 0 before log-in
-};
-SessionState currentSession();
+// The logged-in user, read from the session window's labels.
+SessionState sessionFromWindow();

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 
 class QLabel;
 

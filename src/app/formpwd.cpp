@@ -4,8 +4,8 @@
 #include "app/formconnect.h"
 #include "app/formmain.h"
 #include "app/formsplash.h"
-#include "app/modulewindow.h"
-#include "app/session.h"
+#include "ui/modulewindow.h"
+#include "session/session.h"
 #include "app/windows.h"
 #include "cashier/formcashier.h"
 #include "db/connection.h"
@@ -36,7 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 
 TaFormPwd *aFormPwd = nullptr;
 int TaFormPwd::failedLogin = 0;
@@ -46,11 +46,9 @@ const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 }
 
-QString currentProDir()
+QString loginProDir()
 {
-    if (aFormPwd && !aFormPwd->ProDir->text().isEmpty())
-        return aFormPwd->ProDir->text();
-    return programFolder();
+    return aFormPwd ? aFormPwd->ProDir->text() : QString();
 }
 
 TaFormPwd::TaFormPwd(QWidget *parent) : QWidget(parent)
@@ -240,54 +238,10 @@ void TaFormPwd::startSession(const session::UserRow &user)
     for (ModuleWindow *w : ModuleWindow::modules())
         w->setMaximisedState();
 
-    const QRect work = ModuleWindow::workPanelRect();
-    if (aFormPatience && aFormPatience->Panel1) aFormPatience->Panel1->setGeometry(work);
-    if (aFormDoctor) aFormDoctor->Panel2->setGeometry(work);
-    if (aFormCashier) aFormCashier->Panel5->setGeometry(work);
-    if (aFormDrugstore) aFormDrugstore->Panel8->setGeometry(work);
-    if (aFormSetting) aFormSetting->Panel73->setGeometry(work);
-    if (aFormLogin) aFormLogin->Panel31->setGeometry(work);
-    if (aFormDrugstore) aFormDrugstore->Panel14->setGeometry(0, 0, 982, 595);
-    if (aFormDrug) aFormDrug->Panel63->setGeometry(work);
-
-    if (aFormDoctor) {
-        aFormDoctor->Memo14->clear();
-        aFormDoctor->Memo13->clear();
-        aFormDoctor->Memo11->clear();
-        aFormDoctor->Memo10->clear();
-    }
-    if (aFormCashier) aFormCashier->Memo15->clear();
-
-    if (aFormPatience && aFormPatience->Panel26) aFormPatience->Panel26->setGeometry(105, 399, 228, 66);
-    if (aFormDrugstore) aFormDrugstore->Panel21->setGeometry(77, 396, 243, 67);
-    if (aFormCashier) aFormCashier->PaBig->setGeometry(1, 200, 979, 220);
-
+    for (ModuleWindow *w : ModuleWindow::modules())
+        w->resetForSession();
     if (aFormSetting)
         aFormSetting->applyLoginSettings(settings);
-
-    if (aFormPatience) {
-        selectSheet(aFormPatience->PageControl1, aFormPatience->TabSheet1);
-        selectSheet(aFormPatience->PageControl13, aFormPatience->TabSheet26);
-        selectSheet(aFormPatience->PageControl19, aFormPatience->TabSheet43);
-        selectSheet(aFormPatience->PageControl20, aFormPatience->TabSheet53);
-    }
-    if (aFormSetting) {
-        selectSheet(aFormSetting->PageControl12, aFormSetting->TabSheet45);
-        selectSheet(aFormSetting->PageControl17, aFormSetting->TabSheet31);
-    }
-    if (aFormDoctor) {
-        selectSheet(aFormDoctor->PageControl3, aFormDoctor->TabSheet3);
-        selectSheet(aFormDoctor->PageControl4, aFormDoctor->TabSheet4);
-        selectSheet(aFormDoctor->PageControl6, aFormDoctor->TabSheet6);
-        selectSheet(aFormDoctor->PageControl8, aFormDoctor->TabSheet11);
-    }
-    if (aFormDrugstore) {
-        selectSheet(aFormDrugstore->PageControl10, aFormDrugstore->TabSheet15);
-        selectSheet(aFormDrugstore->PageControl9, aFormDrugstore->TabSheet14);
-        selectSheet(aFormDrugstore->PageControl14, aFormDrugstore->TabSheet20);
-    }
-    if (aFormDrug) selectSheet(aFormDrug->PageControl15, aFormDrug->TabSheet28);
-    if (aFormLogin) selectSheet(aFormLogin->PageControl18, aFormLogin->TabSheet40);
 
     tx.commit();
     ModuleWindow::setSessionEnd(&endSession);
@@ -331,15 +285,8 @@ void applyUserRights(const session::Rights &rights, bool imageProgram)
         applied.income = true;   // neither mode set: the income button stays
     for (ModuleWindow *w : ModuleWindow::modules())
         w->moduleToolbar()->applyRights(applied, access.value_or(IncomeAccess::Disabled));
-    if (!rights.staff && aFormSetting) {
-        const int i = aFormSetting->PageControl17->indexOf(aFormSetting->TabSheet34);
-        if (i >= 0)
-            aFormSetting->PageControl17->setTabVisible(i, false);
-    }
-    if (!rights.cashierAmounts && aFormCashier)
-        aFormCashier->lockAmounts();
-    if (imageProgram && aFormDoctor)
-        aFormDoctor->Sp13->show();
+    for (ModuleWindow *w : ModuleWindow::modules())
+        w->applySessionRights(rights, imageProgram);
 }
 
 bool endSession(ModuleWindow *closing)

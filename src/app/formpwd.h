@@ -53,8 +53,8 @@ private:
 
 extern TaFormPwd *aFormPwd;
 
-// The shared folder as log-in fixed it (the program folder before that).
-QString currentProDir();
+// The shared folder as log-in fixed it; empty before that.
+QString loginProDir();
 
 // Withdraws the rights the user lacks on every module window and grants the
 // image-capture button when allowed.

@@ -6,13 +6,15 @@
 #include "app/formmain.h"
 #include "app/formpwd.h"
 #include "app/formsplash.h"
-#include "app/session.h"
+#include "session/session.h"
+#include "session/workstationoptions.h"
 #include "db/connection.h"
 #include "cashier/formcashier.h"
 #include "examination/certificateeditor.h"
 #include "examination/formdoctor.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 #include "platform/fields.h"
+#include "report/output.h"
 #include "reception/formtype.h"
 #include "income/formlogin.h"
 #include "income/incomeprints.h"
@@ -55,8 +57,13 @@ void createStartupWindows()
 {
     aFormSplash = new TaFormSplash();
     aFormContact = new TaFormContact();
+    ModuleWindow::setAboutHandler([] {
+        if (aFormContact)
+            aFormContact->showAbout();
+    });
     aFormPwd = new TaFormPwd();
     aForm0 = new TaForm0();
+    session::setSessionSource(sessionFromWindow, loginProDir);
     aFormConnect = new TaFormConnect();
 }
 
@@ -72,6 +79,22 @@ void createModuleWindows()
     aFormDrugstore = new TaFormDrugstore();
     aFormDrug = new TaFormDrug();
     aFormLogin = new TaFormLogin();
+    // The variant switches of the start-up window, as the desks read them.
+    if (aFormSplash) {
+        const auto takeSwitches = [] {
+            session::WorkstationOptions &o = session::workstationOptions();
+            o.setEyeVariant(aFormSplash->rbEyeDoctor->isChecked());
+            if (aFormSplash->rbOPDno->isChecked())
+                o.setOpdCard(false);
+            else if (aFormSplash->rbOPDyes->isChecked())
+                o.setOpdCard(true);
+            else
+                o.setOpdCard(std::nullopt);
+        };
+        takeSwitches();
+        for (QRadioButton *b : {aFormSplash->rbEyeDoctor, aFormSplash->rbOPDno, aFormSplash->rbOPDyes})
+            QObject::connect(b, &QRadioButton::toggled, b, takeSwitches);
+    }
     // The skin chooser shows the skin the start-up applied.
     if (aFormSplash && aFormSplash->skinChoice())
         setComboText(aFormSetting->ComboBox2, *aFormSplash->skinChoice());
@@ -91,7 +114,7 @@ void createModuleWindows()
     links.typedNumbering = [] { return aFormSetting->RaIdCustom->isChecked(); };
     links.startNumber = [] { return aFormSetting->Edit63->text(); };
     links.showHistoryTab = [] { return aFormSetting->cbHisPatient1->isChecked(); };
-    const auto eyeVariant = [] { return aFormSplash->rbEyeDoctor->isChecked(); };
+    const auto eyeVariant = [] { return session::workstationOptions().eyeVariant(); };
     links.eyeVariant = eyeVariant;
     // Order lines carry the session's log-in number label, which keeps its
     // design value, and the user's full name.
@@ -146,10 +169,11 @@ void createModuleWindows()
         return incomeprints::Practice{t.thaiName, t.address, t.phone, t.hours};
     };
     income.paper = links.paper;
-    income.printerSetup = [](QWidget *owner) { aForm0->showPrinterSetup(owner); };
+    income.printerSetup = [](QWidget *owner) { report::runPrinterSetup(owner); };
     aFormDrugstore->links.proDir = [] { return currentProDir(); };
     aFormDrugstore->links.practice = aFormDrug->links.practice;
     aFormDrugstore->links.paper = links.paper;
+    aFormDrugstore->links.printerSetup = income.printerSetup;
     aFormSetting->backupTabs->links.userId = [] { return currentSession().usrId; };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;

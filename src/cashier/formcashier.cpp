@@ -1,7 +1,8 @@
 #include "cashier/formcashier.h"
 
-#include "app/formbuild.h"
-#include "app/formsplash.h"
+#include "ui/formbuild.h"
+#include "session/session.h"
+#include "session/workstationoptions.h"
 #include "cashier/cashierstore.h"
 #include "cashier/layouts/cashierlayouts.h"
 #include "common/numbers.h"
@@ -410,16 +411,10 @@ void TaFormCashier::FormShow()
     LaCountbClick();
     DBGrid5->setFocus();
     DBGrid5DblClick();
-    if (aFormSplash) {
-        if (aFormSplash->rbOPDno->isChecked()) {
-            SpeedButton3->hide();
-            SpeedButton4->hide();
-            SpeedButton23->show();
-        } else if (aFormSplash->rbOPDyes->isChecked()) {
-            SpeedButton3->show();
-            SpeedButton4->show();
-            SpeedButton23->hide();
-        }
+    if (const std::optional<bool> opd = session::workstationOptions().opdCard()) {
+        SpeedButton3->setVisible(*opd);
+        SpeedButton4->setVisible(*opd);
+        SpeedButton23->setVisible(!*opd);
     }
     // The label options; a folder that cannot take the file leaves the boxes
     // as they are (storing them on a click reports the failure).
@@ -803,4 +798,17 @@ void TaFormCashier::lockAmounts()
                        static_cast<QWidget *>(Panel88), static_cast<QWidget *>(Panel90),
                        static_cast<QWidget *>(EdDiscount), static_cast<QWidget *>(CoDiscount)})
         w->setEnabled(false);
+}
+
+void TaFormCashier::resetForSession()
+{
+    Panel5->setGeometry(workPanelRect());
+    Memo15->clear();
+    PaBig->setGeometry(1, 200, 979, 220);
+}
+
+void TaFormCashier::applySessionRights(const session::Rights &rights, bool)
+{
+    if (!rights.cashierAmounts)
+        lockAmounts();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 #include "cashier/cashierrules.h"
 #include "cashier/labelstore.h"
 #include "cashier/printrules.h"
@@ -47,6 +47,10 @@ class TaFormCashier : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // A new session starts: panels, lists and tabs back where a session begins.
+    void resetForSession() override;
+    // Withdraws what the logged-in user's rights deny on this window.
+    void applySessionRights(const session::Rights &rights, bool imageProgram) override;
     explicit TaFormCashier(QWidget *parent = nullptr);                       // the program's connection
     explicit TaFormCashier(db::Connection &conn, QWidget *parent = nullptr);
     ~TaFormCashier() override;

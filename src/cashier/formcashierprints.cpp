@@ -2,13 +2,13 @@
 // prescription, certificate, appointment card and OPD card.
 #include "cashier/formcashier.h"
 
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "cashier/cashierprints.h"
 #include "cashier/cashierstore.h"
 #include "cashier/layouts/cashierlayouts.h"
 #include "db/query.h"
 #include "db/querymodel.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"

@@ -2,7 +2,7 @@
 
 #include "cashier/printrules.h"
 #include "common/fieldcheck.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 #include "db/connection.h"
 
 namespace cashier::labels {

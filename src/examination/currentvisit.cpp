@@ -4,9 +4,9 @@
 #include "common/numbers.h"
 #include "db/assignments.h"
 #include "db/query.h"
-#include "examination/orderlines.h"
-#include "reception/examqueue.h"
-#include "reception/patientprints.h"
+#include "visit/orderlines.h"
+#include "visit/examqueue.h"
+#include "visit/patientprints.h"
 
 namespace visitpage {
 

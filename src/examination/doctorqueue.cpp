@@ -3,7 +3,7 @@
 #include "common/itemsfile.h"
 #include "db/query.h"
 #include "platform/paths.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 
 #include <QApplication>
 #include <QDir>

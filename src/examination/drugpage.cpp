@@ -10,7 +10,7 @@
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
-#include "reception/patientprints.h"
+#include "visit/patientprints.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -3,12 +3,12 @@
 #include "common/numbers.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 #include "examination/picklist.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
-#include "reception/pastvisitstore.h"
+#include "visit/pastvisitstore.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

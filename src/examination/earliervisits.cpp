@@ -2,7 +2,7 @@
 
 #include "common/numbers.h"
 #include "db/query.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 
 namespace earliervisits {
 

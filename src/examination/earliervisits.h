@@ -1,5 +1,5 @@
 #pragma once
-#include "reception/pastvisitstore.h"
+#include "visit/pastvisitstore.h"
 
 #include <QDate>
 #include <QString>

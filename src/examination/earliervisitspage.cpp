@@ -1,6 +1,6 @@
 #include "examination/earliervisitspage.h"
 
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -11,8 +11,8 @@
 #include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
-#include "reception/examqueue.h"
-#include "reception/patientprints.h"
+#include "visit/examqueue.h"
+#include "visit/patientprints.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 #include "examination/earliervisits.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 
 #include <QWidget>
 

@@ -2,7 +2,8 @@
 #include "examination/drugpage.h"
 #include "examination/quantitydialog.h"
 
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
+#include "session/workstationoptions.h"
 #include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -16,8 +17,8 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
-#include "reception/bmi.h"
-#include "reception/examqueue.h"
+#include "visit/bmi.h"
+#include "visit/examqueue.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -107,6 +108,11 @@ TaFormDoctor::TaFormDoctor(QWidget *parent) : ModuleWindow(parent)
     Timer1 = new IntervalTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &IntervalTimer::timeout, this, [this] { pollTick(); });
+    // The settings window's refresh interval starts the polling at once.
+    connect(&session::workstationOptions(), &session::WorkstationOptions::pollingChanged, this, [this](int ms) {
+        Timer1->setEnabled(true);
+        Timer1->setInterval(ms);
+    });
 
     Sp13 = moduleToolbar()->addImageCaptureButton();
     connect(Sp13, &QToolButton::clicked, this, handler(this, [this] { Sp13Click(); }));
@@ -1087,4 +1093,23 @@ void TaFormDoctor::SpeedButton207Click()
     const PrintedPatient patient{m_visit->hn, m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText};
     printLabSheet(db::Connection::main(), links.practiceHeader ? links.practiceHeader() : PracticeHeader{},
                   patient, m_visit->treatId, date, links.paper ? links.paper() : std::nullopt, this);
+}
+
+void TaFormDoctor::resetForSession()
+{
+    Panel2->setGeometry(workPanelRect());
+    Memo14->clear();
+    Memo13->clear();
+    Memo11->clear();
+    Memo10->clear();
+    selectSheet(PageControl3, TabSheet3);
+    selectSheet(PageControl4, TabSheet4);
+    selectSheet(PageControl6, TabSheet6);
+    selectSheet(PageControl8, TabSheet11);
+}
+
+void TaFormDoctor::applySessionRights(const session::Rights &, bool imageProgram)
+{
+    if (imageProgram)
+        Sp13->show();
 }

@@ -1,11 +1,11 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 #include "examination/appointmentslip.h"
 #include "examination/certificate.h"
 #include "examination/currentvisit.h"
 #include "examination/doctorqueue.h"
-#include "examination/orderlines.h"
-#include "reception/patientprints.h"
+#include "visit/orderlines.h"
+#include "visit/patientprints.h"
 
 #include <functional>
 #include <optional>
@@ -47,6 +47,10 @@ class TaFormDoctor : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // A new session starts: panels, lists and tabs back where a session begins.
+    void resetForSession() override;
+    // Withdraws what the logged-in user's rights deny on this window.
+    void applySessionRights(const session::Rights &rights, bool imageProgram) override;
     explicit TaFormDoctor(QWidget *parent = nullptr);
 
     DoctorWindowLinks links;

@@ -1,5 +1,5 @@
 // The doctor's window: its appointment panel, due tab and certificate button.
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "examination/appointmentpanel.h"
 #include "examination/certificateeditor.h"
 #include "examination/formdoctor.h"

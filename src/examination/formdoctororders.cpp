@@ -1,6 +1,6 @@
 // The doctor's window: drug orders of the loaded visit, repeat medication,
 // finishing the visit and the cashier's queue.
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "common/fieldcheck.h"
 #include "db/query.h"
 #include "db/querymodel.h"

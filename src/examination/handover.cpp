@@ -5,7 +5,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "examination/currentvisit.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 
 namespace handover {
 

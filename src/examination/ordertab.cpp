@@ -8,8 +8,8 @@
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
-#include "reception/pastvisitstore.h"
-#include "reception/patientprints.h"
+#include "visit/pastvisitstore.h"
+#include "visit/patientprints.h"
 
 #include <QEvent>
 #include <QHeaderView>

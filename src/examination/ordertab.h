@@ -1,6 +1,6 @@
 #pragma once
 #include "examination/currentvisit.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 
 #include <QObject>
 #include <QString>

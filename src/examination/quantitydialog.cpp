@@ -1,7 +1,7 @@
 #include "examination/quantitydialog.h"
 
 #include "examination/doctorqueue.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 #include "examination/widgets.h"
 #include "platform/handler.h"
 #include "platform/messages.h"

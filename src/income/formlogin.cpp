@@ -1,6 +1,6 @@
 #include "income/formlogin.h"
 
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "common/thaidateedit.h"
 #include "db/query.h"
 #include "income/incomeexports.h"
@@ -670,3 +670,9 @@ void TaFormLogin::SpeedButton4Click() { qry->navigate(0); }
 void TaFormLogin::SpeedButton5Click() { qry->navigate(1); }
 void TaFormLogin::SpeedButton6Click() { qry->navigate(2); }
 void TaFormLogin::SpeedButton7Click() { qry->navigate(3); }
+
+void TaFormLogin::resetForSession()
+{
+    Panel31->setGeometry(workPanelRect());
+    selectSheet(PageControl18, TabSheet40);
+}

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 #include "income/claimfile.h"
 #include "income/takings.h"
 
@@ -29,6 +29,8 @@ class TaFormLogin : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // A new session starts: panels, lists and tabs back where a session begins.
+    void resetForSession() override;
     explicit TaFormLogin(QWidget *parent = nullptr);
 
     // Today's date for the period options (tests set another day).

@@ -1,7 +1,7 @@
 #include "reception/examroom.h"
 
 #include "db/query.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "reception/formpatience.h"
 
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
+#include "ui/formbuild.h"
 #include "reception/formtype.h"
 #include "reception/patientexport.h"
 #include "reception/pastvisits.h"
@@ -17,7 +18,7 @@
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "reception/patientfields.h"
+#include "visit/patientfields.h"
 #include "reception/patientnumbering.h"
 #include "reception/patientstore.h"
 
@@ -625,6 +626,12 @@ TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
     setTabOrder(CbNT, EdNF);
     setTabOrder(EdNF, EdNL);
     setTabOrder(EdNL, Edit11);
+}
+
+void TaFormPatience::arrivedFromDesk()
+{
+    if (DBGrid1)
+        DBGrid1->setFocus();
 }
 
 TaFormPatience::~TaFormPatience() { delete d; }
@@ -1447,4 +1454,16 @@ TaFormPatience *createFormPatience()
     aFormPatience = new TaFormPatience;
     aFormPatience->hide();
     return aFormPatience;
+}
+
+void TaFormPatience::resetForSession()
+{
+    if (Panel1)
+        Panel1->setGeometry(workPanelRect());
+    if (Panel26)
+        Panel26->setGeometry(105, 399, 228, 66);
+    selectSheet(PageControl1, TabSheet1);
+    selectSheet(PageControl13, TabSheet26);
+    selectSheet(PageControl19, TabSheet43);
+    selectSheet(PageControl20, TabSheet53);
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 #include "db/query.h"
-#include "reception/patientprints.h"
+#include "visit/patientprints.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,11 +47,16 @@ class TaFormPatience : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // A new session starts: panels, lists and tabs back where a session begins.
+    void resetForSession() override;
     // `conn` is the program's connection unless given (tests play several desks).
     explicit TaFormPatience(QWidget *parent = nullptr, db::Connection *conn = nullptr);
     ~TaFormPatience() override;
 
     PatientWindowLinks links;
+
+    // Coming from the doctor's or the cashier's desk, the register opens on its list.
+    void arrivedFromDesk() override;
 
     // Reached by the session start, rights and the main menu.
     QWidget *Panel1 = nullptr;          // work panel

@@ -11,7 +11,7 @@
 #include "platform/handler.h"
 #include "common/thaidate.h"
 #include "platform/messages.h"
-#include "reception/bmi.h"
+#include "visit/bmi.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 
 #include <QDialog>
 #include <QString>

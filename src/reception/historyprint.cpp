@@ -5,7 +5,7 @@
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/handler.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

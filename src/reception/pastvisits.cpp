@@ -9,7 +9,7 @@
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "reception/formtype.h"
-#include "reception/pastvisitstore.h"
+#include "visit/pastvisitstore.h"
 
 #include <QComboBox>
 #include <QGridLayout>

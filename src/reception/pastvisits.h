@@ -1,7 +1,7 @@
 #pragma once
 #include "db/query.h"
-#include "examination/orderlines.h"
-#include "reception/pastvisitstore.h"
+#include "visit/orderlines.h"
+#include "visit/pastvisitstore.h"
 
 #include <QWidget>
 #include <functional>

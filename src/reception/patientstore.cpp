@@ -2,9 +2,9 @@
 
 #include "common/fieldcheck.h"
 #include "common/numbers.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 #include "db/query.h"
-#include "reception/patientfields.h"
+#include "visit/patientfields.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "db/connection.h"
 #include "platform/handler.h"
 #include "reception/patientexport.h"
-#include "reception/patientfields.h"
+#include "visit/patientfields.h"
 #include "reception/periodqueries.h"
 
 #include <QComboBox>

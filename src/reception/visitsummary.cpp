@@ -2,7 +2,7 @@
 
 #include "common/thaidate.h"
 #include "db/query.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "reception/historyprint.h"
 
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "db/querymodel.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "reception/examroom.h"
-#include "reception/patientfields.h"
+#include "visit/patientfields.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

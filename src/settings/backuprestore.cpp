@@ -1,5 +1,7 @@
 #include "settings/backuprestore.h"
 
+#include "session/restorelock.h"
+
 #include "db/connection.h"
 
 #include <QCoreApplication>
@@ -382,11 +384,6 @@ QString siblingName(const QString &live, const QString &tag)
     return live.left(64 - suffix.size()) + suffix;
 }
 
-QString restoreLockName(const QString &database)
-{
-    return QStringLiteral("tolvaro-restore:") + database;
-}
-
 } // namespace
 
 namespace {
@@ -417,7 +414,7 @@ QString otherDesksRefusal(db::Connection &c)
 RestoreLock::RestoreLock(db::Connection &c) : m_conn(c)
 {
     const QVariant got = c.scalar(QStringLiteral("select GET_LOCK(:n, 0)"),
-                                  {{QStringLiteral(":n"), restoreLockName(c.target().database)}});
+                                  {{QStringLiteral(":n"), session::restoreLockName(c.target().database)}});
     if (got.toInt() != 1)
         throw BackupFailed(QStringLiteral("มีการกู้คืนข้อมูลจากเครื่องอื่นอยู่ กรุณารอให้กู้คืนข้อมูลเสร็จก่อน"));
 }
@@ -426,17 +423,10 @@ RestoreLock::~RestoreLock()
 {
     try {
         m_conn.scalar(QStringLiteral("select RELEASE_LOCK(:n)"),
-                      {{QStringLiteral(":n"), restoreLockName(m_conn.target().database)}});
+                      {{QStringLiteral(":n"), session::restoreLockName(m_conn.target().database)}});
     } catch (const AppError &) {
         // A lost connection has let the lock go with it.
     }
-}
-
-bool restoreRunning(db::Connection &c)
-{
-    const QVariant holder = c.scalar(QStringLiteral("select IS_USED_LOCK(:n) <> CONNECTION_ID()"),
-                                     {{QStringLiteral(":n"), restoreLockName(c.target().database)}});
-    return !holder.isNull() && holder.toInt() == 1;
 }
 
 bool isStagingName(const QString &live, const QString &name)
@@ -454,7 +444,7 @@ void dropDeadStaging(db::Connection &c)
 {
     try {
         // A restore running on another desk is using its own.
-        if (restoreRunning(c))
+        if (session::restoreRunning(c))
             return;
         const QString live = c.target().database;
         QStringList staging;
@@ -968,7 +958,7 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         // Still alone and still holding the lock (a connection that broke and
         // opened again has lost it): no desk has written meanwhile.
         if (!c.scalar(QStringLiteral("select IS_USED_LOCK(:n) = CONNECTION_ID()"),
-                      {{QStringLiteral(":n"), restoreLockName(live)}}).toBool())
+                      {{QStringLiteral(":n"), session::restoreLockName(live)}}).toBool())
             throw fail(QStringLiteral("การเชื่อมต่อฐานข้อมูลขาดหายระหว่างกู้คืนข้อมูล"));
         if (const QString busy = otherDesksRefusal(c); !busy.isEmpty())
             throw BackupFailed(failureMessage(failed + QLatin1Char('\n') + busy, path, QString()));

@@ -130,8 +130,6 @@ public:
 private:
     db::Connection &m_conn;
 };
-// Whether another connection is restoring this connection's database.
-bool restoreRunning(db::Connection &c);
 
 // Whether `name` is a staging database a restore of `live` makes (the
 // loaded tables, or the old tables after the swap).

@@ -1,12 +1,12 @@
 #include "settings/formsetting.h"
 
-#include "app/formbuild.h"
-#include "app/formpwd.h"
-#include "app/session.h"
+#include "ui/formbuild.h"
+#include "session/current.h"
+#include "session/session.h"
 #include "common/fieldcheck.h"
 #include "common/itemsfile.h"
 #include "db/query.h"
-#include "examination/formdoctor.h"
+#include "session/workstationoptions.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -299,10 +299,7 @@ void TaFormSetting::DBEdit18Change()
 
 void TaFormSetting::Button6Click()
 {
-    if (aFormDoctor) {
-        aFormDoctor->Timer1->setEnabled(true);
-        aFormDoctor->Timer1->setInterval(session::pollingIntervalMs(Rf->text()));
-    }
+    session::workstationOptions().setPollingMs(session::pollingIntervalMs(Rf->text()));
     writeItemsFile(itemsFile(programFolder(), QStringLiteral("refresh.txt")), Rf->text());
 }
 
@@ -411,4 +408,20 @@ void TaFormSetting::applyLoginSettings(const session::LoginSettings &s)
         Image5->clear();
     else
         Image5->setPixmap(QPixmap::fromImage(s.logo));
+}
+
+void TaFormSetting::resetForSession()
+{
+    Panel73->setGeometry(workPanelRect());
+    selectSheet(PageControl12, TabSheet45);
+    selectSheet(PageControl17, TabSheet31);
+}
+
+void TaFormSetting::applySessionRights(const session::Rights &rights, bool)
+{
+    if (!rights.staff) {
+        const int i = PageControl17->indexOf(TabSheet34);
+        if (i >= 0)
+            PageControl17->setTabVisible(i, false);
+    }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 
 #include <QString>
 
@@ -28,6 +28,10 @@ class TaFormSetting : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // A new session starts: panels, lists and tabs back where a session begins.
+    void resetForSession() override;
+    // Withdraws what the logged-in user's rights deny on this window.
+    void applySessionRights(const session::Rights &rights, bool imageProgram) override;
     explicit TaFormSetting(QWidget *parent = nullptr);
 
     QWidget *Panel73 = nullptr;         // work panel

@@ -1,8 +1,8 @@
 // The settings window's staff tab: the users and their rights.
 #include "settings/formsetting.h"
 
-#include "app/form0.h"
-#include "app/formbuild.h"
+#include "session/current.h"
+#include "ui/formbuild.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/fields.h"

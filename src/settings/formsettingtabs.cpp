@@ -1,8 +1,8 @@
 // The settings window's practice, price-list, stock-phrase and web tabs.
 #include "settings/formsetting.h"
 
-#include "app/formbuild.h"
-#include "app/formpwd.h"
+#include "ui/formbuild.h"
+#include "session/current.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/desktop.h"

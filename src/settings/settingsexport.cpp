@@ -1,7 +1,7 @@
 #include "settings/settingsexport.h"
 
-#include "app/password.h"
-#include "app/session.h"
+#include "session/password.h"
+#include "session/session.h"
 #include "common/codepage.h"
 #include "common/fieldcheck.h"
 #include "common/itemsfile.h"

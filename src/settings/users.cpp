@@ -1,6 +1,6 @@
 #include "settings/users.h"
 
-#include "app/password.h"
+#include "session/password.h"
 #include "common/fieldcheck.h"
 #include "db/connection.h"
 

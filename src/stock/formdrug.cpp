@@ -1,6 +1,6 @@
 #include "stock/formdrug.h"
 
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "stock/layouts/taform20.h"
@@ -263,4 +263,10 @@ void TaFormDrug::Button26Click()
                         Memo30->toPlainText()};
     fillDrugDetails(*aForm20, d, footer, links.paper ? links.paper() : std::nullopt);
     aForm20->preview(this);
+}
+
+void TaFormDrug::resetForSession()
+{
+    Panel63->setGeometry(workPanelRect());
+    selectSheet(PageControl15, TabSheet28);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 #include "report/report.h"
 #include "stock/drugref.h"
 #include "stock/drugrefprint.h"
@@ -27,6 +27,8 @@ class TaFormDrug : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // A new session starts: panels, lists and tabs back where a session begins.
+    void resetForSession() override;
     // `dataFolder` is the `Data` folder beside the program unless given.
     explicit TaFormDrug(QWidget *parent = nullptr, const QString &dataFolder = QString());
 

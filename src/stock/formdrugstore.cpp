@@ -1,7 +1,6 @@
 #include "stock/formdrugstore.h"
 
-#include "app/form0.h"
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "common/fieldcheck.h"
 #include "platform/enternext.h"
 #include "platform/fields.h"
@@ -1153,6 +1152,16 @@ bool TaFormDrugstore::eventFilter(QObject *watched, QEvent *event)
 
 void TaFormDrugstore::SpSetPrint8Click()
 {
-    if (aForm0)
-        aForm0->showPrinterSetup(this);
+    if (links.printerSetup)
+        links.printerSetup(this);
+}
+
+void TaFormDrugstore::resetForSession()
+{
+    Panel8->setGeometry(workPanelRect());
+    Panel14->setGeometry(0, 0, 982, 595);
+    Panel21->setGeometry(77, 396, 243, 67);
+    selectSheet(PageControl10, TabSheet15);
+    selectSheet(PageControl9, TabSheet14);
+    selectSheet(PageControl14, TabSheet20);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "report/report.h"
@@ -30,6 +30,7 @@ struct DrugstoreLinks
     std::function<QString()> proDir;    // the shared folder; the program folder when unset
     std::function<DrugPracticeLines()> practice;          // settings: Edit44, Edit42, Edit41, Edit40
     std::function<std::optional<report::Paper>()> paper;  // settings: RaA4 / RaCon, or neither
+    std::function<void(QWidget *owner)> printerSetup;     // nothing when unset
 };
 
 // The drug stock: the drug master and its editor, receiving stock, the five
@@ -38,6 +39,8 @@ class TaFormDrugstore : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // A new session starts: panels, lists and tabs back where a session begins.
+    void resetForSession() override;
     explicit TaFormDrugstore(QWidget *parent = nullptr);                       // the program's connection
     explicit TaFormDrugstore(db::Connection &conn, QWidget *parent = nullptr);
     ~TaFormDrugstore() override;

@@ -1,10 +1,10 @@
 // The drug-stock window's purchase-order panel and its register tab.
 #include "stock/formdrugstore.h"
 
-#include "app/formbuild.h"
+#include "ui/formbuild.h"
 #include "common/fieldcheck.h"
 #include "common/numbers.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 #include "platform/desktop.h"
 #include "platform/fields.h"
 #include "platform/handler.h"

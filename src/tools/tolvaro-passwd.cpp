@@ -1,6 +1,6 @@
 // Reads a password on standard input and prints its stored hash; used by the
 // set-up script to write the first administrator.
-#include "app/password.h"
+#include "session/password.h"
 
 #include <iostream>
 #include <iterator>

@@ -18,7 +18,7 @@ bool runInstall(const QString &dest)
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(QStringLiteral("bash"),
-            {QStringLiteral(TOLVARO_SOURCE_DIR "/scripts/install-items.sh"), dest});
+            {qEnvironmentVariable("TOLVARO_SOURCE_DIR") + QStringLiteral("/scripts/install-items.sh"), dest});
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -45,7 +45,7 @@ private slots:
         const QString secret = dir.path() + "/Items/serverdb.txt";
         QVERIFY(QFile::exists(secret));
         QCOMPARE(bits(secret), kOwnerOnly);
-        QCOMPARE(readItemsFile(secret), readItemsFile(QStringLiteral(TOLVARO_SOURCE_DIR "/install/Items/serverdb.txt")));
+        QCOMPARE(readItemsFile(secret), readItemsFile(qEnvironmentVariable("TOLVARO_SOURCE_DIR") + QStringLiteral("/install/Items/serverdb.txt")));
         // Files without a secret keep the usual permissions.
         QVERIFY(bits(dir.path() + "/Items/paper.txt") & QFileDevice::ReadOther);
         QVERIFY(QFile::exists(dir.path() + "/Skins"));

@@ -6,7 +6,7 @@
 #include "app/formpwd.h"
 #include "app/formsplash.h"
 #include "app/formconnect.h"
-#include "app/password.h"
+#include "session/password.h"
 #include "app/windows.h"
 #include "cashier/formcashier.h"
 #include "common/itemsfile.h"

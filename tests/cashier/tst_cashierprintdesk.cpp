@@ -3,7 +3,7 @@
 #include "cashier/labelstore.h"
 #include "cashier/layouts/cashierlayouts.h"
 #include "cashierseed.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 #include "db/query.h"
 #include "examination/appointmentslip.h"
 #include "examination/layouts/taform214.h"

@@ -5,7 +5,7 @@
 #include "cashierseed.h"
 #include "common/error.h"
 #include "common/fieldcheck.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 #include "report/fonts.h"
 #include "report/output.h"
 #include "report/units.h"

@@ -10,7 +10,7 @@
 #include "examination/picklist.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "report/preview.h"
 #include "support/testdb.h"
 

@@ -4,7 +4,7 @@
 #include "examination/currentvisit.h"
 #include "examination/doctorqueue.h"
 #include "platform/paths.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "support/testdb.h"
 
 #include <QDir>

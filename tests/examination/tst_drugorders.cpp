@@ -1,7 +1,7 @@
 #include "common/fieldcheck.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 #include "support/testdb.h"
 
 #include <QtTest/QtTest>

@@ -6,7 +6,7 @@
 #include "examination/quantitydialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "support/testdb.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "examination/picklist.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "support/testdb.h"
 
 #include <QApplication>

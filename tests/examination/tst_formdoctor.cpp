@@ -6,8 +6,8 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
-#include "reception/bmi.h"
-#include "reception/examqueue.h"
+#include "visit/bmi.h"
+#include "visit/examqueue.h"
 #include "support/testdb.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "examination/repeatmedication.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "support/testdb.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "platform/fields.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "reception/examqueue.h"
-#include "reception/layouts/taformlab.h"
-#include "reception/patientprints.h"
+#include "visit/examqueue.h"
+#include "visit/layouts/taformlab.h"
+#include "visit/patientprints.h"
 #include "report/preview.h"
 #include "support/testdb.h"
 

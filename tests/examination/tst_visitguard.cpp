@@ -9,7 +9,7 @@
 #include "examination/repeatmedication.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "reception/examroom.h"
 #include "support/testdb.h"
 

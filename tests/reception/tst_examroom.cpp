@@ -1,5 +1,5 @@
 #include "db/connection.h"
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 #include "reception/examroom.h"
 #include "support/testdb.h"
 

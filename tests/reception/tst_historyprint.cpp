@@ -2,7 +2,7 @@
 #include "db/query.h"
 #include "reception/historyprint.h"
 #include "reception/visitsummary.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 #include "support/testdb.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "db/connection.h"
 #include "platform/messages.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "reception/pastvisits.h"
-#include "reception/pastvisitstore.h"
+#include "visit/pastvisitstore.h"
 #include "support/testdb.h"
 
 #include <QComboBox>

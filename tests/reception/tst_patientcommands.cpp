@@ -6,7 +6,7 @@
 #include "platform/paths.h"
 #include "reception/formpatience.h"
 #include "reception/formtype.h"
-#include "reception/patientfields.h"
+#include "visit/patientfields.h"
 #include "reception/patientstore.h"
 #include "support/testdb.h"
 

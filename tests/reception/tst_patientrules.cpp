@@ -1,6 +1,6 @@
 #include "common/error.h"
 #include "common/itemsfile.h"
-#include "reception/patientfields.h"
+#include "visit/patientfields.h"
 #include "reception/patientnumbering.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "db/query.h"
 #include "platform/fields.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "reception/waitingroom.h"
 #include "support/testdb.h"
 

@@ -1,4 +1,5 @@
-#include "app/session.h"
+#include "session/restorelock.h"
+#include "session/session.h"
 #include "settings/backuprestore.h"
 #include "support/testdb.h"
 
@@ -467,7 +468,7 @@ void TestBackupRestore::noLogInWhileRestoring()
     {
         const RestoreLock lock(m_db->conn());
         QCOMPARE(session::loginRefusal(*desk), refused);
-        QVERIFY(!restoreRunning(m_db->conn()));   // its own restore
+        QVERIFY(!session::restoreRunning(m_db->conn()));   // its own restore
         QVERIFY_THROWS_EXCEPTION(BackupFailed, RestoreLock{*desk});
         { const RestoreLock nested(m_db->conn()); }
         QCOMPARE(session::loginRefusal(*desk), refused);

@@ -1,5 +1,5 @@
-#include "app/password.h"
-#include "app/session.h"
+#include "session/password.h"
+#include "session/session.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"

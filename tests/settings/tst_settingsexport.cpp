@@ -1,4 +1,4 @@
-#include "app/password.h"
+#include "session/password.h"
 #include "common/codepage.h"
 #include "settings/settingsexport.h"
 #include "support/testdb.h"

@@ -6,7 +6,7 @@
 #include "settings/listeditor.h"
 #include "settings/settingsrules.h"
 #include "common/itemsfile.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "app/password.h"
-#include "app/session.h"
+#include "session/password.h"
+#include "session/session.h"
 #include "db/query.h"
 #include "db/schemaupgrade.h"
 #include "platform/messages.h"

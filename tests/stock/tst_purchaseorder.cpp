@@ -1,5 +1,5 @@
 #include "common/numbers.h"
-#include "common/workstation.h"
+#include "platform/workstation.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"

@@ -7,7 +7,7 @@
 #include "common/error.h"
 #include "db/connection.h"
 #include "examination/handover.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "stock/drugrules.h"
 
 #include <QDateTime>

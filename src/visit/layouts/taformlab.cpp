@@ -1,4 +1,4 @@
-#include "reception/layouts/taformlab.h"
+#include "visit/layouts/taformlab.h"
 
 using namespace report;
 

@@ -1,7 +1,7 @@
 // The log-in rules that need no window: the user check, the session rows,
 // the rights string and the settings files read at log-in.
-#include "app/password.h"
-#include "app/session.h"
+#include "session/password.h"
+#include "session/session.h"
 #include "common/error.h"
 #include "common/itemsfile.h"
 #include "db/query.h"

@@ -1,4 +1,4 @@
-#include "reception/bmi.h"
+#include "visit/bmi.h"
 
 #include <QtTest/QtTest>
 

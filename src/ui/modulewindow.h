@@ -1,5 +1,5 @@
 #pragma once
-#include "app/moduletoolbar.h"
+#include "ui/moduletoolbar.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -45,6 +45,20 @@ public:
     // then stays open). Without a session, closing just closes.
     using SessionEnd = std::function<bool(ModuleWindow *closing)>;
     static void setSessionEnd(SessionEnd end);
+    // What the about button (Sp11) opens; set by whoever owns that window.
+    static void setAboutHandler(std::function<void()> about);
+
+    // A new session starts: the window puts its panels, lists and tabs back
+    // where a session begins.
+    virtual void resetForSession() {}
+    // Withdraws what the logged-in user's rights deny on this window (the
+    // toolbar is done for every window); never grants anything back.
+    // `imageProgram`: the image-capture program may be used.
+    virtual void applySessionRights(const session::Rights &rights, bool imageProgram) {}
+
+    // Called when the user comes to this window from another desk's button;
+    // a window that opens on a particular control puts the focus there.
+    virtual void arrivedFromDesk() {}
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -53,5 +67,6 @@ protected:
     QFrame *makeWorkPanel(const char *name);
 
 private:
+    static std::function<void()> &aboutHandler();
     ModuleToolbar *m_toolbar = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "reception/layouts/taform122.h"
+#include "visit/layouts/taform122.h"
 
 #include "report/units.h"
 

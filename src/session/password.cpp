@@ -1,4 +1,4 @@
-#include "app/password.h"
+#include "session/password.h"
 
 #include <sodium.h>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 
 #include "common/fieldcheck.h"
 #include "common/numbers.h"

@@ -1,4 +1,4 @@
-#include "common/workstation.h"
+#include "platform/workstation.h"
 
 #include "platform/paths.h"
 

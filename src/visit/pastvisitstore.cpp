@@ -1,10 +1,10 @@
-#include "reception/pastvisitstore.h"
+#include "visit/pastvisitstore.h"
 
 #include "db/assignments.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "common/fieldcheck.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 
 namespace pastvisits {
 

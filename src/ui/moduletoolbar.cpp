@@ -1,6 +1,6 @@
-#include "app/moduletoolbar.h"
+#include "ui/moduletoolbar.h"
 
-#include "app/session.h"
+#include "session/session.h"
 
 #include <QHash>
 #include <QIcon>

@@ -1,13 +1,13 @@
-#include "reception/patientprints.h"
+#include "visit/patientprints.h"
 
 #include "common/thaidate.h"
 #include "db/query.h"
 #include "platform/messages.h"
-#include "reception/patientfields.h"
-#include "reception/layouts/taform122.h"
-#include "reception/layouts/taform133.h"
-#include "reception/layouts/taformlab.h"
-#include "reception/pastvisitstore.h"
+#include "visit/patientfields.h"
+#include "visit/layouts/taform122.h"
+#include "visit/layouts/taform133.h"
+#include "visit/layouts/taformlab.h"
+#include "visit/pastvisitstore.h"
 #include "report/preview.h"
 
 QString PracticeHeader::phoneAndHours() const

@@ -1,10 +1,8 @@
-#include "app/modulewindow.h"
+#include "ui/modulewindow.h"
 
-#include "app/formbuild.h"
-#include "app/formcontact.h"
+#include "ui/formbuild.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
-#include "reception/formpatience.h"
 
 #include <QCloseEvent>
 #include <QHash>
@@ -81,8 +79,8 @@ void ModuleWindow::moduleButtonClicked(Module target)
     // Coming from the doctor's or the cashier's desk, the register opens on its list.
     if (target == Module::Patients
         && (this == module(Module::Examination) || this == module(Module::Charges))) {
-        if (aFormPatience && aFormPatience == module(Module::Patients) && aFormPatience->DBGrid1)
-            aFormPatience->DBGrid1->setFocus();
+        if (ModuleWindow *w = module(Module::Patients))
+            w->arrivedFromDesk();
     }
 }
 
@@ -113,13 +111,24 @@ void ModuleWindow::Sp10Click()
 
 void ModuleWindow::Sp11Click()
 {
-    if (aFormContact)
-        aFormContact->showAbout();
+    if (aboutHandler())
+        aboutHandler()();
 }
 
 QRect ModuleWindow::formRect(int left, int top, int width, int height)
 {
     return QRect(left, top - 65, width, height);
+}
+
+std::function<void()> &ModuleWindow::aboutHandler()
+{
+    static std::function<void()> about;
+    return about;
+}
+
+void ModuleWindow::setAboutHandler(std::function<void()> about)
+{
+    aboutHandler() = std::move(about);
 }
 
 void ModuleWindow::setSessionEnd(SessionEnd end)

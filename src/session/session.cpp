@@ -1,13 +1,13 @@
-#include "app/session.h"
+#include "session/session.h"
 
-#include "app/password.h"
+#include "session/password.h"
 #include "common/error.h"
 #include "common/itemsfile.h"
 #include "common/numbers.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "platform/paths.h"
-#include "settings/backuprestore.h"
+#include "session/restorelock.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -62,7 +62,7 @@ std::optional<UserRow> checkUser(db::Connection &c, const QString &name, const Q
 
 QString loginRefusal(db::Connection &c)
 {
-    if (backup::restoreRunning(c))
+    if (restoreRunning(c))
         return QStringLiteral("กำลังกู้คืนข้อมูลที่เครื่อง Server กรุณาเข้าใช้โปรแกรมเมื่อกู้คืนข้อมูลเสร็จแล้ว");
     return {};
 }

@@ -1,4 +1,4 @@
-#include "reception/layouts/taform133.h"
+#include "visit/layouts/taform133.h"
 
 #include "report/units.h"
 

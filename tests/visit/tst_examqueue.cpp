@@ -1,5 +1,5 @@
 #include "db/query.h"
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 #include "support/testdb.h"
 
 #include <QRegularExpression>

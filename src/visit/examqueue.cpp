@@ -1,4 +1,4 @@
-#include "reception/examqueue.h"
+#include "visit/examqueue.h"
 
 #include "platform/fields.h"
 

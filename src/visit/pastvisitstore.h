@@ -1,5 +1,5 @@
 #pragma once
-#include "examination/orderlines.h"
+#include "visit/orderlines.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "reception/patientfields.h"
+#include "visit/patientfields.h"
 
 #include "common/error.h"
 #include "common/numbers.h"
