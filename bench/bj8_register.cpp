@@ -3,6 +3,7 @@
 // laid out for its preview) next to the same statement through the `mariadb`
 // client.
 // Usage: bench_bj8_register [rounds]
+#include "db/query.h"
 #include "report/preview.h"
 #include "stock/bj8register.h"
 #include "stock/formdrugstore.h"
@@ -46,8 +47,8 @@ int main(int argc, char **argv)
     w.show();
     w.PageControl10->setCurrentWidget(w.TabSheet19);
     app.processEvents();
-    w.Query8b->locateExact(QStringLiteral("code"), QStringLiteral("P3"));
-    w.runHeaderDialog = [](TaForm60 &d) {
+    w.drugRegister->Query8b->locateExact(QStringLiteral("code"), QStringLiteral("P3"));
+    w.drugRegister->runHeaderDialog = [](TaForm60 &d) {
         d.CoMonth->setCurrentIndex(11);
         d.CoYear->setCurrentText(QStringLiteral("2568"));
         return true;
@@ -58,9 +59,9 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        w.SpPrint8->click();   // statement, rows, layout and its preview window
+        w.drugRegister->SpPrint8->click();   // statement, rows, layout and its preview window
         ours << t.nsecsElapsed() / 1e6;
-        rows = w.Query7->recordCount();
+        rows = w.drugRegister->Query7->recordCount();
         if (aForm68QR && aForm68QR->lastPreview())
             aForm68QR->lastPreview()->close();
         app.processEvents();

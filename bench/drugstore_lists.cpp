@@ -4,6 +4,7 @@
 // into the editor), each next to the same statements through one `mariadb`
 // client run.
 // Usage: bench_drugstore_lists [rounds]
+#include "db/query.h"
 #include "stock/drugrules.h"
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
@@ -91,24 +92,25 @@ int main(int argc, char **argv)
     for (int tab = 0; tab < 5; ++tab) {
         QList<double> ours, theirs;
         for (int r = 0; r < rounds; ++r) {
-            w.PageControl9->setCurrentIndex(tab == 0 ? 1 : 0);
+            w.lists->PageControl9->setCurrentIndex(tab == 0 ? 1 : 0);
             app.processEvents();
             QElapsedTimer t;
             t.start();
-            w.PageControl9->setCurrentIndex(tab);   // the tab's show step
+            w.lists->PageControl9->setCurrentIndex(tab);   // the tab's show step
             app.processEvents();                    // the grid paints its first screen
             ours << t.nsecsElapsed() / 1e6;
-            const stock::ListStatement s = stock::listStatement(w.tabs[tab].kind, stock::DrugSort::Stored, today);
+            const stock::ListStatement s =
+                stock::listStatement(w.lists->tabs[tab].kind, stock::DrugSort::Stored, today);
             theirs << client.run(withDates(s.sql, s.params));
         }
         row(QStringLiteral("show: ") + QLatin1String(names[tab]), ours, theirs,
-               QStringLiteral("%1 rows").arg(w.Query1->recordCount()));
+               QStringLiteral("%1 rows").arg(w.lists->Query1->recordCount()));
     }
 
     // Search as typed on the all-drugs tab, by generic name: each keystroke
     // moves the list and reads the drug found into the editor.
-    w.PageControl9->setCurrentIndex(0);
-    w.Sp277->click();
+    w.lists->PageControl9->setCurrentIndex(0);
+    w.lists->tabs[DrugListsPage::AllTab].choices[1]->click();
     app.processEvents();
     const QStringList typed = {"M", "Me", "Met", "Metf", "Metfo", "O", "Om", "Ome", "L", "Lo", "Los"};
     QList<double> ours, theirs;
@@ -116,14 +118,14 @@ int main(int argc, char **argv)
         for (const QString &text : typed) {
             QElapsedTimer t;
             t.start();
-            w.EdFinda->setText(text);
+            w.lists->tabs[DrugListsPage::AllTab].search->setText(text);
             app.processEvents();
             ours << t.nsecsElapsed() / 1e6;
         }
-        w.EdFinda->clear();
+        w.lists->tabs[DrugListsPage::AllTab].search->clear();
     }
     // The client's share of a keystroke: the one statement, the drug by its key.
-    const qint64 id = w.currentDrugId();
+    const qint64 id = w.lists->currentDrugId();
     for (int r = 0; r < rounds; ++r)
         theirs << client.run(QStringLiteral("select * from drug where I = %1").arg(id));
     row(QStringLiteral("search keystroke (generic name)"), ours, theirs,

@@ -1,4 +1,5 @@
 #include "common/itemsfile.h"
+#include "db/query.h"
 #include "platform/messages.h"
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
@@ -121,12 +122,16 @@ class TestFormDrugstore : public QObject
     QString codes()
     {
         QStringList out;
-        for (int r = 0; r < w->Query1->recordCount(); ++r)
-            out << w->Query1->fieldAt(r, "CODE").asString();
+        for (int r = 0; r < w->lists->Query1->recordCount(); ++r)
+            out << w->lists->Query1->fieldAt(r, "CODE").asString();
         return out.join(',');
     }
 
-    QString current() { return w->Query1->recNo() < 0 ? QString() : w->Query1->field("CODE").asString(); }
+    QString current()
+    {
+        const db::Query *list = w->lists->Query1;
+        return list->recNo() < 0 ? QString() : list->field("CODE").asString();
+    }
 
     QString stored(const QString &code, const QString &column)
     {
@@ -143,19 +148,19 @@ class TestFormDrugstore : public QObject
         const QString arg = command.section(' ', 1);
         const int tab = p.size() > 1 ? p[1].toInt() : 0;
         if (verb == "new") {
-            w->SpeedButton34->click();
+            w->lists->SpeedButton34->click();
         } else if (verb == "small-new") {
-            w->SpeedButton38->click();
+            w->lists->SpeedButton38->click();
         } else if (verb == "edit") {
-            w->Button4->click();
+            w->editor->Button4->click();
         } else if (verb == "save") {
-            w->SpPosta->click();
+            w->editor->SpPosta->click();
         } else if (verb == "save-as") {
             spy->setAnswer(p.value(1) != "cancel");
-            w->SpeedButton2->click();
+            w->editor->SpeedButton2->click();
             spy->setAnswer(true);
         } else if (verb == "cancel") {
-            w->SpCancela->click();
+            w->editor->SpCancela->click();
         } else if (verb == "set") {
             setBox(p[1], command.section(' ', 2));
         } else if (verb == "pick") {   // a date picked in D01 or D02
@@ -164,38 +169,38 @@ class TestFormDrugstore : public QObject
         } else if (verb == "clear-date") {
             QTest::keyClick(box(p[1]), Qt::Key_Delete);
         } else if (verb == "tick") {
-            QTest::mouseClick(w->Panel2, Qt::LeftButton);
+            QTest::mouseClick(w->editor->Panel2, Qt::LeftButton);
         } else if (verb == "receive") {
             setBox("In1a", command.section(' ', 1));
-            w->SpeedButton1->click();
+            w->editor->SpeedButton1->click();
         } else if (verb == "tab") {
-            w->PageControl9->setCurrentIndex(tab);
+            w->lists->PageControl9->setCurrentIndex(tab);
         } else if (verb == "sort") {   // sort <tab> <0 code | 1 generic | 2 trade>
-            w->tabs[tab].sortButton->click();
-            QVERIFY(w->tabs[tab].sortPanel->isVisible());
-            w->tabs[tab].choices[p[2].toInt()]->click();
-            QVERIFY(!w->tabs[tab].sortPanel->isVisible());
+            w->lists->tabs[tab].sortButton->click();
+            QVERIFY(w->lists->tabs[tab].sortPanel->isVisible());
+            w->lists->tabs[tab].choices[p[2].toInt()]->click();
+            QVERIFY(!w->lists->tabs[tab].sortPanel->isVisible());
         } else if (verb == "find") {   // find <tab> <text>: typed letter by letter
-            QLineEdit *e = w->tabs[tab].search;
+            QLineEdit *e = w->lists->tabs[tab].search;
             e->setFocus();
             e->selectAll();
             QTest::keyClick(e, Qt::Key_Delete);
             typeText(e, command.section(QLatin1Char(' '), 2));
         } else if (verb == "type") {   // type <tab> <text>: more letters
-            typeText(w->tabs[tab].search, command.section(QLatin1Char(' '), 2));
+            typeText(w->lists->tabs[tab].search, command.section(QLatin1Char(' '), 2));
         } else if (verb == "down" || verb == "up") {
-            w->tabs[tab].search->setFocus();
-            QTest::keyClick(w->tabs[tab].search, verb == "down" ? Qt::Key_Down : Qt::Key_Up);
+            w->lists->tabs[tab].search->setFocus();
+            QTest::keyClick(w->lists->tabs[tab].search, verb == "down" ? Qt::Key_Down : Qt::Key_Up);
         } else if (verb == "nav") {
-            w->tabs[tab].nav[p[2].toInt()]->click();
+            w->lists->tabs[tab].nav[p[2].toInt()]->click();
         } else if (verb == "dbl") {
-            QTableView *g = w->tabs[tab].grid;
-            const QRect r = g->visualRect(g->model()->index(w->Query1->recNo(), 0));
+            QTableView *g = w->lists->tabs[tab].grid;
+            const QRect r = g->visualRect(g->model()->index(w->lists->Query1->recNo(), 0));
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
         } else if (verb == "delete") {
             spy->setAnswer(p.value(1) != "no");
-            w->Sp35->click();
+            w->lists->Sp35->click();
             spy->setAnswer(true);
         } else if (verb == "dispense") {   // the doctor's desk: dispense <code> <n>
             desk2->exec("update drug set NUM = NUM - :n where CODE = :c and NUM >= :n",
@@ -215,14 +220,14 @@ class TestFormDrugstore : public QObject
         const QStringList p = what.split(' ');
         if (p[0] == "list") return codes();
         if (p[0] == "row") return current();
-        if (p[0] == "title") return w->tabs[p[1].toInt()].title->text();
+        if (p[0] == "title") return w->lists->tabs[p[1].toInt()].title->text();
         if (p[0] == "msg") return spy->texts().join('|');
         if (p[0] == "db") return stored(p[1], p[2]);
         if (p[0] == "count") return conn().scalar("select count(*) from drug").toString();
-        if (p[0] == "saving") return w->SpPosta->isEnabled() ? "on" : "off";
-        if (p[0] == "CB09on") return w->CB09->isEnabled() ? "on" : "off";
-        if (p[0] == "tick") return w->ImCh1a->isHidden() ? "off" : "on";
-        if (p[0] == "Dtest") return w->Dtest->text();
+        if (p[0] == "saving") return w->editor->SpPosta->isEnabled() ? "on" : "off";
+        if (p[0] == "CB09on") return w->editor->CB09->isEnabled() ? "on" : "off";
+        if (p[0] == "tick") return w->editor->ImCh1a->isHidden() ? "off" : "on";
+        if (p[0] == "Dtest") return w->editor->Dtest->text();
         if (p[0] == "selected") {
             QLineEdit *e = w->findChild<QLineEdit *>(p[1]);
             return e->selectedText();
@@ -437,12 +442,12 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("highlighted");
-        QTest::newRow("to order, arrow key in the grid") << int(TaFormDrugstore::ToOrderTab) << "key" << "D005";
-        QTest::newRow("to order, a click on the row") << int(TaFormDrugstore::ToOrderTab) << "click" << "D005";
-        QTest::newRow("all drugs, arrow key in the grid") << int(TaFormDrugstore::AllTab) << "key" << "A002";
-        QTest::newRow("all drugs, a click on the row") << int(TaFormDrugstore::AllTab) << "click" << "A002";
-        QTest::newRow("near expiry, shown by its tab") << int(TaFormDrugstore::NearExpiryTab) << "" << "A002";
-        QTest::newRow("psychotropic, shown by its tab") << int(TaFormDrugstore::PsychotropicTab) << "" << "C004";
+        QTest::newRow("to order, arrow key in the grid") << int(DrugListsPage::ToOrderTab) << "key" << "D005";
+        QTest::newRow("to order, a click on the row") << int(DrugListsPage::ToOrderTab) << "click" << "D005";
+        QTest::newRow("all drugs, arrow key in the grid") << int(DrugListsPage::AllTab) << "key" << "A002";
+        QTest::newRow("all drugs, a click on the row") << int(DrugListsPage::AllTab) << "click" << "A002";
+        QTest::newRow("near expiry, shown by its tab") << int(DrugListsPage::NearExpiryTab) << "" << "A002";
+        QTest::newRow("psychotropic, shown by its tab") << int(DrugListsPage::PsychotropicTab) << "" << "C004";
     }
     void receiveOnTheHighlightedRow()
     {
@@ -450,7 +455,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, highlighted);
         run(QStringLiteral("tab %1").arg(tab));
-        QTableView *g = w->tabs[tab].grid;
+        QTableView *g = w->lists->tabs[tab].grid;
         if (how == "key") {
             g->setFocus();
             QTest::keyClick(g, Qt::Key_Down);
@@ -578,7 +583,7 @@ private slots:
         run("receive 5");
         QCOMPARE(check("Ed01"), QString());
         QCOMPARE(check("msg"), QStringLiteral("ยังไม่ได้เลือกรายการยาที่จะรับยาเข้า"));
-        QVERIFY(!w->Button4->isEnabled() || check("saving") == "off");
+        QVERIFY(!w->editor->Button4->isEnabled() || check("saving") == "off");
         run("edit");
         QCOMPARE(check("saving"), QStringLiteral("off"));
     }
@@ -589,25 +594,25 @@ private slots:
     {
         const auto names = pickListFileNames();
         const QString items = proDir.filePath("Items/");
-        QVERIFY(w->CB01->count() > 0);
+        QVERIFY(w->editor->CB01->count() > 0);
         writeItemsFile(items + names[2], linesText({QStringLiteral("วันละ 2 ครั้ง")}));   // file 2: CB03
         writeItemsFile(items + names[3], linesText({QStringLiteral("หลังอาหาร")}));      // file 3: CB04
         QFile::rename(items + names[0], items + "hold.txt");
-        const int types = w->CB01->count();
+        const int types = w->editor->CB01->count();
         run("reshow");
         QFile::rename(items + "hold.txt", items + names[0]);
-        QCOMPARE(w->CB03->itemText(0), QStringLiteral("วันละ 2 ครั้ง"));
-        QCOMPARE(w->CB04->itemText(0), QStringLiteral("หลังอาหาร"));
-        QCOMPARE(w->CB03->count(), 1);
-        QCOMPARE(w->CB01->count(), types);   // kept as it was
+        QCOMPARE(w->editor->CB03->itemText(0), QStringLiteral("วันละ 2 ครั้ง"));
+        QCOMPARE(w->editor->CB04->itemText(0), QStringLiteral("หลังอาหาร"));
+        QCOMPARE(w->editor->CB03->count(), 1);
+        QCOMPARE(w->editor->CB01->count(), types);   // kept as it was
         QCOMPARE(spy->shown().size(), 1);
         QCOMPARE(spy->shown().first().kind, MessageKind::Error);
         QVERIFY(spy->shown().first().text.contains(names[0]));
         QCOMPARE(check("Ed01"), QStringLiteral("A001"));
         // The usage lines go to the columns of their rows: CB04 is line 2.
         run("edit");
-        w->CB04->setCurrentIndex(0);
-        w->CB03->setCurrentIndex(0);
+        w->editor->CB04->setCurrentIndex(0);
+        w->editor->CB03->setCurrentIndex(0);
         run("save");
         QCOMPARE(check("db A001 USE2"), QStringLiteral("หลังอาหาร"));
         QCOMPARE(check("db A001 USE3"), QStringLiteral("วันละ 2 ครั้ง"));
@@ -634,18 +639,19 @@ private slots:
     // and when the mouse moves over the tab's own sheet.
     void sortPanels()
     {
-        w->SpeedButton25->click();
-        QVERIFY(w->Panel21->isVisible());
-        w->EdFinda->setFocus();
-        QTest::mouseClick(w->EdFinda, Qt::LeftButton);
-        QVERIFY(!w->Panel21->isVisible());
-        w->SpeedButton25->click();
-        QTest::mouseMove(w->TabSheet14, QPoint(w->TabSheet14->width() - 3, w->TabSheet14->height() - 3));
-        QMouseEvent move(QEvent::MouseMove, QPointF(w->TabSheet14->width() - 3, w->TabSheet14->height() - 3),
-                         w->TabSheet14->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w->TabSheet14, &move);
-        QVERIFY(!w->Panel21->isVisible());
-        QVERIFY(!w->tabs[0].dealer->isEnabled());
+        const DrugListsPage::ListTab &all = w->lists->tabs[DrugListsPage::AllTab];
+        all.sortButton->click();
+        QVERIFY(all.sortPanel->isVisible());
+        all.search->setFocus();
+        QTest::mouseClick(all.search, Qt::LeftButton);
+        QVERIFY(!all.sortPanel->isVisible());
+        all.sortButton->click();
+        QTest::mouseMove(all.sheet, QPoint(all.sheet->width() - 3, all.sheet->height() - 3));
+        QMouseEvent move(QEvent::MouseMove, QPointF(all.sheet->width() - 3, all.sheet->height() - 3),
+                         all.sheet->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(all.sheet, &move);
+        QVERIFY(!all.sortPanel->isVisible());
+        QVERIFY(!w->lists->tabs[0].dealer->isEnabled());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "common/numbers.h"
+#include "db/query.h"
 #include "platform/workstation.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
@@ -76,13 +77,13 @@ class TestPurchaseOrder : public QObject
 
     void buildFromToOrderTab(int sortChoice)
     {
-        w->PageControl9->setCurrentWidget(w->TabSheet17);
+        w->lists->PageControl9->setCurrentWidget(w->lists->tabs[DrugListsPage::ToOrderTab].sheet);
         if (sortChoice >= 0) {
-            w->SpeedButton48->click();
-            w->tabs[TaFormDrugstore::ToOrderTab].choices[sortChoice]->click();
+            w->lists->tabs[DrugListsPage::ToOrderTab].sortButton->click();
+            w->lists->tabs[DrugListsPage::ToOrderTab].choices[sortChoice]->click();
         }
-        w->SpeedButton82->click();
-        QVERIFY(w->Panel14->isVisible());
+        w->lists->SpeedButton82->click();
+        QVERIFY(w->order->Panel14->isVisible());
     }
 
     QList<const report::PlacedItem *> placed(const report::ReportPages &pages, const QString &element)
@@ -133,25 +134,25 @@ private slots:
     {
         buildFromToOrderTab(1);   // by generic name
         QCOMPARE(lines(kDeskA), (QStringList{"B3/Calcium/Beta/NULL/", "A2/Iron/Gamma/NULL/", "C1/Zinc/Alpha/NULL/"}));
-        QCOMPARE(w->Edit17->text(), QStringLiteral("Calcium"));
-        QCOMPARE(w->Edit46->text(), QStringLiteral("Beta"));
-        QCOMPARE(w->Edit45->text(), QStringLiteral("0"));
-        QCOMPARE(w->DBGrid35->model()->rowCount(), 3);
-        w->SpeedButton118->click();
-        QVERIFY(!w->Panel14->isVisible());
+        QCOMPARE(w->order->Edit17->text(), QStringLiteral("Calcium"));
+        QCOMPARE(w->order->Edit46->text(), QStringLiteral("Beta"));
+        QCOMPARE(w->order->Edit45->text(), QStringLiteral("0"));
+        QCOMPARE(w->order->DBGrid35->model()->rowCount(), 3);
+        w->order->SpeedButton118->click();
+        QVERIFY(!w->order->Panel14->isVisible());
         QCOMPARE(lines(kDeskA).size(), 3);
     }
 
     // Right after an editor write the build still takes the drugs to order.
     void buildAfterAnEditorWrite()
     {
-        w->PageControl9->setCurrentWidget(w->TabSheet17);
-        w->SpeedButton48->click();
-        w->Sp69->click();   // trade name order
-        w->Button4->click();
-        w->Ed06->setText(QStringLiteral("คุณสมศรี"));
-        w->SpPosta->click();
-        w->SpeedButton82->click();
+        w->lists->PageControl9->setCurrentWidget(w->lists->tabs[DrugListsPage::ToOrderTab].sheet);
+        w->lists->tabs[DrugListsPage::ToOrderTab].sortButton->click();
+        w->lists->tabs[DrugListsPage::ToOrderTab].choices[2]->click();   // trade name order
+        w->editor->Button4->click();
+        w->editor->Ed06->setText(QStringLiteral("คุณสมศรี"));
+        w->editor->SpPosta->click();
+        w->lists->SpeedButton82->click();
         QCOMPARE(lines(kDeskA), (QStringList{"C1/Zinc/Alpha/NULL/", "B3/Calcium/Beta/NULL/", "A2/Iron/Gamma/NULL/"}));
     }
 
@@ -161,60 +162,60 @@ private slots:
         buildFromToOrderTab(-1);
         setWorkstationId(kDeskB);
         conn().exec("update drug set NUMMIN = 0 where CODE <> 'A2'");
-        w->SpeedButton82->click();
+        w->lists->SpeedButton82->click();
         QCOMPARE(lines(kDeskB), QStringList{"A2/Iron/Gamma/NULL/"});
         QCOMPARE(lines(kDeskA).size(), 3);
-        w->SpeedButton114->click();   // desk B deletes its line
+        w->order->SpeedButton114->click();   // desk B deletes its line
         QCOMPARE(lines(kDeskB), QStringList{});
         QCOMPARE(lines(kDeskA).size(), 3);
-        QCOMPARE(w->DBGrid35->model()->rowCount(), 0);
+        QCOMPARE(w->order->DBGrid35->model()->rowCount(), 0);
     }
 
     // Adding, editing and deleting lines through the panel's buttons.
     void lineCommands()
     {
         buildFromToOrderTab(0);   // by code: A2, B3, C1
-        w->SpeedButton31->click();   // add
-        QCOMPARE(w->La2->text(), QStringLiteral("1"));
-        typeText(w->Edit17, QStringLiteral("พาราเซตามอล 'เด็ก'"));
-        typeText(w->Edit46, QStringLiteral("ไทลินอล"));
-        w->Edit45->setFocus();
-        typeText(w->Edit45, QStringLiteral("1a2"));
+        w->order->SpeedButton31->click();   // add
+        QCOMPARE(w->order->La2->text(), QStringLiteral("1"));
+        typeText(w->order->Edit17, QStringLiteral("พาราเซตามอล 'เด็ก'"));
+        typeText(w->order->Edit46, QStringLiteral("ไทลินอล"));
+        w->order->Edit45->setFocus();
+        typeText(w->order->Edit45, QStringLiteral("1a2"));
         QCOMPARE(spy->texts(), QStringList{kNotANumberMessage});
-        QCOMPARE(w->Edit45->text(), QStringLiteral("12"));
-        w->ComboBox24->setCurrentText(QStringLiteral("ขวด"));
-        w->SpeedButton117->click();
-        w->SpeedButton117->click();   // a second save writes nothing
-        QCOMPARE(w->La2->text(), QString());
+        QCOMPARE(w->order->Edit45->text(), QStringLiteral("12"));
+        w->order->ComboBox24->setCurrentText(QStringLiteral("ขวด"));
+        w->order->SpeedButton117->click();
+        w->order->SpeedButton117->click();   // a second save writes nothing
+        QCOMPARE(w->order->La2->text(), QString());
         QCOMPARE(lines(kDeskA).size(), 4);
         QCOMPARE(lines(kDeskA).last(), QStringLiteral("/พาราเซตามอล 'เด็ก'/ไทลินอล/12/ขวด"));
-        QCOMPARE(w->Edit17->text(), QStringLiteral("พาราเซตามอล 'เด็ก'"));   // the saved line stays current
+        QCOMPARE(w->order->Edit17->text(), QStringLiteral("พาราเซตามอล 'เด็ก'"));   // the saved line stays current
 
         // Edit the second line by its key.
-        w->DBGrid35->selectRow(1);
-        QCOMPARE(w->Edit17->text(), QStringLiteral("Calcium"));
-        w->SpeedButton116->click();
-        w->Edit45->setText(QStringLiteral("30"));
-        w->ComboBox24->setCurrentText(QStringLiteral("กล่อง"));
-        w->SpeedButton117->click();
+        w->order->DBGrid35->selectRow(1);
+        QCOMPARE(w->order->Edit17->text(), QStringLiteral("Calcium"));
+        w->order->SpeedButton116->click();
+        w->order->Edit45->setText(QStringLiteral("30"));
+        w->order->ComboBox24->setCurrentText(QStringLiteral("กล่อง"));
+        w->order->SpeedButton117->click();
         QCOMPARE(lines(kDeskA).at(1), QStringLiteral("B3/Calcium/Beta/30/กล่อง"));
         QCOMPARE(lines(kDeskA).at(0), QStringLiteral("A2/Iron/Gamma/NULL/"));
 
         // A fraction is refused at save; nothing is written.
-        w->SpeedButton116->click();
-        w->Edit45->setText(QStringLiteral("1.5"));
+        w->order->SpeedButton116->click();
+        w->order->Edit45->setText(QStringLiteral("1.5"));
         spy->clear();
-        w->SpeedButton117->click();
+        w->order->SpeedButton117->click();
         QCOMPARE(spy->texts(), QStringList{purchase::kWholeQuantityMessage});
         QCOMPARE(lines(kDeskA).at(1), QStringLiteral("B3/Calcium/Beta/30/กล่อง"));
         // An empty quantity is stored empty.
-        w->Edit45->clear();
-        w->SpeedButton117->click();
+        w->order->Edit45->clear();
+        w->order->SpeedButton117->click();
         QCOMPARE(lines(kDeskA).at(1), QStringLiteral("B3/Calcium/Beta/NULL/กล่อง"));
 
         // Delete the first line, no question asked.
-        w->DBGrid35->selectRow(0);
-        w->SpeedButton114->click();
+        w->order->DBGrid35->selectRow(0);
+        w->order->SpeedButton114->click();
         QCOMPARE(lines(kDeskA).size(), 3);
         QCOMPARE(lines(kDeskA).first(), QStringLiteral("B3/Calcium/Beta/NULL/กล่อง"));
     }
@@ -227,38 +228,38 @@ private slots:
                     " (3, 'G3', 'amlodipine')");
         conn().exec("insert into trade_drug (GNAME, NAME) values ('G1', 'Tylenol'), ('G9', 'Mystery'), ('G2', 'Amoxil')");
         buildFromToOrderTab(-1);
-        w->SpeedButton31->click();
+        w->order->SpeedButton31->click();
         // Before a list has been opened, Up, Down and Enter do nothing.
-        QTest::keyClick(w->Edit17, Qt::Key_Down);
-        QTest::keyClick(w->Edit17, Qt::Key_Return);
-        QTest::keyClick(w->Edit46, Qt::Key_Return);
-        QCOMPARE(w->Edit17->text(), QString());
-        QCOMPARE(w->Edit45->text(), QString());
+        QTest::keyClick(w->order->Edit17, Qt::Key_Down);
+        QTest::keyClick(w->order->Edit17, Qt::Key_Return);
+        QTest::keyClick(w->order->Edit46, Qt::Key_Return);
+        QCOMPARE(w->order->Edit17->text(), QString());
+        QCOMPARE(w->order->Edit45->text(), QString());
 
-        w->Button8->click();
-        QVERIFY(w->Panel24->isVisible());
-        typeText(w->Edit17, QStringLiteral("am"));   // case respected: not Amoxicillin
-        QCOMPARE(w->Query29->field("NAME").asString(), QStringLiteral("amlodipine"));
-        QTest::keyClick(w->Edit17, Qt::Key_Up);
-        QCOMPARE(w->Query29->field("NAME").asString(), QStringLiteral("Amoxicillin"));
-        QTest::keyClick(w->Edit17, Qt::Key_Return);
-        QVERIFY(!w->Panel24->isVisible());
-        QCOMPARE(w->Edit17->text(), QStringLiteral("Amoxicillin"));
-        QCOMPARE(w->Edit45->text(), QStringLiteral("1"));
+        w->order->Button8->click();
+        QVERIFY(w->order->Panel24->isVisible());
+        typeText(w->order->Edit17, QStringLiteral("am"));   // case respected: not Amoxicillin
+        QCOMPARE(w->order->Query29->field("NAME").asString(), QStringLiteral("amlodipine"));
+        QTest::keyClick(w->order->Edit17, Qt::Key_Up);
+        QCOMPARE(w->order->Query29->field("NAME").asString(), QStringLiteral("Amoxicillin"));
+        QTest::keyClick(w->order->Edit17, Qt::Key_Return);
+        QVERIFY(!w->order->Panel24->isVisible());
+        QCOMPARE(w->order->Edit17->text(), QStringLiteral("Amoxicillin"));
+        QCOMPARE(w->order->Edit45->text(), QStringLiteral("1"));
 
         // A trade name fills its generic; one whose generic is unknown empties it.
-        w->Button9->click();
-        QVERIFY(w->Panel25->isVisible());
-        typeText(w->Edit46, QStringLiteral("My"));
-        QTest::keyClick(w->Edit46, Qt::Key_Return);
-        QCOMPARE(w->Edit46->text(), QStringLiteral("Mystery"));
-        QCOMPARE(w->Edit17->text(), QString());
-        w->Button9->click();
-        w->Query30->first();
-        QTest::keyClick(w->Edit46, Qt::Key_Return);
-        QCOMPARE(w->Edit46->text(), QStringLiteral("Tylenol"));
-        QCOMPARE(w->Edit17->text(), QStringLiteral("Paracetamol"));
-        w->SpeedButton117->click();
+        w->order->Button9->click();
+        QVERIFY(w->order->Panel25->isVisible());
+        typeText(w->order->Edit46, QStringLiteral("My"));
+        QTest::keyClick(w->order->Edit46, Qt::Key_Return);
+        QCOMPARE(w->order->Edit46->text(), QStringLiteral("Mystery"));
+        QCOMPARE(w->order->Edit17->text(), QString());
+        w->order->Button9->click();
+        w->order->Query30->first();
+        QTest::keyClick(w->order->Edit46, Qt::Key_Return);
+        QCOMPARE(w->order->Edit46->text(), QStringLiteral("Tylenol"));
+        QCOMPARE(w->order->Edit17->text(), QStringLiteral("Paracetamol"));
+        w->order->SpeedButton117->click();
         QCOMPARE(lines(kDeskA).last(), QStringLiteral("/Paracetamol/Tylenol/1/"));
     }
 
@@ -266,7 +267,7 @@ private slots:
     {
         buildFromToOrderTab(-1);
         conn().exec("delete from buy_");
-        w->SpeedButton115->click();
+        w->order->SpeedButton115->click();
         QCOMPARE(spy->texts(), QStringList{purchase::kNoLinesMessage});
     }
 
@@ -276,11 +277,11 @@ private slots:
         conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, NUM, NUMMIN) values ('ยา1', 'Thai code', 't', 0, 5)");
         buildFromToOrderTab(0);
         paper = report::Paper::Continuous;
-        w->SpeedButton115->click();
+        w->order->SpeedButton115->click();
         QVERIFY(aForm19);
         const report::ReportPages cont = aForm19->layOut();
         paper = report::Paper::A4;
-        w->SpeedButton115->click();
+        w->order->SpeedButton115->click();
         const report::ReportPages a4 = aForm19->layOut();
         QCOMPARE(cont.pageSizeMm, QSizeF(229, 278));
         QCOMPARE(a4.pageSizeMm, QSizeF(210, 297));
@@ -327,13 +328,13 @@ private slots:
         QFETCH(QString, message);
         buildFromToOrderTab(-1);
         conn().exec("delete from buy_");
-        w->SpeedButton31->click();
-        typeText(w->Edit17, QStringLiteral("Paracetamol"));
-        w->Edit45->setFocus();
-        typeText(w->Edit45, typed);
-        w->ComboBox24->setCurrentText(QStringLiteral("กล่อง"));
+        w->order->SpeedButton31->click();
+        typeText(w->order->Edit17, QStringLiteral("Paracetamol"));
+        w->order->Edit45->setFocus();
+        typeText(w->order->Edit45, typed);
+        w->order->ComboBox24->setCurrentText(QStringLiteral("กล่อง"));
         spy->clear();
-        w->SpeedButton117->click();
+        w->order->SpeedButton117->click();
         if (!message.isEmpty()) {
             QCOMPARE(spy->texts(), QStringList{message});
             QCOMPARE(lines(kDeskA), QStringList{});
@@ -342,7 +343,7 @@ private slots:
         QCOMPARE(spy->texts(), QStringList{});
         QCOMPARE(lines(kDeskA), QStringList{"/Paracetamol//" + typed + "/กล่อง"});
         paper = report::Paper::Continuous;
-        w->SpeedButton115->click();
+        w->order->SpeedButton115->click();
         const report::ReportPages pages = aForm19->layOut();
         const report::PlacedItem *q = pages.firstOf("LaQuantity");
         const report::PlacedItem *unit = pages.firstOf("LaUnit");
@@ -400,11 +401,11 @@ private slots:
 
     void yearListAtStartUp()
     {
-        QCOMPARE(w->Form60->CoYear->count(), 2);
-        QCOMPARE(w->Form60->CoYear->itemText(0), QStringLiteral("2568"));
-        QCOMPARE(w->Form60->CoYear->currentText(), QStringLiteral("2569"));
-        QCOMPARE(w->Form60->CoMonth->count(), 12);
-        QCOMPARE(w->Form60->CoMonth->currentIndex(), -1);
+        QCOMPARE(w->drugRegister->Form60->CoYear->count(), 2);
+        QCOMPARE(w->drugRegister->Form60->CoYear->itemText(0), QStringLiteral("2568"));
+        QCOMPARE(w->drugRegister->Form60->CoYear->currentText(), QStringLiteral("2569"));
+        QCOMPARE(w->drugRegister->Form60->CoMonth->count(), 12);
+        QCOMPARE(w->drugRegister->Form60->CoMonth->currentIndex(), -1);
     }
 
     // The register through the tab: the substance chosen in the list, the
@@ -427,11 +428,11 @@ private slots:
         row("LZ", "Lorazepam", "2005-03-10", "09:00:00", "นายอื่น", 1);
 
         w->PageControl10->setCurrentWidget(w->TabSheet19);
-        QCOMPARE(w->Query8b->recordCount(), 2);
-        QVERIFY(w->Query8b->locateExact("code", "DZ"));
+        QCOMPARE(w->drugRegister->Query8b->recordCount(), 2);
+        QVERIFY(w->drugRegister->Query8b->locateExact("code", "DZ"));
 
         int asked = 0;
-        w->runHeaderDialog = [&](TaForm60 &d) {
+        w->drugRegister->runHeaderDialog = [&](TaForm60 &d) {
             ++asked;
             if (asked == 1)
                 return false;   // closed: nothing printed
@@ -444,14 +445,14 @@ private slots:
             d.CoYear->setCurrentText(QStringLiteral("2548"));
             return true;
         };
-        w->SpPrint8->click();
+        w->drugRegister->SpPrint8->click();
         QVERIFY(!aForm68QR || !aForm68QR->lastPreview());
-        w->SpPrint8->click();
+        w->drugRegister->SpPrint8->click();
         QCOMPARE(spy->texts(), QStringList{bj8::kChooseMonth});
-        w->SpPrint8->click();
-        QCOMPARE(w->Form60->windowTitle(), QStringLiteral("พิมพ์  บ.จ.8"));
+        w->drugRegister->SpPrint8->click();
+        QCOMPARE(w->drugRegister->Form60->windowTitle(), QStringLiteral("พิมพ์  บ.จ.8"));
         QVERIFY(aForm68QR && aForm68QR->lastPreview());
-        QCOMPARE(w->Form60->Ed01->text(), QStringLiteral("นพ.ใจดี"));   // kept for the next print
+        QCOMPARE(w->drugRegister->Form60->Ed01->text(), QStringLiteral("นพ.ใจดี"));   // kept for the next print
         const report::ReportPages pages = aForm68QR->layOut();
         QStringList names, dates;
         for (const report::PlacedItem *i : pages.itemsOf("BJ8NAME"))
@@ -489,7 +490,7 @@ private slots:
     {
         QList<QUrl> opened;
         const DesktopHooks previous = setDesktopHooks({[&](const QUrl &u) { opened << u; return true; }, {}});
-        w->SpeedButton4->click();   // the file is missing: no message
+        w->drugRegister->SpeedButton4->click();   // the file is missing: no message
         setDesktopHooks(previous);
         QVERIFY(spy->texts().isEmpty());
         QVERIFY(opened.isEmpty() || opened.first().toLocalFile().endsWith("Tolvaro Information System (TIS)/bj9.htm"));
