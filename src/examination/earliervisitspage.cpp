@@ -1,13 +1,12 @@
 #include "examination/earliervisitspage.h"
 
 #include "ui/formbuild.h"
-#include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "examination/currentvisit.h"
-#include "examination/drugpicker.h"
+#include "visit/drugpicker.h"
 #include "examination/ordertab.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
@@ -23,8 +22,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-
-#include <cmath>
 
 using namespace doctorwindow;
 
@@ -178,6 +175,7 @@ void EarlierVisitsPage::buildDrugPage()
     options.stockColumn = true;
     options.listHost = this;
     options.conn = &m_conn;
+    options.handlerScope = runBusy;
     picker = new DrugPicker(p, kDrugNames, options);
     ComboBox25 = picker->mode;
     Label279 = picker->caption;
@@ -369,13 +367,7 @@ void EarlierVisitsPage::Button45Click()
         return;
     }
     // Stock is counted in whole units: a quantity is a whole number above 0.
-    qint64 quantity = 0;
-    try {
-        const double q = NumberFromText(Edit76->currentText());
-        if (q >= 1 && q <= 1e9 && std::floor(q) == q)
-            quantity = static_cast<qint64>(q);
-    } catch (const ConversionError &) {
-    }
+    const qint64 quantity = orders::wholeUnits(Edit76->currentText());
     if (quantity <= 0) {
         showMessage(DrugPicker::kNoQuantityMessage, this);
         Edit76->setFocus();

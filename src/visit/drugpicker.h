@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class FloatingPickList;
 class QComboBox;
 class QLabel;
@@ -34,6 +36,9 @@ struct DrugPickerOptions
     bool stockColumn = false;           // the trade-name list shows the stock left
     QWidget *listHost = nullptr;        // where the lists float: the page when none
     db::Connection *conn = nullptr;     // the lists' connection: the program's when none
+    // Runs each of the picker's handlers, for a window that must know when
+    // one is under way (the doctor's marks itself busy); none: run as is.
+    std::function<void(const std::function<void()> &)> handlerScope;
 };
 
 // Finding a drug by trade name or by generic name: a mode box, a name box
@@ -99,12 +104,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // `fn` under the handler guard and the page's handler scope.
+    bool runHandler(const std::function<void()> &fn);
+    auto handler(std::function<void()> fn)
+    {
+        return [this, fn = std::move(fn)] { runHandler(fn); };
+    }
     bool genericMode() const;
     bool tradeMode() const;
     void showPanels();
 
     QWidget *m_page;
     QWidget *m_host;
+    std::function<void(const std::function<void()> &)> m_scope;
     bool m_justPicked = false;
     bool m_filling = false;
     qint64 m_pickedKey = 0;
