@@ -359,20 +359,9 @@ void EarlierVisitsPage::SpeedButton160Click()
 
 void EarlierVisitsPage::Button45Click()
 {
-    // Taken before the lists close: the row an open list stands on counts.
-    const qint64 drugKey = picker->drugKey();
-    hidePickLists();
-    if (Edit75->text().isEmpty() || drugKey == 0) {
-        showMessage(DrugPicker::kNoNameMessage, this);
+    const auto entry = picker->takeEntry(this, [this] { hidePickLists(); });
+    if (!entry)
         return;
-    }
-    // Stock is counted in whole units: a quantity is a whole number above 0.
-    const qint64 quantity = orders::wholeUnits(Edit76->currentText());
-    if (quantity <= 0) {
-        showMessage(DrugPicker::kNoQuantityMessage, this);
-        Edit76->setFocus();
-        return;
-    }
     const qint64 t = currentTreatId();
     if (t == 0)
         return;   // no visit chosen: nothing, silently
@@ -380,10 +369,10 @@ void EarlierVisitsPage::Button45Click()
     try {
         // The line writes no register row: the register keeps what the
         // visit itself recorded.
-        sellId = orders::addDrugLine(m_conn, t, drugKey, quantity, author ? author() : orders::LineAuthor{});
+        sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity,
+                                     author ? author() : orders::LineAuthor{});
     } catch (const orders::StockShort &e) {
-        showMessage(e.message(), this);
-        Edit76->setFocus();
+        picker->refuseQuantity(e.message(), this);
         return;
     }
     if (sellId == 0) {
@@ -393,8 +382,7 @@ void EarlierVisitsPage::Button45Click()
     }
     DB110Change();
     Query5->locateExact(QStringLiteral("SELLID"), sellId);
-    picker->clearEntry();
-    Query8->close();   // its stock figures are out of date now
+    picker->entryAdded();
 }
 
 void EarlierVisitsPage::Button47Click()

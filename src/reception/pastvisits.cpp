@@ -252,37 +252,24 @@ void PastVisitsPage::DBGrid58DblClick()
 
 void PastVisitsPage::Button57Click()
 {
-    // Taken before the lists close: the row an open list stands on counts.
-    const qint64 drugKey = picker->drugKey();
-    hidePickLists();
-    if (Edit68->text().isEmpty() || drugKey == 0) {
-        showMessage(DrugPicker::kNoNameMessage, this);
+    const auto entry = picker->takeEntry(this, [this] { hidePickLists(); });
+    if (!entry)
         return;
-    }
-    // Stock is counted in whole units: a quantity must be a whole number above 0.
-    const qint64 quantity = orders::wholeUnits(Edit70->currentText());
-    if (quantity <= 0) {
-        showMessage(DrugPicker::kNoQuantityMessage, this);
-        Edit70->setFocus();
-        return;
-    }
     const qint64 t = currentTreatId();
     if (t == 0 || !shownVisitStillThere())
         return;
     qint64 sellId = 0;
     try {
-        sellId = orders::addDrugLine(m_conn, t, drugKey, quantity, currentAuthor());
+        sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity, currentAuthor());
     } catch (const orders::StockShort &e) {
-        showMessage(e.message(), this);
-        Edit70->setFocus();
+        picker->refuseQuantity(e.message(), this);
         return;
     }
     if (sellId == 0)
         return;
     pastvisits::openVisitLines(*Query49, t, orders::LineType::Drug);
     Query49->locateExact(QStringLiteral("SELLID"), sellId);
-    picker->clearEntry();
-    Query8->close();   // its stock figures are out of date now
+    picker->entryAdded();
 }
 
 void PastVisitsPage::Button58Click()

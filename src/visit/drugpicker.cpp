@@ -234,6 +234,37 @@ qint64 DrugPicker::wholeQuantity() const
     return orders::wholeQuantity(quantity->currentText());
 }
 
+std::optional<DrugPicker::Entry> DrugPicker::takeEntry(QWidget *owner, const std::function<void()> &closeLists)
+{
+    // Taken before the lists close: the row an open list stands on counts.
+    const qint64 drug = drugKey();
+    closeLists();
+    if (name->text().isEmpty() || drug == 0) {
+        showMessage(kNoNameMessage, owner);
+        return std::nullopt;
+    }
+    // Stock is counted in whole units: a quantity is a whole number above 0.
+    const qint64 units = orders::wholeUnits(quantity->currentText());
+    if (units <= 0) {
+        showMessage(kNoQuantityMessage, owner);
+        quantity->setFocus();
+        return std::nullopt;
+    }
+    return Entry{drug, units};
+}
+
+void DrugPicker::refuseQuantity(const QString &message, QWidget *owner)
+{
+    showMessage(message, owner);
+    quantity->setFocus();
+}
+
+void DrugPicker::entryAdded()
+{
+    clearEntry();
+    tradeQuery->close();
+}
+
 void DrugPicker::quantityChanged()
 {
     const AmountFieldCheck check = checkAmountField(quantity->currentText());

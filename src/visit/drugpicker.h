@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class FloatingPickList;
 class QComboBox;
@@ -84,6 +85,23 @@ public:
     // The quantity as a whole number above 0; 0 when the box holds anything
     // else (empty, "0", "2.5", ".").
     qint64 wholeQuantity() const;
+
+    // A drug line an earlier visit takes: the drug and a quantity of whole
+    // stock units ("2.0" counts as 2).
+    struct Entry
+    {
+        qint64 drug = 0;
+        qint64 quantity = 0;
+    };
+    // The entry as it stands. The drug is taken first, then `closeLists`
+    // runs (the page's lists close); a missing drug or quantity is told over
+    // `owner` and gives none.
+    std::optional<Entry> takeEntry(QWidget *owner, const std::function<void()> &closeLists);
+    // The stock refused the quantity: told, the quantity box to correct.
+    void refuseQuantity(const QString &message, QWidget *owner);
+    // After the line was added: the entry emptied and the trade-name list
+    // closed, its stock figures out of date.
+    void entryAdded();
 
     // Commands (bound to the controls under the handler guard).
     void openLists();       // the caption's click: the lists of the mode
