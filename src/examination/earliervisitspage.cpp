@@ -169,12 +169,7 @@ void EarlierVisitsPage::buildNotesPage()
 void EarlierVisitsPage::buildDrugPage()
 {
     QWidget *p = TabSheet12;
-    // The lists float over the whole page, wider than the tab.
-    DrugPickerOptions options;
-    options.quantityChoices = true;
-    options.stockColumn = true;
-    options.listHost = this;
-    options.conn = &m_conn;
+    DrugPickerOptions options = DrugPickerOptions::earlierVisit(this, m_conn);
     options.handlerScope = runBusy;
     picker = new DrugPicker(p, kDrugNames, options);
     ComboBox25 = picker->mode;

@@ -226,13 +226,7 @@ void PastVisitsPage::buildDrugTab()
     {
         auto *v = new QVBoxLayout(TabSheet54);
         auto *pick = new QHBoxLayout;
-        // The lists float over the whole page, wider than the tab.
-        DrugPickerOptions options;
-        options.quantityChoices = true;
-        options.stockColumn = true;
-        options.listHost = this;
-        options.conn = &m_conn;
-        picker = new DrugPicker(TabSheet54, kDrugNames, options);
+        picker = new DrugPicker(TabSheet54, kDrugNames, DrugPickerOptions::earlierVisit(this, m_conn));
         Label284 = picker->caption;
         Label284->setCursor(Qt::PointingHandCursor);
         ComboBox26 = picker->mode;

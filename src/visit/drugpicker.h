@@ -40,6 +40,19 @@ struct DrugPickerOptions
     // Runs each of the picker's handlers, for a window that must know when
     // one is under way (the doctor's marks itself busy); none: run as is.
     std::function<void(const std::function<void()> &)> handlerScope;
+
+    // The picker of an earlier visit's drug lines: quantities 1 to 20 to
+    // choose, the stock left shown, the lists floating over the whole page
+    // `host` (wider than the tab the picker sits on).
+    static DrugPickerOptions earlierVisit(QWidget *host, db::Connection &conn)
+    {
+        DrugPickerOptions o;
+        o.quantityChoices = true;
+        o.stockColumn = true;
+        o.listHost = host;
+        o.conn = &conn;
+        return o;
+    }
 };
 
 // Finding a drug by trade name or by generic name: a mode box, a name box
