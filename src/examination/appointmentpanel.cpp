@@ -3,7 +3,7 @@
 #include "common/thaidate.h"
 #include "db/pagedmodel.h"
 #include "db/query.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/handler.h"
 #include "platform/messages.h"

@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "examination/doctorqueue.h"
-#include "examination/drugpicker.h"
+#include "visit/drugpicker.h"
 #include "examination/quantitydialog.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
@@ -33,7 +33,9 @@ const DrugPickerNames kNames{"ComboBox12", "Label40", "Edit4", "Edit5", "Unit", 
 DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lines, QPlainTextEdit *usageFrame)
     : QObject(page), Query21(lines), Memo10(usageFrame), m_conn(conn)
 {
-    picker = new DrugPicker(page, kNames);
+    DrugPickerOptions options;
+    options.handlerScope = runBusy;
+    picker = new DrugPicker(page, kNames, options);
     picker->layoutAt(8, 6, 644);
     connect(picker, &DrugPicker::addRequested, this, handler(page, [this] { Edit5Enter(); }));
 

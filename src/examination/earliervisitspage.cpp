@@ -1,13 +1,12 @@
 #include "examination/earliervisitspage.h"
 
 #include "ui/formbuild.h"
-#include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "examination/currentvisit.h"
-#include "examination/drugpicker.h"
+#include "visit/drugpicker.h"
 #include "examination/ordertab.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
@@ -23,8 +22,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-
-#include <cmath>
 
 using namespace doctorwindow;
 
@@ -172,12 +169,8 @@ void EarlierVisitsPage::buildNotesPage()
 void EarlierVisitsPage::buildDrugPage()
 {
     QWidget *p = TabSheet12;
-    // The lists float over the whole page, wider than the tab.
-    DrugPickerOptions options;
-    options.quantityChoices = true;
-    options.stockColumn = true;
-    options.listHost = this;
-    options.conn = &m_conn;
+    DrugPickerOptions options = DrugPickerOptions::earlierVisit(this, m_conn);
+    options.handlerScope = runBusy;
     picker = new DrugPicker(p, kDrugNames, options);
     ComboBox25 = picker->mode;
     Label279 = picker->caption;
@@ -361,26 +354,9 @@ void EarlierVisitsPage::SpeedButton160Click()
 
 void EarlierVisitsPage::Button45Click()
 {
-    // Taken before the lists close: the row an open list stands on counts.
-    const qint64 drugKey = picker->drugKey();
-    hidePickLists();
-    if (Edit75->text().isEmpty() || drugKey == 0) {
-        showMessage(DrugPicker::kNoNameMessage, this);
+    const auto entry = picker->takeEntry(this, [this] { hidePickLists(); });
+    if (!entry)
         return;
-    }
-    // Stock is counted in whole units: a quantity is a whole number above 0.
-    qint64 quantity = 0;
-    try {
-        const double q = NumberFromText(Edit76->currentText());
-        if (q >= 1 && q <= 1e9 && std::floor(q) == q)
-            quantity = static_cast<qint64>(q);
-    } catch (const ConversionError &) {
-    }
-    if (quantity <= 0) {
-        showMessage(DrugPicker::kNoQuantityMessage, this);
-        Edit76->setFocus();
-        return;
-    }
     const qint64 t = currentTreatId();
     if (t == 0)
         return;   // no visit chosen: nothing, silently
@@ -388,10 +364,10 @@ void EarlierVisitsPage::Button45Click()
     try {
         // The line writes no register row: the register keeps what the
         // visit itself recorded.
-        sellId = orders::addDrugLine(m_conn, t, drugKey, quantity, author ? author() : orders::LineAuthor{});
+        sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity,
+                                     author ? author() : orders::LineAuthor{});
     } catch (const orders::StockShort &e) {
-        showMessage(e.message(), this);
-        Edit76->setFocus();
+        picker->refuseQuantity(e.message(), this);
         return;
     }
     if (sellId == 0) {
@@ -401,8 +377,7 @@ void EarlierVisitsPage::Button45Click()
     }
     DB110Change();
     Query5->locateExact(QStringLiteral("SELLID"), sellId);
-    picker->clearEntry();
-    Query8->close();   // its stock figures are out of date now
+    picker->entryAdded();
 }
 
 void EarlierVisitsPage::Button47Click()

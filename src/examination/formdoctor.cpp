@@ -9,7 +9,7 @@
 #include "db/querymodel.h"
 #include "examination/earliervisitspage.h"
 #include "examination/ordertab.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/desktop.h"
 #include "platform/fields.h"

@@ -7,7 +7,7 @@
 #include "examination/drugpage.h"
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "examination/repeatmedication.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"

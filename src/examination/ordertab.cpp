@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "examination/doctorqueue.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
 #include "platform/handler.h"

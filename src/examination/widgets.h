@@ -43,6 +43,14 @@ auto handler(QWidget *owner, F fn)
     });
 }
 
+// Runs `fn` marked busy: the handler scope of the drug pickers on the
+// doctor's pages.
+inline void runBusy(const std::function<void()> &fn)
+{
+    doctorqueue::BusyScope busy;
+    fn();
+}
+
 QLabel *makeLabel(QWidget *on, const char *name, const QString &text, const QRect &r);
 QLineEdit *makeEdit(QWidget *on, const char *name, const QRect &r, const QString &accessible = {});
 // `hint` is the button's tooltip and accessible name.

@@ -20,6 +20,8 @@ class QWidget;
 namespace db { class QueryModel; }
 namespace orders { struct LineAuthor; }
 class PastVisitsPage;
+class PatientListTab;
+class PatientRecordTab;
 enum class SearchMode;
 class PeriodListsPage;
 class WaitingRoomPage;
@@ -119,6 +121,9 @@ public:
     QComboBox *CBox1 = nullptr, *CBox2 = nullptr;
     // Buttons.
     QPushButton *Button18 = nullptr, *Button5 = nullptr, *Button15 = nullptr, *Button17 = nullptr;
+    // The list and record tabs (the pointers above and below point into them).
+    PatientListTab *listTab = nullptr;
+    PatientRecordTab *recordTab = nullptr;
     // The history tab's page and the waiting-room tab's page.
     PastVisitsPage *pastVisits = nullptr;
     WaitingRoomPage *waitingRoom = nullptr;
@@ -169,16 +174,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool checkedBox(QComboBox *box);
-    void digitPartChanged(void *group, int part);
-    void composeBirthDate();
-    void splitBirthDate();
+    void takeListPointers();
+    void takeRecordPointers();
+    void buildPeriodButtons();
+    void wire();
     QString mode() const;
-    SearchMode searchMode() const;
-    void setParts(const QStringList &parts, bool socialSecurity);
     QString proDir() const;
     PrintedPatient printedPatient() const;
     QString insertPatient(class PatientStore &store, struct PatientRecord rec,
@@ -186,20 +188,11 @@ private:
     PracticeHeader practiceHeader() const;
     std::optional<report::Paper> paper() const;
     bool automaticNumbering() const;
-    void loadPickList(const QString &name, QStringList &memo, QComboBox *box);
-    void setPickItems(QComboBox *box, QStringList items);
-    void addPickItem(const QString &name, QStringList &memo, QComboBox *box);
-    struct PatientRecord record() const;
-    struct CreditCard card() const;
-    void reloadList(const QString &sql, bool toLast, const QString &number);
     void listOnlyPatient(const QString &number);
-    void refreshSearch();
     void openSaved(const QString &number);
     void loadCurrentRow();
     void forgetLoaded();
     bool refused(const std::function<void()> &step);
-    bool addressEnter();
-    void fitAddressHeight();
     db::Connection &conn() const { return *m_db; }
 
     db::Connection *m_db;

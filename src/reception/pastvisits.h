@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class DrugPicker;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,6 +71,7 @@ public:
     QPushButton *Button1 = nullptr;      // "บันทึก"
 
     // Drug lines.
+    DrugPicker *picker = nullptr;        // the controls and lists below, from Label284 to Query8
     db::Query *Query49 = nullptr;
     QTableView *DBGrid53 = nullptr;
     QPlainTextEdit *Memo22 = nullptr;    // usage lines
@@ -88,7 +90,6 @@ public:
     QWidget *Panel81 = nullptr;          // trade names
     QTableView *DBGrid58 = nullptr;
     db::Query *Query8 = nullptr;
-    bool CFocus4 = false;                // a drug was picked since the name box was entered
 
     // Laboratory lines.
     db::Query *Query38 = nullptr;
@@ -125,10 +126,7 @@ public:
     void Button3Click();                 // save the laboratory result
     void hidePickLists();
 
-    void Label284Click();                // open the drug pick lists for the mode
-    void Edit68Change();                 // filter them
-    void DBEdit1Change();                // generic mode: trade names of the current generic
-    void DBGrid58DblClick();             // pick the trade name
+    void DBGrid58DblClick();             // pick the highlighted drug
     void Button57Click();                // add the drug line
     void Button58Click();                // remove the drug line
 
@@ -160,11 +158,17 @@ private:
     // Lists the visits of `hn` (none when empty), stands on `row` and loads
     // that visit.
     void showVisitList(const QString &hn, VisitListRow row);
+    // The controls, by part (pastvisitsui.cpp).
     void buildUi();
+    void buildNotesTab();
+    void buildDrugTab();
+    void buildLabTab();
+    void buildOtherTab();
+    void buildEyeTab();
+    void wire();
     void fillUsageMemo();
     void fillResultMemo();
     void showPanelBelow(QWidget *panel, QWidget *anchor, int dx = 0);
-    void showDrugPanels();               // the pick lists of the name mode, unread
     orders::LineAuthor currentAuthor() const;
 
     db::Connection &m_conn;

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 
+#include <cmath>
 #include <optional>
 
 namespace orders {
@@ -492,6 +493,17 @@ qint64 wholeQuantity(const QString &typed)
         if (c < u'0' || c > u'9')
             return 0;
     return t.toLongLong();
+}
+
+qint64 wholeUnits(const QString &typed)
+{
+    try {
+        const double q = NumberFromText(typed);
+        if (q >= 1 && q <= 1e9 && std::floor(q) == q)
+            return static_cast<qint64>(q);
+    } catch (const ConversionError &) {
+    }
+    return 0;
 }
 
 } // namespace orders

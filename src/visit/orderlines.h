@@ -142,6 +142,10 @@ LineSums lineSums(db::Connection &c, qint64 treatId);
 // A typed quantity of whole units: a whole number above 0, else 0 (empty,
 // "0", "2.5", ".", more than nine digits).
 qint64 wholeQuantity(const QString &typed);
+// A quantity of whole stock units read as a number by the rules of
+// NumberFromText ("2", "2.0", "1,000"): a whole number from 1 to 1e9; 0 for
+// anything else (empty, "0", "1.5", no number).
+qint64 wholeUnits(const QString &typed);
 
 // Purchase price per unit for sell.PRICEBUY, a whole-number column: baht
 // rounded half away from zero.

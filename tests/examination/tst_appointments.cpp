@@ -7,7 +7,7 @@
 #include "examination/formdoctor.h"
 #include "examination/layouts/taform214.h"
 #include "examination/layouts/taform22.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "visit/examqueue.h"

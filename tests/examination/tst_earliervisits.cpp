@@ -3,7 +3,7 @@
 #include "examination/earliervisitspage.h"
 #include "examination/formdoctor.h"
 #include "examination/ordertab.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
 #include "visit/examqueue.h"

@@ -1,7 +1,7 @@
 #include "common/itemsfile.h"
 #include "db/query.h"
 #include "examination/formdoctor.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"

@@ -1,7 +1,7 @@
 #include "db/query.h"
 #include "examination/formdoctor.h"
 #include "examination/ordertab.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
 #include "platform/paths.h"

@@ -1,7 +1,7 @@
 #include "db/query.h"
 #include "examination/currentvisit.h"
 #include "examination/drugpage.h"
-#include "examination/drugpicker.h"
+#include "visit/drugpicker.h"
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
 #include "examination/ordertab.h"

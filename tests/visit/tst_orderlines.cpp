@@ -349,6 +349,29 @@ private slots:
         QFETCH(qint64, baht);
         QCOMPARE(orders::wholeBahtFromSatang(satang), baht);
     }
+
+    // A quantity of an earlier visit's drug line is read as a number and
+    // must come out a whole number of units above 0.
+    void wholeUnits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("whole") << "12" << qint64(12);
+        QTest::newRow("whole with a zero fraction") << "2.0" << qint64(2);
+        QTest::newRow("thousands separator") << "1,000" << qint64(1000);
+        QTest::newRow("largest") << "1000000000" << qint64(1000000000);
+        QTest::newRow("above the largest") << "1000000001" << qint64(0);
+        QTest::newRow("part of a unit") << "1.5" << qint64(0);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("no number") << "1.2.3" << qint64(0);
+    }
+    void wholeUnits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, units);
+        QCOMPARE(orders::wholeUnits(typed), units);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrderLines)

@@ -1,4 +1,4 @@
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
-#include "examination/drugpicker.h"
+#include "visit/drugpicker.h"
 
 #include "common/numbers.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "visit/orderlines.h"
-#include "examination/picklist.h"
-#include "examination/widgets.h"
+#include "visit/picklist.h"
 #include "platform/fields.h"
+#include "platform/handler.h"
 #include "platform/messages.h"
 #include "visit/pastvisitstore.h"
 
@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-
-using namespace doctorwindow;
 
 namespace {
 
@@ -36,7 +34,7 @@ bool hasRow(const db::Query *q)
 } // namespace
 
 DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, const DrugPickerOptions &options)
-    : QObject(page), m_page(page), m_host(options.listHost ? options.listHost : page)
+    : QObject(page), m_page(page), m_host(options.listHost ? options.listHost : page), m_scope(options.handlerScope)
 {
     mode = new QComboBox(page);
     mode->setObjectName(QLatin1String(n.mode));
@@ -95,12 +93,22 @@ DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, const DrugPicker
     for (FloatingPickList *p : {tradePanel, genericPanel}) {
         p->resize(300, 260);
         p->grid()->setColumnWidth(0, options.stockColumn ? 60 : 80);
-        connect(p, &FloatingPickList::picked, this, handler(m_page, [this] { pick(); }));
+        connect(p, &FloatingPickList::picked, this, handler([this] { pick(); }));
     }
-    connect(genericQuery, &db::Query::currentRowChanged, this, handler(m_page, [this] { followGeneric(); }));
-    connect(name, &QLineEdit::textChanged, this, handler(m_page, [this] { nameChanged(); }));
-    connect(quantity, &QComboBox::editTextChanged, this, handler(m_page, [this] { quantityChanged(); }));
+    connect(genericQuery, &db::Query::currentRowChanged, this, handler([this] { followGeneric(); }));
+    connect(name, &QLineEdit::textChanged, this, handler([this] { nameChanged(); }));
+    connect(quantity, &QComboBox::editTextChanged, this, handler([this] { quantityChanged(); }));
     connect(mode, &QComboBox::currentIndexChanged, this, [this] { hideLists(); });
+}
+
+bool DrugPicker::runHandler(const std::function<void()> &fn)
+{
+    return guarded(m_page, [this, &fn] {
+        if (m_scope)
+            m_scope(fn);
+        else
+            fn();
+    });
 }
 
 void DrugPicker::layoutAt(int x, int y, int width)
@@ -226,6 +234,37 @@ qint64 DrugPicker::wholeQuantity() const
     return orders::wholeQuantity(quantity->currentText());
 }
 
+std::optional<DrugPicker::Entry> DrugPicker::takeEntry(QWidget *owner, const std::function<void()> &closeLists)
+{
+    // Taken before the lists close: the row an open list stands on counts.
+    const qint64 drug = drugKey();
+    closeLists();
+    if (name->text().isEmpty() || drug == 0) {
+        showMessage(kNoNameMessage, owner);
+        return std::nullopt;
+    }
+    // Stock is counted in whole units: a quantity is a whole number above 0.
+    const qint64 units = orders::wholeUnits(quantity->currentText());
+    if (units <= 0) {
+        showMessage(kNoQuantityMessage, owner);
+        quantity->setFocus();
+        return std::nullopt;
+    }
+    return Entry{drug, units};
+}
+
+void DrugPicker::refuseQuantity(const QString &message, QWidget *owner)
+{
+    showMessage(message, owner);
+    quantity->setFocus();
+}
+
+void DrugPicker::entryAdded()
+{
+    clearEntry();
+    tradeQuery->close();
+}
+
 void DrugPicker::quantityChanged()
 {
     const AmountFieldCheck check = checkAmountField(quantity->currentText());
@@ -264,7 +303,7 @@ bool DrugPicker::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == caption && type == QEvent::MouseButtonPress) {
-        runHandler(m_page, [this] { openLists(); });
+        runHandler([this] { openLists(); });
         return true;
     }
     if (watched == name) {
@@ -272,7 +311,7 @@ bool DrugPicker::eventFilter(QObject *watched, QEvent *event)
             m_justPicked = false;
         } else if (type == QEvent::MouseButtonPress) {
             m_justPicked = false;
-            runHandler(m_page, [this] { openLists(); });
+            runHandler([this] { openLists(); });
         } else if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             db::Query *q = genericMode() ? genericQuery : tradeMode() ? tradeQuery : nullptr;
@@ -282,7 +321,7 @@ bool DrugPicker::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                runHandler(m_page, [this] { pick(); });
+                runHandler([this] { pick(); });
                 return true;
             }
         }

@@ -2,6 +2,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class FloatingPickList;
 class QComboBox;
 class QLabel;
@@ -34,6 +37,22 @@ struct DrugPickerOptions
     bool stockColumn = false;           // the trade-name list shows the stock left
     QWidget *listHost = nullptr;        // where the lists float: the page when none
     db::Connection *conn = nullptr;     // the lists' connection: the program's when none
+    // Runs each of the picker's handlers, for a window that must know when
+    // one is under way (the doctor's marks itself busy); none: run as is.
+    std::function<void(const std::function<void()> &)> handlerScope;
+
+    // The picker of an earlier visit's drug lines: quantities 1 to 20 to
+    // choose, the stock left shown, the lists floating over the whole page
+    // `host` (wider than the tab the picker sits on).
+    static DrugPickerOptions earlierVisit(QWidget *host, db::Connection &conn)
+    {
+        DrugPickerOptions o;
+        o.quantityChoices = true;
+        o.stockColumn = true;
+        o.listHost = host;
+        o.conn = &conn;
+        return o;
+    }
 };
 
 // Finding a drug by trade name or by generic name: a mode box, a name box
@@ -80,6 +99,23 @@ public:
     // else (empty, "0", "2.5", ".").
     qint64 wholeQuantity() const;
 
+    // A drug line an earlier visit takes: the drug and a quantity of whole
+    // stock units ("2.0" counts as 2).
+    struct Entry
+    {
+        qint64 drug = 0;
+        qint64 quantity = 0;
+    };
+    // The entry as it stands. The drug is taken first, then `closeLists`
+    // runs (the page's lists close); a missing drug or quantity is told over
+    // `owner` and gives none.
+    std::optional<Entry> takeEntry(QWidget *owner, const std::function<void()> &closeLists);
+    // The stock refused the quantity: told, the quantity box to correct.
+    void refuseQuantity(const QString &message, QWidget *owner);
+    // After the line was added: the entry emptied and the trade-name list
+    // closed, its stock figures out of date.
+    void entryAdded();
+
     // Commands (bound to the controls under the handler guard).
     void openLists();       // the caption's click: the lists of the mode
     void nameChanged();     // opens the lists when typing, filters them
@@ -99,12 +135,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // `fn` under the handler guard and the page's handler scope.
+    bool runHandler(const std::function<void()> &fn);
+    auto handler(std::function<void()> fn)
+    {
+        return [this, fn = std::move(fn)] { runHandler(fn); };
+    }
     bool genericMode() const;
     bool tradeMode() const;
     void showPanels();
 
     QWidget *m_page;
     QWidget *m_host;
+    std::function<void(const std::function<void()> &)> m_scope;
     bool m_justPicked = false;
     bool m_filling = false;
     qint64 m_pickedKey = 0;

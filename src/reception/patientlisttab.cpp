@@ -1,0 +1,256 @@
+#include "reception/patientlisttab.h"
+
+#include "common/fieldcheck.h"
+#include "db/connection.h"
+#include "db/querymodel.h"
+#include "platform/enternext.h"
+#include "platform/handler.h"
+#include "reception/patientexport.h"
+#include "reception/patientformrows.h"
+#include "reception/patientstore.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using patientform::label;
+using patientform::row;
+
+PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *owner)
+    : QObject(owner), m_sheet(sheet), m_owner(owner), m_conn(conn)
+{
+    Query1 = new db::Query(conn, owner);
+    ano = new db::Query(conn, owner);
+    auto *listLay = new QVBoxLayout(sheet);
+    EdFind = new QLineEdit;
+    Sp26 = new QToolButton;
+    Sp26->setText(QStringLiteral(" เรียงตาม/ค้นหาจาก รหัส "));
+    Pa4 = row(sheet, {label(QStringLiteral("ค้นหา >>")), EdFind, Sp26});
+    Pa4->layout()->itemAt(1)->widget()->setMinimumWidth(180);
+    listLay->addWidget(Pa4);
+
+    Panel26 = new QFrame(sheet);
+    static_cast<QFrame *>(Panel26)->setFrameShape(QFrame::Box);
+    auto *dropLay = new QVBoxLayout(Panel26);
+    auto *modes = new QButtonGroup(Panel26);
+    auto modeButton = [&](const QString &caption, bool down) {
+        auto *b = new QToolButton(Panel26);
+        b->setText(caption);
+        b->setCheckable(true);
+        b->setChecked(down);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        modes->addButton(b);
+        dropLay->addWidget(b);
+        return b;
+    };
+    Sp261 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก รหัส"), true);
+    Sp263 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อ "), false);
+    Sp264 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก นามสกุล"), false);
+    Sp265 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อเล่น"), false);
+    Sp265->setEnabled(false);
+    Panel26->hide();
+
+    LaCountz = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ"));
+    listLay->addWidget(LaCountz);
+
+    // The quick-search list and the patient list show the same four columns.
+    auto patientGrid = [owner](db::Query *q, db::QueryModel *&model) {
+        auto *grid = new QTableView;
+        model = new db::QueryModel(q, owner);
+        model->setColumns({{"NUMBER", QStringLiteral("รหัส")}, {"NAMET", QStringLiteral("คำนำ")},
+                           {"NAMEF", QStringLiteral("ชื่อ")}, {"NAMEL", QStringLiteral("นามสกุล")}});
+        db::linkView(grid, model);
+        grid->verticalHeader()->hide();
+        grid->horizontalHeader()->setStretchLastSection(true);
+        return grid;
+    };
+    DBGrid5 = patientGrid(ano, searchModel);
+    // The search result needs a few rows; the patient list is the main list.
+    listLay->addWidget(DBGrid5, 2);
+    DBGrid1 = patientGrid(Query1, listModel);
+    listLay->addWidget(DBGrid1, 3);
+
+    auto nav = [&](const QString &t, int which) {
+        auto *b = new QToolButton;
+        b->setText(t);
+        connect(b, &QToolButton::clicked, this, guard(owner, [this, which] { SpFirstClick(which); }));
+        return b;
+    };
+    BuMem = new QToolButton;
+    BuMem->setText(QStringLiteral("+"));
+    SpDelete = new QPushButton(QStringLiteral("x"));
+    SpDelete->setToolTip(QStringLiteral("ลบข้อมูล"));
+    SpDelete->setFixedWidth(30);
+    SpeedButton187 = new QToolButton;
+    SpeedButton187->setText(QStringLiteral("รีเฟรช"));
+    SpeedButton120 = new QToolButton;
+    SpeedButton120->setText(QStringLiteral("บันทึกเป็น Excel"));
+    listLay->addWidget(row(sheet, {nav(QStringLiteral("|<"), 0), nav(QStringLiteral("<"), 1),
+                                   nav(QStringLiteral(">"), 2), nav(QStringLiteral(">|"), 3), BuMem,
+                                   SpDelete, SpeedButton187, SpeedButton120}));
+    qryEX = new db::Query(conn, owner);
+    SpeedButton32 = new QPushButton(QStringLiteral("เพิ่มข้อมูล"));
+    SpeedButton32->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
+    SpWait = new QToolButton;
+    SpWait->setText(QStringLiteral("ส่งตรวจรักษา"));
+    SpWait->setToolTip(QStringLiteral("ส่งตรวจรักษา"));
+    SpPrint = new QToolButton;
+    SpPrint->setText(QStringLiteral("พิมพ์บัตรคนไข้"));
+    SpPrint->setToolTip(QStringLiteral("พิมพ์บัตรคนไข้"));
+    SpPrintBar = new QToolButton;
+    SpPrintBar->setText(QStringLiteral("พิมพ์บัตรตรวจ"));
+    SpPrintBar->setToolTip(QStringLiteral("พิมพ์บัตรตรวจ"));
+    listLay->addWidget(row(sheet, {SpeedButton32, SpWait, SpPrint, SpPrintBar}));
+
+    auto on = [this, owner](auto *sender, auto signal, auto fn) { connect(sender, signal, this, guard(owner, fn)); };
+    on(SpeedButton187, &QToolButton::clicked, [this] { SpeedButton187Click(); });
+    on(SpeedButton120, &QToolButton::clicked, [this] { SpeedButton120Click(); });
+    on(DBGrid1, &QTableView::doubleClicked, [this] { emit listRowChosen(); });
+    on(DBGrid5, &QTableView::doubleClicked, [this] { emit searchRowChosen(); });
+    on(EdFind, &QLineEdit::textChanged, [this] { EdFindChange(); });
+    on(Sp26, &QToolButton::clicked, [this] { Sp26Click(); });
+    for (QToolButton *b : {Sp261, Sp263, Sp264})
+        on(b, &QToolButton::clicked, [this, b] { ListClick(b); });
+
+    for (QObject *o : {static_cast<QObject *>(EdFind), static_cast<QObject *>(DBGrid1),
+                       static_cast<QObject *>(DBGrid5), static_cast<QObject *>(sheet), static_cast<QObject *>(Pa4)})
+        o->installEventFilter(this);
+    sheet->setMouseTracking(true);
+    Pa4->setMouseTracking(true);
+}
+
+void PatientListTab::refreshSearch()
+{
+    if (!ano->isOpen())
+        return;
+    const int row = ano->recNo();
+    ano->close();
+    ano->open();
+    if (row >= 0 && row < ano->recordCount())
+        ano->moveTo(row);
+}
+
+void PatientListTab::LaCountClick()
+{
+    const qint64 n = PatientStore(m_conn).count();
+    LaCountz->setText(QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(n) + QStringLiteral(" รายชื่อ"));
+}
+
+void PatientListTab::EdFindChange()
+{
+    if (EdFind->text() == QLatin1String(" ")) {
+        EdFind->setText(QString());
+        return;
+    }
+    const QString t = EdFind->text();
+    if (t.isEmpty())
+        return;
+    // No patient's name or number holds a letter the register cannot store:
+    // such text finds nothing, without asking the server.
+    if (!storableText(t)) {
+        ano->close();
+        return;
+    }
+    const auto search = [&] {
+        ano->reopen(PatientStore::searchSql(searchMode()), {{QStringLiteral(":t"), PatientStore::searchPrefix(t)}});
+    };
+    if (refused)
+        refused(search);
+    else
+        search();
+}
+
+void PatientListTab::Sp26Click()
+{
+    // The list drops down right under the button, over the grids: moving the
+    // mouse from the button to a mode crosses nothing that closes it.
+    Panel26->adjustSize();
+    const QPoint below = Sp26->mapTo(m_sheet, QPoint(0, Sp26->height()));
+    const int x = std::max(0, std::min(below.x(), m_sheet->width() - Panel26->width()));
+    Panel26->move(x, below.y());
+    Panel26->raise();
+    Panel26->show();
+}
+
+void PatientListTab::ListClick(QToolButton *mode)
+{
+    mode->setChecked(true);
+    emit searchModeChosen();
+    for (QToolButton *b : {Sp261, Sp263, Sp264})
+        if (b->isChecked()) {
+            Sp26->setText(b->text());
+            break;
+        }
+    Panel26->hide();
+}
+
+void PatientListTab::SpFirstClick(int which)
+{
+    ano->navigate(which);
+}
+
+void PatientListTab::SpeedButton120Click()
+{
+    patientexport::openPatientListExport(*qryEX, searchMode(), EdFind->text());
+    patientexport::exportWithDialog(m_owner, QStringLiteral("patience"), *qryEX);
+}
+
+SearchMode PatientListTab::searchMode() const
+{
+    if (Sp263->isChecked())
+        return SearchMode::FirstName;
+    if (Sp264->isChecked())
+        return SearchMode::Surname;
+    return SearchMode::Number;
+}
+
+void PatientListTab::SpeedButton187Click()
+{
+    refreshSearch();
+    LaCountClick();
+}
+
+bool PatientListTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && (watched == m_sheet || watched->parent() == m_sheet)
+        && watched != Panel26) {
+        Panel26->hide();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (isEnterKey(key) && (watched == DBGrid1 || watched == DBGrid5)) {
+        guarded(m_owner, [this, watched] {
+            if (watched == DBGrid1)
+                emit listRowChosen();
+            else
+                emit searchRowChosen();
+        });
+        return true;
+    }
+    if (watched == EdFind && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+        guarded(m_owner, [this, key] {
+            if (!ano->isOpen())
+                return;
+            if (key->key() == Qt::Key_Down) {
+                ano->next();
+            } else {
+                ano->prior();
+                EdFind->selectAll();
+            }
+        });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <QObject>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QWidget;
+namespace db { class Connection; class Query; class QueryModel; }
+enum class SearchMode;
+
+// The patient window's list tab "รายชื่อคนไข้": the quick search with its
+// search-by drop-down list, the patient count, the search result and the
+// patient list, and the tab's command buttons. The window binds the
+// commands that act on the opened patient.
+class PatientListTab : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the controls on `sheet`; `owner` shows the messages.
+    PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *owner);
+
+    // Runs a step that may be refused: true when it was (and was told).
+    std::function<bool(const std::function<void()> &)> refused;
+
+    db::Query *Query1 = nullptr;        // the patient list (current patient)
+    db::Query *ano = nullptr;           // quick-search result
+    db::Query *qryEX = nullptr;         // the patient-list export's own rows
+    db::QueryModel *listModel = nullptr;
+    db::QueryModel *searchModel = nullptr;
+    QLineEdit *EdFind = nullptr;
+    QToolButton *Sp26 = nullptr;        // drops the search-by list down
+    QWidget *Pa4 = nullptr;             // the search row
+    QWidget *Panel26 = nullptr;         // search-by drop-down list
+    QToolButton *Sp261 = nullptr, *Sp263 = nullptr, *Sp264 = nullptr, *Sp265 = nullptr;
+    QLabel *LaCountz = nullptr;
+    QTableView *DBGrid5 = nullptr;      // search result
+    QTableView *DBGrid1 = nullptr;      // patient list
+    QToolButton *BuMem = nullptr;       // "+": new record
+    QPushButton *SpDelete = nullptr;
+    QToolButton *SpeedButton187 = nullptr; // "รีเฟรช"
+    QToolButton *SpeedButton120 = nullptr; // "บันทึกเป็น Excel"
+    QPushButton *SpeedButton32 = nullptr;  // "เพิ่มข้อมูล"
+    QToolButton *SpWait = nullptr;      // "ส่งตรวจรักษา"
+    QToolButton *SpPrint = nullptr;     // "พิมพ์บัตรคนไข้"
+    QToolButton *SpPrintBar = nullptr;  // "พิมพ์บัตรตรวจ"
+
+    // Commands (bound to the controls under the handler guard).
+    void EdFindChange();                // search as typed
+    void Sp26Click();                   // drop the search-mode list down
+    void ListClick(QToolButton *mode);  // choose the search mode
+    void SpFirstClick(int which);       // 0 first, 1 prior, 2 next, 3 last
+    void SpeedButton187Click();         // refresh the search list
+    void SpeedButton120Click();         // export the patients the search finds
+    void LaCountClick();                // patient count
+    void refreshSearch();
+    SearchMode searchMode() const;
+
+signals:
+    void searchModeChosen();
+    // Enter or a double click on the patient list, or on the search result.
+    void listRowChosen();
+    void searchRowChosen();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_sheet;
+    QWidget *m_owner;
+    db::Connection &m_conn;
+};
