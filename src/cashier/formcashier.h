@@ -207,6 +207,10 @@ protected:
 
 private:
     void build();
+    void buildQueuePage();
+    void buildBillPage();
+    void buildBigDisplay();
+    void connectHandlers();
     void buildPrintPanels();
     void reopenLabels(std::optional<qint64> keepId);
     cashier::BillTexts billTexts(bool a5) const;
