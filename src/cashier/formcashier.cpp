@@ -466,7 +466,6 @@ void TaFormCashier::SpeedButton24Click()
     case Booking::Status::Booked:
         break;
     }
-    m_lastReceipt = b.receiptId;
     LaReceiptID->setText(QString::number(b.receiptId));
 
     openQueue(kQueueByThSql);

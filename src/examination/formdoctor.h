@@ -155,7 +155,6 @@ public:
     void Sp26Click();
     void ListClick(doctorqueue::SearchMode mode);
     void EdFindChange();
-    doctorqueue::SearchMode searchMode() const { return m_searchMode; }
 
     // The visit page.
     void DBEdit13Change();   // loads the visit of the queue's current row
