@@ -74,11 +74,11 @@ void createModuleWindows()
     aFormMain = new TaFormMain();
     aFormPatience = new TaFormPatience();
     aFormSetting = new TaFormSetting();
-    aFormDoctor = new TaFormDoctor();
-    aFormCashier = new TaFormCashier();
+    aFormDoctor = new TaFormDoctor(nullptr, &db::Connection::main());
+    aFormCashier = new TaFormCashier(db::Connection::main());
     aFormDrugstore = new TaFormDrugstore();
     aFormDrug = new TaFormDrug();
-    aFormLogin = new TaFormLogin();
+    aFormLogin = new TaFormLogin(nullptr, &db::Connection::main());
     // The variant switches of the start-up window, as the desks read them.
     if (aFormSplash) {
         const auto takeSwitches = [] {

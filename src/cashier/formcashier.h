@@ -153,7 +153,6 @@ public:
     // the new current row and an open cash entry or large display closes.
     // The doctor's polling calls this.
     void requeryQueue();
-    void reloadQueue() { requeryQueue(); }
     void LaCountbClick();
     // Choose the patient of the queue's current row: loads the bill.
     void DBGrid5DblClick();
@@ -189,8 +188,6 @@ public:
     int RDIndex() const;
 
     CashierLayouts &layouts() { return *m_layouts; }
-    // The patient whose bill is shown.
-    const cashier::BillPatient &billPatient() const { return m_billPatient; }
 
     // Disables the amount fields (a user without the right to change them).
     void lockAmounts();
@@ -199,7 +196,6 @@ public:
     QString billNumber() const { return m_billHn; }
     // The HN of the queue's current row; empty when none.
     QString currentNumber() const;
-    qint64 lastReceiptId() const { return m_lastReceipt; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -207,6 +203,10 @@ protected:
 
 private:
     void build();
+    void buildQueuePage();
+    void buildBillPage();
+    void buildBigDisplay();
+    void connectHandlers();
     void buildPrintPanels();
     void reopenLabels(std::optional<qint64> keepId);
     cashier::BillTexts billTexts(bool a5) const;
@@ -230,7 +230,6 @@ private:
     qint64 m_storedDiscount = 0;        // satang, DISCOUNT as the bill read it
     std::optional<cashier::Net> m_net;  // empty while no net stands
     std::optional<qint64> m_change;     // set once cash is accepted
-    qint64 m_lastReceipt = 0;
     QString m_lastDiscount;             // last discount text that netted
     QString m_loadedDiscount;           // the discount the visit came with
     bool m_loading = false;             // the bill is being written

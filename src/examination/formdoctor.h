@@ -26,7 +26,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-namespace db { class Query; class QueryModel; }
+namespace db { class Connection; class Query; class QueryModel; }
 
 // What the doctor's window takes from the rest of the program; app/ fills it.
 struct DoctorWindowLinks
@@ -51,7 +51,8 @@ public:
     void resetForSession() override;
     // Withdraws what the logged-in user's rights deny on this window.
     void applySessionRights(const session::Rights &rights, bool imageProgram) override;
-    explicit TaFormDoctor(QWidget *parent = nullptr);
+    // Works on `conn`; none: the program's connection.
+    explicit TaFormDoctor(QWidget *parent = nullptr, db::Connection *conn = nullptr);
 
     DoctorWindowLinks links;
 
@@ -154,7 +155,6 @@ public:
     void Sp26Click();
     void ListClick(doctorqueue::SearchMode mode);
     void EdFindChange();
-    doctorqueue::SearchMode searchMode() const { return m_searchMode; }
 
     // The visit page.
     void DBEdit13Change();   // loads the visit of the queue's current row
@@ -244,6 +244,7 @@ private:
     void appendToNote(QPlainTextEdit *memo, const QString &text);
     QLineEdit *eyeEdit(int index) const;
 
+    db::Connection &m_conn;
     std::optional<visitpage::LoadedVisit> m_visit;
     // Every write of the visit page checks the loaded visit first.
     visitpage::VisitGuard m_guard;

@@ -10,7 +10,7 @@
 
 void TaFormDoctor::buildAppointments()
 {
-    Panel66 = new AppointmentPanel(db::Connection::main(), Panel2);
+    Panel66 = new AppointmentPanel(m_conn, Panel2);
     Panel66->links.fullName = [this] { return fullName(); };
     // The loaded visit's patient, whatever row the queue's cursor is on.
     Panel66->links.visitPatient = [this]() -> std::optional<AppointmentPatient> {
@@ -40,7 +40,7 @@ CertificatePatient TaFormDoctor::certificatePatient() const
 {
     if (!m_visit || m_visit->hn.isEmpty())
         return {};
-    return readCertificatePatient(db::Connection::main(), m_visit->hn);
+    return readCertificatePatient(m_conn, m_visit->hn);
 }
 
 void TaFormDoctor::SpeedButton10Click()

@@ -6,6 +6,7 @@
 #include "db/querymodel.h"
 #include "examination/drugpage.h"
 #include "examination/formdoctor.h"
+#include "examination/formdoctorfill.h"
 #include "examination/handover.h"
 #include "visit/picklist.h"
 #include "examination/repeatmedication.h"
@@ -25,7 +26,7 @@ using namespace doctorwindow;
 
 void TaFormDoctor::buildDrugPage()
 {
-    drugs = new DrugOrderPage(TabSheet7, db::Connection::main(), Query21, Memo10);
+    drugs = new DrugOrderPage(TabSheet7, m_conn, Query21, Memo10);
     // Lines go to the visit that was loaded, whatever row the queue stands on.
     drugs->visit = [this]() -> const visitpage::LoadedVisit * { return m_visit ? &*m_visit : nullptr; };
     drugs->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
@@ -36,7 +37,7 @@ void TaFormDoctor::buildDrugPage()
     };
 
     // Repeat medication takes the patient list's place.
-    PCRM = new RepeatMedicationPage(Panel2, db::Connection::main());
+    PCRM = new RepeatMedicationPage(Panel2, m_conn);
     PCRM->setGeometry(PageControl3->geometry());
     PCRM->visit = drugs->visit;
     PCRM->author = drugs->author;
@@ -80,7 +81,7 @@ void TaFormDoctor::buildCashierPanel()
     SpeedButton145->setToolTip(QStringLiteral("ตรวจรักษาเสร็จสิ้น"));
     connect(SpeedButton145, &QToolButton::clicked, this, handler(this, [this] { SpeedButton145Click(); }));
 
-    Query9 = makeQuery(this, "Query9", QStringLiteral("select * from patience2"));
+    Query9 = makeQuery(this, m_conn, "Query9", QStringLiteral("select * from patience2"));
     auto *model = new db::QueryModel(Query9, this);
     model->setColumns({{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
                        {QStringLiteral("NAMET"), QStringLiteral("   ")},
@@ -137,7 +138,7 @@ void TaFormDoctor::SpTreatedClick()
         in.usage = usage->lines;
     }
     try {
-        if (handover::finishVisit(db::Connection::main(), in) == handover::FinishResult::NotWaiting) {
+        if (handover::finishVisit(m_conn, in) == handover::FinishResult::NotWaiting) {
             showMessage(handover::kNoPatientMessage, this);
             reloadQueue();
             return;
@@ -196,7 +197,7 @@ void TaFormDoctor::SpeedButton153Click()
         return;
     }
     const QString hn = Query9->field(QStringLiteral("NUMBER")).asString();
-    const handover::SendBackResult r = handover::sendBack(db::Connection::main(), hn, fullName());
+    const handover::SendBackResult r = handover::sendBack(m_conn, hn, fullName());
     Query9->reopen(handover::cashierQueueSql());
     Label238->setText(handover::cashierCountText(Query9->recordCount()));
     if (r == handover::SendBackResult::NotWaiting) {
@@ -211,8 +212,7 @@ void TaFormDoctor::SpeedButton153Click()
     refresh9Click();
     // The notes and fee of the loaded visit are shown again; nothing is written.
     {
-        const bool old = m_filling;
-        m_filling = true;
+        FillScope filling(m_filling);
         QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
         for (int i = 0; i < 4; ++i)
             setMemoText(memos[i], m_visit ? m_visit->notes.value(i) : QString());
@@ -221,7 +221,6 @@ void TaFormDoctor::SpeedButton153Click()
             setEditText(EdDiscount, QString::number(m_visit->discountBaht));
         }
         showFeeCaption();
-        m_filling = old;
     }
     Label238->setText(handover::cashierCountText(Query9->recordCount()));
 }

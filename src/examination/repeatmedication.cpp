@@ -52,14 +52,14 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
     for (QLineEdit *box : {EHn, Ename, Edit69})
         connect(box, &QLineEdit::textChanged, this, handler(this, [this, box] { searchChanged(box); }));
 
-    Qrm1 = new db::Query(this);
+    Qrm1 = new db::Query(m_conn, this);
     Qrm1->setObjectName(QStringLiteral("Qrm1"));
     auto *visits = new db::QueryModel(Qrm1, this);
     visits->setColumns({{QStringLiteral("TREATDATE"), QStringLiteral("วันที่"), db::QueryModel::Format::Date}});
     DBGrid49 = makeGrid(this, "DBGrid49", visits, QRect(8, 120, 280, 140));
     connect(Qrm1, &db::Query::currentRowChanged, this, handler(this, [this] { DBEdit57Change(); }));
 
-    Qrm2 = new db::Query(this);
+    Qrm2 = new db::Query(m_conn, this);
     Qrm2->setObjectName(QStringLiteral("Qrm2"));
     auto *lines = new db::QueryModel(Qrm2, this);
     lines->setColumns({{QStringLiteral("NAME"), QStringLiteral("รายการ")}});
@@ -88,7 +88,7 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
     Button53->setGeometry(152, 480, 136, 28);
     connect(Button53, &QPushButton::clicked, this, handler(this, [this] { Button53Click(); }));
 
-    Query50 = new db::Query(this);
+    Query50 = new db::Query(m_conn, this);
     Query50->setObjectName(QStringLiteral("Query50"));
     Panel75 = new FloatingPickList(this, nullptr, Query50,
                                    {{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},

@@ -20,7 +20,7 @@ class QToolButton;
 class TakingsModel;
 class IncomePrints;
 
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 
 // The income window: takings by log-in session, by paid visit and by payer
 // scheme (social security, the 30-baht scheme, credit card), and the data
@@ -31,7 +31,8 @@ class TaFormLogin : public ModuleWindow
 public:
     // A new session starts: panels, lists and tabs back where a session begins.
     void resetForSession() override;
-    explicit TaFormLogin(QWidget *parent = nullptr);
+    // Reads through `conn`; none: the program's connection.
+    explicit TaFormLogin(QWidget *parent = nullptr, db::Connection *conn = nullptr);
 
     // Today's date for the period options (tests set another day).
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -186,9 +187,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildStaffTab();
+    void buildPaidVisitsTab();
+    void buildSchemeTabs();
+    void buildCardTab();
+    void buildExportTab();
+    void connectHandlers();
     void wireExports();
-    void schemeSearch(int credit, db::Query *q, takings::Statement &last, QRadioButton *const options[5],
-                      QDateEdit *from, QDateEdit *to, QDateEdit *month);
+
+    db::Connection &m_conn;
 };
 
 extern TaFormLogin *aFormLogin;

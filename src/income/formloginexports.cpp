@@ -36,7 +36,7 @@ void TaFormLogin::btnPrintFormClick()
     }
     const qint64 treatId = Query40->field(QStringLiteral("TREATID")).asInt64();
     const claimfile::Practice practice = claimLinks.practice ? claimLinks.practice() : claimfile::Practice{};
-    const claimfile::Claim claim = claimfile::claimFor(db::Connection::main(), practice, treatId);
+    const claimfile::Claim claim = claimfile::claimFor(m_conn, practice, treatId);
     if (!claim.found) {
         showMessage(QStringLiteral("ไม่พบข้อมูลการรักษาครั้งนี้ อาจถูกลบไปแล้ว กรุณาค้นหาใหม่"), this);
         return;
@@ -62,30 +62,30 @@ void TaFormLogin::btnExport4Click()
     const int type = stockTypeNames().indexOf(cbBJType->currentText());
     if (type < 0)
         return;
-    run(db::Connection::main(), currentStock(StockType(type), today()), this);
+    run(m_conn, currentStock(StockType(type), today()), this);
 }
 
 void TaFormLogin::btnExport1Click()
 {
-    run(db::Connection::main(), dispensedPerDrug(dateRange(dtpS1->date(), dtpE1->date())), this);
+    run(m_conn, dispensedPerDrug(dateRange(dtpS1->date(), dtpE1->date())), this);
 }
 
 void TaFormLogin::btnExport2Click()
 {
-    run(db::Connection::main(), procedures(dateRange(dtpS2->date(), dtpE2->date())), this);
+    run(m_conn, procedures(dateRange(dtpS2->date(), dtpE2->date())), this);
 }
 
 void TaFormLogin::btnExport3Click()
 {
-    run(db::Connection::main(), laboratoryTests(dateRange(dtpS3->date(), dtpE3->date())), this);
+    run(m_conn, laboratoryTests(dateRange(dtpS3->date(), dtpE3->date())), this);
 }
 
 void TaFormLogin::btnExport5Click()
 {
-    run(db::Connection::main(), itemisedDispensing(dateRange(dtpS5->date(), dtpE5->date())), this);
+    run(m_conn, itemisedDispensing(dateRange(dtpS5->date(), dtpE5->date())), this);
 }
 
 void TaFormLogin::btnExport6Click()
 {
-    run(db::Connection::main(), examinations(dateRange(dtpS6->date(), dtpE6->date())), this);
+    run(m_conn, examinations(dateRange(dtpS6->date(), dtpE6->date())), this);
 }

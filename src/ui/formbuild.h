@@ -50,13 +50,19 @@ inline QList<db::QueryModel::Column> queueColumns()
             {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}};
 }
 
-// A named dataset of a window, on the program's connection.
-inline db::Query *makeQuery(QObject *parent, const char *name, const QString &sql)
+// A named dataset of a window, on the connection the window was given.
+inline db::Query *makeQuery(QObject *parent, db::Connection &conn, const char *name, const QString &sql)
 {
-    auto *q = new db::Query(parent);
+    auto *q = new db::Query(conn, parent);
     q->setObjectName(QLatin1String(name));
     q->setSql(sql);
     return q;
+}
+
+// A named dataset of a window, on the program's connection.
+inline db::Query *makeQuery(QObject *parent, const char *name, const QString &sql)
+{
+    return makeQuery(parent, db::Connection::main(), name, sql);
 }
 
 // A waiting queue: its dataset over `sql`, and the grid DBGrid1 on `on`

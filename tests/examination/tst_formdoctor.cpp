@@ -132,6 +132,22 @@ private slots:
         QDir(dir.path()).removeRecursively();
     }
 
+    // A window given a connection reads through it: a queue table only that
+    // connection sees is the queue it lists, while the program's connection
+    // sees the patient sent.
+    void readsThroughTheConnectionItIsGiven()
+    {
+        send("10", kMe);
+        std::unique_ptr<db::Connection> desk = tdb->newConnection();
+        desk->exec("create temporary table patience1 select * from patience1 where 1 = 0");
+        TaFormDoctor given(nullptr, desk.get());
+        given.links.fullName = [] { return kMe; };
+        given.SpeedButton189Click();
+        QCOMPARE(given.Query2->recordCount(), 0);
+        w->SpeedButton189Click();
+        QCOMPARE(listed(), QStringList{"10"});
+    }
+
     void showListsOwnAndUnnamedAndLoadsTheFirst()
     {
         const qint64 t10 = send("10", kMe);

@@ -24,7 +24,7 @@ struct Window
 {
     std::unique_ptr<TaFormLogin> w;
 
-    Window() : w(std::make_unique<TaFormLogin>())
+    explicit Window(db::Connection *conn = nullptr) : w(std::make_unique<TaFormLogin>(nullptr, conn))
     {
         w->today = [] { return kToday; };
         w->resize(1366, 740);
@@ -134,6 +134,28 @@ private slots:
         visit("A", "2026-03-02", 4, 300);
         visit("A", today, 1, 999);
     }
+    // A window given a connection reads through it: a user table only that
+    // connection sees is the staff list it offers.
+    void readsThroughTheConnectionItIsGiven()
+    {
+        std::unique_ptr<db::Connection> desk = tdb->newConnection();
+        desk->exec("create temporary table usr select * from usr where 1 = 0");
+        desk->exec("insert into usr (USRID, NAME, PASS, FULLNAME) values (1, 'd', 'secret-d', 'Desk Two')");
+        const auto names = [](const QComboBox *box) {
+            QStringList r;
+            for (int i = 0; i < box->count(); ++i)
+                r << box->itemText(i);
+            return r;
+        };
+        Window given(desk.get());
+        given.w->fillStaffList();
+        QCOMPARE(names(given.w->ComboBox2), QStringList{"Desk Two"});
+        Window program;
+        program.w->fillStaffList();
+        QVERIFY(names(program.w->ComboBox2).contains("หมอ สมชาย"));
+        QVERIFY(!names(program.w->ComboBox2).contains("Desk Two"));
+    }
+
     void cleanupTestCase()
     {
         db::Connection::main().disconnect();

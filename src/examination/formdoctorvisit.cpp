@@ -1,0 +1,457 @@
+// The doctor's window: the visit page (vital signs, notes, fee, payer,
+// warnings and eye values of the loaded visit) and its loading.
+#include "examination/formdoctor.h"
+#include "examination/drugpage.h"
+#include "examination/formdoctorfill.h"
+#include "examination/quantitydialog.h"
+
+#include "ui/formbuild.h"
+#include "common/numbers.h"
+#include "db/query.h"
+#include "examination/widgets.h"
+#include "platform/fields.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
+#include "visit/bmi.h"
+#include "visit/examqueue.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+
+using namespace doctorwindow;
+
+void TaFormDoctor::buildVisitPage()
+{
+    QWidget *p = TabSheet6;
+    Panel6 = makePanel(p, "Panel6", QRect(4, 4, 650, 26));
+    LaCredit = makeLabel(Panel6, "LaCredit", QString(), QRect(0, 0, 540, 26));
+    QFont bold = LaCredit->font();
+    bold.setBold(true);
+    LaCredit->setFont(bold);
+    SpeedButton104 = makeToolButton(Panel6, "SpeedButton104", QStringLiteral("สิทธิการรักษา"), QRect(545, 0, 105, 26));
+    connect(SpeedButton104, &QToolButton::clicked, this, handler(this, [this] { SpeedButton104Click(); }));
+
+    Panel1 = makePanel(p, "Panel1", QRect(4, 4, 650, 26));
+    ComboBox14 = new QComboBox(Panel1);
+    ComboBox14->setObjectName(QStringLiteral("ComboBox14"));
+    ComboBox14->setGeometry(0, 0, 300, 26);
+    ComboBox14->addItems(payerTexts());
+    ComboBox14->setAccessibleName(QStringLiteral("สิทธิการรักษา"));
+    // Only the user's own choice saves; a load sets the box silently.
+    connect(ComboBox14, &QComboBox::activated, this, handler(this, [this] { ComboBox14Change(); }));
+    Button2 = makeButton(Panel1, "Button2", QStringLiteral("ยกเลิก"), QRect(305, 0, 80, 26));
+    connect(Button2, &QPushButton::clicked, this, handler(this, [this] { Button2Click(); }));
+    Panel1->hide();
+
+    pnlTimeIn = makeLabel(p, "pnlTimeIn", QString(), QRect(4, 32, 330, 22));
+    btnDunvelt = makeButton(p, "btnDunvelt", QStringLiteral("ลงประวัติขณะตั้งครรภ์"), QRect(450, 32, 204, 24));
+    btnDunvelt->hide();
+    connect(btnDunvelt, &QPushButton::clicked, this, handler(this, [this] { btnDunveltClick(); }));
+
+    QLineEdit **days[] = {&day1, &day2, &day3, &day4, &day5, &day6};
+    const char *dayNames[] = {"day1", "day2", "day3", "day4", "day5", "day6"};
+    const char *unitNames[] = {"Label81", "Label89", "Label186", "Label188", "Label190", "Label225"};
+    for (int i = 0; i < 6; ++i) {
+        const int x = 4 + (i % 3) * 205, y = 60 + (i / 3) * 28;
+        dayCaption[i] = makeLabel(p, "", kVitalCaptions[i], QRect(x, y, 62, 24));
+        *days[i] = makeEdit(p, dayNames[i], QRect(x + 64, y, 64, 24), kVitalCaptions[i]);
+        (*days[i])->setMaxLength(kMeasurementWidth);
+        dayUnit[i] = makeLabel(p, unitNames[i], kVitalUnits[i], QRect(x + 132, y, 70, 24));
+        const QString column = visitpage::kDayColumns[i];
+        connect(*days[i], &QLineEdit::textChanged, this, handler(this, [this, column] { Memo12Change(column); }));
+    }
+    lbOD = makeLabel(p, "lbOD", QStringLiteral("OD (ตาขวา)"), QRect(620, 60, 40, 24));
+    lbOS = makeLabel(p, "lbOS", QStringLiteral("OS (ตาซ้าย)"), QRect(620, 88, 40, 24));
+    lbOD->hide();
+    lbOS->hide();
+
+    Panel5 = makePanel(p, "Panel5", QRect(4, 116, 650, 24));
+    makeLabel(Panel5, "Label17", QStringLiteral("ดัชนีมวลกาย (BMI)"), QRect(0, 0, 130, 24));
+    lbBMI = makeLabel(Panel5, "lbBMI", QString(), QRect(132, 0, 100, 24));
+    lbRes = makeLabel(Panel5, "lbRes", QString(), QRect(236, 0, 200, 24));
+
+    makeLabel(p, "Label5", QStringLiteral("แพ้ยา"), QRect(4, 146, 70, 24));
+    add5 = makeEdit(p, "add5", QRect(76, 146, 470, 24), QStringLiteral("แพ้ยา"));
+    add5->setMaxLength(visitpage::kWarningWidth);
+    SpeedButton12 = makeToolButton(p, "SpeedButton12", QStringLiteral("บันทึก"), QRect(550, 146, 104, 24));
+    connect(SpeedButton12, &QToolButton::clicked, this, handler(this, [this] { SpeedButton12Click(); }));
+    makeLabel(p, "Label6", QStringLiteral("โรคประจำตัว"), QRect(4, 174, 70, 24));
+    add6 = makeEdit(p, "add6", QRect(76, 174, 470, 24), QStringLiteral("โรคประจำตัว"));
+    add6->setMaxLength(visitpage::kWarningWidth);
+    SpeedButton11 = makeToolButton(p, "SpeedButton11", QStringLiteral("บันทึก"), QRect(550, 174, 104, 24));
+    connect(SpeedButton11, &QToolButton::clicked, this, handler(this, [this] { SpeedButton11Click(); }));
+
+    Button34 = makeButton(p, "Button34", QStringLiteral("อาการ"), QRect(4, 204, 110, 24));
+    Memo12 = makeMemo(p, "Memo12", QRect(4, 230, 322, 100), QStringLiteral("อาการ"));
+    Button35 = makeButton(p, "Button35", QStringLiteral("ตรวจร่างกาย"), QRect(334, 204, 110, 24));
+    Memo16 = makeMemo(p, "Memo16", QRect(334, 230, 322, 100), QStringLiteral("ตรวจร่างกาย"));
+    Button36 = makeButton(p, "Button36", QStringLiteral("วินิจฉัยโรค"), QRect(4, 334, 110, 24));
+    Button46 = makeButton(p, "Button46", QStringLiteral("ICD10"), QRect(118, 334, 70, 24));
+    Memo17 = makeMemo(p, "Memo17", QRect(4, 360, 322, 100), QStringLiteral("วินิจฉัยโรค"));
+    Button37 = makeButton(p, "Button37", QStringLiteral("รักษา"), QRect(334, 334, 110, 24));
+    Button54 = makeButton(p, "Button54", QStringLiteral("ICD9"), QRect(448, 334, 70, 24));
+    Memo18 = makeMemo(p, "Memo18", QRect(334, 360, 322, 100), QStringLiteral("รักษา"));
+    QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
+    for (int i = 0; i < 4; ++i) {
+        const QString column = visitpage::kNoteColumns[i];
+        connect(memos[i], &QPlainTextEdit::textChanged, this, handler(this, [this, column] { Memo12Change(column); }));
+        // Where the last edit began: a refused paste puts the cursor back there.
+        connect(memos[i]->document(), &QTextDocument::contentsChange, this,
+                [this, i](int position, int, int) { m_noteEditAt[i] = position; });
+    }
+    QPushButton *lists[] = {Button34, Button35, Button37, Button36};
+    for (int i = 0; i < 4; ++i)
+        connect(lists[i], &QPushButton::clicked, this, handler(this, [this, i] { openPhraseList(i + 1); }));
+    connect(Button54, &QPushButton::clicked, this, handler(this, [this] { Button54Click(); }));
+    connect(Button46, &QPushButton::clicked, this, handler(this, [this] { Button46Click(); }));
+
+    LaPD1 = makeLabel(p, "LaPD1", visitpage::drugLabel(0), QRect(4, 464, 200, 22));
+    LaPL1 = makeLabel(p, "LaPL1", visitpage::labLabel(0), QRect(208, 464, 200, 22));
+    LaPO1 = makeLabel(p, "LaPO1", visitpage::otherLabel(0), QRect(412, 464, 244, 22));
+    makeLabel(p, "Label54", QStringLiteral("ค่าแพทย์"), QRect(4, 488, 56, 26));
+    Panel54 = makeButton(p, "Panel54", QStringLiteral("ใส่ค่าแพทย์"), QRect(62, 488, 100, 26));
+    connect(Panel54, &QPushButton::clicked, this, handler(this, [this] { Panel54Click(); }));
+    EdTotal2 = makeEdit(p, "EdTotal2", QRect(62, 488, 100, 26), QStringLiteral("ค่าแพทย์"));
+    EdTotal2->hide();
+    connect(EdTotal2, &QLineEdit::textChanged, this, handler(this, [this] { EdTotal2Change(); }));
+    makeLabel(p, "Label55", QStringLiteral("ส่วนลด"), QRect(170, 488, 50, 26));
+    EdDiscount = makeEdit(p, "EdDiscount", QRect(222, 488, 100, 26), QStringLiteral("ส่วนลด"));
+    connect(EdDiscount, &QLineEdit::textChanged, this, handler(this, [this] { EdDiscountChange(); }));
+    LaTotal1 = makeLabel(p, "LaTotal1", visitpage::totalLabel(0), QRect(334, 488, 322, 26));
+    LaTotal1->setFont(bold);
+
+    // The order lines of the visit, kept open for the order pages.
+    Query21 = makeQuery(this, m_conn, "Query21", QString());
+    Query16 = makeQuery(this, m_conn, "Query16", QString());
+    Query53 = makeQuery(this, m_conn, "Query53", QString());
+}
+
+void TaFormDoctor::buildEyePage()
+{
+    QWidget *p = TabSheetEye;
+    makeLabel(p, "LabelPD", QStringLiteral("PD"), QRect(8, 8, 60, 24));
+    edtPD = makeEdit(p, "edtPD", QRect(70, 8, 70, 24), QStringLiteral("PD"));
+    const QStringList heads = {QStringLiteral("Sph"), QStringLiteral("Cyl"), QStringLiteral("Axis"),
+                               QStringLiteral("Prism"), QStringLiteral("Base"), QStringLiteral("Add")};
+    const char *od[] = {"edtOD_Sph", "edtOD_Cyl", "edtOD_Ang", "edtOD_Pri", "edtOD_Bas", "edtOD_Add"};
+    const char *os[] = {"edtOS_Sph", "edtOS_Cyl", "edtOS_Ang", "edtOS_Pri", "edtOS_Bas", "edtOS_Add"};
+    makeLabel(p, "LabelOD", QStringLiteral("OD"), QRect(8, 68, 60, 24));
+    makeLabel(p, "LabelOS", QStringLiteral("OS"), QRect(8, 96, 60, 24));
+    for (int i = 0; i < 6; ++i) {
+        makeLabel(p, "", heads[i], QRect(70 + i * 76, 40, 70, 24));
+        edtOD[i] = makeEdit(p, od[i], QRect(70 + i * 76, 68, 70, 24), QStringLiteral("OD ") + heads[i]);
+        edtOS[i] = makeEdit(p, os[i], QRect(70 + i * 76, 96, 70, 24), QStringLiteral("OS ") + heads[i]);
+    }
+    for (int i = 0; i < visitpage::kEyeColumns.size(); ++i) {
+        QLineEdit *e = eyeEdit(i);
+        e->setMaxLength(visitpage::kEyeWidth);
+        const QString column = visitpage::kEyeColumns[i];
+        connect(e, &QLineEdit::textChanged, this, handler(this, [this, column] { EditEyeValuesChange(column); }));
+    }
+}
+
+// ---------------------------------------------------------------- loading the visit
+
+void TaFormDoctor::clearVisitPage()
+{
+    FillScope filling(m_filling);
+    for (QLineEdit *d : {day1, day2, day3, day4, day5, day6, add5, add6, EdTotal2, EdDiscount})
+        setEditText(d, QString());
+    for (QPlainTextEdit *m : {Memo12, Memo16, Memo17, Memo18})
+        setMemoText(m, QString());
+    for (int i = 0; i < visitpage::kEyeColumns.size(); ++i)
+        setEditText(eyeEdit(i), QString());
+    LaCredit->clear();
+    showFeeCaption();
+    setComboIndex(ComboBox14, 0);
+    LaPD1->setText(visitpage::drugLabel(0));
+    LaPL1->setText(visitpage::labLabel(0));
+    LaPO1->setText(visitpage::otherLabel(0));
+    LaTotal1->setText(visitpage::totalLabel(0));
+    pnlTimeIn->clear();
+    lbBMI->clear();
+    lbRes->clear();
+    for (db::Query *q : {Query21, Query16, Query53})
+        q->close();
+}
+
+void TaFormDoctor::DBEdit13Change()
+{
+    loadVisitOf(currentQueueNumber());
+}
+
+void TaFormDoctor::loadVisitOf(const QString &hn)
+{
+    m_touchedTexts.clear();
+    m_touchedEye.clear();
+    const qint64 before = m_visit ? m_visit->treatId : 0;
+    if (hn.isEmpty()) {
+        m_visit.reset();
+        if (drugs && drugs->dialog)
+            drugs->dialog->dismiss();
+        clearVisitPage();
+        return;
+    }
+    const visitpage::LoadedVisit v = visitpage::loadCurrentVisit(m_conn, hn);
+    m_visit = v;
+    // An open quantity dialog belongs to the visit it was opened on; the
+    // guard only knows the loaded one.
+    if (v.treatId != before && drugs && drugs->dialog)
+        drugs->dialog->dismiss();
+
+    FillScope filling(m_filling);
+    QLineEdit *days[] = {day1, day2, day3, day4, day5, day6};
+    for (int i = 0; i < 6; ++i)
+        setEditText(days[i], v.days.value(i));
+    setEditText(add5, v.allergy);
+    setEditText(add6, v.chronic);
+    setEditText(EdTotal2, visitpage::shownFee(v));
+    setEditText(EdDiscount, visitpage::shownDiscount(v));
+    showFeeCaption();
+    QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
+    for (int i = 0; i < 4; ++i)
+        setMemoText(memos[i], v.notes.value(i));
+    if (eyeMode())
+        for (int i = 0; i < visitpage::kEyeColumns.size(); ++i)
+            setEditText(eyeEdit(i), v.eye.value(i));
+    LaCredit->setText(visitpage::payerLine(v.namet, v.namef, v.namel, v.ageText, v.credit));
+    setComboIndex(ComboBox14, visitpage::payerIndex(v.credit));
+    LaPD1->setText(visitpage::drugLabel(v.drugSatang));
+    LaPL1->setText(visitpage::labLabel(v.labSatang));
+    LaPO1->setText(visitpage::otherLabel(v.otherSatang));
+    showTotal();
+    pnlTimeIn->setText(QStringLiteral("ส่งตัวพบแพทย์ ณ เวลา ") + v.timeIn);
+    const BmiResult bmi = bmiFromTexts(day1->text(), day2->text());
+    lbBMI->setText(bmi.index);
+    lbRes->setText(bmi.bmiClass);
+
+    // The visit's order lines, for the order pages.
+    const struct { db::Query *q; int type; } lines[] = {{Query21, 1}, {Query16, 0}, {Query53, 2}};
+    for (const auto &l : lines) {
+        l.q->reopen(QStringLiteral("select * from sell where TYPE = :type and TREATID = :t order by SELLID"),
+                    {{QStringLiteral(":type"), l.type}, {QStringLiteral(":t"), v.treatId}});
+        l.q->last();
+    }
+}
+
+void TaFormDoctor::showTotal()
+{
+    if (!m_visit)
+        return;
+    LaTotal1->setText(visitpage::totalLabel(
+        visitpage::totalSatang(m_visit->orderSatang(), m_visit->feeBaht, m_visit->discountBaht)));
+}
+
+// ---------------------------------------------------------------- notes and vital signs
+
+void TaFormDoctor::Memo12Change(const QString &column)
+{
+    if (m_filling)
+        return;
+    if (m_visit && m_visit->hasVisit()) {
+        QString value;
+        const int note = visitpage::kNoteColumns.indexOf(column);
+        const int day = visitpage::kDayColumns.indexOf(column);
+        QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
+        QLineEdit *days[] = {day1, day2, day3, day4, day5, day6};
+        if (note >= 0) {
+            value = memoText(memos[note]);
+        } else if (day >= 0) {
+            value = days[day]->text();
+        }
+        try {
+            visitpage::checkColumnText(column, value);
+        } catch (const AppError &e) {
+            // The edit is undone: the field keeps the text it held before it
+            // (every accepted change is stored at once) and a note its cursor.
+            QString back;
+            if (note >= 0)
+                back = m_visit->notes.value(note);
+            else if (day >= 0)
+                back = m_visit->days.value(day);
+            {
+                FillScope filling(m_filling);
+                if (note >= 0) {
+                    const int at = m_noteEditAt[note];
+                    setMemoText(memos[note], back);
+                    QTextCursor cursor = memos[note]->textCursor();
+                    cursor.setPosition(qBound(0, at, memos[note]->document()->characterCount() - 1));
+                    memos[note]->setTextCursor(cursor);
+                } else if (day >= 0) {
+                    setEditText(days[day], back);
+                }
+            }
+            showMessage(e.message(), this);
+            return;
+        }
+        QStringList columns = m_touchedTexts;
+        if (!columns.contains(column))
+            columns << column;
+        QStringList values;
+        for (const QString &c : columns) {
+            const int n = visitpage::kNoteColumns.indexOf(c);
+            const int d = visitpage::kDayColumns.indexOf(c);
+            values << (c == column ? value : n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(d));
+        }
+        db::Connection &conn = m_conn;
+        const qint64 treatId = m_visit->treatId;
+        if (!m_guard.run(conn, [&] { visitpage::saveVisitTexts(conn, treatId, columns, values); }))
+            return;
+        m_touchedTexts = columns;
+        if (note >= 0)
+            m_visit->notes[note] = value;
+        else if (day >= 0)
+            m_visit->days[day] = value;
+    }
+    const BmiResult bmi = bmiFromTexts(day1->text(), day2->text());
+    lbBMI->setText(bmi.index);
+    lbRes->setText(bmiClass(bmi.index, lbRes->text()));
+}
+
+// ---------------------------------------------------------------- fee, discount, payer
+
+void TaFormDoctor::Panel54Click()
+{
+    EdTotal2->setGeometry(Panel54->geometry());
+    EdTotal2->show();
+    EdTotal2->raise();
+    EdTotal2->setFocus();
+    EdTotal2->selectAll();
+}
+
+void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
+{
+    if (m_filling)
+        return;
+    const visitpage::AmountEntry e = visitpage::amountEntry(box->text());
+    if (e.refused) {
+        {
+            FillScope filling(m_filling);
+            box->setText(e.text);
+            box->setCursorPosition(e.text.size());
+        }
+        showMessage(kNotANumberMessage, this);
+    } else if (!e.baht) {
+        // Only digits and points, but no number ("1.2.3"): nothing is stored.
+        showMessage(kNotANumberMessage, this);
+        return;
+    }
+    if (!e.baht || !m_visit || !m_visit->hasVisit())
+        return;
+    db::Connection &conn = m_conn;
+    const qint64 treatId = m_visit->treatId, baht = *e.baht;
+    if (!m_guard.run(conn, [&] {
+            if (fee)
+                visitpage::saveFee(conn, treatId, baht);
+            else
+                visitpage::saveDiscount(conn, treatId, baht);
+        }))
+        return;
+    (fee ? m_visit->feeBaht : m_visit->discountBaht) = baht;
+    showTotal();
+}
+
+void TaFormDoctor::EdTotal2Change()
+{
+    saveAmount(EdTotal2, true);
+    showFeeCaption();
+}
+
+void TaFormDoctor::showFeeCaption()
+{
+    // The closed fee box still shows the fee.
+    Panel54->setText(EdTotal2->text().isEmpty() ? QStringLiteral("ใส่ค่าแพทย์") : EdTotal2->text());
+}
+
+void TaFormDoctor::EdDiscountChange()
+{
+    saveAmount(EdDiscount, false);
+}
+
+void TaFormDoctor::SpeedButton104Click()
+{
+    Panel1->show();
+    Panel6->hide();
+}
+
+void TaFormDoctor::Button2Click()
+{
+    Panel6->show();
+    Panel1->hide();
+}
+
+void TaFormDoctor::ComboBox14Change()
+{
+    if (Panel1->isHidden() || !m_visit || !m_visit->hasVisit())
+        return;
+    const int code = payerCode(ComboBox14->currentText());
+    db::Connection &conn = m_conn;
+    const qint64 treatId = m_visit->treatId;
+    if (!m_guard.run(conn, [&] { visitpage::saveCredit(conn, treatId, code); }))
+        return;
+    m_visit->credit = code;
+    Panel6->show();
+    Panel1->hide();
+    LaCredit->setText(visitpage::payerLine(m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText, code));
+}
+
+// ---------------------------------------------------------------- warnings and eye values
+
+void TaFormDoctor::saveWarning(QLineEdit *box, visitpage::Warning which)
+{
+    if (!m_visit)
+        return;
+    db::Connection &conn = m_conn;
+    const QString hn = m_visit->hn, text = box->text();
+    if (!m_guard.run(conn, [&] { visitpage::saveWarning(conn, hn, which, text); }))
+        return;
+    (which == visitpage::Warning::Allergy ? m_visit->allergy : m_visit->chronic) = text;
+}
+
+void TaFormDoctor::SpeedButton12Click()
+{
+    saveWarning(add5, visitpage::Warning::Allergy);
+}
+
+void TaFormDoctor::SpeedButton11Click()
+{
+    saveWarning(add6, visitpage::Warning::Chronic);
+}
+
+void TaFormDoctor::EditEyeValuesChange(const QString &column)
+{
+    if (m_filling || !m_visit || !m_visit->hasVisit())
+        return;
+    const int index = visitpage::kEyeColumns.indexOf(column);
+    QLineEdit *edit = eyeEdit(index);
+    try {
+        visitpage::checkColumnText(column, edit->text());
+    } catch (const AppError &e) {
+        {
+            FillScope filling(m_filling);
+            setEditText(edit, m_visit->eye.value(index));
+        }
+        showMessage(e.message(), this);
+        return;
+    }
+    const QString value = edit->text();
+    QStringList columns = m_touchedEye;
+    if (!columns.contains(column))
+        columns << column;
+    QStringList values;
+    for (const QString &c : columns)
+        values << (c == column ? value : m_visit->eye.value(visitpage::kEyeColumns.indexOf(c)));
+    db::Connection &conn = m_conn;
+    const qint64 treatId = m_visit->treatId;
+    const QString hn = m_visit->hn;
+    if (!m_guard.run(conn, [&] { visitpage::saveEyeValues(conn, treatId, hn, columns, values); }))
+        return;
+    m_touchedEye = columns;
+    m_visit->eye[index] = value;
+}
