@@ -4,7 +4,7 @@
 
 #include "ui/formbuild.h"
 #include "db/query.h"
-#include "examination/picklist.h"
+#include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/handler.h"
 
