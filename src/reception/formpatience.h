@@ -37,7 +37,7 @@ struct PatientWindowLinks
     std::function<bool()> showHistoryTab;       // settings: cbHisPatient1
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
     std::function<orders::LineAuthor()> author; // session: who writes order lines
-    std::function<PracticeHeader()> practiceHeader;      // settings: the printed header
+    std::function<session::PracticeProfile()> practiceHeader;      // settings: the printed header
     std::function<QString()> labelPrinter;               // settings: Edit111
     std::function<std::optional<report::Paper>()> paper; // settings: RaA4 / RaCon, or neither
 };
@@ -183,7 +183,7 @@ private:
     PrintedPatient printedPatient() const;
     QString insertPatient(class PatientStore &store, struct PatientRecord rec,
                           const std::optional<struct CreditCard> &card, const QString &takenMessage);
-    PracticeHeader practiceHeader() const;
+    session::PracticeProfile practiceHeader() const;
     std::optional<report::Paper> paper() const;
     bool automaticNumbering() const;
     void loadPickList(const QString &name, QStringList &memo, QComboBox *box);

@@ -386,7 +386,7 @@ void TaFormDrugstore::SpeedButton115Click()
     }
     if (!aForm19)
         aForm19 = new TaForm19();
-    fillPurchaseOrder(*aForm19, lines, links.practice ? links.practice() : DrugPracticeLines{},
+    fillPurchaseOrder(*aForm19, lines, links.practice ? links.practice() : session::PracticeProfile{},
                       links.paper ? links.paper() : std::nullopt, today());
     aForm19->preview(this);
 }
