@@ -6,6 +6,7 @@
 #include "app/formmain.h"
 #include "app/formpwd.h"
 #include "app/formsplash.h"
+#include "session/practiceprofile.h"
 #include "session/session.h"
 #include "session/workstationoptions.h"
 #include "db/connection.h"
@@ -24,25 +25,16 @@
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
 
-#include <QCheckBox>
 #include <QLabel>
-#include <QPixmap>
-#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
 
-// The practice's texts as the settings window holds them; every desk's
+// The practice profile as the settings window shows it; every desk's
 // printouts take their heading from here.
-struct PracticeTexts
+session::PracticeProfile practice()
 {
-    QString thaiName, englishName, address, phone, hours, taxNumber;
-};
-
-PracticeTexts practiceTexts()
-{
-    return {aFormSetting->Edit44->text(), aFormSetting->Edit43->text(), aFormSetting->Edit42->text(),
-            aFormSetting->Edit41->text(), aFormSetting->Edit40->text(), aFormSetting->Edit39->text()};
+    return session::practiceProfile().profile();
 }
 
 } // namespace
@@ -73,7 +65,7 @@ void createModuleWindows()
         return;
     aFormMain = new TaFormMain();
     aFormPatience = new TaFormPatience();
-    aFormSetting = new TaFormSetting();
+    aFormSetting = new TaFormSetting(db::Connection::main());
     aFormDoctor = new TaFormDoctor(nullptr, &db::Connection::main());
     aFormCashier = new TaFormCashier(db::Connection::main());
     aFormDrugstore = new TaFormDrugstore();
@@ -110,10 +102,11 @@ void createModuleWindows()
 
     PatientWindowLinks &links = aFormPatience->links;
     links.proDir = [] { return currentProDir(); };
-    links.automaticNumbering = [] { return aFormSetting->RaIdAuto->isChecked(); };
-    links.typedNumbering = [] { return aFormSetting->RaIdCustom->isChecked(); };
-    links.startNumber = [] { return aFormSetting->Edit63->text(); };
-    links.showHistoryTab = [] { return aFormSetting->cbHisPatient1->isChecked(); };
+    // The settings window keeps the workstation's options current.
+    links.automaticNumbering = [] { return session::workstationOptions().automaticNumbering(); };
+    links.typedNumbering = [] { return session::workstationOptions().typedNumbering(); };
+    links.startNumber = [] { return session::workstationOptions().startNumber(); };
+    links.showHistoryTab = [] { return session::workstationOptions().showHistoryTab(); };
     const auto eyeVariant = [] { return session::workstationOptions().eyeVariant(); };
     links.eyeVariant = eyeVariant;
     // Order lines carry the session's log-in number label, which keeps its
@@ -121,18 +114,9 @@ void createModuleWindows()
     links.author = [] {
         return orders::LineAuthor{aForm0->LaLoginID->text().toLongLong(), currentSession().fullName};
     };
-    links.practiceHeader = [] {
-        const PracticeTexts t = practiceTexts();
-        return PracticeHeader{t.thaiName, t.address, t.phone, t.hours};
-    };
-    links.labelPrinter = [] { return aFormSetting->labelPrinter(); };
-    links.paper = []() -> std::optional<report::Paper> {
-        if (aFormSetting->RaA4->isChecked())
-            return report::Paper::A4;
-        if (aFormSetting->RaCon->isChecked())
-            return report::Paper::Continuous;
-        return std::nullopt;
-    };
+    links.practiceHeader = practice;
+    links.labelPrinter = [] { return session::workstationOptions().labelPrinter(); };
+    links.paper = [] { return session::workstationOptions().paper(); };
     // Right 9 is read again from the user's row whenever the cashier changes
     // an amount, so a right withdrawn meanwhile holds at once.
     aFormCashier->links.amountsRight = [] {
@@ -144,72 +128,51 @@ void createModuleWindows()
         return session::parseRights(admin.toString()).cashierAmounts;
     };
     CashierWindowLinks &cashierLinks = aFormCashier->links;
-    cashierLinks.practice = [] {
-        const PracticeTexts t = practiceTexts();
-        cashier::PracticeProfile p;
-        p.thaiName = t.thaiName;
-        p.engName = t.englishName;
-        p.address = t.address;
-        p.phone = t.phone;
-        p.hours = t.hours;
-        p.taxNumber = t.taxNumber;
-        p.logo = aFormSetting->Image5->pixmap().toImage();
-        return p;
-    };
+    cashierLinks.practice = practice;
     cashierLinks.paper = links.paper;
     cashierLinks.labelPrinter = links.labelPrinter;
-    aFormDrug->links.practice = [] {
-        const PracticeTexts t = practiceTexts();
-        return DrugPracticeLines{t.thaiName, t.address, t.phone, t.hours};
-    };
+    aFormDrug->links.practice = practice;
     aFormDrug->links.paper = links.paper;
     IncomePrintLinks &income = aFormLogin->prints->links;
-    income.practice = [] {
-        const PracticeTexts t = practiceTexts();
-        return incomeprints::Practice{t.thaiName, t.address, t.phone, t.hours};
-    };
+    income.practice = practice;
     income.paper = links.paper;
     income.printerSetup = [](QWidget *owner) { report::runPrinterSetup(owner); };
     aFormDrugstore->links.proDir = [] { return currentProDir(); };
-    aFormDrugstore->links.practice = aFormDrug->links.practice;
+    aFormDrugstore->links.practice = practice;
     aFormDrugstore->links.paper = links.paper;
     aFormDrugstore->links.printerSetup = income.printerSetup;
     aFormSetting->backupTabs->links.userId = [] { return currentSession().usrId; };
     createFormType(nullptr);
     aFormType->eyeVariant = eyeVariant;
 
-    aFormLogin->claimLinks.practice = [] {
-        const PracticeTexts t = practiceTexts();
-        return claimfile::Practice{t.thaiName, t.phone, t.address};
-    };
+    aFormLogin->claimLinks.practice = practice;
 
     DoctorWindowLinks &doctor = aFormDoctor->links;
     doctor.fullName = [] { return currentSession().fullName; };
     doctor.eyeVariant = eyeVariant;
     doctor.reloadCashierQueue = [] { aFormCashier->requeryQueue(); };
     doctor.author = links.author;
-    doctor.practice = [] {
-        const PracticeTexts t = practiceTexts();
-        return PracticeProfile{t.thaiName, t.englishName, t.address, t.phone, t.hours};
-    };
+    doctor.practice = practice;
     doctor.labelPrinter = links.labelPrinter;
 
     // The certificate editor, opened from the doctor's and the cashier's desks.
     aForm21 = new TaForm21();
-    aForm21->links.practice = doctor.practice;
+    aForm21->links.practice = practice;
     aForm21->links.signer = [] {
         const SessionState s = currentSession();
         return CertificateSigner{s.fullName, s.number};
     };
     aForm21->links.paper = links.paper;
+    aForm21->doctorPatient = [] { return aFormDoctor->certificatePatient(); };
     aForm21->cashierPatient = [] { return certificatePatientFrom(*aFormCashier->Query9); };
+    doctor.openCertificate = [] { openCertificateEditor(CertificateSide::Doctor); };
     aFormCashier->links.openCertificate = [] { openCertificateEditor(CertificateSide::Cashier); };
-    doctor.practiceHeader = links.practiceHeader;
+    doctor.practiceHeader = practice;
     doctor.paper = links.paper;
     // The cashier prints the coming appointment on the doctor's slips.
     aFormCashier->links.printAppointmentCard = [paper = links.paper](const cashier::AppointmentCard &c, bool label) {
         const AppointmentSlip slip{c.number, c.name, c.doctor, c.dateText, c.begin, c.end, c.details, true};
-        printAppointmentSlip(label ? SlipSize::Label : SlipSize::FullPage, aForm21->links.practice(), slip, paper(),
-                             aFormSetting->labelPrinter(), aFormCashier);
+        printAppointmentSlip(label ? SlipSize::Label : SlipSize::FullPage, practice(), slip, paper(),
+                             session::workstationOptions().labelPrinter(), aFormCashier);
     };
 }

@@ -34,7 +34,7 @@ QString text(const QSqlQuery &q, const char *field)
 
 } // namespace
 
-void fillReceiptA4(TaForm312 &r, db::Connection &c, const PracticeProfile &practice,
+void fillReceiptA4(TaForm312 &r, db::Connection &c, const session::PracticeProfile &practice,
                    std::optional<Paper> paper, const BillPatient &patient, std::optional<qint64> treatId,
                    const BillTexts &amounts, const ReceiptA4Options &o, const QString &comLogoPath,
                    const QDate &today)
@@ -48,7 +48,7 @@ void fillReceiptA4(TaForm312 &r, db::Connection &c, const PracticeProfile &pract
     r.QRImage1->setPicture(practice.logo);
     r.La01->setText(practice.thaiName);
     r.Sh01->setWidth(r.La01->printedWidth());
-    r.La02->setText(practice.engName);
+    r.La02->setText(practice.englishName);
     r.La04->setText(practice.phone);
     r.La03->setText(practice.address);
 
@@ -96,7 +96,7 @@ void fillReceiptA4(TaForm312 &r, db::Connection &c, const PracticeProfile &pract
     r.setPrinterName(QString());   // the application's current printer
 }
 
-void fillBillA5(BillA5Layout &r, db::Connection &c, const PracticeProfile &practice,
+void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfile &practice,
                 std::optional<qint64> treatId, const BillTexts &amounts, const QString &comLogoPath,
                 const QDate &today)
 {
@@ -118,7 +118,7 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const PracticeProfile &pract
     }
 
     r.lbKavrinThaiName->setText(practice.thaiName);
-    r.lbKavrinEngName->setText(practice.engName);
+    r.lbKavrinEngName->setText(practice.englishName);
     r.rmmAddress->setLines(a5AddressLines(practice));
     r.lbDate->setText(a5DateText(today));
 
@@ -150,7 +150,7 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const PracticeProfile &pract
     r.price9->setText(amounts.change);
 }
 
-int fillPrescription(TaForm313 &r, db::Connection &c, const PracticeProfile &practice,
+int fillPrescription(TaForm313 &r, db::Connection &c, const session::PracticeProfile &practice,
                      std::optional<Paper> paper, qint64 treatId, const QDate &today)
 {
     struct Line { QString code, name, quantity, unit; };
@@ -190,7 +190,8 @@ int fillPrescription(TaForm313 &r, db::Connection &c, const PracticeProfile &pra
     return int(lines->size());
 }
 
-void fillLabelHeader(TaForm322 &r, const PracticeProfile &practice, const BillPatient &patient, const QDate &today)
+void fillLabelHeader(TaForm322 &r, const session::PracticeProfile &practice, const BillPatient &patient,
+                     const QDate &today)
 {
     r.La1->setText(practice.thaiName);
     r.La2->setText(practice.phone);

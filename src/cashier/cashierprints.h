@@ -33,24 +33,24 @@ struct ReceiptA4Options
 // ticked kinds (key order) or their summary lines, the amounts as the window
 // shows them, the right-hand picture from `comLogoPath` when that file
 // exists. Throws ConversionError for a discount that is no number, DbError.
-void fillReceiptA4(TaForm312 &r, db::Connection &c, const PracticeProfile &practice,
+void fillReceiptA4(TaForm312 &r, db::Connection &c, const session::PracticeProfile &practice,
                    std::optional<report::Paper> paper, const BillPatient &patient,
                    std::optional<qint64> treatId, const BillTexts &amounts, const ReceiptA4Options &o,
                    const QString &comLogoPath, const QDate &today);
 
 // One of the A5 receipts or statements. The name is the visit's patient's;
 // a visit that is not found leaves it empty.
-void fillBillA5(BillA5Layout &r, db::Connection &c, const PracticeProfile &practice,
+void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfile &practice,
                 std::optional<qint64> treatId, const BillTexts &amounts, const QString &comLogoPath,
                 const QDate &today);
 
 // The prescription of the visit's drug lines (key order). Returns the number
 // of lines: 0 means there is nothing to print.
-int fillPrescription(TaForm313 &r, db::Connection &c, const PracticeProfile &practice,
+int fillPrescription(TaForm313 &r, db::Connection &c, const session::PracticeProfile &practice,
                      std::optional<report::Paper> paper, qint64 treatId, const QDate &today);
 
 // The texts every label of a fill shares: practice name and phone, patient, date.
-void fillLabelHeader(TaForm322 &r, const PracticeProfile &practice, const BillPatient &patient,
+void fillLabelHeader(TaForm322 &r, const session::PracticeProfile &practice, const BillPatient &patient,
                      const QDate &today);
 // The labels to print, the font-size choice (0 standard, 1 "13", 2 "14") and
 // the two options as the boxes stand.

@@ -32,7 +32,7 @@ struct CashierWindowLinks
     // current row; unset: nothing.
     std::function<void()> openCertificate;
     // The practice profile as the settings window holds it now.
-    std::function<cashier::PracticeProfile()> practice;
+    std::function<session::PracticeProfile()> practice;
     // The paper option of the settings window; nothing while neither is chosen.
     std::function<std::optional<report::Paper>()> paper;
     // The label printer chosen in the settings window (empty: the default).
@@ -210,7 +210,7 @@ private:
     void buildPrintPanels();
     void reopenLabels(std::optional<qint64> keepId);
     cashier::BillTexts billTexts(bool a5) const;
-    cashier::PracticeProfile practice() const;
+    session::PracticeProfile practice() const;
     void openQueue(const QString &sql);
     void closeCash();
     bool amountsAllowed() const;

@@ -174,9 +174,9 @@ void TaFormCashier::buildPrintPanels()
     connect(SpeedButton4, &QToolButton::clicked, this, guard(this, [this] { SpeedButton4Click(); }));
 }
 
-PracticeProfile TaFormCashier::practice() const
+session::PracticeProfile TaFormCashier::practice() const
 {
-    return links.practice ? links.practice() : PracticeProfile{};
+    return links.practice ? links.practice() : session::PracticeProfile{};
 }
 
 BillTexts TaFormCashier::billTexts(bool a5) const

@@ -92,7 +92,7 @@ QString a5CustomerName(const QString &title, const QString &first, const QString
     return title + first + QLatin1Char(' ') + last;
 }
 
-QStringList a5AddressLines(const PracticeProfile &p)
+QStringList a5AddressLines(const session::PracticeProfile &p)
 {
     return {p.address, p.phone, QStringLiteral("หมายเลขผู้เสียภาษี ") + p.taxNumber};
 }
@@ -165,7 +165,7 @@ QString longDateText(const QDate &d)
     return formatThaiDate(QStringLiteral("d mmmm eeee"), d);
 }
 
-QString prescriptionPhoneLine(const PracticeProfile &p)
+QString prescriptionPhoneLine(const session::PracticeProfile &p)
 {
     return p.phone + QStringLiteral("   เวลาทำการ ") + p.hours;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "session/practiceprofile.h"
+
 #include <QDate>
 #include <QFont>
 #include <QImage>
@@ -12,18 +14,6 @@
 
 // The cashier's printouts: what fills them, as rules that need no window.
 namespace cashier {
-
-// The practice profile as the settings window holds it at the moment of printing.
-struct PracticeProfile
-{
-    QString thaiName;
-    QString engName;
-    QString address;
-    QString phone;
-    QString hours;
-    QString taxNumber;
-    QImage logo;        // may be null
-};
 
 // The patient of the bill.
 struct BillPatient
@@ -95,7 +85,7 @@ QString a5DateText(const QDate &today);
 // Title and first name joined, a blank, the surname.
 QString a5CustomerName(const QString &title, const QString &first, const QString &last);
 // The three address lines.
-QStringList a5AddressLines(const PracticeProfile &p);
+QStringList a5AddressLines(const session::PracticeProfile &p);
 
 // ---- Drug labels
 
@@ -134,7 +124,7 @@ bool code39Carries(const QString &code);
 // "d mmmm eeee"
 QString longDateText(const QDate &d);
 // The practice's phone, three blanks, "เวลาทำการ " and the hours.
-QString prescriptionPhoneLine(const PracticeProfile &p);
+QString prescriptionPhoneLine(const session::PracticeProfile &p);
 
 // ---- Appointment cards
 

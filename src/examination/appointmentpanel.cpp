@@ -537,7 +537,7 @@ report::PreviewWindow *AppointmentPanel::SpeedButton85Click()
     slip.begin = DateTimePicker4->time();
     slip.end = DateTimePicker5->time();
     slip.details = Memo25->toPlainText();
-    const PracticeProfile practice = links.practice ? links.practice() : PracticeProfile{};
+    const session::PracticeProfile practice = links.practice ? links.practice() : session::PracticeProfile{};
     if (Ra02->isChecked())
         return printAppointmentSlip(SlipSize::FullPage, practice, slip, links.paper ? links.paper() : std::nullopt,
                                     QString(), this);

@@ -36,7 +36,7 @@ struct AppointmentPanelLinks
 {
     std::function<QString()> fullName;                           // the logged-in user
     std::function<std::optional<AppointmentPatient>()> visitPatient;   // none: no visit loaded
-    std::function<PracticeProfile()> practice;
+    std::function<session::PracticeProfile()> practice;
     std::function<std::optional<report::Paper>()> paper;
     std::function<QString()> labelPrinter;
 };

@@ -19,7 +19,7 @@ QString labelTimes(const QTime &begin, const QTime &end)
     return begin.toString(QStringLiteral("HH:mm")) + kUntil + end.toString(QStringLiteral("HH:mm"));
 }
 
-void fillFullPageSlip(TaForm22 &r, const PracticeProfile &practice, const AppointmentSlip &slip,
+void fillFullPageSlip(TaForm22 &r, const session::PracticeProfile &practice, const AppointmentSlip &slip,
                       std::optional<report::Paper> paper)
 {
     if (paper)
@@ -36,7 +36,7 @@ void fillFullPageSlip(TaForm22 &r, const PracticeProfile &practice, const Appoin
     r.La10->setText(slip.details);
 }
 
-void fillLabelSlip(TaForm214 &r, const PracticeProfile &practice, const AppointmentSlip &slip)
+void fillLabelSlip(TaForm214 &r, const session::PracticeProfile &practice, const AppointmentSlip &slip)
 {
     r.La1->setText(practice.thaiName);
     r.La2->setText(practice.address);
@@ -62,7 +62,7 @@ TaForm214 &appointmentSlipLabel()
     return *r;
 }
 
-report::PreviewWindow *printAppointmentSlip(SlipSize size, const PracticeProfile &practice,
+report::PreviewWindow *printAppointmentSlip(SlipSize size, const session::PracticeProfile &practice,
                                             const AppointmentSlip &slip,
                                             std::optional<report::Paper> paper,
                                             const QString &labelPrinter, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 #include "report/report.h"
+#include "session/practiceprofile.h"
 
 #include <QString>
 #include <QTime>
@@ -10,17 +11,6 @@ class QWidget;
 class TaForm22;
 class TaForm214;
 namespace report { class PreviewWindow; }
-
-// The practice lines the appointment slips and certificates print (the
-// practice profile of the settings).
-struct PracticeProfile
-{
-    QString thaiName;
-    QString englishName;
-    QString address;
-    QString phone;
-    QString hours;      // opening hours
-};
 
 // One appointment as a slip prints it. The doctor's appointment panel and
 // the cashier's next-appointment button both fill it; the number and the
@@ -47,14 +37,14 @@ QString labelTimes(const QTime &begin, const QTime &end);
 
 // Fill a slip. Without a paper option the full page keeps the paper and
 // positions it had.
-void fillFullPageSlip(TaForm22 &r, const PracticeProfile &practice, const AppointmentSlip &slip,
+void fillFullPageSlip(TaForm22 &r, const session::PracticeProfile &practice, const AppointmentSlip &slip,
                       std::optional<report::Paper> paper);
-void fillLabelSlip(TaForm214 &r, const PracticeProfile &practice, const AppointmentSlip &slip);
+void fillLabelSlip(TaForm214 &r, const session::PracticeProfile &practice, const AppointmentSlip &slip);
 
 // Fill the slip of the size asked for (the layouts live as long as the
 // program) and show its preview, from which the user prints. The label goes
 // to `labelPrinter` (empty: the application's printer).
-report::PreviewWindow *printAppointmentSlip(SlipSize size, const PracticeProfile &practice,
+report::PreviewWindow *printAppointmentSlip(SlipSize size, const session::PracticeProfile &practice,
                                             const AppointmentSlip &slip,
                                             std::optional<report::Paper> paper,
                                             const QString &labelPrinter, QWidget *parent = nullptr);

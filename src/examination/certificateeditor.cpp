@@ -288,7 +288,7 @@ void TaForm21::fitUnderline(QLabel *name, QFrame *underline)
 
 void TaForm21::setHeader(int style)
 {
-    const PracticeProfile p = links.practice ? links.practice() : PracticeProfile{};
+    const session::PracticeProfile p = links.practice ? links.practice() : session::PracticeProfile{};
     const char *names[2][4] = {{"Label1", "Label58", "Label2", "Label3"}, {"Label35", "Label59", "Label36", "Label37"}};
     const QString texts[] = {p.thaiName, p.englishName, p.address, p.phone};
     for (int i = 0; i < 4; ++i) {

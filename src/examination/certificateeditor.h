@@ -22,7 +22,7 @@ namespace report { class PreviewWindow; }
 // What the certificate editor reads of the rest of the program; app/ fills it.
 struct CertificateEditorLinks
 {
-    std::function<PracticeProfile()> practice;             // the settings' practice profile
+    std::function<session::PracticeProfile()> practice;   // the settings' practice profile
     std::function<CertificateSigner()> signer;             // the logged-in user
     std::function<std::optional<report::Paper>()> paper;  // the settings' paper option
     std::function<QString()> programFolder;                // default: the running program's

@@ -35,11 +35,12 @@ struct DoctorWindowLinks
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
     std::function<void()> reloadCashierQueue;   // cashier window: re-read its queue, keeping its patient
     std::function<orders::LineAuthor()> author;          // session: who writes order lines
-    std::function<PracticeHeader()> practiceHeader;      // settings: the practice lines of printouts
+    std::function<session::PracticeProfile()> practiceHeader;   // settings: the practice lines of printouts
     std::function<std::optional<report::Paper>()> paper; // settings: continuous paper or A4
     // Settings: the practice profile and the label printer of the appointment slips.
-    std::function<PracticeProfile()> practice;
+    std::function<session::PracticeProfile()> practice;
     std::function<QString()> labelPrinter;
+    std::function<void()> openCertificate;      // the certificate editor, from this desk
 };
 
 // The doctor's window: the waiting queue and the visit being examined.

@@ -1,7 +1,6 @@
 // The doctor's window: its appointment panel, due tab and certificate button.
 #include "ui/formbuild.h"
 #include "examination/appointmentpanel.h"
-#include "examination/certificateeditor.h"
 #include "examination/formdoctor.h"
 #include "platform/handler.h"
 
@@ -18,7 +17,7 @@ void TaFormDoctor::buildAppointments()
             return std::nullopt;
         return AppointmentPatient{m_visit->hn, m_visit->namet, m_visit->namef, m_visit->namel};
     };
-    Panel66->links.practice = [this] { return links.practice ? links.practice() : PracticeProfile{}; };
+    Panel66->links.practice = [this] { return links.practice ? links.practice() : session::PracticeProfile{}; };
     Panel66->links.paper = [this] { return links.paper ? links.paper() : std::nullopt; };
     Panel66->links.labelPrinter = [this] { return links.labelPrinter ? links.labelPrinter() : QString(); };
     Panel66->attachDueTab(PageControl3);
@@ -45,8 +44,6 @@ CertificatePatient TaFormDoctor::certificatePatient() const
 
 void TaFormDoctor::SpeedButton10Click()
 {
-    if (!aForm21)
-        aForm21 = new TaForm21();
-    aForm21->doctorPatient = [this] { return certificatePatient(); };
-    aForm21->openFrom(CertificateSide::Doctor);
+    if (links.openCertificate)
+        links.openCertificate();
 }

@@ -32,7 +32,7 @@ const QString kProgramSuffix;
 
 } // namespace
 
-Claim claimFor(db::Connection &conn, const Practice &practice, qint64 treatId)
+Claim claimFor(db::Connection &conn, const session::PracticeProfile &practice, qint64 treatId)
 {
     const db::Params id = {{QStringLiteral(":id"), treatId}};
     Claim c;
@@ -48,7 +48,7 @@ Claim claimFor(db::Connection &conn, const Practice &practice, qint64 treatId)
         return c;
     c.found = true;
     QStringList &l = c.lines;
-    l << practice.name << practice.phone << practice.address;
+    l << practice.thaiName << practice.phone << practice.address;
     l << text(visit, "NAMET") + QStringLiteral(" ") + text(visit, "NAMEF") + QStringLiteral("  ") + text(visit, "NAMEL");
     for (const char *f : {"SOCSECNO", "SOCSEC", "IDENCARDNO", "SOCSECCOMP", "SOCSECCOMPCON", "SOCSECCOMPADD",
                           "SOCSECHOSP", "NUMBER", "TREATDATE", "RECEIPTTIME", "TREATDETAIL", "TREATDETAIL2",

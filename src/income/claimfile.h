@@ -1,5 +1,6 @@
 #pragma once
 #include "db/connection.h"
+#include "session/practiceprofile.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,14 +12,6 @@
 // reads from its own folder, and the two plug-in programs.
 namespace claimfile {
 
-// The practice lines at the top of the file.
-struct Practice
-{
-    QString name;      // in Thai
-    QString phone;
-    QString address;
-};
-
 // Items always fill this many slots of three lines; more are all written.
 inline constexpr int kItemSlots = 13;
 
@@ -29,12 +22,13 @@ struct Claim
     QStringList lines;
 };
 
-// The lines for visit `treatId`, read by its key: the practice, the
+// The lines for visit `treatId`, read by its key: the practice (Thai name,
+// phone, address), the
 // patient's and the visit's values, the charges of its payment row (empty
 // lines when there is none), three lines (name, quantity, unit price) per
 // coded order line padded to 13 items, and the social-security amount.
 // 61 lines, or 22 + 3n for n > 13 items. Throws db::DbError.
-Claim claimFor(db::Connection &conn, const Practice &practice, qint64 treatId);
+Claim claimFor(db::Connection &conn, const session::PracticeProfile &practice, qint64 treatId);
 
 // Writes the lines as the whole new file, readable by its owner only; on
 // failure the old file stays as it was. Throws AppError.
@@ -51,5 +45,5 @@ QString summaryProgramPath();
 // What the income window reads of other windows for the hand-over.
 struct ClaimLinks
 {
-    std::function<claimfile::Practice()> practice;   // settings: Edit44, Edit41, Edit42
+    std::function<session::PracticeProfile()> practice;   // the settings' practice profile
 };

@@ -35,7 +35,8 @@ void TaFormLogin::btnPrintFormClick()
         return;
     }
     const qint64 treatId = Query40->field(QStringLiteral("TREATID")).asInt64();
-    const claimfile::Practice practice = claimLinks.practice ? claimLinks.practice() : claimfile::Practice{};
+    const session::PracticeProfile practice =
+        claimLinks.practice ? claimLinks.practice() : session::PracticeProfile{};
     const claimfile::Claim claim = claimfile::claimFor(m_conn, practice, treatId);
     if (!claim.found) {
         showMessage(QStringLiteral("ไม่พบข้อมูลการรักษาครั้งนี้ อาจถูกลบไปแล้ว กรุณาค้นหาใหม่"), this);

@@ -24,9 +24,9 @@ using report::Expression;
 using report::Label;
 using report::TextElement;
 
-QString Practice::phoneAndHours() const
+QString phoneAndHours(const session::PracticeProfile &practice)
 {
-    return phone + QStringLiteral("   ") + QStringLiteral("เวลาทำการ ") + hours;
+    return practice.phone + QStringLiteral("   ") + QStringLiteral("เวลาทำการ ") + practice.hours;
 }
 
 namespace {
@@ -158,27 +158,28 @@ void fillGridList(TakingsGridLayout &r, std::optional<report::Paper> paper, cons
     fitColumns(r, rows);
 }
 
-void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper, const Practice &practice,
-                    const QString &periodLine, const QString &total, const report::RowSource *rows)
+void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper,
+                    const session::PracticeProfile &practice, const QString &periodLine, const QString &total,
+                    const report::RowSource *rows)
 {
     if (paper)
         r.setPaper(*paper);
     r.La4->setText(periodLine);
     r.LaSumNet->setText(total);
-    r.La1->setText(practice.name);
+    r.La1->setText(practice.thaiName);
     r.La2->setText(practice.address);
-    r.La3->setText(practice.phoneAndHours());
+    r.La3->setText(phoneAndHours(practice));
     r.setDataSource(rows);
     fitLabels(r.sizes, {r.QRLabel1, r.La1, r.La2, r.La3, r.La4, r.LaSumNet});
     fitColumns(r, rows);
 }
 
-void fillCardList(TaFormPatientCredit &r, const Practice &practice, const QString &periodLine,
+void fillCardList(TaFormPatientCredit &r, const session::PracticeProfile &practice, const QString &periodLine,
                   const QString &total, const db::Query *rows)
 {
-    r.La1->setText(practice.name);
+    r.La1->setText(practice.thaiName);
     r.La2->setText(practice.address);
-    r.La3->setText(practice.phoneAndHours());
+    r.La3->setText(phoneAndHours(practice));
     r.La4->setText(periodLine);
     r.SumNet->setText(total);
     fitLabels(r.sizes, {r.La1, r.La2, r.La3, r.La4, r.SumNet});
@@ -237,9 +238,9 @@ IncomePrints::IncomePrints(TaFormLogin *window)
 
 IncomePrints::~IncomePrints() = default;
 
-Practice IncomePrints::practice() const
+session::PracticeProfile IncomePrints::practice() const
 {
-    return links.practice ? links.practice() : Practice{};
+    return links.practice ? links.practice() : session::PracticeProfile{};
 }
 
 std::optional<report::Paper> IncomePrints::paper() const
@@ -249,13 +250,14 @@ std::optional<report::Paper> IncomePrints::paper() const
 
 report::PreviewWindow *IncomePrints::printSessions()
 {
-    fillGridList(*aForm311, paper(), practice().name, m_w->Spcondition->text(), m_w->LaSumNet1->text(), &m_sessions);
+    fillGridList(*aForm311, paper(), practice().thaiName, m_w->Spcondition->text(), m_w->LaSumNet1->text(),
+                 &m_sessions);
     return aForm311->preview(m_w);
 }
 
 report::PreviewWindow *IncomePrints::printPaidVisits()
 {
-    fillGridList(*aForm77, paper(), practice().name, m_w->Spcondition1->text(), m_w->LaSumNet4->text(),
+    fillGridList(*aForm77, paper(), practice().thaiName, m_w->Spcondition1->text(), m_w->LaSumNet4->text(),
                  &m_paidVisits);
     return aForm77->preview(m_w);
 }

@@ -2,6 +2,7 @@
 #include "income/takings.h"
 #include "report/queryrowsource.h"
 #include "report/report.h"
+#include "session/practiceprofile.h"
 
 #include <QObject>
 #include <QString>
@@ -25,13 +26,9 @@ namespace report { class PreviewWindow; }
 // The printed takings lists of the income window, without the window.
 namespace incomeprints {
 
-// The practice's lines at the head of a list, as the settings hold them.
-struct Practice
-{
-    QString name, address, phone, hours;
-    // Phone, three blanks, "เวลาทำการ " and the hours.
-    QString phoneAndHours() const;
-};
+// The practice's phone line at the head of a list: phone, three blanks,
+// "เวลาทำการ " and the hours.
+QString phoneAndHours(const session::PracticeProfile &practice);
 
 // The period line of the social-security and 30-baht lists for the period a
 // search ran with: "วันที่  09 ธันวาคม 2569", "ระหว่างวันที่  ..        ถึงวันที่  ..",
@@ -50,11 +47,12 @@ QString cardNet(const QVariant &tt);                                            
 // one the layout keeps the page and places it last had.
 void fillGridList(TakingsGridLayout &r, std::optional<report::Paper> paper, const QString &practiceName,
                   const QString &periodLine, const QString &total, const report::RowSource *rows);
-void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper, const Practice &practice,
-                    const QString &periodLine, const QString &total, const report::RowSource *rows);
+void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper,
+                    const session::PracticeProfile &practice, const QString &periodLine, const QString &total,
+                    const report::RowSource *rows);
 // The credit-card list takes its lines from `rows` through the need-data
 // hook; every run of the layout starts again from the first row.
-void fillCardList(TaFormPatientCredit &r, const Practice &practice, const QString &periodLine,
+void fillCardList(TaFormPatientCredit &r, const session::PracticeProfile &practice, const QString &periodLine,
                   const QString &total, const db::Query *rows);
 
 } // namespace incomeprints
@@ -63,7 +61,7 @@ void fillCardList(TaFormPatientCredit &r, const Practice &practice, const QStrin
 // paper option, and the shared printer-setup dialog.
 struct IncomePrintLinks
 {
-    std::function<incomeprints::Practice()> practice;        // settings: Edit44, Edit42, Edit41, Edit40
+    std::function<session::PracticeProfile()> practice;      // the settings' practice profile
     std::function<std::optional<report::Paper>()> paper;     // settings: RaA4 / RaCon, or neither
     std::function<void(QWidget *)> printerSetup;             // the shell's printer set-up
 };
@@ -94,7 +92,7 @@ public:
     void printerSetup();
 
 private:
-    incomeprints::Practice practice() const;
+    session::PracticeProfile practice() const;
     std::optional<report::Paper> paper() const;
 
     TaFormLogin *m_w;

@@ -642,9 +642,9 @@ PrintedPatient TaFormPatience::printedPatient() const
     return {EdNum->text(), CbNT->currentText(), EdNF->text(), EdNL->text(), EdAge->text()};
 }
 
-PracticeHeader TaFormPatience::practiceHeader() const
+session::PracticeProfile TaFormPatience::practiceHeader() const
 {
-    return links.practiceHeader ? links.practiceHeader() : PracticeHeader{};
+    return links.practiceHeader ? links.practiceHeader() : session::PracticeProfile{};
 }
 
 std::optional<report::Paper> TaFormPatience::paper() const

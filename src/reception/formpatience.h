@@ -39,7 +39,7 @@ struct PatientWindowLinks
     std::function<bool()> showHistoryTab;       // settings: cbHisPatient1
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
     std::function<orders::LineAuthor()> author; // session: who writes order lines
-    std::function<PracticeHeader()> practiceHeader;      // settings: the printed header
+    std::function<session::PracticeProfile()> practiceHeader;      // settings: the printed header
     std::function<QString()> labelPrinter;               // settings: Edit111
     std::function<std::optional<report::Paper>()> paper; // settings: RaA4 / RaCon, or neither
 };
@@ -185,7 +185,7 @@ private:
     PrintedPatient printedPatient() const;
     QString insertPatient(class PatientStore &store, struct PatientRecord rec,
                           const std::optional<struct CreditCard> &card, const QString &takenMessage);
-    PracticeHeader practiceHeader() const;
+    session::PracticeProfile practiceHeader() const;
     std::optional<report::Paper> paper() const;
     bool automaticNumbering() const;
     void listOnlyPatient(const QString &number);

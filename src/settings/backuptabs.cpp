@@ -139,10 +139,10 @@ QString restoreInstructions()
     });
 }
 
-BackupTabs::BackupTabs(QWidget *owner, QWidget *backupSheet, QWidget *restoreSheet)
+BackupTabs::BackupTabs(db::Connection &conn, QWidget *owner, QWidget *backupSheet, QWidget *restoreSheet)
     : QObject(owner), m_owner(owner), m_backupSheet(backupSheet), m_restoreSheet(restoreSheet)
 {
-    links.connection = []() -> db::Connection & { return db::Connection::main(); };
+    links.connection = [&conn]() -> db::Connection & { return conn; };
     saveFileDialog = [owner](const QString &caption, const QString &start, const QString &filter) {
         return QFileDialog::getSaveFileName(owner, caption, start, filter);
     };

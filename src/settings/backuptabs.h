@@ -17,7 +17,7 @@ namespace settings {
 // What the backup and restore tabs need from the rest of the program.
 struct BackupLinks
 {
-    std::function<db::Connection &()> connection;   // the program's connection
+    std::function<db::Connection &()> connection;   // the settings window's connection
     std::function<qint64()> userId;                  // the logged-in user's USRID
     std::function<void()> settingsImported;          // after an import or a restore: read the profile
                                                      // and the users again
@@ -30,7 +30,7 @@ class BackupTabs : public QObject
 {
     Q_OBJECT
 public:
-    BackupTabs(QWidget *owner, QWidget *backupSheet, QWidget *restoreSheet);
+    BackupTabs(db::Connection &conn, QWidget *owner, QWidget *backupSheet, QWidget *restoreSheet);
 
     BackupLinks links;
 

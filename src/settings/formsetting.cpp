@@ -5,7 +5,9 @@
 #include "session/session.h"
 #include "common/fieldcheck.h"
 #include "common/itemsfile.h"
+#include "db/connection.h"
 #include "db/query.h"
+#include "session/practiceprofile.h"
 #include "session/workstationoptions.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
@@ -62,7 +64,9 @@ std::optional<QString> readSkinFile()
     }
 }
 
-TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
+TaFormSetting::TaFormSetting(QWidget *parent) : TaFormSetting(db::Connection::main(), parent) {}
+
+TaFormSetting::TaFormSetting(db::Connection &conn, QWidget *parent) : ModuleWindow(parent), m_conn(conn)
 {
     setObjectName(QStringLiteral("aFormSetting"));
     moduleToolbar()->Image1->setObjectName(QStringLiteral("Image17"));
@@ -184,15 +188,15 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     pollingRow->addWidget(Button6);
     pollingRow->addStretch();
 
-    Query1 = makeQuery(this, "Query1", QStringLiteral("select * from my"));
-    Query2 = makeQuery(this, "Query2", QStringLiteral("select * from lab"));
-    QOther = makeQuery(this, "QOther", QStringLiteral("select * from other"));
-    QState = makeQuery(this, "QState", QStringLiteral("select * from state"));
-    QIcd9cm = makeQuery(this, "QIcd9cm", QStringLiteral("select * from icd9"));
+    Query1 = ownQuery("Query1", QStringLiteral("select * from my"));
+    Query2 = ownQuery("Query2", QStringLiteral("select * from lab"));
+    QOther = ownQuery("QOther", QStringLiteral("select * from other"));
+    QState = ownQuery("QState", QStringLiteral("select * from state"));
+    QIcd9cm = ownQuery("QIcd9cm", QStringLiteral("select * from icd9"));
     buildListTabs();
     buildWebTab();
     buildStaffTab();
-    backupTabs = new settings::BackupTabs(this, TabSheet39, TabSheet16);
+    backupTabs = new settings::BackupTabs(m_conn, this, TabSheet39, TabSheet16);
     // An imported settings file replaces the profile and the users: both are read again.
     backupTabs->links.settingsImported = [this] {
         if (Query1->isOpen())
@@ -240,7 +244,49 @@ TaFormSetting::TaFormSetting(QWidget *parent) : ModuleWindow(parent)
     // The profile edits follow the row of my.
     connect(Query1, &db::Query::currentRowChanged, this, guard(this, [this] { DBEdit18Change(); }));
 
+    for (QLineEdit *e : {Edit44, Edit43, Edit42, Edit41, Edit40, Edit39})
+        connect(e, &QLineEdit::textChanged, this, [this] { publishProfile(); });
+    for (QRadioButton *b : {RaIdAuto, RaIdCustom, RaA4, RaCon})
+        connect(b, &QRadioButton::toggled, this, [this] { publishOptions(); });
+    connect(Edit63, &QLineEdit::textChanged, this, [this] { publishOptions(); });
+    connect(cbHisPatient1, &QCheckBox::toggled, this, [this] { publishOptions(); });
+
     guarded(this, [this] { FormCreate(); });
+    publishProfile();
+    publishOptions();
+}
+
+db::Query *TaFormSetting::ownQuery(const char *name, const QString &sql)
+{
+    auto *q = new db::Query(m_conn, this);
+    q->setObjectName(QLatin1String(name));
+    q->setSql(sql);
+    return q;
+}
+
+settings::Profile TaFormSetting::shownProfile() const
+{
+    return {Edit44->text(), Edit43->text(), Edit42->text(), Edit41->text(), Edit40->text(), Edit39->text()};
+}
+
+void TaFormSetting::publishProfile()
+{
+    session::practiceProfile().setProfile(settings::toPracticeProfile(shownProfile(), Image5->pixmap().toImage()));
+}
+
+void TaFormSetting::publishOptions()
+{
+    session::WorkstationOptions &o = session::workstationOptions();
+    if (RaA4->isChecked())
+        o.setPaper(report::Paper::A4);
+    else if (RaCon->isChecked())
+        o.setPaper(report::Paper::Continuous);
+    else
+        o.setPaper(std::nullopt);
+    o.setLabelPrinter(m_labelPrinter);
+    o.setNumbering(RaIdAuto->isChecked(), RaIdCustom->isChecked());
+    o.setStartNumber(Edit63->text());
+    o.setShowHistoryTab(cbHisPatient1->isChecked());
 }
 
 void TaFormSetting::FormCreate()
@@ -350,6 +396,7 @@ void TaFormSetting::ComboBox1Change()
     const int i = ComboBox1->currentIndex();
     const QString name = i >= 0 ? ComboBox1->itemText(i) : QString();
     m_labelPrinter = name;
+    publishOptions();
     Edit111->setText(name);
     writeItemsFile(itemsFile(programFolder(), QStringLiteral("printerlabel.txt")), name);
 }
@@ -393,6 +440,7 @@ void TaFormSetting::applyLoginSettings(const session::LoginSettings &s)
         if (ComboBox1->findText(Edit111->text(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
             m_labelPrinter = Edit111->text();
     }
+    publishOptions();
     setEditText(Edit63, s.autoNumber);
     setEditText(Rf, s.refresh);
     Button6Click();
@@ -408,6 +456,7 @@ void TaFormSetting::applyLoginSettings(const session::LoginSettings &s)
         Image5->clear();
     else
         Image5->setPixmap(QPixmap::fromImage(s.logo));
+    publishProfile();
 }
 
 void TaFormSetting::resetForSession()

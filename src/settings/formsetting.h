@@ -18,9 +18,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 namespace session { struct LoginSettings; }
-namespace settings { class ListEditor; class BackupTabs; }
+namespace settings { class ListEditor; class BackupTabs; struct Profile; }
 
 // The settings window: this workstation's and the shared options, the
 // practice profile and the lists the other windows read.
@@ -32,7 +32,8 @@ public:
     void resetForSession() override;
     // Withdraws what the logged-in user's rights deny on this window.
     void applySessionRights(const session::Rights &rights, bool imageProgram) override;
-    explicit TaFormSetting(QWidget *parent = nullptr);
+    explicit TaFormSetting(QWidget *parent = nullptr);   // the program's connection
+    explicit TaFormSetting(db::Connection &conn, QWidget *parent = nullptr);
 
     QWidget *Panel73 = nullptr;         // work panel
     QTabWidget *PageControl17 = nullptr;
@@ -136,6 +137,9 @@ public:
     // installed, otherwise empty (the reports keep their own printer).
     QString labelPrinter() const { return m_labelPrinter; }
 
+    // The practice profile as its fields show it (the logo aside).
+    settings::Profile shownProfile() const;
+
     void FormCreate();
     void FormShow();
     void Button6Click();
@@ -183,7 +187,13 @@ private:
     void setStaffState(bool idle);
     void clearStaffEdits();
     void previewReceiptLogo(const QImage &picture);
+    db::Query *ownQuery(const char *name, const QString &sql);
+    // The shared practice profile and the workstation's options follow what
+    // this window shows, at every change.
+    void publishProfile();
+    void publishOptions();
 
+    db::Connection &m_conn;
     QString m_labelPrinter;
 };
 

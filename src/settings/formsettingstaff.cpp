@@ -50,7 +50,7 @@ private:
 void TaFormSetting::buildStaffTab()
 {
     loggedInUser = [] { return currentSession().usrId; };
-    Query45 = makeQuery(this, "Query45", users::userListSql());
+    Query45 = ownQuery("Query45", users::userListSql());
 
     auto *outer = new QVBoxLayout(TabSheet34);
     auto *top = new QHBoxLayout;
@@ -290,12 +290,12 @@ void TaFormSetting::AddClick()
     try {
         qint64 id = 0;
         if (adding) {
-            id = users::addUser(db::Connection::main(), f, loggedInUser());
+            id = users::addUser(m_conn, f, loggedInUser());
         } else {
             if (!Query45->isOpen() || Query45->recNo() < 0)
                 return;
             id = Query45->field(QStringLiteral("USRID")).asInt64();
-            users::changeUser(db::Connection::main(), id, f, loggedInUser());
+            users::changeUser(m_conn, id, f, loggedInUser());
         }
         Query45->reopen(users::userListSql());
         Query45->locateExact(QStringLiteral("USRID"), id);
@@ -336,7 +336,7 @@ void TaFormSetting::DeleteClick()
     setBoxes(Ch, users::Boxes{});
     const qint64 id = Query45->field(QStringLiteral("USRID")).asInt64();
     try {
-        users::deleteUser(db::Connection::main(), id, loggedInUser());
+        users::deleteUser(m_conn, id, loggedInUser());
     } catch (const users::UserRefused &r) {
         showStopMessage(r.message(), this);
         return;

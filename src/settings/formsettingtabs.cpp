@@ -189,7 +189,7 @@ void TaFormSetting::buildPracticeTab()
 
 void TaFormSetting::buildListTabs()
 {
-    db::Connection &conn = db::Connection::main();
+    db::Connection &conn = m_conn;
     const QList<db::QueryModel::Column> priced{{QStringLiteral("NAME"), QStringLiteral("ชื่อ")},
                                                {QStringLiteral("PRICE"), QStringLiteral("ราคา"),
                                                 db::QueryModel::Format::Number}};
@@ -460,14 +460,7 @@ void TaFormSetting::SpeedButton108Click()
         p.hours = Query1->field(QStringLiteral("TIME_")).asString();
         loaded = p;
     }
-    settings::Profile typed;
-    typed.name = Edit44->text();
-    typed.nameEng = Edit43->text();
-    typed.address = Edit42->text();
-    typed.phone = Edit41->text();
-    typed.hours = Edit40->text();
-    typed.taxNumber = Edit39->text();
-    const settings::ProfileSave result = settings::saveProfile(db::Connection::main(), loaded, typed, currentProDir());
+    const settings::ProfileSave result = settings::saveProfile(m_conn, loaded, shownProfile(), currentProDir());
     if (result == settings::ProfileSave::RowGone) {
         Query1->reopen(QStringLiteral("select * from my"));
         showMessage(QStringLiteral("ข้อมูลคลินิกถูกเปลี่ยนจากเครื่องอื่น จึงยังไม่ได้บันทึก "
@@ -490,6 +483,7 @@ void TaFormSetting::Button27Click()
         return;
     const QImage picture = settings::storePracticeLogo(chosen, currentProDir(), programFolder());
     Image5->setPixmap(QPixmap::fromImage(picture));
+    publishProfile();
 }
 
 void TaFormSetting::SpeedButton1Click()

@@ -112,6 +112,11 @@ const ProfileColumn kProfileColumns[] = {
 
 } // namespace
 
+session::PracticeProfile toPracticeProfile(const Profile &p, const QImage &logo)
+{
+    return {p.name, p.nameEng, p.address, p.phone, p.hours, p.taxNumber, logo};
+}
+
 ProfileSave saveProfile(db::Connection &c, const std::optional<Profile> &loaded, const Profile &typed,
                         const QString &proDir)
 {

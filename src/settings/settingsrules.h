@@ -1,4 +1,6 @@
 #pragma once
+#include "session/practiceprofile.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -47,6 +49,9 @@ struct Profile
 
     bool operator==(const Profile &) const = default;
 };
+
+// The profile as the printouts take it, with the practice logo.
+session::PracticeProfile toPracticeProfile(const Profile &p, const QImage &logo);
 
 enum class ProfileSave {
     Saved,

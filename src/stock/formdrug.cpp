@@ -256,8 +256,8 @@ void TaFormDrug::SpeedButton109Click()
 void TaFormDrug::Button26Click()
 {
     if (!aForm20) aForm20 = new TaForm20();
-    std::optional<DrugPracticeLines> footer;
-    if (CheckBox1->isChecked()) footer = links.practice ? links.practice() : DrugPracticeLines{};
+    std::optional<session::PracticeProfile> footer;
+    if (CheckBox1->isChecked()) footer = links.practice ? links.practice() : session::PracticeProfile{};
     const DrugDetails d{Edit36->text(),           Edit37->text(),           Memo26->toPlainText(),
                         Memo27->toPlainText(),    Memo28->toPlainText(),    Memo29->toPlainText(),
                         Memo30->toPlainText()};

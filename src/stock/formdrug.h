@@ -18,7 +18,7 @@ class QToolButton;
 // What the window reads from the settings, filled by app/.
 struct DrugWindowLinks
 {
-    std::function<DrugPracticeLines()> practice;          // settings: Edit44, Edit42, Edit41, Edit40
+    std::function<session::PracticeProfile()> practice;   // the settings' practice profile
     std::function<std::optional<report::Paper>()> paper;  // settings: RaA4 / RaCon, or neither
 };
 

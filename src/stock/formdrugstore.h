@@ -21,7 +21,7 @@ namespace db { class Connection; }
 struct DrugstoreLinks
 {
     std::function<QString()> proDir;    // the shared folder; the program folder when unset
-    std::function<DrugPracticeLines()> practice;          // settings: Edit44, Edit42, Edit41, Edit40
+    std::function<session::PracticeProfile()> practice;   // the settings' practice profile
     std::function<std::optional<report::Paper>()> paper;  // settings: RaA4 / RaCon, or neither
     std::function<void(QWidget *owner)> printerSetup;     // nothing when unset
 };

@@ -300,7 +300,7 @@ void PurchaseOrderPanel::SpeedButton115Click()
     }
     if (!aForm19)
         aForm19 = new TaForm19();
-    fillPurchaseOrder(*aForm19, lines, m_links.practice ? m_links.practice() : DrugPracticeLines{},
+    fillPurchaseOrder(*aForm19, lines, m_links.practice ? m_links.practice() : session::PracticeProfile{},
                       m_links.paper ? m_links.paper() : std::nullopt, today());
     aForm19->preview(m_owner);
 }

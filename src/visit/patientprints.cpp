@@ -10,11 +10,6 @@
 #include "visit/pastvisitstore.h"
 #include "report/preview.h"
 
-QString PracticeHeader::phoneAndHours() const
-{
-    return phone + QStringLiteral("     เวลาทำการ  ") + hours;
-}
-
 PrintedPatient printedPatientFrom(const db::Query &q)
 {
     PrintedPatient p;
@@ -33,6 +28,11 @@ PrintedPatient printedPatientFrom(const db::Query &q)
 }
 
 namespace {
+// "phone     เวลาทำการ  hours"
+QString phoneAndHours(const session::PracticeProfile &practice)
+{
+    return practice.phone + QStringLiteral("     เวลาทำการ  ") + practice.hours;
+}
 // The examination card and lab sheet write title and first name together.
 QString joinedName(const PrintedPatient &p)
 {
@@ -48,9 +48,9 @@ QString numberLine(const PrintedPatient &p)
 }
 } // namespace
 
-void fillPatientCard(TaForm133 &r, const PracticeHeader &practice, const PrintedPatient &patient)
+void fillPatientCard(TaForm133 &r, const session::PracticeProfile &practice, const PrintedPatient &patient)
 {
-    r.La1->setText(practice.name);
+    r.La1->setText(practice.thaiName);
     r.La2->setText(practice.address);
     r.La3->setText(practice.phone);
     r.La5->setText(patient.title + QLatin1Char(' ') + patient.firstName + QStringLiteral("   ") + patient.lastName);
@@ -63,20 +63,20 @@ void fillPatientCard(TaForm133 &r, const PracticeHeader &practice, const Printed
 // The examination card and the lab sheet share their heading: paper,
 // practice lines, and the number, name and age of the one patient.
 template <typename Layout>
-void fillPatientHeading(Layout &r, const PracticeHeader &practice, const PrintedPatient &patient,
+void fillPatientHeading(Layout &r, const session::PracticeProfile &practice, const PrintedPatient &patient,
                         std::optional<report::Paper> paper)
 {
     if (paper)
         r.setPaper(*paper);
-    r.La1->setText(practice.name);
+    r.La1->setText(practice.thaiName);
     r.La9->setText(practice.address);
-    r.LaB->setText(practice.phoneAndHours());
+    r.LaB->setText(phoneAndHours(practice));
     r.La3->setText(numberLine(patient));
     r.La5->setText(joinedName(patient));
     r.La7->setText(ageText(patient));
 }
 
-int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPatient &patient,
+int fillExamCard(TaForm122 &r, const session::PracticeProfile &practice, const PrintedPatient &patient,
                  std::optional<report::Paper> paper)
 {
     fillPatientHeading(r, practice, patient, paper);
@@ -88,7 +88,7 @@ int fillExamCard(TaForm122 &r, const PracticeHeader &practice, const PrintedPati
     return r.Query1.recordCount();
 }
 
-void fillLabSheet(TaFormLab &r, const PracticeHeader &practice, const PrintedPatient &patient,
+void fillLabSheet(TaFormLab &r, const session::PracticeProfile &practice, const PrintedPatient &patient,
                   qint64 treatId, const QDate &visitDate, std::optional<report::Paper> paper)
 {
     fillPatientHeading(r, practice, patient, paper);
@@ -97,7 +97,7 @@ void fillLabSheet(TaFormLab &r, const PracticeHeader &practice, const PrintedPat
     pastvisits::openVisitLines(r.Query1, treatId, orders::LineType::Lab);
 }
 
-report::PreviewWindow *printPatientCard(const PracticeHeader &practice, const PrintedPatient &patient,
+report::PreviewWindow *printPatientCard(const session::PracticeProfile &practice, const PrintedPatient &patient,
                                         const QString &labelPrinter, QWidget *parent)
 {
     TaForm133 r;
@@ -106,7 +106,7 @@ report::PreviewWindow *printPatientCard(const PracticeHeader &practice, const Pr
     return r.preview(parent);
 }
 
-report::PreviewWindow *printExamCard(db::Connection &conn, const PracticeHeader &practice,
+report::PreviewWindow *printExamCard(db::Connection &conn, const session::PracticeProfile &practice,
                                      const PrintedPatient &patient, std::optional<report::Paper> paper,
                                      QWidget *parent)
 {
@@ -118,7 +118,7 @@ report::PreviewWindow *printExamCard(db::Connection &conn, const PracticeHeader 
     return r.preview(parent);
 }
 
-report::PreviewWindow *printLabSheet(db::Connection &conn, const PracticeHeader &practice,
+report::PreviewWindow *printLabSheet(db::Connection &conn, const session::PracticeProfile &practice,
                                      const PrintedPatient &patient, qint64 treatId, const QDate &visitDate,
                                      std::optional<report::Paper> paper, QWidget *parent)
 {

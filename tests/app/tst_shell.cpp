@@ -13,19 +13,23 @@
 #include "db/query.h"
 #include "db/schemaupgrade.h"
 #include "db/serversettings.h"
+#include "examination/certificateeditor.h"
 #include "examination/formdoctor.h"
 #include "income/formlogin.h"
+#include "income/incomeprints.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
 #include "reception/formpatience.h"
+#include "session/practiceprofile.h"
 #include "settings/formsetting.h"
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -128,6 +132,7 @@ class TestShell : public QObject
 private slots:
     void logInShowsMainMenu();
     void labelPrinterNotInstalled();
+    void desksReadTheSettingsWindow();
     void wrongPasswordThenRetry();
     void missingSettingsFileWritesNothing();
     void unwritableProgramFolderWritesNothing();
@@ -198,6 +203,55 @@ void TestShell::labelPrinterNotInstalled()
     QVERIFY(s.logIn());
     QCOMPARE(aFormSetting->Edit111->text(), "NoSuchPrinter-7");
     QCOMPARE(aFormPatience->links.labelPrinter(), QString());
+}
+
+// Every desk reads the practice profile and the options as the settings
+// window shows them at that moment, and the doctor's certificate button opens
+// the editor on the doctor's side.
+void TestShell::desksReadTheSettingsWindow()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    aFormSetting->Edit44->setText("คลินิกหมอใหม่");
+    aFormSetting->Edit43->setText("New Clinic");
+    aFormSetting->Edit41->setText("02-000-1111");
+    aFormSetting->Edit39->setText("0105550000000");
+    const QList<std::function<session::PracticeProfile()>> practices{
+        aFormPatience->links.practiceHeader, aFormDoctor->links.practiceHeader, aFormDoctor->links.practice,
+        aFormCashier->links.practice,        aFormDrug->links.practice,         aFormDrugstore->links.practice,
+        aFormLogin->prints->links.practice,  aFormLogin->claimLinks.practice,   aForm21->links.practice};
+    for (const auto &practice : practices) {
+        const session::PracticeProfile p = practice();
+        QCOMPARE(p.thaiName, "คลินิกหมอใหม่");
+        QCOMPARE(p.englishName, "New Clinic");
+        QCOMPARE(p.phone, "02-000-1111");
+        QCOMPARE(p.taxNumber, "0105550000000");
+    }
+
+    const QList<std::function<std::optional<report::Paper>()>> papers{
+        aFormPatience->links.paper, aFormDoctor->links.paper,          aFormCashier->links.paper,
+        aFormDrug->links.paper,     aFormDrugstore->links.paper,       aFormLogin->prints->links.paper,
+        aForm21->links.paper};
+    for (const report::Paper paper : {report::Paper::Continuous, report::Paper::A4}) {
+        (paper == report::Paper::A4 ? aFormSetting->RaA4 : aFormSetting->RaCon)->setChecked(true);
+        for (const auto &p : papers)
+            QCOMPARE(p(), std::optional(paper));
+    }
+
+    aFormSetting->RaIdAuto->setChecked(true);
+    aFormSetting->Edit63->setText("HN-0200");
+    aFormSetting->cbHisPatient1->setChecked(false);
+    QVERIFY(aFormPatience->links.automaticNumbering());
+    QVERIFY(!aFormPatience->links.typedNumbering());
+    QCOMPARE(aFormPatience->links.startNumber(), "HN-0200");
+    QVERIFY(!aFormPatience->links.showHistoryTab());
+
+    aFormDoctor->SpeedButton10Click();
+    QVERIFY(aForm21->isVisible());
+    QVERIFY(aForm21->doctorPatient);
+    QVERIFY(aForm21->SpeedButton4->isVisibleTo(aForm21));
+    QVERIFY(!aForm21->SpeedButton2->isVisibleTo(aForm21));
+    aForm21->hide();
 }
 
 void TestShell::wrongPasswordThenRetry()

@@ -65,9 +65,9 @@ class TestCashierPrintDesk : public QObject
         auto d = std::make_unique<TaFormCashier>(c);
         d->links.amountsRight = [] { return true; };
         d->links.practice = [] {
-            cashier::PracticeProfile p;
+            session::PracticeProfile p;
             p.thaiName = QStringLiteral("คลินิกหมอใจดี");
-            p.engName = QStringLiteral("Jaidee Clinic");
+            p.englishName = QStringLiteral("Jaidee Clinic");
             p.phone = QStringLiteral("02-123-4567");
             p.taxNumber = QStringLiteral("0105555000111");
             return p;
@@ -512,9 +512,9 @@ private slots:
         desk->links.printAppointmentCard = [](const AppointmentCard &c, bool label) {
             const AppointmentSlip slip{c.number, c.name, c.doctor, c.dateText, c.begin, c.end, c.details};
             printAppointmentSlip(label ? SlipSize::Label : SlipSize::FullPage,
-                                 ::PracticeProfile{QStringLiteral("คลินิกหมอใจดี"), QStringLiteral("Jaidee Clinic"),
-                                                   QStringLiteral("ที่อยู่"), QStringLiteral("02-123-4567"),
-                                                   QStringLiteral("08:00-20:00")},
+                                 session::PracticeProfile{QStringLiteral("คลินิกหมอใจดี"),
+                                                          QStringLiteral("Jaidee Clinic"), QStringLiteral("ที่อยู่"),
+                                                          QStringLiteral("02-123-4567"), QStringLiteral("08:00-20:00")},
                                  slip, report::Paper::A4, QString(), nullptr);
         };
         seed::appointment(conn(), "1001", QDate::currentDate().addDays(2), "09:30:00", "10:00:00");

@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace cashier;
+using session::PracticeProfile;
 using report::Paper;
 using report::PlacedItem;
 using report::ReportPages;
@@ -30,7 +31,7 @@ PracticeProfile profile()
 {
     PracticeProfile p;
     p.thaiName = QStringLiteral("คลินิกหมอใจดี");
-    p.engName = QStringLiteral("Jaidee Clinic");
+    p.englishName = QStringLiteral("Jaidee Clinic");
     p.address = QStringLiteral("12 ถนนสุขุมวิท กรุงเทพฯ");
     p.phone = QStringLiteral("02-123-4567");
     p.hours = QStringLiteral("08:00-20:00");

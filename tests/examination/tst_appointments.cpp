@@ -145,7 +145,9 @@ private slots:
         visit = AppointmentPatient{"10", "นาย", "สมชาย", "ดีมาก"};
         p->links.fullName = [] { return kMe; };
         p->links.visitPatient = [this] { return visit; };
-        p->links.practice = [] { return PracticeProfile{"คลินิกทดสอบ", "Test Clinic", "1 ถ.หนึ่ง", "02-1", "9-17"}; };
+        p->links.practice = [] {
+            return session::PracticeProfile{"คลินิกทดสอบ", "Test Clinic", "1 ถ.หนึ่ง", "02-1", "9-17"};
+        };
         p->links.paper = [] { return std::optional<report::Paper>(report::Paper::A4); };
         p->links.labelPrinter = [] { return QStringLiteral("Label-1"); };
         host->show();
@@ -620,6 +622,10 @@ private slots:
         w->links.fullName = [] { return kMe; };
         w->links.eyeVariant = [] { return false; };
         w->links.reloadCashierQueue = [] {};
+        // The certificate editor wired as the program wires it.
+        aForm21 = new TaForm21();
+        aForm21->doctorPatient = [&w] { return w->certificatePatient(); };
+        w->links.openCertificate = [] { openCertificateEditor(CertificateSide::Doctor); };
         w->FormShow();   // loads the head of the queue: 12
         QVERIFY(w->loadedVisit());
         QCOMPARE(w->loadedVisit()->hn, QStringLiteral("12"));

@@ -11,8 +11,8 @@ using namespace report;
 
 namespace {
 
-const PracticeProfile kPractice{"คลินิกหมอสมศักดิ์", "Somsak Clinic", "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง",
-                                "054-123456", "17.00-20.00 น."};
+const session::PracticeProfile kPractice{"คลินิกหมอสมศักดิ์", "Somsak Clinic", "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง",
+                                         "054-123456", "17.00-20.00 น."};
 
 AppointmentSlip slip()
 {

@@ -19,8 +19,8 @@ using namespace report;
 
 namespace {
 
-const PracticeProfile kPractice{"คลินิกหมอสมศักดิ์", "Somsak Clinic", "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง",
-                                "โทร 054-123456", "17.00-20.00 น."};
+const session::PracticeProfile kPractice{"คลินิกหมอสมศักดิ์", "Somsak Clinic", "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง",
+                                         "โทร 054-123456", "17.00-20.00 น."};
 const CertificatePatient kPatient{"HN-0042", "นาง", "สมหญิง", "ใจดี", "หญิง", 42, "3520100123456",
                                   "12 ม.3 ต.บ่อแฮ้ว"};
 const CertificatePatient kCashierPatient{"HN-0077", "นาย", "สมชาย", "รักดี", "ชาย", 61, "3520100999999",

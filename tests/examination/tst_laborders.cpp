@@ -31,8 +31,10 @@ const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
 const QString kVisitDoctor = QStringLiteral("พญ.วิไล ใจงาม");
 const QString kListed = QStringLiteral("รายการแล็บมีอยู่ในรายการแล้ว");
 const QString kNoTreatment = QStringLiteral("ไม่มีข้อมูลการตรวจรักษา");
-const PracticeHeader kPractice{QStringLiteral("คลินิกทดสอบ"), QStringLiteral("1 ถนนสุขุมวิท"),
-                               QStringLiteral("02-111-2222"), QStringLiteral("17.00-20.00 น.")};
+const session::PracticeProfile kPractice{.thaiName = QStringLiteral("คลินิกทดสอบ"),
+                                         .address = QStringLiteral("1 ถนนสุขุมวิท"),
+                                         .phone = QStringLiteral("02-111-2222"),
+                                         .hours = QStringLiteral("17.00-20.00 น.")};
 } // namespace
 
 // Laboratory and procedure orders of the loaded visit through the doctor's
@@ -339,7 +341,7 @@ private slots:
         QCOMPARE(pages.itemsOf("La5").front()->text, QStringLiteral("นายสมชาย   ใจดี"));
         QCOMPARE(pages.itemsOf("La7").front()->text, QStringLiteral("40 ปี"));
         QCOMPARE(pages.itemsOf("La10").front()->text, QStringLiteral("9 ธันวาคม 2569"));
-        QCOMPARE(pages.itemsOf("La1").front()->text, kPractice.name);
+        QCOMPARE(pages.itemsOf("La1").front()->text, kPractice.thaiName);
         QCOMPARE(pages.itemsOf("QRDBText2").size(), size_t(1));
         shot(p, paperChoice == int(Paper::A4) ? "lab_preview_a4" : "lab_preview_continuous");
         p->close();

@@ -65,7 +65,8 @@ struct Window
     {
         w->today = [] { return kToday; };
         w->claimLinks.practice = [] {
-            return claimfile::Practice{"คลินิกหมอดี", "02-123-4567", "1 ถ.สุขุมวิท, กรุงเทพฯ"};
+            return session::PracticeProfile{
+                .thaiName = "คลินิกหมอดี", .address = "1 ถ.สุขุมวิท, กรุงเทพฯ", .phone = "02-123-4567"};
         };
         previous = setDesktopHooks({{}, [this](const QString &program, const QStringList &args) {
                                         started << program + (args.isEmpty() ? "" : " " + args.join(' '));

@@ -23,12 +23,13 @@
 #include <memory>
 
 using namespace report;
-using incomeprints::Practice;
+using session::PracticeProfile;
 
 namespace {
 
 const QDate kToday(2026, 12, 9);
-const Practice kPractice{"คลินิกหมอสมศักดิ์", "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง", "054-123456", "17.00-20.00 น."};
+const PracticeProfile kPractice{.thaiName = "คลินิกหมอสมศักดิ์", .address = "99/1 ถ.พหลโยธิน อ.เมือง จ.ลำปาง",
+                                .phone = "054-123456", .hours = "17.00-20.00 น."};
 
 // Where a look at the pages is wanted: TOLVARO_PRINT_DIR keeps the PDFs.
 QString pdfPath(const QTemporaryDir &tmp, const QString &name)
@@ -41,7 +42,7 @@ struct Window
 {
     std::unique_ptr<TaFormLogin> w;
     std::optional<Paper> paper;
-    Practice practice = kPractice;
+    PracticeProfile practice = kPractice;
     int setups = 0;
     db::Connection *other = nullptr;   // a second workstation
 
@@ -446,7 +447,7 @@ private slots:
         win->runAll(steps);
         win->run(QStringLiteral("click ") + printButton(layout));
         const ReportPages &pages = win->pages(layout);
-        QCOMPARE(textsOf(pages, "La1"), QStringList{kPractice.name});
+        QCOMPARE(textsOf(pages, "La1"), QStringList{kPractice.thaiName});
         QCOMPARE(textsOf(pages, "La2"), QStringList{kPractice.address});
         const PlacedItem *la3 = pages.firstOf("La3");
         QVERIFY(la3);
@@ -680,7 +681,7 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QStringList, steps);
         auto win = open();
-        win->practice.name = QString("คลินิกเวชกรรมหมอสมศักดิ์และเพื่อน ").repeated(3);
+        win->practice.thaiName = QString("คลินิกเวชกรรมหมอสมศักดิ์และเพื่อน ").repeated(3);
         win->runAll(steps);
         const ReportPages &pages = win->pages(layout);
         int texts = 0;
@@ -694,7 +695,7 @@ private slots:
         }
         QVERIFY(texts > 20);
         // A short name prints again at the drawn size.
-        win->practice.name = "คลินิก";
+        win->practice.thaiName = "คลินิก";
         win->run(QStringLiteral("click ") + printButton(layout));
         if (layout.startsWith("TaFormS") || layout == "TaFormHealth" || layout == "TaFormPatientCredit")
             QCOMPARE(win->pages(layout).firstOf("La1")->font.pointSizeF(),
@@ -719,7 +720,7 @@ private slots:
         QTest::newRow("social security")
             << "TaFormSocsec" << QStringList{"paper con", "tick RaCondition051", "date DateTimePicker8 2026-11-30",
                                              "click SpeedButton136", "click SpeedButton137"}
-            << QStringList{"รายงานประกันสังคม", kPractice.name, "ข้อมูลประจำเดือน พฤศจิกายน 2569", "ชื่อ-นามสกุล",
+            << QStringList{"รายงานประกันสังคม", kPractice.thaiName, "ข้อมูลประจำเดือน พฤศจิกายน 2569", "ชื่อ-นามสกุล",
                            "สมศรี มีสุข", "โรงพยาบาลรามาธิบดี", "รวม", "บาท"};
         QTest::newRow("30-baht") << "TaFormHealth" << QStringList{"paper a4", "click SpeedButton140"}
                                  << QStringList{"รายงานประกันสุขภาพ", "สถานพยาบาล 2", "สถานีอนามัยบางรัก", "90.00"};

@@ -193,7 +193,7 @@ private slots:
 
         TaFormLogin w;
         w.today = [] { return kToday; };
-        w.prints->links.practice = [] { return incomeprints::Practice{}; };
+        w.prints->links.practice = [] { return session::PracticeProfile{}; };
         w.prints->links.paper = [] { return std::optional<report::Paper>(); };
         w.RaCondition01->setChecked(true);
         w.SpeedButton35Click();

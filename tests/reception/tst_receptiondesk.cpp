@@ -292,10 +292,12 @@ private slots:
         aFormType->hide();
 
         w->links.practiceHeader = [] {
-            return PracticeHeader{QStringLiteral("คลินิกหมอสมศักดิ์"),
-                                  QStringLiteral("999/99 หมู่ 12 ถ.พหลโยธิน ต.สบตุ๋ย อ.เมืองลำปาง จ.ลำปาง 52100"
-                                                 " ใกล้ตลาดอัศวิน"),
-                                  QStringLiteral("054-123456"), QStringLiteral("17.00-20.00 น.")};
+            return session::PracticeProfile{
+                .thaiName = QStringLiteral("คลินิกหมอสมศักดิ์"),
+                .address = QStringLiteral("999/99 หมู่ 12 ถ.พหลโยธิน ต.สบตุ๋ย อ.เมืองลำปาง จ.ลำปาง 52100"
+                                          " ใกล้ตลาดอัศวิน"),
+                .phone = QStringLiteral("054-123456"),
+                .hours = QStringLiteral("17.00-20.00 น.")};
         };
         w->SpPrintClick();
         w->links.practiceHeader = {};

@@ -6,10 +6,13 @@
 #include "settings/listeditor.h"
 #include "settings/settingsrules.h"
 #include "common/itemsfile.h"
+#include "session/practiceprofile.h"
 #include "session/session.h"
+#include "session/workstationoptions.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -356,6 +359,82 @@ private slots:
         QVERIFY(spy.texts().first().contains(QStringLiteral("ชื่อคลินิก(ไทย)")));
         QCOMPARE(conn().scalar("select NAME from my").toString(), QStringLiteral("คลินิกใหม่"));
         QCOMPARE(folders->read("num.txt"), QStringLiteral("-"));
+    }
+
+    // The shared profile and options follow the window at every change, as
+    // the desks read them at the moment of printing.
+    void profileAndOptionsFollowTheWindow()
+    {
+        const session::PracticeProfileService &service = session::practiceProfile();
+        const session::PracticeProfile stored{"คลินิกหมอดี", "Dr Dee Clinic", "1 ถนนสุขุมวิท",
+                                              "02-111-2222", "17.00-20.00", "0105551234567", QImage()};
+        w->Query1->open();
+        QVERIFY(service.profile() == stored);
+        QSignalSpy changed(&service, &session::PracticeProfileService::changed);
+        w->Edit40->setText("9.00-12.00");
+        QCOMPARE(service.profile().hours, "9.00-12.00");
+        QCOMPARE(changed.count(), 1);
+        w->SpeedButton110->click();   // cancel: the stored row again
+        QVERIFY(service.profile() == stored);
+        QTemporaryDir pick;
+        savePng(pick.path() + "/logo.png", QSize(40, 20));
+        w->chooseFile = [&](const QString &, const QString &, const QString &) { return pick.path() + "/logo.png"; };
+        w->Button27->click();
+        QCOMPARE(service.profile().logo.size(), QSize(40, 20));
+        QCOMPARE(service.profile().logo, w->Image5->pixmap().toImage());
+
+        const session::WorkstationOptions &options = session::workstationOptions();
+        session::LoginSettings s;
+        s.autoNumber = "HN-0001";
+        s.refresh = "0";
+        s.numberMode = "0";
+        s.paper = "CUSTOM";
+        w->applyLoginSettings(s);
+        QCOMPARE(options.paper(), std::optional(report::Paper::Continuous));
+        QVERIFY(options.typedNumbering());
+        QVERIFY(!options.automaticNumbering());
+        QCOMPARE(options.startNumber(), "HN-0001");
+        QVERIFY(options.showHistoryTab());
+        w->RaA4->click();
+        w->RaIdAuto->click();
+        w->Edit63->setText("HN-0002");
+        w->cbHisPatient1->click();
+        QCOMPARE(options.paper(), std::optional(report::Paper::A4));
+        QVERIFY(options.automaticNumbering());
+        QVERIFY(!options.typedNumbering());
+        QCOMPARE(options.startNumber(), "HN-0002");
+        QVERIFY(!options.showHistoryTab());
+        QCOMPARE(options.labelPrinter(), QString());
+        w->ComboBox1->addItem("Label-1");
+        w->ComboBox1->setCurrentIndex(0);
+        w->ComboBox1Change();
+        QCOMPARE(options.labelPrinter(), "Label-1");
+    }
+
+    // The window works on the connection its creator gives it, the program's
+    // one closed meanwhile.
+    void ownConnection()
+    {
+        auto desk = tdb->newConnection();
+        w = std::make_unique<TaFormSetting>(*desk);
+        db::Connection::main().disconnect();
+        MessageSpy spy;
+        w->show();
+        w->Query1->open();
+        QCOMPARE(w->Edit44->text(), QStringLiteral("คลินิกหมอดี"));
+        w->Edit41->setText("02-333-4444");
+        w->SpeedButton108->click();
+        const QStringList steps{"tab TabSheet32", "click SpeedButton19", "name CBC", "price 80", "click SpeedButton18"};
+        for (const QString &step : steps)
+            run(step);
+        w->PageControl17->setCurrentWidget(w->TabSheet34);
+        const bool usersOpen = w->Query45->isOpen();
+        w.reset();
+        db::Connection::main().connect();
+        QCOMPARE(spy.texts(), QStringList({"บันทึกข้อมูลเรียบร้อยแล้ว", "บันทึกข้อมูลเรียบร้อยแล้ว"}));
+        QCOMPARE(conn().scalar("select PHONE from my").toString(), QStringLiteral("02-333-4444"));
+        QCOMPARE(tablePrices(conn(), "lab"), QStringLiteral("CBC=80"));
+        QVERIFY(usersOpen);
     }
 
     void practiceLogo()

@@ -196,8 +196,10 @@ private slots:
         TaForm20 r;
         const DrugDetails d{"Tylenol", "Paracetamol", "Paracetamol 500 mg", "ยับยั้ง",
                             QStringLiteral("ลดไข้ แก้ปวด ").repeated(40), "1 เม็ด", "ตับ"};
-        std::optional<DrugPracticeLines> lines;
-        if (footer) lines = DrugPracticeLines{"คลินิกทดสอบ", "1 ถนนสุขุมวิท", "02-123-4567", "8.00-20.00"};
+        std::optional<session::PracticeProfile> lines;
+        if (footer)
+            lines = session::PracticeProfile{
+                .thaiName = "คลินิกทดสอบ", .address = "1 ถนนสุขุมวิท", .phone = "02-123-4567", .hours = "8.00-20.00"};
         fillDrugDetails(r, d, lines, paper ? report::Paper::A4 : report::Paper::Continuous);
         const report::ReportPages pages = r.layOut();
         // For a look by eye: DRUGREF_PDF=<folder> writes each case as a PDF.

@@ -65,8 +65,10 @@ class TestPurchaseOrder : public QObject
         w = std::make_unique<TaFormDrugstore>(conn());
         w->today = [] { return kToday; };
         w->links.practice = [] {
-            return DrugPracticeLines{QStringLiteral("คลินิกหมอใจดี"), QStringLiteral("12 ถนนสุขุมวิท กรุงเทพฯ"),
-                                     QStringLiteral("02-111-2222"), QStringLiteral("17.00-20.00 น.")};
+            return session::PracticeProfile{.thaiName = QStringLiteral("คลินิกหมอใจดี"),
+                                            .address = QStringLiteral("12 ถนนสุขุมวิท กรุงเทพฯ"),
+                                            .phone = QStringLiteral("02-111-2222"),
+                                            .hours = QStringLiteral("17.00-20.00 น.")};
         };
         w->links.paper = [this] { return paper; };
         w->links.proDir = [] { return TestDatabase::sourcePath("install"); };

@@ -15,8 +15,9 @@ using namespace report;
 
 namespace {
 
-const PracticeHeader kPractice{"คลินิกหมอสมศักดิ์", "99/1 ถ.พหลโยธิน ต.ในเมือง อ.เมือง จ.ลำปาง 52000",
-                               "054-123456", "17.00-20.00 น."};
+const session::PracticeProfile kPractice{.thaiName = "คลินิกหมอสมศักดิ์",
+                                         .address = "99/1 ถ.พหลโยธิน ต.ในเมือง อ.เมือง จ.ลำปาง 52000",
+                                         .phone = "054-123456", .hours = "17.00-20.00 น."};
 const PrintedPatient kPatient{"HN-0042", "นาง", "สมหญิง", "ใจดี", "42"};
 
 const PlacedItem &item(const ReportPages &pages, const QString &element, size_t nth = 0)
@@ -84,7 +85,7 @@ private slots:
         const ReportPages pages = r.layOut();
         QCOMPARE(pages.pageCount, 1);
         QCOMPARE(pages.pageSizeMm, QSizeF(120, 38));
-        QCOMPARE(item(pages, "La1").text, kPractice.name);
+        QCOMPARE(item(pages, "La1").text, kPractice.thaiName);
         QCOMPARE(item(pages, "La3").text, kPractice.phone);
         QVERIFY(qAbs(item(pages, "La3").rectMm().right() - (10 + 76)) < 0.1);   // right edge at 76 mm
         QCOMPARE(item(pages, "La5").text, QStringLiteral("นาง สมหญิง   ใจดี"));
@@ -119,7 +120,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, name);
         QFETCH(QString, number);
-        PracticeHeader practice = kPractice;
+        session::PracticeProfile practice = kPractice;
         practice.address = address;
         PrintedPatient patient = kPatient;
         patient.firstName = name;

@@ -107,12 +107,12 @@ void TaForm19::setLines(const QVector<purchase::PrintLine> &lines)
     m_next = 0;
 }
 
-void fillPurchaseOrder(TaForm19 &r, const QVector<purchase::PrintLine> &lines, const DrugPracticeLines &practice,
+void fillPurchaseOrder(TaForm19 &r, const QVector<purchase::PrintLine> &lines, const session::PracticeProfile &practice,
                        std::optional<report::Paper> paper, const QDate &today)
 {
     if (paper)
         r.setPaper(*paper);
-    r.La1->setText(practice.name);
+    r.La1->setText(practice.thaiName);
     r.La2->setText(practice.address);
     r.La3->setText(practice.phone + QStringLiteral("   เวลาทำการ ") + practice.hours);
     r.LaDate->setText(formatThaiDate(QStringLiteral("d mmmm eeee"), today));

@@ -9,7 +9,9 @@
 namespace purchase {
 struct PrintLine;
 }
-struct DrugPracticeLines;
+namespace session {
+struct PracticeProfile;
+}
 
 // The purchase order: the practice's lines over a framed table of the lines
 // to buy (number, code as a Code 39 bar code over the plain code, generic
@@ -39,5 +41,5 @@ extern TaForm19 *aForm19;
 
 // Fills the order form: the practice's lines, today's date, the lines and,
 // when a paper is chosen, its page and positions.
-void fillPurchaseOrder(TaForm19 &r, const QVector<purchase::PrintLine> &lines, const DrugPracticeLines &practice,
+void fillPurchaseOrder(TaForm19 &r, const QVector<purchase::PrintLine> &lines, const session::PracticeProfile &practice,
                        std::optional<report::Paper> paper, const QDate &today);
