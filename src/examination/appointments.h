@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QTime>
 
-#include <optional>
 
 // Follow-up appointments (table appointment) without a window: the list
 // statements of the appointment panel and its due tab, and the writes.
@@ -71,8 +70,5 @@ qint64 insertAppointment(db::Connection &c, const Entry &e);
 bool updateAppointment(db::Connection &c, qint64 id, const Entry &loaded, const Entry &now);
 // Deletes appointment `id`; false when there was none.
 bool deleteAppointment(db::Connection &c, qint64 id);
-
-// The appointment row `id`, when it exists.
-std::optional<Entry> readAppointment(db::Connection &c, qint64 id);
 
 } // namespace appointments
