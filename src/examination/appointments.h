@@ -1,4 +1,5 @@
 #pragma once
+#include "common/columnwidths.h"
 #include "db/connection.h"
 
 #include <QDate>
@@ -17,9 +18,9 @@ inline const QString kSavedMessage = QStringLiteral("บันทึกข้อ
 inline const QString kNoPatientMessage = QStringLiteral("กรุณาเลือกคนไข้ที่จะนัดหมายก่อนบันทึก");
 
 // Column widths of the texts written.
-inline constexpr int kNumberWidth = 20;
-inline constexpr int kDoctorWidth = 255;
-inline constexpr int kDetailsWidth = 255;
+inline constexpr int kNumberWidth = columnWidth("appointment", "NUMBER");
+inline constexpr int kDoctorWidth = columnWidth("appointment", "DOCTORNAME");
+inline constexpr int kDetailsWidth = columnWidth("appointment", "PROCEDURE_");
 
 // "รายชื่อคนไข้ที่นัดหมาย  N  รายชื่อ"
 QString countText(int count);
