@@ -94,7 +94,6 @@ void CsvFileWriter::writeLine(const QStringList &fields)
     if (!enc.ok())
         throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%1)").arg(enc.unmappable));
     m_buffer += enc.bytes;
-    ++m_lines;
     if (m_buffer.size() >= (1 << 16))
         flush();
 }

@@ -54,7 +54,6 @@ public:
     // character the Thai code page cannot keep (the text names the
     // characters) or the disk refuses the write.
     void writeLine(const QStringList &fields);
-    qint64 linesWritten() const { return m_lines; }
     // Finishes the file. Throws AppError.
     void commit();
 
@@ -66,5 +65,4 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     QByteArray m_buffer;
     QString m_line;
-    qint64 m_lines = 0;
 };

@@ -26,7 +26,7 @@ QStringList buddhistYearsDown(int from, int to);
 //   h hh, n nn, s ss   hours, minutes, seconds without / with leading zero
 // Text in single or double quotes is copied without the quotes; every other
 // character is copied as it stands ("/", ":", "-", blanks, Thai text).
-// Unlike the old framework, "m" after "h" is always the month: write "nn".
+// "m" is always the month, even after "h": minutes are "n" or "nn".
 QString formatThaiDateTime(const QString &pattern, const QDateTime &when);
 QString formatThaiDate(const QString &pattern, const QDate &date);
 

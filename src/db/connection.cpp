@@ -1,118 +1,17 @@
-#include "db/connection.h"
+#include "db/connectiondetail.h"
 
-#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QRegularExpression>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace db {
+
+using namespace detail;
+
 namespace {
-
-// What the user reads; the server's own text follows as a detail line.
-const char16_t kNotConnected[] = u"ยังไม่ได้ติดต่อฐานข้อมูล";
-const char16_t kCannotConnect[] =
-    u"ติดต่อฐานข้อมูลไม่ได้ กรุณาตรวจสอบว่าเครื่องแม่ข่ายเปิดอยู่และเครือข่ายใช้งานได้ แล้วลองใหม่อีกครั้ง";
-const char16_t kBadAccount[] = u"ติดต่อฐานข้อมูลไม่ได้: ชื่อผู้ใช้หรือรหัสผ่านของฐานข้อมูลไม่ถูกต้อง";
-const char16_t kNoDatabase[] = u"ติดต่อฐานข้อมูลไม่ได้: ไม่พบฐานข้อมูลบนเครื่องแม่ข่าย";
-const char16_t kNotAnswering[] = u"ฐานข้อมูลไม่ตอบสนอง กรุณาลองใหม่อีกครั้ง";
-const char16_t kNotAnsweringWrite[] =
-    u"ฐานข้อมูลไม่ตอบสนอง รายการนี้อาจยังไม่ได้บันทึก กรุณาตรวจสอบแล้วลองใหม่อีกครั้ง";
-const char16_t kNotAnsweringInTransaction[] =
-    u"ฐานข้อมูลไม่ตอบสนอง รายการนี้ไม่ได้บันทึก กรุณาลองใหม่อีกครั้ง";
-const char16_t kLostMaybeSaved[] =
-    u"การติดต่อฐานข้อมูลขาดหายระหว่างบันทึก กรุณาตรวจสอบว่ารายการนี้ถูกบันทึกแล้วหรือไม่";
-const char16_t kTransactionLost[] =
-    u"การติดต่อฐานข้อมูลขาดหายระหว่างทำรายการ รายการนี้ไม่ได้บันทึก กรุณาทำใหม่อีกครั้ง";
-const char16_t kBadStatement[] = u"คำสั่งฐานข้อมูลของโปรแกรมไม่ถูกต้อง รายการนี้ไม่ได้ทำ";
-const char16_t kDetail[] = u"รายละเอียด: ";
-
-QString tr16(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
-
-// The Thai sentence for a server error number.
-QString thaiForServerError(int code)
-{
-    switch (code) {
-    case 1062:
-        return QStringLiteral("มีข้อมูลนี้อยู่แล้ว บันทึกซ้ำไม่ได้");
-    case 1406: case 1264: case 1265: case 1292: case 1366: case 1300:
-        return QStringLiteral("ข้อมูลบางช่องยาวเกินไปหรือมีตัวอักษรที่ฐานข้อมูลเก็บไม่ได้ รายการนี้ไม่ได้บันทึก");
-    case 1048:
-        return QStringLiteral("ข้อมูลที่จำเป็นยังไม่ครบ รายการนี้ไม่ได้บันทึก");
-    case 1205: case 1213:
-        return QStringLiteral("ข้อมูลนี้กำลังถูกใช้งานจากเครื่องอื่น รายการนี้ไม่ได้บันทึก กรุณาลองใหม่อีกครั้ง");
-    case 1451: case 1452:
-        return QStringLiteral("ข้อมูลนี้ยังเกี่ยวข้องกับรายการอื่น รายการนี้ไม่ได้บันทึก");
-    case 1044: case 1045: case 1142: case 1143: case 1698:
-        return QStringLiteral("บัญชีฐานข้อมูลนี้ไม่มีสิทธิ์ทำรายการนี้");
-    case 1146: case 1054: case 1049:
-        return QStringLiteral("โครงสร้างฐานข้อมูลไม่ตรงกับโปรแกรม (ไม่พบตารางหรือช่องข้อมูล)");
-    case 1021: case 1114:
-        return QStringLiteral("พื้นที่เก็บข้อมูลของเครื่องแม่ข่ายเต็ม รายการนี้ไม่ได้บันทึก");
-    default:
-        return QStringLiteral("ฐานข้อมูลทำรายการนี้ไม่สำเร็จ");
-    }
-}
-
-QString describe(const QSqlError &err)
-{
-    QString text = err.databaseText();
-    if (text.isEmpty())
-        text = err.driverText();
-    if (text.isEmpty())
-        text = err.text();
-    return text;
-}
-
-int codeOf(const QSqlError &err)
-{
-    return err.nativeErrorCode().toInt();
-}
-
-DbError serverError(const QSqlError &err)
-{
-    const int code = codeOf(err);
-    return DbError(thaiForServerError(code), code, describe(err));
-}
-
-DbError lostError(DbError::Kind kind, const QSqlError &err)
-{
-    QString text;
-    switch (kind) {
-    case DbError::Kind::NotAnswering: text = tr16(kNotAnswering); break;
-    case DbError::Kind::TransactionLost: text = tr16(kTransactionLost); break;
-    case DbError::Kind::CannotConnect: text = tr16(kCannotConnect); break;
-    default: text = tr16(kLostMaybeSaved); break;
-    }
-    return DbError(text, codeOf(err), describe(err), kind);
-}
-
-DbError badStatement(const QString &detail)
-{
-    return DbError(tr16(kBadStatement), 0, detail, DbError::Kind::BadStatement);
-}
-
-// The connection itself broke. `anyStatement`: the statement cannot have
-// reached the server (the connection was found gone before sending it).
-// Otherwise the server may already have carried it out, so only a statement
-// that changes nothing may be run again.
-bool isConnectionLost(int code)
-{
-    return code == 2006 || code == 4031 || code == 2013 || code == 2055 || code == 1927
-        || code == 1053;
-}
-bool cannotHaveReachedServer(int code)
-{
-    return code == 2006 || code == 4031;
-}
 
 // The session settings every (re)connect gets: UTF-8 on the wire, and a strict
 // mode so that a value the column cannot hold is refused, never bent.
@@ -122,108 +21,6 @@ const char *const kSqlMode =
 
 // Bound statements kept for reuse per connection.
 constexpr int kPreparedLimit = 64;
-
-Timeouts &defaultTimeoutsRef()
-{
-    static Timeouts t;
-    return t;
-}
-
-bool isNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
-}
-
-// The leading words of a statement, comments and blanks skipped, upper case.
-QStringList leadingWords(const QString &sql, int count)
-{
-    QStringList words;
-    int i = 0;
-    const int n = sql.size();
-    while (i < n && words.size() < count) {
-        const QChar c = sql.at(i);
-        if (c.isSpace() || c == QLatin1Char('(')) {
-            ++i;
-        } else if (c == QLatin1Char('#')
-                   || (c == QLatin1Char('-') && i + 2 <= n - 1 && sql.at(i + 1) == QLatin1Char('-')
-                       && sql.at(i + 2).isSpace())) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (isNameChar(c)) {
-            const int start = i;
-            while (i < n && isNameChar(sql.at(i)))
-                ++i;
-            words << sql.mid(start, i - start).toUpper();
-        } else {
-            break;
-        }
-    }
-    return words;
-}
-
-// A statement the server would answer by ending the open transaction first
-// (schema changes, table locks, transaction control): it must never run
-// inside one, or the caller's later statements would run outside it.
-bool endsTransaction(const QString &sql)
-{
-    const QStringList w = leadingWords(sql, 3);
-    if (w.isEmpty())
-        return false;
-    const QString &first = w.first();
-    static const QStringList always = {
-        QStringLiteral("ALTER"), QStringLiteral("RENAME"), QStringLiteral("TRUNCATE"),
-        QStringLiteral("LOCK"), QStringLiteral("UNLOCK"), QStringLiteral("BEGIN"),
-        QStringLiteral("START"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
-        QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"), QStringLiteral("FLUSH"), QStringLiteral("OPTIMIZE"),
-        QStringLiteral("REPAIR"), QStringLiteral("ANALYZE"), QStringLiteral("XA"),
-    };
-    if (always.contains(first))
-        return true;
-    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP"))
-        return w.size() < 2 || w.at(1) != QLatin1String("TEMPORARY");
-    if (first == QLatin1String("SET"))
-        return sql.contains(QRegularExpression(QStringLiteral("\\bautocommit\\b"),
-                                               QRegularExpression::CaseInsensitiveOption));
-    return false;
-}
-
-QString placeholderKey(const QString &name)
-{
-    return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
-}
-
-// The bound values in the order of the text's positions; throws when the
-// placeholders and the bound names differ.
-QVariantList valuesInOrder(const QString &sql, const PositionalSql &pos, const Params &params)
-{
-    QHash<QString, QVariant> byName;
-    for (const auto &p : params) {
-        const QString key = placeholderKey(p.first);
-        if (byName.contains(key))
-            throw badStatement(QStringLiteral("value bound twice for %1 in: %2").arg(key, sql));
-        byName.insert(key, p.second);
-    }
-    if (pos.hasPositional && !params.isEmpty())
-        throw badStatement(QStringLiteral("\"?\" beside named values in: %1").arg(sql));
-    QVariantList values;
-    values.reserve(pos.names.size());
-    for (const QString &name : pos.names) {
-        const auto it = byName.constFind(name);
-        if (it == byName.constEnd())
-            throw badStatement(QStringLiteral("no value for placeholder %1 in: %2").arg(name, sql));
-        values << it.value();
-    }
-    for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
-        if (!pos.names.contains(it.key()))
-            throw badStatement(QStringLiteral("value for %1, which the statement lacks: %2").arg(it.key(), sql));
-    }
-    return values;
-}
 
 // The user has read the rows (or there were none to read): the query may be
 // run again for the next caller.
@@ -244,103 +41,7 @@ QT_WARNING_POP
 
 } // namespace
 
-DbError::DbError(const QString &message, int nativeCode, const QString &detail, Kind kind)
-    : AppError(detail.isEmpty() ? message : message + QLatin1Char('\n') + tr16(kDetail) + detail),
-      m_code(nativeCode), m_kind(kind), m_summary(message), m_detail(detail)
-{
-}
-
-PositionalSql toPositional(const QString &sql)
-{
-    PositionalSql out;
-    QString &t = out.text;
-    t.reserve(sql.size());
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        const char16_t u = c.unicode();
-        if (u == '\'' || u == '"') {
-            // A quoted text, its quote doubled or escaped with a backslash
-            // inside. The escaped form is written doubled, which means the same
-            // to the server and cannot end the text early for Qt's own scan.
-            t += c;
-            ++i;
-            while (i < n) {
-                const QChar d = sql.at(i);
-                if (d == QLatin1Char('\\') && i + 1 < n) {
-                    if (sql.at(i + 1) == c) {
-                        t += c;
-                        t += c;
-                    } else {
-                        t += d;
-                        t += sql.at(i + 1);
-                    }
-                    i += 2;
-                } else if (d == c) {
-                    t += d;
-                    ++i;
-                    if (i < n && sql.at(i) == c) {
-                        t += c;
-                        ++i;
-                    } else {
-                        break;
-                    }
-                } else {
-                    t += d;
-                    ++i;
-                }
-            }
-        } else if (u == '`') {
-            t += c;
-            ++i;
-            while (i < n) {
-                const QChar d = sql.at(i++);
-                t += d;
-                if (d == QLatin1Char('`')) {
-                    if (i < n && sql.at(i) == QLatin1Char('`'))
-                        t += sql.at(i++);
-                    else
-                        break;
-                }
-            }
-        } else if (u == '#' || (u == '-' && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')
-                                && (i + 2 >= n || sql.at(i + 2).isSpace()))) {
-            // A comment is left out: nothing in it is a placeholder.
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-            t += QLatin1Char(' ');
-        } else if (u == '/' && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            const int stop = end < 0 ? n : end + 2;
-            const bool executable = i + 2 < n && (sql.at(i + 2) == QLatin1Char('!')
-                                                  || sql.at(i + 2) == QLatin1Char('M'));
-            if (executable)
-                t += sql.mid(i, stop - i);
-            else
-                t += QLatin1Char(' ');
-            i = stop;
-        } else if (u == '?') {
-            out.hasPositional = true;
-            t += c;
-            ++i;
-        } else if (u == ':' && (i == 0 || sql.at(i - 1) != QLatin1Char(':')) && i + 1 < n
-                   && isNameChar(sql.at(i + 1))) {
-            int end = i + 1;
-            while (end < n && isNameChar(sql.at(end)))
-                ++end;
-            out.names << sql.mid(i, end - i);
-            t += QLatin1Char('?');
-            i = end;
-        } else {
-            t += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
-Connection::Connection(const QString &name) : m_name(name), m_timeouts(defaultTimeoutsRef())
+Connection::Connection(const QString &name) : m_name(name)
 {
 }
 
@@ -355,16 +56,6 @@ Connection &Connection::main()
 {
     static Connection instance(QStringLiteral("tolvaro"));
     return instance;
-}
-
-void Connection::setDefaultTimeouts(const Timeouts &t)
-{
-    defaultTimeoutsRef() = t;
-}
-
-Timeouts Connection::defaultTimeouts()
-{
-    return defaultTimeoutsRef();
 }
 
 void Connection::connect()
@@ -385,8 +76,8 @@ void Connection::open(int connectTimeout)
         throw DbError(QStringLiteral("ไม่พบไดรเวอร์ฐานข้อมูล MySQL (QMYSQL)"), 0, QString(),
                       DbError::Kind::CannotConnect);
     dropHandle();
-    // "localhost" is reached over TCP, as the Windows client does; a socket
-    // connection would bypass the server's TCP accounts.
+    // "localhost" is reached over TCP at 127.0.0.1; a socket connection
+    // would bypass the server's TCP accounts.
     const QString host = m_target.host == QLatin1String("localhost")
         ? QStringLiteral("127.0.0.1") : m_target.host;
     d.setHostName(host);
@@ -706,156 +397,6 @@ bool Connection::tryExec(const QString &sql)
     } catch (const DbError &) {
         return false;
     }
-}
-
-qint64 Connection::drawCounter(const QString &column)
-{
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!ident.match(column).hasMatch())
-        throw badStatement(QStringLiteral("invalid counter name: %1").arg(column));
-    // The counter row comes first in a transaction (see lockCounters); drawn
-    // as its first statement, the draw itself takes the row first.
-    const bool first = m_txDepth > 0 && !m_countersLocked && m_txStatements == 0;
-    if (m_txDepth > 0 && !m_countersLocked && !first)
-        throw badStatement(QStringLiteral("counter %1 drawn after other statements of the transaction "
-                                          "without lockCounters() first").arg(column));
-    // LAST_INSERT_ID(expr) hands the new value back to this connection only.
-    const ExecResult r = exec(QStringLiteral(
-        "UPDATE maxid SET %1 = LAST_INSERT_ID(COALESCE(%1, 0) + 1)").arg(column));
-    if (r.rowsAffected != 1)
-        throw DbError(QStringLiteral("ตาราง maxid ต้องมีหนึ่งแถว"));
-    // The number comes back with the update itself: a separate read could
-    // land on a new connection after a reconnect and see nothing.
-    if (r.lastInsertId <= 0)
-        throw DbError(QStringLiteral("ไม่ได้รับเลขลำดับจากฐานข้อมูล"));
-    if (first)
-        m_countersLocked = true;
-    return r.lastInsertId;
-}
-
-void Connection::lockCounters()
-{
-    if (m_txDepth <= 0)
-        throw badStatement(QStringLiteral("counter row locked outside a transaction"));
-    if (m_countersLocked)
-        return;   // an outer scope holds it already
-    if (m_txStatements > 0)
-        throw badStatement(QStringLiteral("counter row locked after other statements of the transaction"));
-    run(QStringLiteral("select 1 from maxid for update"), {}, Retry::Read).finish();
-    m_countersLocked = true;
-}
-
-bool runAgainAfter(Connection &c, const DbError &e, int attempt)
-{
-    // A lock wait that ran out has already waited the server's whole limit:
-    // one more run, no more. A deadlock is found at once: a few more runs.
-    const int limit = e.nativeCode() == 1205 ? 2 : 5;
-    if (!e.isLockConflict() || c.transactionDepth() > 0 || attempt >= limit)
-        return false;
-    // A short random pause, longer each time, so that the desks that met do
-    // not meet again at once.
-    const int ms = 5 * attempt + int(QRandomGenerator::global()->bounded(20 * attempt));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    ++c.m_retried;
-    return true;
-}
-
-qint64 Connection::lastInsertId()
-{
-    return scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
-}
-
-namespace {
-QString savepointName(int level)
-{
-    return QStringLiteral("tolvaro_sp%1").arg(level);
-}
-} // namespace
-
-void Connection::begin()
-{
-    if (m_txDepth == 0) {
-        m_txLost = false;
-        m_txStatements = 0;
-        m_countersLocked = false;
-        // Nothing is written yet, so a dropped connection may be reopened.
-        run(QStringLiteral("START TRANSACTION"), {}, Retry::Read);
-    } else {
-        if (m_txLost)
-            throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
-        control(QStringLiteral("SAVEPOINT ") + savepointName(m_txDepth));
-    }
-    ++m_txDepth;
-}
-
-void Connection::commit()
-{
-    if (m_txDepth <= 0)
-        throw badStatement(QStringLiteral("commit without a transaction"));
-    if (m_txLost) {
-        rollback();
-        throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
-    }
-    --m_txDepth;
-    if (m_txDepth == 0) {
-        try {
-            control(QStringLiteral("COMMIT"));
-        } catch (const DbError &e) {
-            // Not committed for sure only when the server said so.
-            if (e.kind() == DbError::Kind::Failed && isConnected()) {
-                QSqlQuery q(QSqlDatabase::database(m_name, false));
-                q.exec(QStringLiteral("ROLLBACK"));
-            }
-            m_txLost = false;
-            throw;
-        }
-    } else {
-        control(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_txDepth));
-    }
-}
-
-void Connection::rollback() noexcept
-{
-    if (m_txDepth <= 0)
-        return;
-    try {
-        --m_txDepth;
-        if (m_txDepth == 0) {
-            m_txLost = false;
-            if (isConnected()) {
-                QSqlQuery q(QSqlDatabase::database(m_name, false));
-                if (!q.exec(QStringLiteral("ROLLBACK")) && isConnectionLost(codeOf(q.lastError())))
-                    dropHandle();
-            }
-        } else if (!m_txLost) {
-            // Only this scope's statements are undone; the outer goes on.
-            control(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_txDepth));
-        }
-    } catch (...) {
-        if (m_txDepth > 0)
-            m_txLost = true;
-    }
-}
-
-Transaction::Transaction(Connection &c) : m_conn(c)
-{
-    m_conn.begin();
-    m_level = m_conn.transactionDepth();
-}
-
-Transaction::~Transaction()
-{
-    // A scope that ended already (a failed commit) has nothing left to undo.
-    if (!m_done && m_conn.transactionDepth() == m_level)
-        m_conn.rollback();
-}
-
-void Transaction::commit()
-{
-    if (m_conn.transactionDepth() != m_level)
-        throw DbError(QString::fromUtf16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
-    m_done = true;
-    m_conn.commit();
 }
 
 } // namespace db

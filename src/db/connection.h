@@ -126,11 +126,8 @@ public:
     void setProtocol(const QString &p) { m_target.protocol = p; }
 
     // Taken at the next connect. Tests shorten them to see a stalled server
-    // quickly; setDefaultTimeouts sets those of connections made later.
-    const Timeouts &timeouts() const { return m_timeouts; }
+    // quickly.
     void setTimeouts(const Timeouts &t) { m_timeouts = t; }
-    static void setDefaultTimeouts(const Timeouts &t);
-    static Timeouts defaultTimeouts();
 
     // Opens the connection to the target; throws DbError when it cannot.
     // From then on a statement finding the connection closed (the server

@@ -35,7 +35,7 @@ private:
 };
 
 // The dataset that windows use: SQL text, bound values, all rows buffered and
-// a current row, with the navigation and lookups of the old query component.
+// a current row, with moves between rows and lookups by field values.
 class Query : public QObject
 {
     Q_OBJECT
@@ -84,7 +84,8 @@ public:
     int recNo() const { return m_row; }
 
     // Columns. Names are matched without regard to case; a repeated column
-    // name of a join is renamed NAME_1, NAME_2 as the old component did.
+    // name of a join is renamed NAME_1, NAME_2, so every column keeps a
+    // name of its own.
     QStringList fieldNames() const { return m_names; }
     int fieldIndex(const QString &name) const;          // -1 when absent
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }

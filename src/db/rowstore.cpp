@@ -335,12 +335,4 @@ QVariant RowStore::value(int row, int column) const
     }
 }
 
-qsizetype RowStore::bytesUsed() const
-{
-    qsizetype n = qsizetype(m_rows.capacity() * sizeof(quint64));
-    for (qsizetype s : m_blockSizes)
-        n += s;
-    return n;
-}
-
 } // namespace db

@@ -39,13 +39,9 @@ public:
     // The stored value, of the type it was read as; an invalid QVariant
     // outside the rows or columns.
     QVariant value(int row, int column) const;
-    // Bytes held (blocks and row index), for measuring.
-    qsizetype bytesUsed() const;
 
 private:
     struct Cursor;
-    char *beginRecord(qsizetype maxBytes);
-    void endRecord(char *end);
     const char *record(int row) const;
     template <typename Get>
     void appendWith(int n, Get get);

@@ -1,6 +1,8 @@
 #include "db/schemaupgrade.h"
 #include "db/connection.h"
 
+#include "common/columnwidths.h"
+
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -45,14 +47,14 @@ struct Widening
 };
 const Widening kWidenings[] = {
     // A libsodium password hash string does not fit the old 40 characters.
-    {"usr", "PASS", 128},
+    {"usr", "PASS", columnWidth("usr", "PASS")},
     // The per-visit takings row carries the patient number, which is 20 long.
-    {"sell_person", "NUMBER", 20},
+    {"sell_person", "NUMBER", columnWidth("sell_person", "NUMBER")},
     // A drug label copies the order line's name and unit, which are wider.
-    {"temp_label", "GNAME", 200},
-    {"temp_label", "UNIT", 40},
+    {"temp_label", "GNAME", columnWidth("temp_label", "GNAME")},
+    {"temp_label", "UNIT", columnWidth("temp_label", "UNIT")},
     // A purchase-order line carries the drug's code, which is 20 long.
-    {"buy_", "CODE", 20},
+    {"buy_", "CODE", columnWidth("buy_", "CODE")},
 };
 
 // Amounts of a payment that an older database keeps in whole baht: they hold

@@ -119,15 +119,4 @@ bool deleteAppointment(db::Connection &c, qint64 id)
                .rowsAffected > 0;
 }
 
-std::optional<Entry> readAppointment(db::Connection &c, qint64 id)
-{
-    QSqlQuery r = c.run(QStringLiteral("select NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
-                                       "PROCEDURE_ from appointment where APPOINTMENTID = :id"),
-                        {{QStringLiteral(":id"), id}});
-    if (!r.next())
-        return std::nullopt;
-    return Entry{r.value(0).toString(), r.value(1).toString(), r.value(2).toDate(), r.value(3).toTime(),
-                 r.value(4).toTime(), r.value(5).toString()};
-}
-
 } // namespace appointments

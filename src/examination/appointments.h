@@ -1,4 +1,5 @@
 #pragma once
+#include "common/columnwidths.h"
 #include "db/connection.h"
 
 #include <QDate>
@@ -6,7 +7,6 @@
 #include <QStringList>
 #include <QTime>
 
-#include <optional>
 
 // Follow-up appointments (table appointment) without a window: the list
 // statements of the appointment panel and its due tab, and the writes.
@@ -18,9 +18,9 @@ inline const QString kSavedMessage = QStringLiteral("บันทึกข้อ
 inline const QString kNoPatientMessage = QStringLiteral("กรุณาเลือกคนไข้ที่จะนัดหมายก่อนบันทึก");
 
 // Column widths of the texts written.
-inline constexpr int kNumberWidth = 20;
-inline constexpr int kDoctorWidth = 255;
-inline constexpr int kDetailsWidth = 255;
+inline constexpr int kNumberWidth = columnWidth("appointment", "NUMBER");
+inline constexpr int kDoctorWidth = columnWidth("appointment", "DOCTORNAME");
+inline constexpr int kDetailsWidth = columnWidth("appointment", "PROCEDURE_");
 
 // "รายชื่อคนไข้ที่นัดหมาย  N  รายชื่อ"
 QString countText(int count);
@@ -71,8 +71,5 @@ qint64 insertAppointment(db::Connection &c, const Entry &e);
 bool updateAppointment(db::Connection &c, qint64 id, const Entry &loaded, const Entry &now);
 // Deletes appointment `id`; false when there was none.
 bool deleteAppointment(db::Connection &c, qint64 id);
-
-// The appointment row `id`, when it exists.
-std::optional<Entry> readAppointment(db::Connection &c, qint64 id);
 
 } // namespace appointments

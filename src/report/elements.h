@@ -56,7 +56,6 @@ public:
     bool followsPaper() const { return m_followsPaper; }
     double continuousLeft() const { return m_continuousLeft.value_or(m_designLeft); }
     std::optional<double> a4Left() const { return m_a4Left; }
-    double designLeft() const { return m_designLeft; }
 
     // Runs each time the element is about to print; clearing `print`
     // leaves it out this time.
@@ -94,8 +93,6 @@ public:
     void setFont(const FontSpec &font) { m_font = font; }
     void setFontSize(double pt);
     void setBold(bool bold);
-    bool hasOwnFont() const { return m_font.has_value(); }
-    void clearFont() { m_font.reset(); }
 
     Align alignment() const { return m_align; }
     void setAlignment(Align a) { m_align = a; }
@@ -195,7 +192,6 @@ public:
             Kind kind, QString caption = {});
     Kind kind() const { return m_kind; }
     const QString &caption() const { return m_caption; }
-    void setCaption(const QString &caption) { m_caption = caption; }
     // Date text; by default day/month/Buddhist-era year as "dd/MM/yyyy".
     std::function<QString(const QDate &)> formatDate;
 
@@ -259,7 +255,6 @@ public:
     Shape(Band *band, QString name, double left, double top, double width, double height,
           Kind kind);
     Kind kind() const { return m_kind; }
-    void setPenWidth(double px) { m_penWidth = px; }
     double penWidth() const { return m_penWidth; }
     void setPenStyle(Qt::PenStyle style) { m_penStyle = style; }   // Qt::DotLine for dotted rules
     Qt::PenStyle penStyle() const { return m_penStyle; }
@@ -274,7 +269,7 @@ private:
 
 // A Code 39 bar code of its text. Asterisks around the text are the start
 // and stop characters, which the bar code always carries: "*HN1*" and "HN1"
-// print the same bars. Bars are moduleWidth pixels a module; with autoSize
+// print the same bars. Bars are 1.5 pixels a module; with autoSize
 // the width follows the bars, otherwise they are centred in the box and
 // narrowed to fit it. A text Code 39 cannot carry (Thai letters, "#", ...)
 // fails the layout with an AppError rather than print a card without bars.
@@ -290,8 +285,6 @@ public:
     const QString &field() const { return m_field; }
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
-    double moduleWidth() const { return m_moduleWidth; }
-    void setModuleWidth(double px) { m_moduleWidth = px; }
     void setOpaque(bool on) { m_opaque = on; }   // white behind the bars
 
     void place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> &out) override;

@@ -6,10 +6,10 @@ namespace report {
 
 void Page::setMargins(double left, double top, double right, double bottom)
 {
-    m_leftMm = toMm(left);
-    m_topMm = toMm(top);
-    m_rightMm = toMm(right);
-    m_bottomMm = toMm(bottom);
+    m_leftMm = left;
+    m_topMm = top;
+    m_rightMm = right;
+    m_bottomMm = bottom;
 }
 
 QSizeF Page::sizeMm() const

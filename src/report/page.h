@@ -7,29 +7,21 @@ namespace report {
 // the width and length the layout gives.
 enum class PaperSize { A4, A5, Default };
 enum class Orientation { Portrait, Landscape };
-enum class Unit { Millimetre, Inch };
 
-// The page of a layout. Lengths are read and written in the page's units.
+// The page of a layout. Lengths are in millimetres.
 class Page
 {
 public:
-    PaperSize paperSize() const { return m_paper; }
     void setPaperSize(PaperSize paper) { m_paper = paper; }
     Orientation orientation() const { return m_orientation; }
     void setOrientation(Orientation o) { m_orientation = o; }
-    Unit units() const { return m_unit; }
-    void setUnits(Unit unit) { m_unit = unit; }
 
     // Width and length of the Default paper.
-    double width() const { return fromMm(m_widthMm); }
-    void setWidth(double value) { m_widthMm = toMm(value); }
-    double length() const { return fromMm(m_lengthMm); }
-    void setLength(double value) { m_lengthMm = toMm(value); }
+    double width() const { return m_widthMm; }
+    void setWidth(double value) { m_widthMm = value; }
+    double length() const { return m_lengthMm; }
+    void setLength(double value) { m_lengthMm = value; }
 
-    double topMargin() const { return fromMm(m_topMm); }
-    double bottomMargin() const { return fromMm(m_bottomMm); }
-    double leftMargin() const { return fromMm(m_leftMm); }
-    double rightMargin() const { return fromMm(m_rightMm); }
     void setMargins(double left, double top, double right, double bottom);
     void setMargins(double all) { setMargins(all, all, all, all); }
 
@@ -39,15 +31,10 @@ public:
     double topMarginMm() const { return m_topMm; }
     double bottomMarginMm() const { return m_bottomMm; }
     double leftMarginMm() const { return m_leftMm; }
-    double rightMarginMm() const { return m_rightMm; }
 
 private:
-    double toMm(double v) const { return m_unit == Unit::Inch ? v * 25.4 : v; }
-    double fromMm(double v) const { return m_unit == Unit::Inch ? v / 25.4 : v; }
-
     PaperSize m_paper = PaperSize::A4;
     Orientation m_orientation = Orientation::Portrait;
-    Unit m_unit = Unit::Millimetre;
     double m_widthMm = 210;
     double m_lengthMm = 297;
     double m_topMm = 10, m_bottomMm = 10, m_leftMm = 10, m_rightMm = 10;

@@ -317,9 +317,8 @@ void Report::setPaper(Paper paper)
     if (paper == Paper::Continuous) {
         m_page.setPaperSize(PaperSize::Default);
         const double w = across ? 278 : 229, l = across ? 229 : 278;
-        const double unit = m_page.units() == Unit::Inch ? 25.4 : 1.0;
-        m_page.setWidth(w / unit);
-        m_page.setLength(l / unit);
+        m_page.setWidth(w);
+        m_page.setLength(l);
     } else {
         m_page.setPaperSize(PaperSize::A4);
     }

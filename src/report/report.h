@@ -56,7 +56,6 @@ public:
     bool printIfEmpty() const { return m_printIfEmpty; }
     void setPageHeaderOnFirstPage(bool on) { m_firstPageHeader = on; }
     bool pageHeaderOnFirstPage() const { return m_firstPageHeader; }
-    void setPageFooterOnLastPage(bool on) { m_lastPageFooter = on; }
     bool pageFooterOnLastPage() const { return m_lastPageFooter; }
     void setTitle(const QString &title) { m_title = title; }   // the print job's name
     const QString &title() const { return m_title; }

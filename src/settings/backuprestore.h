@@ -48,7 +48,7 @@ QString backupPlaceRefusal(db::Connection &c, const QString &folder);
 QString restorePlaceRefusal(db::Connection &c, const QString &folder);
 
 // The client program `name` ("mariadb-dump", "mariadb") by its full path, or
-// the older name of the same program; empty when neither is installed.
+// its other name ("mysqldump", "mysql"); empty when neither is installed.
 QString clientProgram(const QString &name);
 
 // Percent done (0..100). May run the event loop (without user input).

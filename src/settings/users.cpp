@@ -1,6 +1,7 @@
 #include "settings/users.h"
 
 #include "session/password.h"
+#include "common/columnwidths.h"
 #include "common/fieldcheck.h"
 #include "db/connection.h"
 
@@ -58,8 +59,8 @@ void checkCommon(const UserForm &f)
 
 void checkFields(const UserForm &f)
 {
-    requireStorableField(QStringLiteral("ชื่อล็อคอิน"), f.login, 20);
-    requireStorableField(QStringLiteral("ชื่อเต็ม"), f.fullName, 30);
+    requireStorableField(QStringLiteral("ชื่อล็อคอิน"), f.login, columnWidth("usr", "NAME"));
+    requireStorableField(QStringLiteral("ชื่อเต็ม"), f.fullName, columnWidth("usr", "FULLNAME"));
     if (f.fullName == kNoDoctorName)
         refuse(kFullNameReserved, Focus::Fullname);
 }

@@ -1,5 +1,6 @@
 #include "stock/purchaseorder.h"
 
+#include "common/columnwidths.h"
 #include "common/fieldcheck.h"
 #include "common/numbers.h"
 
@@ -49,9 +50,9 @@ namespace {
 
 db::Params fieldParams(const LineFields &f)
 {
-    requireStorableField(QStringLiteral("ชื่อสามัญทางยา"), f.name, 200);
-    requireStorableField(QStringLiteral("ชื่อทางการค้า"), f.tradeName, 255);
-    requireStorableField(QStringLiteral("หน่วย"), f.unit, 10);
+    requireStorableField(QStringLiteral("ชื่อสามัญทางยา"), f.name, columnWidth("buy_", "NAME"));
+    requireStorableField(QStringLiteral("ชื่อทางการค้า"), f.tradeName, columnWidth("buy_", "NAME_"));
+    requireStorableField(QStringLiteral("หน่วย"), f.unit, columnWidth("buy_", "UNIT"));
     return {{QStringLiteral(":name"), db::nonNullText(f.name)},
             {QStringLiteral(":trade"), db::nonNullText(f.tradeName)},
             {QStringLiteral(":q"), quantityValue(f.quantity)},
@@ -62,7 +63,7 @@ db::Params fieldParams(const LineFields &f)
 
 qint64 addLine(db::Connection &c, const QString &workstation, const QString &code, const LineFields &f)
 {
-    requireStorableField(QStringLiteral("รหัส"), code, 20);
+    requireStorableField(QStringLiteral("รหัส"), code, columnWidth("buy_", "CODE"));
     db::Params p = fieldParams(f);
     p.append({QStringLiteral(":code"), db::nonNullText(code)});
     p.append({QStringLiteral(":ws"), workstation});

@@ -41,15 +41,6 @@ inline QToolButton *makePrinterSetupButton(QWidget *parent, const char *name)
     return makeToolButton(parent, name, QStringLiteral("ตั้งค่าเครื่องพิมพ์"), QRect(8, 8, 140, 36));
 }
 
-// The columns of the doctor's and the cashier's waiting queues.
-inline QList<db::QueryModel::Column> queueColumns()
-{
-    return {{QStringLiteral("TH"), QStringLiteral("คิว")},
-            {QStringLiteral("NUMBER"), QStringLiteral("รหัสคนไข้")},
-            {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
-            {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}};
-}
-
 // A named dataset of a window, on the connection the window was given.
 inline db::Query *makeQuery(QObject *parent, db::Connection &conn, const char *name, const QString &sql)
 {
@@ -63,27 +54,6 @@ inline db::Query *makeQuery(QObject *parent, db::Connection &conn, const char *n
 inline db::Query *makeQuery(QObject *parent, const char *name, const QString &sql)
 {
     return makeQuery(parent, db::Connection::main(), name, sql);
-}
-
-// A waiting queue: its dataset over `sql`, and the grid DBGrid1 on `on`
-// showing the queue columns; the caller places the grid.
-struct QueueGrid
-{
-    db::Query *query;
-    db::QueryModel *model;
-    QTableView *grid;
-};
-
-inline QueueGrid makeQueueGrid(QObject *owner, QWidget *on, const char *queryName, const QString &sql)
-{
-    QueueGrid q;
-    q.query = makeQuery(owner, queryName, sql);
-    q.model = new db::QueryModel(q.query, owner);
-    q.model->setColumns(queueColumns());
-    q.grid = new QTableView(on);
-    q.grid->setObjectName(QStringLiteral("DBGrid1"));
-    db::linkView(q.grid, q.model);
-    return q;
 }
 
 inline QWidget *addSheet(QTabWidget *pages, const char *name, const QString &caption)

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(stockOf(c, second), qint64(998));
     }
 
-    // Lines written without the drug key (older program versions) fall back
+    // Lines that carry no drug key fall back
     // to the first drug of their trade name; a vanished drug changes no stock.
     void removeLineWithoutDrugKey_data()
     {

@@ -1,0 +1,62 @@
+#pragma once
+// The pieces of db::Connection that its source files share: the messages a
+// failed step shows, the reading of server errors, and the checks of a
+// statement's text. Not for use outside the connection.
+#include "db/connection.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QVariantList>
+
+namespace db::detail {
+
+// What the user reads; the server's own text follows as a detail line.
+inline constexpr char16_t kNotConnected[] = u"ยังไม่ได้ติดต่อฐานข้อมูล";
+inline constexpr char16_t kCannotConnect[] =
+    u"ติดต่อฐานข้อมูลไม่ได้ กรุณาตรวจสอบว่าเครื่องแม่ข่ายเปิดอยู่และเครือข่ายใช้งานได้ แล้วลองใหม่อีกครั้ง";
+inline constexpr char16_t kBadAccount[] = u"ติดต่อฐานข้อมูลไม่ได้: ชื่อผู้ใช้หรือรหัสผ่านของฐานข้อมูลไม่ถูกต้อง";
+inline constexpr char16_t kNoDatabase[] = u"ติดต่อฐานข้อมูลไม่ได้: ไม่พบฐานข้อมูลบนเครื่องแม่ข่าย";
+inline constexpr char16_t kNotAnswering[] = u"ฐานข้อมูลไม่ตอบสนอง กรุณาลองใหม่อีกครั้ง";
+inline constexpr char16_t kNotAnsweringWrite[] =
+    u"ฐานข้อมูลไม่ตอบสนอง รายการนี้อาจยังไม่ได้บันทึก กรุณาตรวจสอบแล้วลองใหม่อีกครั้ง";
+inline constexpr char16_t kNotAnsweringInTransaction[] =
+    u"ฐานข้อมูลไม่ตอบสนอง รายการนี้ไม่ได้บันทึก กรุณาลองใหม่อีกครั้ง";
+inline constexpr char16_t kLostMaybeSaved[] =
+    u"การติดต่อฐานข้อมูลขาดหายระหว่างบันทึก กรุณาตรวจสอบว่ารายการนี้ถูกบันทึกแล้วหรือไม่";
+inline constexpr char16_t kTransactionLost[] =
+    u"การติดต่อฐานข้อมูลขาดหายระหว่างทำรายการ รายการนี้ไม่ได้บันทึก กรุณาทำใหม่อีกครั้ง";
+inline constexpr char16_t kBadStatement[] = u"คำสั่งฐานข้อมูลของโปรแกรมไม่ถูกต้อง รายการนี้ไม่ได้ทำ";
+inline constexpr char16_t kDetail[] = u"รายละเอียด: ";
+
+
+inline QString tr16(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+// The server's own text of an error, and its error number.
+QString describe(const QSqlError &err);
+int codeOf(const QSqlError &err);
+// The Thai refusal for a server error, with the server's text as detail.
+DbError serverError(const QSqlError &err);
+// The connection broke or stopped answering: `kind` says what the user is told.
+DbError lostError(DbError::Kind kind, const QSqlError &err);
+// The program's statement is wrong; `detail` says how.
+DbError badStatement(const QString &detail);
+
+// The connection itself broke. Otherwise the server may already have carried
+// the statement out, so only a statement that changes nothing may be run
+// again; unless it cannot have reached the server (the connection was found
+// gone before sending it).
+bool isConnectionLost(int code);
+bool cannotHaveReachedServer(int code);
+
+// A statement the server would answer by ending the open transaction first
+// (schema changes, table locks, transaction control): it must never run
+// inside one, or the caller's later statements would run outside it.
+bool endsTransaction(const QString &sql);
+// The bound values in the order of the text's positions; throws when the
+// placeholders and the bound names differ.
+QVariantList valuesInOrder(const QString &sql, const PositionalSql &pos, const Params &params);
+
+} // namespace db::detail

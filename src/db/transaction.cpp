@@ -1,0 +1,164 @@
+#include "db/connectiondetail.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <chrono>
+#include <thread>
+
+namespace db {
+
+using namespace detail;
+
+qint64 Connection::drawCounter(const QString &column)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(column).hasMatch())
+        throw badStatement(QStringLiteral("invalid counter name: %1").arg(column));
+    // The counter row comes first in a transaction (see lockCounters); drawn
+    // as its first statement, the draw itself takes the row first.
+    const bool first = m_txDepth > 0 && !m_countersLocked && m_txStatements == 0;
+    if (m_txDepth > 0 && !m_countersLocked && !first)
+        throw badStatement(QStringLiteral("counter %1 drawn after other statements of the transaction "
+                                          "without lockCounters() first").arg(column));
+    // LAST_INSERT_ID(expr) hands the new value back to this connection only.
+    const ExecResult r = exec(QStringLiteral(
+        "UPDATE maxid SET %1 = LAST_INSERT_ID(COALESCE(%1, 0) + 1)").arg(column));
+    if (r.rowsAffected != 1)
+        throw DbError(QStringLiteral("ตาราง maxid ต้องมีหนึ่งแถว"));
+    // The number comes back with the update itself: a separate read could
+    // land on a new connection after a reconnect and see nothing.
+    if (r.lastInsertId <= 0)
+        throw DbError(QStringLiteral("ไม่ได้รับเลขลำดับจากฐานข้อมูล"));
+    if (first)
+        m_countersLocked = true;
+    return r.lastInsertId;
+}
+
+void Connection::lockCounters()
+{
+    if (m_txDepth <= 0)
+        throw badStatement(QStringLiteral("counter row locked outside a transaction"));
+    if (m_countersLocked)
+        return;   // an outer scope holds it already
+    if (m_txStatements > 0)
+        throw badStatement(QStringLiteral("counter row locked after other statements of the transaction"));
+    run(QStringLiteral("select 1 from maxid for update"), {}, Retry::Read).finish();
+    m_countersLocked = true;
+}
+
+bool runAgainAfter(Connection &c, const DbError &e, int attempt)
+{
+    // A lock wait that ran out has already waited the server's whole limit:
+    // one more run, no more. A deadlock is found at once: a few more runs.
+    const int limit = e.nativeCode() == 1205 ? 2 : 5;
+    if (!e.isLockConflict() || c.transactionDepth() > 0 || attempt >= limit)
+        return false;
+    // A short random pause, longer each time, so that the desks that met do
+    // not meet again at once.
+    const int ms = 5 * attempt + int(QRandomGenerator::global()->bounded(20 * attempt));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    ++c.m_retried;
+    return true;
+}
+
+qint64 Connection::lastInsertId()
+{
+    return scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
+}
+
+namespace {
+QString savepointName(int level)
+{
+    return QStringLiteral("tolvaro_sp%1").arg(level);
+}
+} // namespace
+
+void Connection::begin()
+{
+    if (m_txDepth == 0) {
+        m_txLost = false;
+        m_txStatements = 0;
+        m_countersLocked = false;
+        // Nothing is written yet, so a dropped connection may be reopened.
+        run(QStringLiteral("START TRANSACTION"), {}, Retry::Read);
+    } else {
+        if (m_txLost)
+            throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
+        control(QStringLiteral("SAVEPOINT ") + savepointName(m_txDepth));
+    }
+    ++m_txDepth;
+}
+
+void Connection::commit()
+{
+    if (m_txDepth <= 0)
+        throw badStatement(QStringLiteral("commit without a transaction"));
+    if (m_txLost) {
+        rollback();
+        throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
+    }
+    --m_txDepth;
+    if (m_txDepth == 0) {
+        try {
+            control(QStringLiteral("COMMIT"));
+        } catch (const DbError &e) {
+            // Not committed for sure only when the server said so.
+            if (e.kind() == DbError::Kind::Failed && isConnected()) {
+                QSqlQuery q(QSqlDatabase::database(m_name, false));
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            m_txLost = false;
+            throw;
+        }
+    } else {
+        control(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_txDepth));
+    }
+}
+
+void Connection::rollback() noexcept
+{
+    if (m_txDepth <= 0)
+        return;
+    try {
+        --m_txDepth;
+        if (m_txDepth == 0) {
+            m_txLost = false;
+            if (isConnected()) {
+                QSqlQuery q(QSqlDatabase::database(m_name, false));
+                if (!q.exec(QStringLiteral("ROLLBACK")) && isConnectionLost(codeOf(q.lastError())))
+                    dropHandle();
+            }
+        } else if (!m_txLost) {
+            // Only this scope's statements are undone; the outer goes on.
+            control(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_txDepth));
+        }
+    } catch (...) {
+        if (m_txDepth > 0)
+            m_txLost = true;
+    }
+}
+
+Transaction::Transaction(Connection &c) : m_conn(c)
+{
+    m_conn.begin();
+    m_level = m_conn.transactionDepth();
+}
+
+Transaction::~Transaction()
+{
+    // A scope that ended already (a failed commit) has nothing left to undo.
+    if (!m_done && m_conn.transactionDepth() == m_level)
+        m_conn.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_conn.transactionDepth() != m_level)
+        throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
+    m_done = true;
+    m_conn.commit();
+}
+
+} // namespace db
