@@ -1,6 +1,7 @@
 #include "common/itemsfile.h"
 #include "platform/messages.h"
 #include "stock/formdrugstore.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
@@ -70,6 +71,7 @@ class TestFormDrugstore : public QObject
     void openWindow()
     {
         w = std::make_unique<TaFormDrugstore>(conn());
+        testTableModels(w.get());
         w->links.proDir = [this] { return proDir.path(); };
         w->today = [] { return kToday; };
         w->resize(1366, 768);
