@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "ptypair.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
@@ -47,6 +48,7 @@ class TestCashierDesk : public QObject
     std::unique_ptr<TaFormCashier> openDesk(db::Connection &c)
     {
         auto d = std::make_unique<TaFormCashier>(c);
+        testTableModels(d.get());
         d->links.amountsRight = [] { return true; };
         d->resize(1366, 768);
         d->show();   // the show reads the queue and the first bill

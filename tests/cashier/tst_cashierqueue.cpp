@@ -2,6 +2,7 @@
 #include "cashierseed.h"
 #include "db/query.h"
 #include "platform/messages.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ private slots:
     {
         tdb = std::make_unique<TestDatabase>();
         desk = std::make_unique<TaFormCashier>(conn());
+        testTableModels(desk.get());
         desk->links.amountsRight = [] { return true; };
     }
     void cleanup()

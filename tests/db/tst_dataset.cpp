@@ -1,5 +1,6 @@
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QLineEdit>
@@ -210,6 +211,7 @@ private slots:
     {
         auto q = patients();
         db::QueryModel model(q.get());
+        testModel(&model);
         model.setColumns({{"NUMBER", QStringLiteral("เลขที่")}, {"NAMEF", QStringLiteral("ชื่อ")}});
         QTableView view;
         db::linkView(&view, &model);
@@ -288,6 +290,8 @@ private slots:
         QFETCH(QString, landsOn);
         QFETCH(int, count);
         auto q = patients();
+        db::QueryModel model(q.get());
+        testModel(&model);
         QVERIFY(q->locateExact("NUMBER", current));
         QLineEdit edit;
         db::bindField(&edit, q.get(), "NAMEF");
@@ -303,6 +307,7 @@ private slots:
         QCOMPARE(edit.text(), q->field("NAMEF").asString());
         QCOMPARE(q->bof(), q->recNo() <= 0);
         QCOMPARE(q->eof(), count == 0);
+        QCOMPARE(model.rowCount(), count);
     }
 
     void refreshOpensClosedQuery()
@@ -324,6 +329,7 @@ private slots:
         q.setSql("select TREATID, TOTAL from treat order by TOTAL desc, TREATID");
         q.open();
         db::QueryModel model(&q);
+        testModel(&model);
         QTableView view;
         view.resize(300, 300);
         db::linkView(&view, &model);
@@ -381,6 +387,7 @@ private slots:
         q.setSql("select TREATID, TREATDATE, PRICE, TOTAL, TREATDETAIL from treat where TREATID = 3");
         q.open();
         db::QueryModel model(&q);
+        testModel(&model);
         model.setColumns({{"TREATDATE", "วันที่", F::Date}, {"PRICE", "ราคา", F::Money},
                           {"TOTAL", "รวม", F::Number}, {"TREATDETAIL", "อาการ"},
                           {"PRICE", "ชิดกลาง", F::Money, {}, Qt::AlignCenter}});

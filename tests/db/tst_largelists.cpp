@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/rowstore.h"
 #include "db/streamexport.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ private slots:
     {
         addVisits(250);
         db::PagedModel m(tdb->conn());
+        testModel(&m);
         m.setPageRows(20);
         m.setPagesKept(3);
         m.setColumns({{"NUMBER", "รหัส"}, {"TOTAL", "รวม", db::QueryModel::Format::Money}});

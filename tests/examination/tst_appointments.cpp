@@ -12,7 +12,7 @@
 #include "platform/paths.h"
 #include "visit/examqueue.h"
 #include "report/preview.h"
-#include "support/testdb.h"
+#include "support/doctordesk.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -25,7 +25,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -56,31 +55,29 @@ class TestAppointments : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<db::Connection> other;
+    std::unique_ptr<DoctorDesk> desk;
     std::unique_ptr<QWidget> host;
     AppointmentPanel *p = nullptr;
-    std::unique_ptr<MessageSpy> messages;
     std::optional<AppointmentPatient> visit;
-    QTemporaryDir dir;
 
-    db::Connection &conn() { return tdb->conn(); }
+    db::Connection &conn() { return desk->conn(); }
+    db::Connection &other() { return desk->other(); }
 
     void patient(const QString &hn, const QString &title, const QString &first, const QString &last)
     {
-        other->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD1) values (:n, :t, :f, :l, 40, 'ชาย')",
-                    {{":n", hn}, {":t", title}, {":f", first}, {":l", last}});
+        other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD1) values (:n, :t, :f, :l, 40, 'ชาย')",
+                     {{":n", hn}, {":t", title}, {":f", first}, {":l", last}});
     }
     qint64 book(const QString &hn, const QString &doctor, const QDate &day, const QString &details = {})
     {
-        return other->exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
-                           "PROCEDURE_) values (:n, :d, :day, '09:00:00', '10:00:00', :p)",
-                           {{":n", hn}, {":d", doctor}, {":day", day}, {":p", details}})
+        return other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
+                            "PROCEDURE_) values (:n, :d, :day, '09:00:00', '10:00:00', :p)",
+                            {{":n", hn}, {":d", doctor}, {":day", day}, {":p", details}})
             .lastInsertId;
     }
     QList<Row> rows()
     {
-        db::Query q(*other);
+        db::Query q(other());
         q.reopen("select * from appointment order by APPOINTMENTID");
         QList<Row> r;
         for (int i = 0; i < q.recordCount(); ++i)
@@ -129,16 +126,12 @@ private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        other = tdb->newConnection();
-        db::Connection::main().setTarget(tdb->target());
-        db::Connection::main().connect();
-        other->exec("insert into usr (NAME, FULLNAME) values ('a', :a), ('b', :b)", {{":a", kMe}, {":b", kOther}});
+        desk = std::make_unique<DoctorDesk>();
+        other().exec("insert into usr (NAME, FULLNAME) values ('a', :a), ('b', :b)", {{":a", kMe}, {":b", kOther}});
         patient("10", "นาย", "สมชาย", "ดีมาก");
         patient("12", "นาง", "สมหญิง", "ใจงาม");
         patient("123", "นาย", "สมศรี", "ใจดี");
         patient("30", "นาย", "วิชัย", "รักดี");
-        messages = std::make_unique<MessageSpy>();
         host = std::make_unique<QWidget>();
         host->resize(982, 595);
         p = new AppointmentPanel(db::Connection::main(), host.get());
@@ -156,10 +149,7 @@ private slots:
     {
         host.reset();
         p = nullptr;
-        messages.reset();
-        db::Connection::main().disconnect();
-        other.reset();
-        tdb.reset();
+        desk.reset();
     }
 
     void openForVisitPatient()
@@ -288,7 +278,7 @@ private slots:
         typeDetails(QStringLiteral("ตรวจเลือด 'งดอาหาร'\nนำยาเดิมมา"));
         p->DateTimePicker4->setTime(QTime(9, 30));
         p->SpeedButton83Click();
-        QCOMPARE(messages->texts(), QStringList{appointments::kSavedMessage});
+        QCOMPARE(desk->messages().texts(), QStringList{appointments::kSavedMessage});
         QCOMPARE(p->mode(), QString());
         p->SpeedButton83Click();
         const QList<Row> r = rows();
@@ -343,7 +333,7 @@ private slots:
         } else if (sequence == "idle-no-visit") {
             p->SpeedButton83Click();   // saved for visit patient 10
             visit.reset();
-            messages->clear();
+            desk->messages().clear();
         } else if (sequence == "new-no-date") {
             p->SpeedButton107Click();
             pickByName(QStringLiteral("วิ"));
@@ -354,11 +344,11 @@ private slots:
         p->SpeedButton83->click();
         QCOMPARE(rows().size(), before);
         if (sequence == "long") {
-            QCOMPARE(messages->shown().size(), 1);
-            QCOMPARE(messages->shown()[0].kind, MessageKind::Error);
-            QVERIFY(messages->shown()[0].text.contains(QStringLiteral("รายละเอียด")));
+            QCOMPARE(desk->messages().shown().size(), 1);
+            QCOMPARE(desk->messages().shown()[0].kind, MessageKind::Error);
+            QVERIFY(desk->messages().shown()[0].text.contains(QStringLiteral("รายละเอียด")));
         } else {
-            QCOMPARE(messages->texts(), QStringList{message});
+            QCOMPARE(desk->messages().texts(), QStringList{message});
         }
     }
 
@@ -466,7 +456,7 @@ private slots:
         p->TabSheet29Show();
         QCOMPARE(listedIds(), QList<qint64>{b});
         QCOMPARE(selectedId(), b);
-        other->exec("update appointment set TIMELATER = '11:30:00' where APPOINTMENTID = :a", {{":a", a}});
+        other().exec("update appointment set TIMELATER = '11:30:00' where APPOINTMENTID = :a", {{":a", a}});
 
         p->ComboBox13->setCurrentText(kMe);
         typeDetails(QStringLiteral("ใหม่"));
@@ -485,7 +475,7 @@ private slots:
         QCOMPARE(r[1].date, today.addDays(-2));
         QCOMPARE(selectedId(), a);
         QCOMPARE(p->mode(), QString());
-        QCOMPARE(messages->texts(), QStringList{appointments::kSavedMessage});
+        QCOMPARE(desk->messages().texts(), QStringList{appointments::kSavedMessage});
     }
 
     // An appointment cancelled by another desk while being edited.
@@ -495,11 +485,11 @@ private slots:
         p->SpeedButton81Click();
         select(a);
         p->SpeedButton96Click();
-        other->exec("delete from appointment where APPOINTMENTID = :a", {{":a", a}});
+        other().exec("delete from appointment where APPOINTMENTID = :a", {{":a", a}});
         p->SpeedButton83Click();
         QVERIFY(rows().isEmpty());
-        QCOMPARE(messages->shown().size(), 1);
-        QVERIFY(messages->shown()[0].text != appointments::kSavedMessage);
+        QCOMPARE(desk->messages().shown().size(), 1);
+        QVERIFY(desk->messages().shown()[0].text != appointments::kSavedMessage);
         QCOMPARE(p->Label166->text(), appointments::countText(0));
     }
 
@@ -545,7 +535,7 @@ private slots:
     {
         book("10", kMe, QDate::currentDate());
         book("12", kMe, QDate::currentDate());
-        other->exec("delete from patience where NUMBER = '12'");
+        other().exec("delete from patience where NUMBER = '12'");
         p->SpeedButton81Click();
         QCOMPARE(listedNumbers(), QStringList{"10"});
         p->TabSheet29Show();
@@ -605,26 +595,13 @@ private slots:
     // visit's patient, not the row the queue's cursor moved to.
     void doctorWindowTakesLoadedVisit()
     {
-        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
-        setProgramFolder(dir.path() + "/Tolvaro/");
-        const auto send = [&](const QString &hn) {
-            VisitEntry e;
-            e.hn = hn;
-            e.doctorName = kMe;
-            e.visitDate = QDate::currentDate();
-            e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
-            e.measurements = {"170", "65", "80", "20", "37", "120/80"};
-            sendToDoctor(*other, e, QDateTime::currentDateTime());
-        };
-        send("12");
-        send("30");
-        auto w = std::make_unique<TaFormDoctor>();
-        w->links.fullName = [] { return kMe; };
-        w->links.eyeVariant = [] { return false; };
-        w->links.reloadCashierQueue = [] {};
+        desk->useProgramFolder();
+        for (const char *hn : {"12", "30"})
+            desk->send(visitEntry(hn, kMe, QDate::currentDate(), kPaysCash, kVitalSigns));
+        TaFormDoctor *w = &desk->openWindow(kMe);
         // The certificate editor wired as the program wires it.
         aForm21 = new TaForm21();
-        aForm21->doctorPatient = [&w] { return w->certificatePatient(); };
+        aForm21->doctorPatient = [w] { return w->certificatePatient(); };
         w->links.openCertificate = [] { openCertificateEditor(CertificateSide::Doctor); };
         w->FormShow();   // loads the head of the queue: 12
         QVERIFY(w->loadedVisit());
@@ -633,7 +610,7 @@ private slots:
         QCOMPARE(w->Query2->field("NUMBER").asString(), QStringLiteral("30"));
 
         w->SpeedButton81->click();
-        QVERIFY(w->Panel66->isVisibleTo(w.get()));
+        QVERIFY(w->Panel66->isVisibleTo(w));
         QCOMPARE(w->Panel66->Edit35->text(), QStringLiteral("12"));
         QCOMPARE(w->Panel66->Edit31->text(), QStringLiteral("นางสมหญิง   ใจงาม"));
         QCOMPARE(w->Panel66->ComboBox13->currentText(), kMe);
@@ -657,8 +634,7 @@ private slots:
         QCOMPARE(aForm21->pageEdit("Edit4")->text(), QStringLiteral("40"));
         QVERIFY(aForm21->SpeedButton4->isVisibleTo(aForm21));
         delete aForm21;
-        w.reset();
-        setProgramFolder(QString());
+        desk->closeWindow();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "examination/doctorqueue.h"
 #include "platform/paths.h"
 #include "visit/examqueue.h"
+#include "support/doctordesk.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -51,15 +52,7 @@ class TestDoctorRules : public QObject
                     "values (:t, 'x', :q, :p, :pt, :id)",
                     {{":t", type}, {":q", qty}, {":p", price}, {":pt", qty * price}, {":id", treatId}});
     }
-    QVariantList treatRow(qint64 id)
-    {
-        db::Query q(conn());
-        q.reopen("select * from treat where TREATID = :t", {{":t", id}});
-        QVariantList r;
-        for (int i = 0; i < q.fieldNames().size(); ++i)
-            r << q.value(0, i);
-        return r;
-    }
+    QVariantList treatRow(qint64 id) { return ::treatRow(conn(), id); }
 
 private slots:
     void init() { tdb = std::make_unique<TestDatabase>(); }

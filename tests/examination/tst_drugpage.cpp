@@ -7,7 +7,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "visit/examqueue.h"
-#include "support/testdb.h"
+#include "support/doctordesk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QtTest>
 
@@ -31,37 +30,30 @@ const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
 class TestDrugPage : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<db::Connection> other;
-    std::unique_ptr<TaFormDoctor> w;
-    std::unique_ptr<MessageSpy> messages;
-    QTemporaryDir dir;
+    std::unique_ptr<DoctorDesk> desk;
+    TaFormDoctor *w = nullptr;
     qint64 t10 = 0, t12 = 0;
     qint64 para = 0, tylenol = 0, valium = 0;
 
-    db::Connection &conn() { return tdb->conn(); }
+    db::Connection &conn() { return desk->conn(); }
+    db::Connection &other() { return desk->other(); }
     DrugOrderPage *page() { return w->drugs; }
     DrugPicker *picker() { return w->drugs->picker; }
     qint64 drug(const QString &code, const QString &generic, const QString &trade, qint64 stock,
                 const QString &bj = QStringLiteral("0"), double price = 10)
     {
-        return other->exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, NUM, BJ, BJCODE, "
-                           "USE1, USE2, USE3, USE4) values (:c, :g, :t, 'เม็ด', :p, 5, :n, :bj, '2025-03-07', "
-                           "'ครั้งละ 1 เม็ด', 'วันละ 3 ครั้ง', 'หลังอาหาร', '')",
-                           {{":c", code}, {":g", generic}, {":t", trade}, {":p", price}, {":n", stock}, {":bj", bj}})
+        return other().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, NUM, BJ, BJCODE, "
+                            "USE1, USE2, USE3, USE4) values (:c, :g, :t, 'เม็ด', :p, 5, :n, :bj, '2025-03-07', "
+                            "'ครั้งละ 1 เม็ด', 'วันละ 3 ครั้ง', 'หลังอาหาร', '')",
+                            {{":c", code}, {":g", generic}, {":t", trade}, {":p", price}, {":n", stock}, {":bj", bj}})
             .lastInsertId;
     }
     qint64 send(const QString &hn, const QString &namef, const QString &namel)
     {
-        other->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADDRESS, IDENCARDNO) "
-                    "values (:n, 'นาง', :f, :l, 61, '5 ถ.พหลโยธิน', '3100100123456')",
-                    {{":n", hn}, {":f", namef}, {":l", namel}});
-        VisitEntry e;
-        e.hn = hn;
-        e.doctorName = kMe;
-        e.visitDate = QDate::currentDate();
-        e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
-        return sendToDoctor(*other, e, QDateTime::currentDateTime()).treatId;
+        other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADDRESS, IDENCARDNO) "
+                     "values (:n, 'นาง', :f, :l, 61, '5 ถ.พหลโยธิน', '3100100123456')",
+                     {{":n", hn}, {":f", namef}, {":l", namel}});
+        return desk->send(visitEntry(hn, kMe, QDate::currentDate()));
     }
     qint64 stock(qint64 key) { return conn().scalar("select NUM from drug where I = :i", {{":i", key}}).toLongLong(); }
     int lines(qint64 treatId)
@@ -79,12 +71,7 @@ class TestDrugPage : public QObject
             e->insert(QString(ch));
     }
     // Finds and picks a drug by trade name, then sets the quantity.
-    void order(const QString &trade, const QString &quantity)
-    {
-        typeName(trade);
-        QTest::keyClick(picker()->name, Qt::Key_Return);
-        picker()->quantity->setEditText(quantity);
-    }
+    void order(const QString &trade, const QString &quantity) { desk->pickDrug(trade, quantity); }
     QStringList gridNames()
     {
         QStringList r;
@@ -97,17 +84,8 @@ private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        other = tdb->newConnection();
-        db::Connection::main().setTarget(tdb->target());
-        db::Connection::main().connect();
-        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
-        setProgramFolder(dir.path() + "/Tolvaro/");
-        messages = std::make_unique<MessageSpy>();
-        w = std::make_unique<TaFormDoctor>();
-        w->links.fullName = [] { return kMe; };
-        w->links.eyeVariant = [] { return false; };
-        w->links.reloadCashierQueue = [] {};
+        desk = std::make_unique<DoctorDesk>(DoctorDesk::WithProgramFolder);
+        w = &desk->openWindow(kMe);
         w->links.author = [] { return orders::LineAuthor{99, kMe}; };
         para = drug("P1", "Paracetamol", "Sara", 120);
         tylenol = drug("P2", "Paracetamol", "Tylenol", 9);
@@ -119,13 +97,8 @@ private slots:
     }
     void cleanup()
     {
-        w.reset();
-        messages.reset();
-        db::Connection::main().disconnect();
-        other.reset();
-        tdb.reset();
-        setProgramFolder(QString());
-        QDir(dir.path()).removeRecursively();
+        w = nullptr;
+        desk.reset();
     }
 
     // By trade name, by generic name and a psychotropic drug.
@@ -167,14 +140,14 @@ private slots:
         QCOMPARE(picker()->code->text(), "P2");
         picker()->quantity->setEditText("1");
         page()->Button19->click();
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
         QCOMPARE(lines(t10), 1);
-        messages->clear();
+        desk->messages().clear();
 
         picker()->mode->setCurrentText(DrugPicker::kTradeMode);
         order("Valium", "2");
         page()->Button19->click();
-        QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
         QCOMPARE(stock(valium), qint64(28));
         QCOMPARE(conn().scalar("select concat_ws('|', BJ8IN, BJ8OUT, BJ8REMAIN, BJ8NAME, BJ8AGE, BJ8ADDRESS, "
                                "BJ8PEOPLEID, BJ8CODE, BJ8COVERER) from bj8").toString(),
@@ -208,7 +181,7 @@ private slots:
         else
             picker()->quantity->setEditText(quantity);
         page()->Button19->click();
-        QCOMPARE(messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(desk->messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(lines(t10), written ? 1 : 0);
         QCOMPARE(stock(para) + stock(tylenol), written ? qint64(120) : qint64(129));
         if (!written)   // the button keeps the entry for a correction
@@ -220,7 +193,7 @@ private slots:
     {
         picker()->quantity->setEditText("1ก2x");
         QCOMPARE(picker()->quantity->currentText(), "12");
-        QCOMPARE(messages->texts(), (QStringList{kNotANumberMessage(), kNotANumberMessage()}));
+        QCOMPARE(desk->messages().texts(), (QStringList{kNotANumberMessage(), kNotANumberMessage()}));
     }
 
     // Enter in the quantity box adds and starts again, whatever came of it.
@@ -229,7 +202,7 @@ private slots:
     {
         order("Tylenol", "10");
         QTest::keyClick(picker()->quantity, Qt::Key_Return);   // where a typed key arrives
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
         QCOMPARE(picker()->name->text(), QString());
         QCOMPARE(picker()->quantity->currentText(), QString());
         order("Sara", "3");
@@ -249,21 +222,21 @@ private slots:
         QCOMPARE(lines(t12), 0);
         QCOMPARE(conn().scalar("select BJ8NAME from bj8").toString(), QStringLiteral("นางสมศรี  ใจดี"));
 
-        other->exec("delete from treat where TREATID = :t", {{":t", t10}});
+        other().exec("delete from treat where TREATID = :t", {{":t", t10}});
         order("Sara", "1");
         page()->Button19->click();
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("ไม่มีข้อมูลการตรวจรักษา")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("ไม่มีข้อมูลการตรวจรักษา")});
         QCOMPARE(stock(para), qint64(120));
 
         // No visit loaded: nothing, and no message.
-        other->exec("delete from patience1");
+        other().exec("delete from patience1");
         w->SpeedButton189->click();
         w->DBGrid2DblClick();
         QVERIFY(!w->loadedVisit());
-        messages->clear();
+        desk->messages().clear();
         order("Sara", "1");
         page()->Button19->click();
-        QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
         QCOMPARE(conn().scalar("select count(*) from sell").toInt(), 1);
     }
 
@@ -278,7 +251,7 @@ private slots:
         page()->Query21->first();
         const qint64 first = page()->Query21->field("SELLID").asInt64();
         page()->Button21->click();
-        QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
         QCOMPARE(stock(valium), qint64(28));
         QCOMPARE(registerRows(), 1);
         QCOMPARE(conn().scalar("select count(*) from bj8 where BJ8COVERER = :s", {{":s", first}}).toInt(), 0);
@@ -296,8 +269,8 @@ private slots:
         page()->Button19->click();
         order("Sara", "1");
         page()->Button19->click();
-        other->exec("update drug set NUM = 3 where I = :i", {{":i", valium}});
-        other->exec("update bj8 set BJ8IN = 8, BJ8REMAIN = 3");
+        other().exec("update drug set NUM = 3 where I = :i", {{":i", valium}});
+        other().exec("update bj8 set BJ8IN = 8, BJ8REMAIN = 3");
         page()->Query21->first();
         const qint64 line = page()->Query21->field("SELLID").asInt64();
         page()->DBGrid7DblClick();
@@ -310,7 +283,7 @@ private slots:
 
         d->Ed1->setText("9");
         d->Button1->click();
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
         QVERIFY(d->isVisible());
         d->Ed1->setText("8");
         QTest::keyClick(d->Ed1, Qt::Key_Return);
@@ -331,7 +304,7 @@ private slots:
         QCOMPARE(stock(valium), qint64(6));
         page()->Query21->locateExact("SELLID", line);
         page()->DBGrid7DblClick();
-        other->exec("update drug set NUM = 50 where I = :i", {{":i", valium}});
+        other().exec("update drug set NUM = 50 where I = :i", {{":i", valium}});
         d->Button1->click();
         QVERIFY(!d->isVisible());
         QCOMPARE(stock(valium), qint64(50));
@@ -339,7 +312,7 @@ private slots:
         d->Ed1->setText("2.5");
         d->Button1->click();
         QVERIFY(d->isVisible());
-        QCOMPARE(messages->texts().last(), QStringLiteral("กรุณาระบุจำนวน"));
+        QCOMPARE(desk->messages().texts().last(), QStringLiteral("กรุณาระบุจำนวน"));
         d->Button2->click();
         QVERIFY(!d->isVisible());
     }
@@ -365,7 +338,7 @@ private slots:
 
         page()->Eduse[0]->setText(QString(41, QChar(u'ก')));
         page()->SpeedButton119->click();
-        QCOMPARE(messages->shown().size(), 1);
+        QCOMPARE(desk->messages().shown().size(), 1);
         QCOMPARE(conn().scalar("select USE1 from sell where NAME = 'Sara'").toString(), QStringLiteral("ครั้งละ 1 เม็ด"));
         // Moving to another line replaces unsaved edits.
         page()->Query21->last();

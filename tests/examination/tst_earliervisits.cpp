@@ -7,7 +7,7 @@
 #include "platform/fields.h"
 #include "platform/messages.h"
 #include "visit/examqueue.h"
-#include "support/testdb.h"
+#include "support/doctordesk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,44 +33,38 @@ const QString kNoTreatment = QStringLiteral("ไม่มีข้อมูล�
 class TestEarlierVisits : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<db::Connection> other;
-    std::unique_ptr<TaFormDoctor> w;
-    std::unique_ptr<MessageSpy> messages;
+    std::unique_ptr<DoctorDesk> desk;
+    TaFormDoctor *w = nullptr;
     EarlierVisitsPage *p = nullptr;
     bool eye = false;
 
-    db::Connection &conn() { return tdb->conn(); }
+    db::Connection &conn() { return desk->conn(); }
+    db::Connection &other() { return desk->other(); }
     void patient(const QString &hn, const QString &namef)
     {
-        other->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) values (:n, 'นาง', :f, 'ใจดี', 40)",
-                    {{":n", hn}, {":f", namef}});
+        other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) values (:n, 'นาง', :f, 'ใจดี', 40)",
+                     {{":n", hn}, {":f", namef}});
     }
     // A finished visit of an earlier day.
     qint64 visit(const QString &hn, const QDate &day, const QString &doctor, int fee = 0, int discount = 0,
                  const QString &symptoms = {})
     {
-        return other
-            ->exec("insert into treat (TREATDATE, NUMBER, DOCTORID, DOCTORNAME, TOTAL2, DISCOUNT, TREATDETAIL, "
-                   "TREATDETAIL1, DAY1, DAY2, PD) values (:d, :n, 3, :doc, :fee, :dis, :s, 'ปกติ', '160', '55', '62')",
-                   {{":d", day}, {":n", hn}, {":doc", doctor}, {":fee", fee}, {":dis", discount}, {":s", symptoms}})
+        return other()
+            .exec("insert into treat (TREATDATE, NUMBER, DOCTORID, DOCTORNAME, TOTAL2, DISCOUNT, TREATDETAIL, "
+                  "TREATDETAIL1, DAY1, DAY2, PD) values (:d, :n, 3, :doc, :fee, :dis, :s, 'ปกติ', '160', '55', '62')",
+                  {{":d", day}, {":n", hn}, {":doc", doctor}, {":fee", fee}, {":dis", discount}, {":s", symptoms}})
             .lastInsertId;
     }
     qint64 queue(const QString &hn)
     {
-        VisitEntry e;
-        e.hn = hn;
-        e.doctorName = kMe;
-        e.visitDate = QDate(2026, 12, 12);
-        e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
-        return sendToDoctor(*other, e, QDateTime(QDate(2026, 12, 12), QTime(9, 0))).treatId;
+        return desk->send(visitEntry(hn, kMe, QDate(2026, 12, 12)), QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
     }
     qint64 drug(const QString &name, int stock, double price = 2.5)
     {
-        return other
-            ->exec("insert into drug (CODE, NAMECHEM, NAMETRADE, UNIT, PRICE, PRICEBUY, NUM, USE1) "
-                   "values (:c, :n, 'paracetamol', 'เม็ด', :p, 1, :num, 'ครั้งละ 1 เม็ด')",
-                   {{":c", name.left(3)}, {":n", name}, {":p", price}, {":num", stock}})
+        return other()
+            .exec("insert into drug (CODE, NAMECHEM, NAMETRADE, UNIT, PRICE, PRICEBUY, NUM, USE1) "
+                  "values (:c, :n, 'paracetamol', 'เม็ด', :p, 1, :num, 'ครั้งละ 1 เม็ด')",
+                  {{":c", name.left(3)}, {":n", name}, {":p", price}, {":num", stock}})
             .lastInsertId;
     }
     qint64 stock(qint64 drugKey)
@@ -100,25 +94,14 @@ class TestEarlierVisits : public QObject
         if (!dir.isEmpty())
             QVERIFY(w->grab().save(dir + "/" + name + ".png"));
     }
-    void typeInto(QLineEdit *e, const QString &text)
-    {
-        e->setFocus();
-        for (const QChar ch : text)
-            e->insert(QString(ch));
-    }
 
 private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        other = tdb->newConnection();
-        db::Connection::main().setTarget(tdb->target());
-        db::Connection::main().connect();
-        messages = std::make_unique<MessageSpy>();
+        desk = std::make_unique<DoctorDesk>();
         eye = false;
-        w = std::make_unique<TaFormDoctor>();
-        w->links.fullName = [] { return kMe; };
+        w = &desk->openWindow(kMe);
         w->links.eyeVariant = [this] { return eye; };
         w->links.author = [] { return orders::LineAuthor{9, kMe}; };
         w->resize(1366, 700);
@@ -130,11 +113,9 @@ private slots:
     }
     void cleanup()
     {
-        w.reset();
-        messages.reset();
-        db::Connection::main().disconnect();
-        other.reset();
-        tdb.reset();
+        p = nullptr;
+        w = nullptr;
+        desk.reset();
     }
 
     // The number box lists that number's visits exactly, oldest first, and
@@ -194,7 +175,7 @@ private slots:
     void bookedFeeToTheSatang()
     {
         const qint64 t = visit("12", QDate(2026, 10, 1), kMe);
-        other->exec("update treat set TOTAL2 = '250.50', DISCOUNT = '12.53' where TREATID = :t", {{":t", t}});
+        other().exec("update treat set TOTAL2 = '250.50', DISCOUNT = '12.53' where TREATID = :t", {{":t", t}});
         const qint64 d = drug("Para", 100, 50);
         orders::addDrugLine(conn(), t, d, 1, {});
         setEditText(p->Edit61, "12");
@@ -213,7 +194,7 @@ private slots:
         setEditText(p->Edit61, "12");
         choose(later);
         // Meanwhile the visit page of another desk autosaves the examination.
-        other->exec("update treat set TREATDETAIL1 = 'คอแดง' where TREATID = :t", {{":t", later}});
+        other().exec("update treat set TREATDETAIL1 = 'คอแดง' where TREATID = :t", {{":t", later}});
         p->Memo34->setPlainText(QStringLiteral("ไข้\nไอแห้ง"));
         setEditText(p->day21, "56");
         p->SpeedButton160->click();
@@ -223,21 +204,21 @@ private slots:
         QCOMPARE(treatText(later, "DAY1"), "160");
         QCOMPARE(p->shownVisit().treatId, first);   // the list stands on its first visit again
         QCOMPARE(p->Memo34->toPlainText(), QStringLiteral("ไอ"));
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(desk->messages().shown().isEmpty());
 
         // A text longer than its column is refused; nothing is written.
         choose(later);
         p->Memo35->setPlainText(QString(kNoteWidth + 1, QLatin1Char('x')));
         p->Memo34->setPlainText(QStringLiteral("เปลี่ยน"));
         p->SpeedButton160->click();
-        QCOMPARE(messages->shown().size(), 1);
+        QCOMPARE(desk->messages().shown().size(), 1);
         QCOMPARE(treatText(later, "TREATDETAIL"), QStringLiteral("ไข้\r\nไอแห้ง"));
-        messages->clear();
+        desk->messages().clear();
 
         // A visit removed meanwhile is said so; nothing is written.
-        other->exec("delete from treat where TREATID = :t", {{":t", later}});
+        other().exec("delete from treat where TREATID = :t", {{":t", later}});
         p->SpeedButton160->click();
-        QCOMPARE(messages->texts(), QStringList{kNoTreatment});
+        QCOMPARE(desk->messages().texts(), QStringList{kNoTreatment});
         QCOMPARE(listedVisits(), QList<qint64>{first});
     }
 
@@ -250,9 +231,9 @@ private slots:
         const qint64 para = drug("Para", 1200);
         const qint64 few = drug("Parb", 9);
         // A line of 3 written by the visit itself, with its register row.
-        const qint64 registered = orders::addDrugLine(*other, t, para, 3, {});
-        other->exec("insert into bj8 (BJ8COVERER, BJ8DRUG) values (:s, 'Para')", {{":s", registered}});
-        other->exec("update drug set NUM = 1200 where I = :i", {{":i", para}});
+        const qint64 registered = orders::addDrugLine(other(), t, para, 3, {});
+        other().exec("insert into bj8 (BJ8COVERER, BJ8DRUG) values (:s, 'Para')", {{":s", registered}});
+        other().exec("update drug set NUM = 1200 where I = :i", {{":i", para}});
         w->show();
         w->PageControl4->setCurrentWidget(w->TabSheet10);
         p->PageControl8->setCurrentWidget(p->TabSheet12);
@@ -264,7 +245,7 @@ private slots:
         QCOMPARE(stock(para), 1203);
         QCOMPARE(conn().scalar("select count(*) from bj8 where BJ8COVERER = :s", {{":s", registered}}).toInt(), 1);
         QCOMPARE(p->Query5->recordCount(), 0);
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(desk->messages().shown().isEmpty());
 
         // Pick by trade name and add 5.
         typeInto(p->Edit75, "Par");
@@ -300,10 +281,10 @@ private slots:
         QTest::keyClick(p->Edit75, Qt::Key_Return);
         setComboText(p->Edit76, "10");
         p->Button45->click();
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")});
         QCOMPARE(stock(few), 9);
         QCOMPARE(p->Query5->recordCount(), 1);
-        messages->clear();
+        desk->messages().clear();
 
         // No visit chosen: add writes nothing and says nothing.
         setEditText(p->Edit61, "999");
@@ -311,7 +292,7 @@ private slots:
         p->Button45->click();
         QCOMPARE(stock(few), 9);
         QCOMPARE(conn().scalar("select count(*) from sell").toInt(), 1);
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(desk->messages().shown().isEmpty());
     }
 
     // Generic-name mode: the trade names follow the generic name the list
@@ -319,8 +300,8 @@ private slots:
     void drugByGenericName()
     {
         const qint64 t = visit("12", QDate(2026, 10, 1), kMe);
-        other->exec("insert into drug (CODE, NAMECHEM, NAMETRADE, UNIT, PRICE, NUM) values "
-                    "('A1', 'Amoxy', 'amoxicillin', 'แคปซูล', 3, 50), ('P1', 'Tylenol', 'paracetamol', 'เม็ด', 2, 50)");
+        other().exec("insert into drug (CODE, NAMECHEM, NAMETRADE, UNIT, PRICE, NUM) values "
+                     "('A1', 'Amoxy', 'amoxicillin', 'แคปซูล', 3, 50), ('P1', 'Tylenol', 'paracetamol', 'เม็ด', 2, 50)");
         setEditText(p->Edit61, "12");
         w->show();
         w->PageControl4->setCurrentWidget(w->TabSheet10);
@@ -368,9 +349,9 @@ private slots:
                  kFirstDoctor);
         typeInto(lab->search, "CBC");
         QTest::keyClick(lab->search, Qt::Key_Return);
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("รายการแล็บมีอยู่ในรายการแล้ว")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("รายการแล็บมีอยู่ในรายการแล้ว")});
         QCOMPARE(p->Query20->recordCount(), 2);
-        messages->clear();
+        desk->messages().clear();
         // A result to the selected line.
         QCOMPARE(p->Query20->field("NAME").asString(), "FBS");
         lab->result->setPlainText(QStringLiteral("น้ำตาล 95"));
@@ -397,11 +378,11 @@ private slots:
         QCOMPARE(p->LaTotal->text(), QStringLiteral("รวมเงิน 160.00 บาท"));
 
         // The visit removed by another desk: a new line is refused.
-        other->exec("delete from treat where TREATID = :t", {{":t", old}});
+        other().exec("delete from treat where TREATID = :t", {{":t", old}});
         p->PageControl8->setCurrentWidget(p->TabSheet13);
         typeInto(lab->search, "CBC");
         QTest::keyClick(lab->search, Qt::Key_Return);
-        QCOMPARE(messages->texts(), QStringList{kNoTreatment});
+        QCOMPARE(desk->messages().texts(), QStringList{kNoTreatment});
         QCOMPARE(conn().scalar("select count(*) from sell where TREATID = :t and TYPE = 0", {{":t", old}}).toInt(), 1);
     }
 

@@ -8,7 +8,7 @@
 #include "platform/timer.h"
 #include "visit/bmi.h"
 #include "visit/examqueue.h"
-#include "support/testdb.h"
+#include "support/doctordesk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -38,39 +37,23 @@ const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
 class TestFormDoctor : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<db::Connection> reception;
-    std::unique_ptr<TaFormDoctor> w;
-    std::unique_ptr<MessageSpy> messages;
-    QTemporaryDir dir;
+    std::unique_ptr<DoctorDesk> desk;
+    TaFormDoctor *w = nullptr;
     bool eye = false;
     int cashierReloads = 0;
 
-    db::Connection &conn() { return tdb->conn(); }
+    db::Connection &conn() { return desk->conn(); }
     void patient(const QString &hn, const QString &namef, const QString &namel, int age = 45)
     {
-        reception->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD5) "
-                        "values (:n, 'นาย', :f, :l, :a, 'แพ้ฝุ่น')",
-                        {{":n", hn}, {":f", namef}, {":l", namel}, {":a", age}});
+        desk->other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD5) "
+                           "values (:n, 'นาย', :f, :l, :a, 'แพ้ฝุ่น')",
+                           {{":n", hn}, {":f", namef}, {":l", namel}, {":a", age}});
     }
     // Reception sends the patient from the second desk.
-    qint64 send(const QString &hn, const QString &doctor, const QString &payer = QStringLiteral("คนไข้ชำระเงินสด"))
+    qint64 send(const QString &hn, const QString &doctor, const QString &payer = kPaysCash)
     {
-        VisitEntry e;
-        e.hn = hn;
-        e.doctorName = doctor;
-        e.visitDate = QDate(2026, 12, 12);
-        e.payerText = payer;
-        e.measurements = {"170", "65", "80", "20", "37", "120/80"};
-        e.symptoms = QStringLiteral("ไข้");
-        return sendToDoctor(*reception, e, QDateTime(QDate(2026, 12, 12), QTime(9, 15))).treatId;
-    }
-    QStringList listed()
-    {
-        QStringList r;
-        for (int i = 0; i < w->Query2->recordCount(); ++i)
-            r << w->Query2->fieldAt(i, "NUMBER").asString();
-        return r;
+        return desk->send(visitEntry(hn, doctor, QDate(2026, 12, 12), payer, kVitalSigns, QStringLiteral("ไข้")),
+                          QDateTime(QDate(2026, 12, 12), QTime(9, 15)));
     }
     QString current() { return w->Query2->recNo() < 0 ? QString() : w->Query2->field("NUMBER").asString(); }
     QString stored(const QString &column, qint64 treatId)
@@ -78,42 +61,16 @@ class TestFormDoctor : public QObject
         return conn().scalar(QStringLiteral("select %1 from treat where TREATID = :t").arg(column), {{":t", treatId}})
             .toString();
     }
-    QVariantList treatRow(qint64 id)
-    {
-        db::Query q(conn());
-        q.reopen("select * from treat where TREATID = :t", {{":t", id}});
-        QVariantList r;
-        for (int i = 0; i < q.fieldNames().size(); ++i)
-            r << q.value(0, i);
-        return r;
-    }
-    // Typed one letter at a time (QTest's key clicks take Latin-1 only).
-    void typeInto(QWidget *field, const QString &text)
-    {
-        field->setFocus();
-        for (const QChar ch : text) {
-            if (auto *e = qobject_cast<QLineEdit *>(field))
-                e->insert(QString(ch));
-            else if (auto *m = qobject_cast<QPlainTextEdit *>(field))
-                m->insertPlainText(QString(ch));
-        }
-    }
+    QVariantList treatRow(qint64 id) { return ::treatRow(conn(), id); }
 
 private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        reception = tdb->newConnection();
-        db::Connection::main().setTarget(tdb->target());
-        db::Connection::main().connect();
-        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
-        setProgramFolder(dir.path() + "/Tolvaro/");
+        desk = std::make_unique<DoctorDesk>(DoctorDesk::WithProgramFolder);
         eye = false;
         cashierReloads = 0;
-        messages = std::make_unique<MessageSpy>();
-        w = std::make_unique<TaFormDoctor>();
-        w->links.fullName = [] { return kMe; };
+        w = &desk->openWindow(kMe);
         w->links.eyeVariant = [this] { return eye; };
         w->links.reloadCashierQueue = [this] { ++cashierReloads; };
         patient("10", "สมชาย", "ดีมาก");
@@ -123,13 +80,8 @@ private slots:
     }
     void cleanup()
     {
-        w.reset();
-        messages.reset();
-        db::Connection::main().disconnect();
-        reception.reset();
-        tdb.reset();
-        setProgramFolder(QString());
-        QDir(dir.path()).removeRecursively();
+        w = nullptr;
+        desk.reset();
     }
 
     // A window given a connection reads through it: a queue table only that
@@ -138,14 +90,14 @@ private slots:
     void readsThroughTheConnectionItIsGiven()
     {
         send("10", kMe);
-        std::unique_ptr<db::Connection> desk = tdb->newConnection();
-        desk->exec("create temporary table patience1 select * from patience1 where 1 = 0");
-        TaFormDoctor given(nullptr, desk.get());
+        std::unique_ptr<db::Connection> own = desk->database().newConnection();
+        own->exec("create temporary table patience1 select * from patience1 where 1 = 0");
+        TaFormDoctor given(nullptr, own.get());
         given.links.fullName = [] { return kMe; };
         given.SpeedButton189Click();
         QCOMPARE(given.Query2->recordCount(), 0);
         w->SpeedButton189Click();
-        QCOMPARE(listed(), QStringList{"10"});
+        QCOMPARE(desk->queued(), QStringList{"10"});
     }
 
     void showListsOwnAndUnnamedAndLoadsTheFirst()
@@ -155,7 +107,7 @@ private slots:
         send("30", kOther);
         const QVariantList before = treatRow(t10);
         w->FormShow();
-        QCOMPARE(listed(), (QStringList{"10", "12"}));
+        QCOMPARE(desk->queued(), (QStringList{"10", "12"}));
         QCOMPARE(w->LaCounta1->text(), QStringLiteral("รายชื่อคนไข้ที่รอตรวจรักษา 2 รายชื่อ"));
         QVERIFY(w->loadedVisit());
         QCOMPARE(w->loadedVisit()->treatId, t10);
@@ -171,8 +123,8 @@ private slots:
         QCOMPARE(w->EdTotal2->text(), QString());
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 0.00 บาท"));
         QCOMPARE(treatRow(t10), before);   // a load writes nothing
-        QVERIFY(messages->shown().isEmpty());
-        QVERIFY(!w->btnDunvelt->isVisibleTo(w.get()));
+        QVERIFY(desk->messages().shown().isEmpty());
+        QVERIFY(!w->btnDunvelt->isVisibleTo(w));
         QVERIFY(!w->PageControl6->isTabVisible(w->PageControl6->indexOf(w->TabSheetEye)));
 
         // Picking the second row loads it; moving alone does not.
@@ -187,16 +139,16 @@ private slots:
 
     void emptyQueueAndPlugin()
     {
-        QFile plugin(dir.path() + "/Tolvaro/Plugin3/Dunvelt.exe");
-        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Plugin3"));
+        QFile plugin(desk->dir() + "/Tolvaro/Plugin3/Dunvelt.exe");
+        QVERIFY(QDir(desk->dir()).mkpath("Tolvaro/Plugin3"));
         QVERIFY(plugin.open(QIODevice::WriteOnly));
         plugin.close();
         plugin.setPermissions(plugin.permissions() | QFile::ExeOwner);
         w->FormShow();
-        QVERIFY(listed().isEmpty());
+        QVERIFY(desk->queued().isEmpty());
         QCOMPARE(w->LaCounta1->text(), QStringLiteral("รายชื่อคนไข้ที่รอตรวจรักษา 0 รายชื่อ"));
         QVERIFY(!w->loadedVisit());
-        QVERIFY(w->btnDunvelt->isVisibleTo(w.get()));
+        QVERIFY(w->btnDunvelt->isVisibleTo(w));
         QStringList started;
         const DesktopHooks old = setDesktopHooks({{}, [&](const QString &p, const QStringList &) {
                                                        started << p;
@@ -205,7 +157,7 @@ private slots:
         w->btnDunvelt->click();
         setDesktopHooks(old);
         QCOMPARE(started, QStringList{QFileInfo(plugin).absoluteFilePath()});
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(desk->messages().shown().isEmpty());
         // Warnings and fee with nothing loaded write nothing.
         w->add5->setText("x");
         w->SpeedButton12->click();
@@ -233,10 +185,10 @@ private slots:
         QVERIFY(w->Query2->locateExact("NUMBER", selected));
         const QString loaded = w->loadedVisit()->hn;
         // Another desk queues a patient ahead (a lower TH) and may take ours out.
-        reception->exec("insert into patience1 (NUMBER, NAMET, NAMEF, NAMEL, DOCTORNAME, TH) "
-                        "values ('05', 'นาย', 'ก', 'ก', :d, 0)", {{":d", kNoDoctorName}});
+        desk->other().exec("insert into patience1 (NUMBER, NAMET, NAMEF, NAMEL, DOCTORNAME, TH) "
+                           "values ('05', 'นาย', 'ก', 'ก', :d, 0)", {{":d", kNoDoctorName}});
         if (leaves)
-            reception->exec("delete from patience1 where NUMBER = :n", {{":n", selected}});
+            desk->other().exec("delete from patience1 where NUMBER = :n", {{":n", selected}});
         w->pollTick();
         QTEST(current(), "expected");
         QCOMPARE(cashierReloads, 1);
@@ -255,7 +207,7 @@ private slots:
         w->Timer1->setInterval(50);
         QVERIFY(w->Timer1->isTicking());
         send("12", kNoDoctorName);
-        QTRY_COMPARE_WITH_TIMEOUT(listed(), (QStringList{"10", "12"}), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(desk->queued(), (QStringList{"10", "12"}), 3000);
         w->Timer1->setEnabled(false);
 
         // No tick while a dialog waits for the user, nor inside a handler.
@@ -266,14 +218,14 @@ private slots:
             box.accept();
         });
         box.exec();
-        QCOMPARE(listed().size(), 2);
+        QCOMPARE(desk->queued().size(), 2);
         {
             doctorqueue::BusyScope busy;
             w->pollTick();
         }
-        QCOMPARE(listed().size(), 2);
+        QCOMPARE(desk->queued().size(), 2);
         w->pollTick();
-        QCOMPARE(listed(), (QStringList{"10", "12", "30"}));
+        QCOMPARE(desk->queued(), (QStringList{"10", "12", "30"}));
 
         // A failing tick shows one box; the ticks that come meanwhile are dropped.
         int boxes = 0;
@@ -309,9 +261,9 @@ private slots:
 
         // Name mode: the mode keeps the text and does not search again.
         w->Sp26->click();
-        QVERIFY(w->Panel26->isVisibleTo(w.get()));
+        QVERIFY(w->Panel26->isVisibleTo(w));
         w->Sp263->click();
-        QVERIFY(!w->Panel26->isVisibleTo(w.get()));
+        QVERIFY(!w->Panel26->isVisibleTo(w));
         QCOMPARE(w->Sp26->text(), QStringLiteral("ค้นหาจาก ชื่อ นามสกุล"));
         QCOMPARE(w->EdFind->text(), "123");
         QCOMPARE(current(), "123");   // kept on the same patient by the reload
@@ -336,7 +288,7 @@ private slots:
         send("12", kMe);
         w->FormShow();
         // Another desk corrects the pulse after this desk loaded the visit.
-        reception->exec("update treat set DAY3 = '90' where TREATID = :t", {{":t", t10}});
+        desk->other().exec("update treat set DAY3 = '90' where TREATID = :t", {{":t", t10}});
         w->Memo12->clear();
         typeInto(w->Memo12, QStringLiteral("ไข้ 'สูง' \"มาก\""));
         QTest::keyClick(w->Memo12, Qt::Key_Return);
@@ -357,8 +309,8 @@ private slots:
         // A letter the Thai code page lacks: refused with the field's name,
         // the field back to what was stored.
         w->Memo16->setPlainText(QStringLiteral("ปกติ “ดี”"));
-        QCOMPARE(messages->shown().size(), 1);
-        QVERIFY(messages->texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
+        QCOMPARE(desk->messages().shown().size(), 1);
+        QVERIFY(desk->messages().texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
         QCOMPARE(w->Memo16->toPlainText(), QString());
         QCOMPARE(stored("TREATDETAIL1", t10), QString());
         QCOMPARE(w->day1->maxLength(), 10);
@@ -408,17 +360,17 @@ private slots:
     void feeDiscountAndPayer()
     {
         const qint64 t10 = send("10", kMe);
-        reception->exec("insert into sell (TYPE, NAME, QUANTITY, PRICE, PRICETOTAL, TREATID) "
-                        "values (1, 'ยา', 3, 411.5, 1234.5, :t)", {{":t", t10}});
+        desk->other().exec("insert into sell (TYPE, NAME, QUANTITY, PRICE, PRICETOTAL, TREATID) "
+                           "values (1, 'ยา', 3, 411.5, 1234.5, :t)", {{":t", t10}});
         w->FormShow();
         QCOMPARE(w->LaPD1->text(), QStringLiteral("ค่ายา 1,234.50 บาท"));
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 1,234.50 บาท"));
-        QVERIFY(!w->EdTotal2->isVisibleTo(w.get()));
+        QVERIFY(!w->EdTotal2->isVisibleTo(w));
         w->Panel54->click();
-        QVERIFY(w->EdTotal2->isVisibleTo(w.get()));
+        QVERIFY(w->EdTotal2->isVisibleTo(w));
         QCOMPARE(w->Panel54->text(), QStringLiteral("ใส่ค่าแพทย์"));
         QTest::keyClicks(w->EdTotal2, "1a");
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")});
         QCOMPARE(w->EdTotal2->text(), "1");
         QCOMPARE(stored("TOTAL2", t10), "1");
         w->EdTotal2->setText("120.50");
@@ -426,7 +378,7 @@ private slots:
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 1,355.50 บาท"));
         w->EdTotal2->setText("1.2.3");
         QCOMPARE(stored("TOTAL2", t10), "121");
-        QCOMPARE(messages->shown().size(), 2);
+        QCOMPARE(desk->messages().shown().size(), 2);
         w->EdDiscount->setText("2000");
         QCOMPARE(stored("DISCOUNT", t10), "2000");
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -644.50 บาท"));
@@ -441,14 +393,14 @@ private slots:
         emit w->ComboBox14->activated(2);
         QCOMPARE(stored("CREDIT", t10), "1");
         w->SpeedButton104->click();
-        QVERIFY(w->Panel1->isVisibleTo(w.get()) && !w->Panel6->isVisibleTo(w.get()));
+        QVERIFY(w->Panel1->isVisibleTo(w) && !w->Panel6->isVisibleTo(w));
         emit w->ComboBox14->activated(2);
         QCOMPARE(stored("CREDIT", t10), "3");
-        QVERIFY(!w->Panel1->isVisibleTo(w.get()) && w->Panel6->isVisibleTo(w.get()));
+        QVERIFY(!w->Panel1->isVisibleTo(w) && w->Panel6->isVisibleTo(w));
         QVERIFY(w->LaCredit->text().endsWith(QStringLiteral("ปี :   คนไข้ประกันสุขภาพ")));
         w->SpeedButton104->click();
         w->Button2->click();
-        QVERIFY(w->Panel6->isVisibleTo(w.get()));
+        QVERIFY(w->Panel6->isVisibleTo(w));
     }
 
     void eyeMode_data()
@@ -462,11 +414,11 @@ private slots:
         QFETCH(bool, on);
         eye = on;
         const qint64 t10 = send("10", kMe);
-        reception->exec("update treat set PD = '62' where TREATID = :t", {{":t", t10}});
+        desk->other().exec("update treat set PD = '62' where TREATID = :t", {{":t", t10}});
         w->FormShow();
         QCOMPARE(w->PageControl6->isTabVisible(w->PageControl6->indexOf(w->TabSheetEye)), on);
-        QCOMPARE(w->Panel5->isVisibleTo(w.get()), !on);
-        QCOMPARE(w->lbOD->isVisibleTo(w.get()), on);
+        QCOMPARE(w->Panel5->isVisibleTo(w), !on);
+        QCOMPARE(w->lbOD->isVisibleTo(w), on);
         QCOMPARE(w->edtPD->text(), on ? QStringLiteral("62") : QString());
         if (!on)
             return;
@@ -476,26 +428,26 @@ private slots:
         QCOMPARE(stored("OD_sph", t10), "-1.25");
         QCOMPARE(conn().scalar("select OD_sph from patience1 where NUMBER = '10'").toString(), "-1.25");
         // The patient has left the queue: the visit gets nothing more.
-        reception->exec("delete from patience1 where NUMBER = '10'");
+        desk->other().exec("delete from patience1 where NUMBER = '10'");
         w->edtOS[5]->setText("+2.00");
         QCOMPARE(stored("OS_add", t10), QString());
         QCOMPARE(stored("PD", t10), "62");
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว")});
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว")});
         QVERIFY(!w->loadedVisit());
     }
 
     void phrasesAndIcd()
     {
         const qint64 t10 = send("10", kMe);
-        reception->exec("insert into state (NAME, STATUS) values ('ปวดหัว', '1'), ('ไอ', '1'), "
-                        "('ไข้หวัด', '4'), ('พักผ่อน', '3')");
-        reception->exec("insert into icd10 (CODE, NAME, UPNAME) values "
-                        "('J00', 'Acute nasopharyngitis', 'ACUTE NASOPHARYNGITIS'), ('A09', 'Diarrhoea', 'DIARRHOEA')");
+        desk->other().exec("insert into state (NAME, STATUS) values ('ปวดหัว', '1'), ('ไอ', '1'), "
+                           "('ไข้หวัด', '4'), ('พักผ่อน', '3')");
+        desk->other().exec("insert into icd10 (CODE, NAME, UPNAME) values "
+                           "('J00', 'Acute nasopharyngitis', 'ACUTE NASOPHARYNGITIS'), ('A09', 'Diarrhoea', 'DIARRHOEA')");
         w->FormShow();
         w->Memo12->clear();
         w->Button34->click();
-        QVERIFY(w->Panel33->isVisibleTo(w.get()));
-        QVERIFY(!w->Button35->isVisibleTo(w.get()));
+        QVERIFY(w->Panel33->isVisibleTo(w));
+        QVERIFY(!w->Button35->isVisibleTo(w));
         QCOMPARE(w->QState->recordCount(), 2);
         typeInto(w->Edit83, QStringLiteral("ไ"));
         QCOMPARE(w->QState->recordCount(), 1);
@@ -506,8 +458,8 @@ private slots:
         QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอ,ปวดหัว"));
         QCOMPARE(stored("TREATDETAIL", t10), QStringLiteral("ไอ,ปวดหัว"));
         w->SpC->click();
-        QVERIFY(!w->Panel33->isVisibleTo(w.get()));
-        QVERIFY(w->Button35->isVisibleTo(w.get()));
+        QVERIFY(!w->Panel33->isVisibleTo(w));
+        QVERIFY(w->Button35->isVisibleTo(w));
 
         w->Button36->click();
         QTest::keyClick(w->Edit83, Qt::Key_Return);
@@ -520,7 +472,7 @@ private slots:
 
         w->Memo17->clear();
         w->Button46->click();
-        QVERIFY(w->PCICD10->isVisibleTo(w.get()));
+        QVERIFY(w->PCICD10->isVisibleTo(w));
         typeInto(w->NameICD10, "acute");
         QCOMPARE(w->QueryICD10->recordCount(), 1);
         QCOMPARE(w->DBEdit53->text(), "J00");
@@ -532,21 +484,21 @@ private slots:
         QCOMPARE(stored("TREATDETAIL2", t10), QStringLiteral("J00 Acute nasopharyngitis,A09  Diarrhoea"));
         // Clicking the page closes every pick list.
         w->Button54->click();
-        QVERIFY(w->PCID9->isVisibleTo(w.get()) && !w->PCICD10->isVisibleTo(w.get()));
+        QVERIFY(w->PCID9->isVisibleTo(w) && !w->PCICD10->isVisibleTo(w));
         QCOMPARE(w->Query1->recordCount(), 0);   // installed empty
         QTest::mouseClick(w->TabSheet6, Qt::LeftButton, {}, QPoint(655, 520));
-        QVERIFY(!w->PCID9->isVisibleTo(w.get()));
+        QVERIFY(!w->PCID9->isVisibleTo(w));
     }
 
     void imageHandOver()
     {
         send("10", kMe);
         send("12", kMe);
-        const QString person = dir.path() + "/Tolvaro/Items/person.txt";
+        const QString person = desk->dir() + "/Tolvaro/Items/person.txt";
         w->FormShow();
         QVERIFY(!QFile::exists(person));   // no image program: never written
-        QVERIFY(QDir(dir.path()).mkpath("Quillet/Items"));
-        QFile program(dir.path() + "/Quillet/Quillet.exe");
+        QVERIFY(QDir(desk->dir()).mkpath("Quillet/Items"));
+        QFile program(desk->dir() + "/Quillet/Quillet.exe");
         QVERIFY(program.open(QIODevice::WriteOnly));
         program.close();
         program.setPermissions(program.permissions() | QFile::ExeOwner);
@@ -562,9 +514,9 @@ private slots:
                                                    }});
         w->Sp13->click();
         setDesktopHooks(old);
-        QCOMPARE(started, QStringList{dir.path() + "/Quillet/Quillet.exe"});
-        QVERIFY(messages->shown().isEmpty());
-        QCOMPARE(readItemsFile(dir.path() + "/Quillet/Items/programe.txt"), "Kavrin\r\n");
+        QCOMPARE(started, QStringList{desk->dir() + "/Quillet/Quillet.exe"});
+        QVERIFY(desk->messages().shown().isEmpty());
+        QCOMPARE(readItemsFile(desk->dir() + "/Quillet/Items/programe.txt"), "Kavrin\r\n");
     }
 };
 

@@ -6,7 +6,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "visit/examqueue.h"
-#include "support/testdb.h"
+#include "support/doctordesk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QtTest>
 
@@ -36,35 +35,26 @@ const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
 class TestHandover : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<db::Connection> other;
-    std::unique_ptr<TaFormDoctor> w;
-    std::unique_ptr<MessageSpy> messages;
-    QTemporaryDir dir;
+    std::unique_ptr<DoctorDesk> desk;
+    TaFormDoctor *w = nullptr;
 
-    db::Connection &conn() { return tdb->conn(); }
+    db::Connection &conn() { return desk->conn(); }
+    db::Connection &other() { return desk->other(); }
     qint64 send(const QString &hn, const QString &namef, const QString &doctor = kMe)
     {
-        if (other->scalar("select count(*) from patience where NUMBER = :n", {{":n", hn}}).toInt() == 0)
-            other->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADDRESS, IDENCARDNO, ADD1, ADD5, "
-                        "ADD6, SOCSECMONEY) values (:n, 'นาย', :f, 'ใจดี', 40, 'กรุงเทพ', '31001', 'ชาย', 'แพ้ยา', "
-                        "'เบาหวาน', 7)",
-                        {{":n", hn}, {":f", namef}});
-        VisitEntry e;
-        e.hn = hn;
-        e.doctorName = doctor;
-        e.visitDate = QDate::currentDate();
-        e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
-        e.measurements = {"170", "65", "80", "20", "37", "120/80"};
-        e.symptoms = QStringLiteral("ไข้");
-        return sendToDoctor(*other, e, QDateTime::currentDateTime()).treatId;
+        if (other().scalar("select count(*) from patience where NUMBER = :n", {{":n", hn}}).toInt() == 0)
+            other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADDRESS, IDENCARDNO, ADD1, ADD5, "
+                         "ADD6, SOCSECMONEY) values (:n, 'นาย', :f, 'ใจดี', 40, 'กรุงเทพ', '31001', 'ชาย', 'แพ้ยา', "
+                         "'เบาหวาน', 7)",
+                         {{":n", hn}, {":f", namef}});
+        return desk->send(visitEntry(hn, doctor, QDate::currentDate(), kPaysCash, kVitalSigns, QStringLiteral("ไข้")));
     }
     void appointments(const QString &hn)
     {
         for (int days : {-1, 0, 1})
-            other->exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE) "
-                        "values (:n, :d, CURDATE() + INTERVAL :k DAY)",
-                        {{":n", hn}, {":d", kMe}, {":k", days}});
+            other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE) "
+                         "values (:n, :d, CURDATE() + INTERVAL :k DAY)",
+                         {{":n", hn}, {":d", kMe}, {":k", days}});
     }
     QStringList column(const QString &sql)
     {
@@ -77,42 +67,21 @@ class TestHandover : public QObject
     qint64 step2() { return conn().scalar("select STEP2 from maxid").toLongLong(); }
     void openWindow()
     {
-        w = std::make_unique<TaFormDoctor>();
-        w->links.fullName = [] { return kMe; };
-        w->links.eyeVariant = [] { return false; };
-        w->links.reloadCashierQueue = [] {};
+        w = &desk->openWindow(kMe);
         w->links.author = [] { return orders::LineAuthor{99, kMe}; };
         w->FormShow();
-    }
-    QStringList queue()
-    {
-        QStringList r;
-        for (int i = 0; i < w->Query2->recordCount(); ++i)
-            r << w->Query2->fieldAt(i, "NUMBER").asString();
-        return r;
     }
 
 private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        other = tdb->newConnection();
-        db::Connection::main().setTarget(tdb->target());
-        db::Connection::main().connect();
-        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
-        setProgramFolder(dir.path() + "/Tolvaro/");
-        messages = std::make_unique<MessageSpy>();
+        desk = std::make_unique<DoctorDesk>(DoctorDesk::WithProgramFolder);
     }
     void cleanup()
     {
-        w.reset();
-        messages.reset();
-        db::Connection::main().disconnect();
-        other.reset();
-        tdb.reset();
-        setProgramFolder(QString());
-        QDir(dir.path()).removeRecursively();
+        w = nullptr;
+        desk.reset();
     }
 
     // What a finish writes, and what it leaves.
@@ -120,10 +89,10 @@ private slots:
     {
         const qint64 t = send("10", QStringLiteral("สมชาย"));
         appointments("10");
-        const qint64 a = other->exec("insert into sell (TREATID, TYPE, NAME, USE1) values (:t, 1, 'A', 'old')",
-                                     {{":t", t}}).lastInsertId;
-        const qint64 b = other->exec("insert into sell (TREATID, TYPE, NAME, USE1) values (:t, 1, 'B', 'old')",
-                                     {{":t", t}}).lastInsertId;
+        const qint64 a = other().exec("insert into sell (TREATID, TYPE, NAME, USE1) values (:t, 1, 'A', 'old')",
+                                      {{":t", t}}).lastInsertId;
+        const qint64 b = other().exec("insert into sell (TREATID, TYPE, NAME, USE1) values (:t, 1, 'B', 'old')",
+                                      {{":t", t}}).lastInsertId;
         const qint64 th = conn().scalar("select TH from patience1").toLongLong();
         const qint64 before = step2();
         handover::FinishInput in{"10", t, th, kMe, {"TREATDETAIL2", "DAY2"}, {QStringLiteral("หวัด"), "66"},
@@ -169,8 +138,8 @@ private slots:
     void twoQueueRowsOfOnePatient()
     {
         const qint64 t = send("10", "X");
-        other->exec("insert into patience1 (NUMBER, NAMEF, TH, STEP, DOCTORNAME) values ('10', 'Y', 99, 5, :d)",
-                    {{":d", kOther}});
+        other().exec("insert into patience1 (NUMBER, NAMEF, TH, STEP, DOCTORNAME) values ('10', 'Y', 99, 5, :d)",
+                     {{":d", kOther}});
         QCOMPARE(handover::finishVisit(conn(), {"10", t, 99, kMe}), handover::FinishResult::Finished);
         QCOMPARE(conn().scalar("select count(*) from patience1").toInt(), 0);
         QCOMPARE(conn().scalar("select concat_ws('|', NAMEF, TH, STEP) from patience2").toString(), "Y|99|5");
@@ -181,14 +150,14 @@ private slots:
     {
         const qint64 t = send("10", "X");
         appointments("10");
-        other->exec("delete from maxid");
+        other().exec("delete from maxid");
         QVERIFY_THROWS_EXCEPTION(db::DbError, handover::finishVisit(conn(), {"10", t, 0, kMe, {"DAY1"}, {"180"}}));
         QCOMPARE(conn().scalar("select count(*) from patience1").toInt(), 1);
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 0);
         QCOMPARE(conn().scalar("select count(*) from appointment").toInt(), 3);
         QCOMPARE(conn().scalar("select concat_ws('|', DAY1, DOCTORNAME) from treat").toString(), "170");
         // A text its column cannot hold is refused before anything runs.
-        other->exec("insert into maxid (STEP1, STEP2, RECEIPTID) values (5, 5, 5)");
+        other().exec("insert into maxid (STEP1, STEP2, RECEIPTID) values (5, 5, 5)");
         QVERIFY_THROWS_EXCEPTION(AppError, handover::finishVisit(conn(), {"10", t, 0, kMe, {"DAY1"},
                                                                           {QString(200, QChar(u'9'))}}));
         QCOMPARE(conn().scalar("select count(*) from patience1").toInt(), 1);
@@ -198,6 +167,7 @@ private slots:
     // Two desks finishing one patient at once: one row, the other refused.
     void twoDesksFinishOnePatient()
     {
+        const db::Target target = desk->database().target();
         for (int round = 0; round < 5; ++round) {
             const QString hn = QStringLiteral("P%1").arg(round);
             const qint64 t = send(hn, "X", kNoDoctorName);
@@ -205,7 +175,7 @@ private slots:
             std::latch start(2);
             auto desk = [&](const QString &name) {
                 db::Connection c(name);
-                c.setTarget(tdb->target());
+                c.setTarget(target);
                 c.connect();
                 start.arrive_and_wait();
                 try {
@@ -238,7 +208,7 @@ private slots:
         QCOMPARE(handover::sendBack(conn(), "10", kMe), handover::SendBackResult::NotWaiting);
         // A paid visit stays with the cashier.
         handover::finishVisit(conn(), {"10", t, th, kMe});
-        other->exec("update treat set FINISH = 1");
+        other().exec("update treat set FINISH = 1");
         QCOMPARE(handover::sendBack(conn(), "10", kMe), handover::SendBackResult::Paid);
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 1);
         QCOMPARE(conn().scalar("select count(*) from patience1").toInt(), 0);
@@ -254,15 +224,15 @@ private slots:
         QCOMPARE(w->loadedVisit()->hn, "10");
         w->Memo17->setPlainText(QStringLiteral("หวัด"));
         w->SpeedButton7->click();   // the cursor on 12: the loaded patient 10 is finished
-        messages->setAnswer(false);
+        desk->messages().setAnswer(false);
         w->SpTreated->click();
-        QCOMPARE(messages->shown().last().kind, MessageKind::OkCancel);
-        QCOMPARE(messages->shown().last().text, handover::kFinishQuestion);
-        QCOMPARE(queue(), (QStringList{"10", "12"}));
+        QCOMPARE(desk->messages().shown().last().kind, MessageKind::OkCancel);
+        QCOMPARE(desk->messages().shown().last().text, handover::kFinishQuestion);
+        QCOMPARE(desk->queued(), (QStringList{"10", "12"}));
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 0);
-        messages->setAnswer(true);
+        desk->messages().setAnswer(true);
         w->SpTreated->click();
-        QCOMPARE(queue(), QStringList{"12"});
+        QCOMPARE(desk->queued(), QStringList{"12"});
         QCOMPARE(w->LaCounta1->text(), doctorqueue::countText(1));
         QCOMPARE(column("select NUMBER from patience2"), QStringList{"10"});
         QCOMPARE(conn().scalar("select concat_ws('|', DOCTORNAME, TREATDETAIL2) from treat where TREATID = :t",
@@ -278,26 +248,26 @@ private slots:
         QVERIFY(!w->Panel34->isHidden());
         QCOMPARE(w->Label238->text(), handover::cashierCountText(1));
         w->SpeedButton153->click();
-        QCOMPARE(queue(), (QStringList{"10", "12"}));
+        QCOMPARE(desk->queued(), (QStringList{"10", "12"}));
         QCOMPARE(w->Label238->text(), QStringLiteral("รายชื่อคนไข้ที่รอรับยา 0 รายชื่อ"));
         QCOMPARE(w->loadedVisit()->hn, "12");   // the loaded visit stays
-        messages->clear();
+        desk->messages().clear();
         w->SpeedButton153->click();
-        QCOMPARE(messages->texts(), QStringList{handover::kNoCashierPatientMessage});
+        QCOMPARE(desk->messages().texts(), QStringList{handover::kNoCashierPatientMessage});
         w->SpeedButton145->click();
         QVERIFY(w->Panel34->isHidden());
 
         // Finishing the only patient, then an empty queue.
-        other->exec("delete from patience1 where NUMBER = '10'");
+        other().exec("delete from patience1 where NUMBER = '10'");
         w->SpeedButton189->click();
         w->DBGrid2DblClick();
         w->SpTreated->click();
-        QVERIFY(queue().isEmpty());
+        QVERIFY(desk->queued().isEmpty());
         QVERIFY(!w->loadedVisit());
         QCOMPARE(w->Memo12->toPlainText(), QString());
-        messages->clear();
+        desk->messages().clear();
         w->SpTreated->click();
-        QCOMPARE(messages->texts(), QStringList{handover::kNoPatientMessage});
+        QCOMPARE(desk->messages().texts(), QStringList{handover::kNoPatientMessage});
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 1);
     }
 
@@ -306,19 +276,19 @@ private slots:
     {
         const qint64 t = send("10", "X", kNoDoctorName);
         openWindow();
-        other->exec("delete from patience1");
+        other().exec("delete from patience1");
         w->SpTreated->click();
-        QCOMPARE(messages->texts().last(), handover::kNoPatientMessage);
-        QVERIFY(queue().isEmpty());
+        QCOMPARE(desk->messages().texts().last(), handover::kNoPatientMessage);
+        QVERIFY(desk->queued().isEmpty());
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 0);
         QCOMPARE(conn().scalar("select DOCTORNAME from treat where TREATID = :t", {{":t", t}}).toString(), QString());
 
-        other->exec("insert into patience2 (NUMBER, NAMEF, TH) values ('10', 'X', 3)");
-        other->exec("update treat set FINISH = 1");
+        other().exec("insert into patience2 (NUMBER, NAMEF, TH) values ('10', 'X', 3)");
+        other().exec("update treat set FINISH = 1");
         w->SpeedButton121->click();
         w->EdTotal2->setText("");
         w->SpeedButton153->click();
-        QCOMPARE(messages->texts().last(), handover::kPaidMessage);
+        QCOMPARE(desk->messages().texts().last(), handover::kPaidMessage);
         QCOMPARE(w->Query9->recordCount(), 1);
         QCOMPARE(conn().scalar("select count(*) from patience1").toInt(), 0);
     }
@@ -326,13 +296,13 @@ private slots:
     // Repeat medication copies into the loaded visit.
     void repeatMedication()
     {
-        const qint64 drug = other->exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM, BJ) "
-                                        "values ('V', 'Diazepam', 'Valium', 'เม็ด', 5, 20, '1')").lastInsertId;
+        const qint64 drug = other().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM, BJ) "
+                                         "values ('V', 'Diazepam', 'Valium', 'เม็ด', 5, 20, '1')").lastInsertId;
         const qint64 earlier = send("10", "X");
-        other->exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL) values "
-                    "(:t, 1, 'V', 'Valium', 4, 3, 12), (:t2, 1, 'V', 'Valium', 2, 3, 6)",
-                    {{":t", earlier}, {":t2", earlier}});
-        other->exec("delete from patience1");
+        other().exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL) values "
+                     "(:t, 1, 'V', 'Valium', 4, 3, 12), (:t2, 1, 'V', 'Valium', 2, 3, 6)",
+                     {{":t", earlier}, {":t2", earlier}});
+        other().exec("delete from patience1");
         const qint64 today = send("10", "X");
         openWindow();
         QCOMPARE(w->loadedVisit()->treatId, today);
@@ -353,9 +323,9 @@ private slots:
         QCOMPARE(w->drugs->Query21->recordCount(), 2);
         rm->Button52->click();
         QCOMPARE(conn().scalar("select NUM from drug").toInt(), 6);
-        other->exec("update drug set NUM = 5");
+        other().exec("update drug set NUM = 5");
         rm->Button52->click();   // 6 more of 5: short, nothing copied
-        QVERIFY(messages->texts().value(0).startsWith(QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")));
+        QVERIFY(desk->messages().texts().value(0).startsWith(QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ")));
         QCOMPARE(conn().scalar("select count(*) from sell where TREATID = :t", {{":t", today}}).toInt(), 4);
         QCOMPARE(conn().scalar("select NUM from drug").toInt(), 5);
         Q_UNUSED(drug);

@@ -9,7 +9,7 @@
 #include "visit/layouts/taformlab.h"
 #include "visit/patientprints.h"
 #include "report/preview.h"
-#include "support/testdb.h"
+#include "support/doctordesk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QtTest>
 
@@ -43,33 +42,22 @@ const session::PracticeProfile kPractice{.thaiName = QStringLiteral("คลิ�
 class TestLabOrders : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<db::Connection> reception;
-    std::unique_ptr<TaFormDoctor> w;
-    std::unique_ptr<MessageSpy> messages;
+    std::unique_ptr<DoctorDesk> desk;
+    TaFormDoctor *w = nullptr;
     std::optional<Paper> paper;
 
-    db::Connection &conn() { return tdb->conn(); }
+    db::Connection &conn() { return desk->conn(); }
+    db::Connection &reception() { return desk->other(); }
     qint64 send(const QString &hn, const QString &namef, int age)
     {
-        reception->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) values (:n, 'นาย', :f, 'ใจดี', :a)",
-                        {{":n", hn}, {":f", namef}, {":a", age}});
-        VisitEntry e;
-        e.hn = hn;
-        e.doctorName = kNoDoctorName;
-        e.visitDate = QDate(2026, 12, 9);
-        e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
-        const qint64 t = sendToDoctor(*reception, e, QDateTime(QDate(2026, 12, 9), QTime(9, 0))).treatId;
+        reception().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) values (:n, 'นาย', :f, 'ใจดี', :a)",
+                         {{":n", hn}, {":f", namef}, {":a", age}});
+        const qint64 t = desk->send(visitEntry(hn, kNoDoctorName, QDate(2026, 12, 9)),
+                                    QDateTime(QDate(2026, 12, 9), QTime(9, 0)));
         // The visit is another doctor's than the user's.
-        reception->exec("update treat set DOCTORID = 5, DOCTORNAME = :d where TREATID = :t",
-                        {{":d", kVisitDoctor}, {":t", t}});
+        reception().exec("update treat set DOCTORID = 5, DOCTORNAME = :d where TREATID = :t",
+                         {{":d", kVisitDoctor}, {":t", t}});
         return t;
-    }
-    void typeInto(QLineEdit *e, const QString &text)
-    {
-        e->setFocus();
-        for (const QChar ch : text)
-            e->insert(QString(ch));
     }
     QStringList names(db::Query *q)
     {
@@ -106,15 +94,9 @@ private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        reception = tdb->newConnection();
-        db::Connection::main().setTarget(tdb->target());
-        db::Connection::main().connect();
-        messages = std::make_unique<MessageSpy>();
+        desk = std::make_unique<DoctorDesk>();
         paper.reset();
-        w = std::make_unique<TaFormDoctor>();
-        w->links.fullName = [] { return kMe; };
-        w->links.eyeVariant = [] { return false; };
+        w = &desk->openWindow(kMe);
         w->links.author = [] { return orders::LineAuthor{7, kMe}; };
         w->links.practiceHeader = [] { return kPractice; };
         w->links.paper = [this] { return paper; };
@@ -128,11 +110,8 @@ private slots:
         for (QWidget *top : QApplication::topLevelWidgets())
             if (qobject_cast<report::PreviewWindow *>(top))
                 top->close();
-        w.reset();
-        messages.reset();
-        db::Connection::main().disconnect();
-        reception.reset();
-        tdb.reset();
+        w = nullptr;
+        desk.reset();
     }
 
     // The drop-down lists the names that begin with the typed text in any
@@ -165,7 +144,7 @@ private slots:
         QCOMPARE(names(t->pickQuery), listed);
         QVERIFY(t->panel->isVisible());
         if (QTest::currentDataTag() == QLatin1String("lower"))
-            shot(w.get(), "lab_dropdown");
+            shot(w, "lab_dropdown");
         // A click in the box lists the whole price list.
         QTest::mouseClick(t->search, Qt::LeftButton);
         QCOMPARE(t->pickQuery->recordCount(), tab == 0 ? 6 : 3);
@@ -216,10 +195,10 @@ private slots:
         // The same test again is refused and the box emptied.
         typeInto(lab->search, "hbb");
         QTest::keyClick(lab->search, Qt::Key_Return);
-        QCOMPARE(messages->texts(), QStringList{kListed});
+        QCOMPARE(desk->messages().texts(), QStringList{kListed});
         QCOMPARE(lineNames(t, 0), (QStringList{"HBB", "CBC"}));
         QCOMPARE(lab->search->text(), QString());
-        messages->clear();
+        desk->messages().clear();
         // A name differing only in case is another test; one the price list
         // lacks costs 0. An empty pick adds nothing.
         setEditText(lab->search, "hbB");
@@ -233,7 +212,7 @@ private slots:
         typeInto(lab->search, "zz");
         QTest::keyClick(lab->search, Qt::Key_Return);
         QCOMPARE(lineNames(t, 0).size(), 4);
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(desk->messages().shown().isEmpty());
         // The same test on another visit is accepted.
         QCOMPARE(orders::addPriceListLine(conn(), other, orders::LineType::Lab, "HBB", {}) > 0, true);
 
@@ -250,19 +229,19 @@ private slots:
         QCOMPARE(lab->result->toPlainText(), QString());
         QVERIFY(w->Query16->locateExact("NAME", "HBB"));
         QCOMPARE(lab->result->toPlainText(), QStringLiteral("ปกติ 13.5 g/dL"));
-        shot(w.get(), "lab_tab");
+        shot(w, "lab_tab");
         // A result longer than its column is refused; nothing changes.
         lab->result->setPlainText(QString(201, QLatin1Char('x')));
         lab->saveResultButton->click();
-        QCOMPARE(messages->shown().size(), 1);
+        QCOMPARE(desk->messages().shown().size(), 1);
         QCOMPARE(conn().scalar("select LABDETAIL from sell where TREATID = :t and NAME = 'HBB'", {{":t", t}}).toString(),
                  QStringLiteral("ปกติ 13.5 g/dL"));
-        messages->clear();
+        desk->messages().clear();
 
         // "-" deletes the selected line without a question.
         QVERIFY(w->Query16->locateExact("NAME", "CBC"));
         lab->removeButton->click();
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(desk->messages().shown().isEmpty());
         QCOMPARE(lineNames(t, 0), (QStringList{"HBB", "hbB", QStringLiteral("ตรวจพิเศษ")}));
         QCOMPARE(w->LaPL1->text(), QStringLiteral("ค่าแล็บ 161.00 บาท"));
         QCOMPARE(lineNames(other, 0), QStringList{"HBB"});
@@ -288,7 +267,7 @@ private slots:
         QCOMPARE(lineNames(t, 2), QStringList{QStringLiteral("ทำแผล")});
         QCOMPARE(lineNames(second, 2), QStringList{});
         QCOMPARE(w->LaPO1->text(), QStringLiteral("ค่าหัตถการและอื่นๆ 100.00 บาท"));
-        shot(w.get(), "other_tab");
+        shot(w, "other_tab");
         // After the add the box is empty, the list closed, and the hidden
         // list holds the whole price list again.
         QVERIFY(!o->panel->isVisible());
@@ -297,15 +276,15 @@ private slots:
         // Twice on one visit is refused with the lab text.
         typeInto(o->search, QStringLiteral("ทำ"));
         QTest::keyClick(o->search, Qt::Key_Return);
-        QCOMPARE(messages->texts(), QStringList{kListed});
+        QCOMPARE(desk->messages().texts(), QStringList{kListed});
         QCOMPARE(lineNames(t, 2).size(), 1);
-        messages->clear();
+        desk->messages().clear();
 
         // Reception takes the patient's visit away meanwhile.
-        reception->exec("delete from treat where TREATID = :t", {{":t", t}});
+        reception().exec("delete from treat where TREATID = :t", {{":t", t}});
         typeInto(o->search, QStringLiteral("ฉีด"));
         QTest::keyClick(o->search, Qt::Key_Return);
-        QCOMPARE(messages->texts(), QStringList{kNoTreatment});
+        QCOMPARE(desk->messages().texts(), QStringList{kNoTreatment});
         QCOMPARE(lineNames(t, 2).size(), 1);
         // "-" of an empty selection changes nothing.
         w->Query53->close();
@@ -350,7 +329,7 @@ private slots:
         conn().exec("delete from patience1");
         w->FormShow();
         w->SpeedButton207->click();
-        QCOMPARE(messages->texts(), QStringList{kNoTreatment});
+        QCOMPARE(desk->messages().texts(), QStringList{kNoTreatment});
         QVERIFY(!openPreview());
     }
 

@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "visit/examqueue.h"
 #include "reception/examroom.h"
-#include "support/testdb.h"
+#include "support/doctordesk.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QtTest/QtTest>
@@ -47,30 +46,21 @@ const QString kPaid = QStringLiteral("คนไข้รายนี้ชำร
 class TestVisitGuard : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<db::Connection> other;
-    std::unique_ptr<TaFormDoctor> w;
-    std::unique_ptr<MessageSpy> messages;
-    QTemporaryDir dir;
+    std::unique_ptr<DoctorDesk> desk;
+    TaFormDoctor *w = nullptr;
     qint64 t10 = 0, t12 = 0;
 
-    db::Connection &conn() { return tdb->conn(); }
+    db::Connection &conn() { return desk->conn(); }
+    db::Connection &other() { return desk->other(); }
     void patient(const QString &hn, const QString &namef)
     {
-        other->exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD5, ADD6) "
-                    "values (:n, 'นาย', :f, 'ใจดี', 40, 'แพ้ฝุ่น', '')",
-                    {{":n", hn}, {":f", namef}});
+        other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, ADD5, ADD6) "
+                     "values (:n, 'นาย', :f, 'ใจดี', 40, 'แพ้ฝุ่น', '')",
+                     {{":n", hn}, {":f", namef}});
     }
     qint64 send(const QString &hn, const QString &doctor)
     {
-        VisitEntry e;
-        e.hn = hn;
-        e.doctorName = doctor;
-        e.visitDate = QDate::currentDate();
-        e.payerText = QStringLiteral("คนไข้ชำระเงินสด");
-        e.measurements = {"170", "65", "80", "20", "37", "120/80"};
-        e.symptoms = QStringLiteral("ไข้");
-        return sendToDoctor(*other, e, QDateTime::currentDateTime()).treatId;
+        return desk->send(visitEntry(hn, doctor, QDate::currentDate(), kPaysCash, kVitalSigns, QStringLiteral("ไข้")));
     }
     // Every row of the tables the visit page writes, as text.
     QString snapshot()
@@ -91,17 +81,7 @@ class TestVisitGuard : public QObject
         }
         return out.join('\n');
     }
-    void order(const QString &trade, const QString &quantity)
-    {
-        DrugPicker *picker = w->drugs->picker;
-        picker->name->clear();
-        picker->name->setFocus();
-        QApplication::sendEvent(picker->name, new QFocusEvent(QEvent::FocusIn));
-        for (const QChar ch : trade)
-            picker->name->insert(QString(ch));
-        QTest::keyClick(picker->name, Qt::Key_Return);
-        picker->quantity->setEditText(quantity);
-    }
+    void order(const QString &trade, const QString &quantity) { desk->pickDrug(trade, quantity); }
     void pickByName(PriceListOrderTab *tab, const QString &name)
     {
         tab->search->setFocus();
@@ -173,10 +153,10 @@ class TestVisitGuard : public QObject
     void finishAtDesk2(bool pay)
     {
         const qint64 th = conn().scalar("select TH from patience1 where NUMBER = '10'").toLongLong();
-        QCOMPARE(handover::finishVisit(*other, finishOf10(th)), handover::FinishResult::Finished);
+        QCOMPARE(handover::finishVisit(other(), finishOf10(th)), handover::FinishResult::Finished);
         if (pay) {
-            other->exec("update treat set FINISH = 1, TOTAL1 = 189 where TREATID = :t", {{":t", t10}});
-            other->exec("delete from patience2 where NUMBER = '10'");
+            other().exec("update treat set FINISH = 1, TOTAL1 = 189 where TREATID = :t", {{":t", t10}});
+            other().exec("delete from patience2 where NUMBER = '10'");
         }
     }
 
@@ -184,30 +164,21 @@ private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        other = tdb->newConnection();
-        db::Connection::main().setTarget(tdb->target());
-        db::Connection::main().connect();
-        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
-        setProgramFolder(dir.path() + "/Tolvaro/");
-        messages = std::make_unique<MessageSpy>();
-        other->exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, NUM, BJ) "
+        desk = std::make_unique<DoctorDesk>(DoctorDesk::WithProgramFolder);
+        other().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, PRICEBUY, NUM, BJ) "
                            "values ('P1', 'Paracetamol', 'Sara', 'เม็ด', 1.5, 1, 78, '0')");
-        other->exec("insert into lab (NAME, PRICE) values ('CBC', 150), ('FBS', 60)");
-        other->exec("insert into other (NAME, PRICE) values ('ทำแผล', 100), ('ฉีดยา', 50)");
+        other().exec("insert into lab (NAME, PRICE) values ('CBC', 150), ('FBS', 60)");
+        other().exec("insert into other (NAME, PRICE) values ('ทำแผล', 100), ('ฉีดยา', 50)");
         patient("10", QStringLiteral("สมชาย"));
         patient("12", QStringLiteral("สมหญิง"));
         // An earlier, paid visit of 10 to repeat drugs from.
         const qint64 earlier =
-            other->exec("insert into treat (TREATDATE, NUMBER, FINISH) values ('2026-01-05', '10', 1)").lastInsertId;
-        other->exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL) "
-                    "values (:t, 1, 'P1', 'Sara', 4, 1.5, 6)", {{":t", earlier}});
+            other().exec("insert into treat (TREATDATE, NUMBER, FINISH) values ('2026-01-05', '10', 1)").lastInsertId;
+        other().exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL) "
+                     "values (:t, 1, 'P1', 'Sara', 4, 1.5, 6)", {{":t", earlier}});
         t10 = send("10", kNoDoctorName);
         t12 = send("12", kMe);
-        w = std::make_unique<TaFormDoctor>();
-        w->links.fullName = [] { return kMe; };
-        w->links.eyeVariant = [] { return false; };
-        w->links.reloadCashierQueue = [] {};
+        w = &desk->openWindow(kMe);
         w->links.author = [] { return orders::LineAuthor{99, kMe}; };
         w->FormShow();
         QCOMPARE(w->loadedVisit()->treatId, t10);
@@ -217,17 +188,12 @@ private slots:
         pickByName(w->labTab, "CBC");
         pickByName(w->otherTab, QStringLiteral("ทำแผล"));
         QCOMPARE(conn().scalar("select count(*) from sell where TREATID = :t", {{":t", t10}}).toInt(), 3);
-        QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
     }
     void cleanup()
     {
-        w.reset();
-        messages.reset();
-        db::Connection::main().disconnect();
-        other.reset();
-        tdb.reset();
-        setProgramFolder(QString());
-        QDir(dir.path()).removeRecursively();
+        w = nullptr;
+        desk.reset();
     }
 
     // Where the loaded visit stands, as the write's transaction sees it.
@@ -250,12 +216,12 @@ private slots:
         if (step == "pay")
             finishAtDesk2(true);
         if (step == "send back")
-            QCOMPARE(handover::sendBack(*other, "10", kMe), handover::SendBackResult::SentBack);
+            QCOMPARE(handover::sendBack(other(), "10", kMe), handover::SendBackResult::SentBack);
         if (step == "remove")
-            removeFromExaminationRoom(*other, "10");
+            removeFromExaminationRoom(other(), "10");
         if (step == "new visit") {
             finishAtDesk2(false);
-            other->exec("delete from patience2");
+            other().exec("delete from patience2");
             send("10", kMe);
         }
         QFETCH(int, state);
@@ -268,13 +234,13 @@ private slots:
     // another desk waits for it.
     void checkHoldsTheQueueRow()
     {
-        other->exec("set session innodb_lock_wait_timeout = 1");
+        other().exec("set session innodb_lock_wait_timeout = 1");
         {
             db::Transaction tx(conn());
             visitpage::requireWaitingVisit(conn(), "10", t10);
-            QVERIFY_THROWS_EXCEPTION(db::DbError, handover::finishVisit(*other, finishOf10()));
+            QVERIFY_THROWS_EXCEPTION(db::DbError, handover::finishVisit(other(), finishOf10()));
         }
-        QCOMPARE(handover::finishVisit(*other, finishOf10()), handover::FinishResult::Finished);
+        QCOMPARE(handover::finishVisit(other(), finishOf10()), handover::FinishResult::Finished);
         db::Transaction tx(conn());
         QVERIFY_THROWS_EXCEPTION(visitpage::VisitClosed, visitpage::requireWaitingVisit(conn(), "10", t10));
     }
@@ -309,7 +275,7 @@ private slots:
         if (step == "finish" || step == "pay")
             finishAtDesk2(step == "pay");
         if (step == "remove")
-            removeFromExaminationRoom(*other, "10");
+            removeFromExaminationRoom(other(), "10");
         w->pollTick();   // desk 1's queue drops the patient; its visit page stays
         QCOMPARE(w->loadedVisit()->treatId, t10);
         const QString before = snapshot();
@@ -317,12 +283,12 @@ private slots:
         writes().at(write)();
 
         if (message.isEmpty()) {
-            QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+            QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
             QVERIFY(snapshot() != before);
             QCOMPARE(w->loadedVisit()->treatId, t10);
             return;
         }
-        QCOMPARE(messages->texts(), QStringList{message});
+        QCOMPARE(desk->messages().texts(), QStringList{message});
         QCOMPARE(snapshot(), before);
         // The page shows the head of the queue.
         QCOMPARE(w->Query2->recNo(), 0);
@@ -353,7 +319,7 @@ private slots:
         w->drugs->dialog->Ed1->setText("5");
         w->drugs->dialog->Button1->click();
         QCOMPARE(snapshot(), before);
-        QVERIFY2(messages->shown().isEmpty(), qPrintable(messages->texts().join("; ")));
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
     }
 
     // A paste the note cannot hold is refused; what was typed before it
@@ -367,8 +333,8 @@ private slots:
         w->Memo16->setTextCursor(at);
         QApplication::clipboard()->setText(QString(300, QChar(u'ก')));
         w->Memo16->paste();
-        QCOMPARE(messages->shown().size(), 1);
-        QVERIFY(messages->texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
+        QCOMPARE(desk->messages().shown().size(), 1);
+        QVERIFY(desk->messages().texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
         QCOMPARE(w->Memo16->toPlainText(), QStringLiteral("ปวดหัว ไอ"));
         QCOMPARE(w->Memo16->textCursor().position(), 6);
         QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", t10}}).toString(),

@@ -2,6 +2,7 @@
 #include "income/formlogin.h"
 #include "income/takingsgrid.h"
 #include "platform/messages.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@ struct Window
     {
         w->today = [] { return kToday; };
         w->resize(1366, 740);
+        testTableModels(w.get());
     }
     template <typename T> T *child(const QString &name) const
     {

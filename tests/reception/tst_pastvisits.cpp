@@ -3,6 +3,7 @@
 #include "visit/examqueue.h"
 #include "reception/pastvisits.h"
 #include "visit/pastvisitstore.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
@@ -74,6 +75,7 @@ private:
     void openPage()
     {
         page = std::make_unique<PastVisitsPage>(f->c());
+        testTableModels(page.get());
         page->author = [] { return orders::LineAuthor{99, QStringLiteral("พยาบาล ก")}; };
         page->resize(1000, 650);
         page->show();

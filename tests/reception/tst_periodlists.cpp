@@ -4,6 +4,7 @@
 #include "reception/periodlists.h"
 #include "reception/periodqueries.h"
 #include "platform/messages.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ private slots:
     void tabsListTheirPeriod()
     {
         PeriodListsPage page(tdb->conn());
+        testTableModels(&page);
         int shown = 0;
         page.periodTabShown = [&] { ++shown; };
         page.show();   // the day sheet shows first
@@ -93,6 +95,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, listed);
         PeriodListsPage page(tdb->conn());
+        testTableModels(&page);
         page.show();
         page.PageControl1->setCurrentWidget(yearTab ? page.TabSheet56 : page.TabSheet2);
         QComboBox *box = yearTab ? page.ComboBox14 : page.ComboBox27;
@@ -129,6 +132,7 @@ private slots:
         // Each list's number column holds a whole number of the usual form.
         QApplication::setFont(QFont(QStringLiteral("Garuda"), 10));
         PeriodListsPage page(tdb->conn());
+        testTableModels(&page);
         for (QTableView *grid : {page.DBGrid48, page.DBGrid60, page.DBGrid61}) {
             const QFontMetrics fm(grid->font());
             QVERIFY(grid->columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("HN-0001")) + 8);
@@ -155,6 +159,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, rows);
         PeriodListsPage page(tdb->conn());
+        testTableModels(&page);
         page.show();
         page.PageControl1->setCurrentWidget(page.TabSheet2);
         page.ComboBox28->setCurrentIndex(picked - 1);
@@ -179,6 +184,8 @@ private slots:
         QCOMPARE(query1.field("NUMBER").asString(), QStringLiteral("123"));
 
         PeriodListsPage page(tdb->conn());
+
+        testTableModels(&page);
         page.Query1 = &query1;
         int opened = 0;
         page.openPatient = [&] { ++opened; };
@@ -207,6 +214,7 @@ private slots:
     void exportProposesNameAndKeepsRow()
     {
         PeriodListsPage page(tdb->conn());
+        testTableModels(&page);
         page.show();
         page.setCurrentRow(1);
         QTemporaryDir dir;

@@ -2,6 +2,7 @@
 #include "db/query.h"
 #include "reception/patientexport.h"
 #include "reception/periodqueries.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QFile>
@@ -180,6 +181,7 @@ private slots:
         QCOMPARE(whole.recordCount(), 4501);
 
         PeriodRows rows(c);
+        testModel(&rows);
         rows.open(march);
         QCOMPARE(rows.count(), 4501);
         QCOMPARE(rows.rowCount(), 4501);

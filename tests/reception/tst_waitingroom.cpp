@@ -2,6 +2,7 @@
 #include "platform/fields.h"
 #include "visit/examqueue.h"
 #include "reception/waitingroom.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ private slots:
         queue("50", "นพ.ปรีชา รักษา ", 5);   // a trailing blank is another name
         queue("60", "นพ.ปรีชา", 6);
         page = std::make_unique<WaitingRoomPage>(conn());
+        testTableModels(page.get());
     }
     void cleanup()
     {

@@ -2,6 +2,7 @@
 #include "db/query.h"
 #include "platform/messages.h"
 #include "stock/formdrugstore.h"
+#include "support/modeltester.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
@@ -71,6 +72,7 @@ class TestFormDrugstore : public QObject
     void openWindow()
     {
         w = std::make_unique<TaFormDrugstore>(conn());
+        testTableModels(w.get());
         w->links.proDir = [this] { return proDir.path(); };
         w->today = [] { return kToday; };
         w->resize(1366, 768);
