@@ -1,11 +1,6 @@
 #include "app/formmain.h"
 
-#include "cashier/formcashier.h"
-#include "db/query.h"
-#include "examination/formdoctor.h"
 #include "platform/handler.h"
-#include "reception/formpatience.h"
-#include "settings/formsetting.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -36,16 +31,8 @@ void TaFormMain::showEvent(QShowEvent *event)
 void TaFormMain::FormShow()
 {
     // Opening an open dataset changes nothing; a failure stops the rest.
-    if (aFormCashier) aFormCashier->Query9->open();
-    if (aFormSetting) {
-        aFormSetting->Query1->open();
-        aFormSetting->Query2->open();
-        aFormSetting->QOther->open();
-        aFormSetting->QState->open();
+    for (Module m : {Module::Charges, Module::Settings, Module::Patients, Module::Examination}) {
+        if (ModuleWindow *w = module(m))
+            w->openSessionDatasets();
     }
-    // The patient window gives its current-patient dataset a statement when it is
-    // first shown; until then there is nothing to open.
-    if (aFormPatience && aFormPatience->Query1 && !aFormPatience->Query1->sqlText().isEmpty())
-        aFormPatience->Query1->open();
-    if (aFormDoctor) aFormDoctor->Query2->open();
 }

@@ -312,8 +312,7 @@ bool endSession(ModuleWindow *closing)
                          + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail),
                      closing);
     }
-    if (closing && closing == aFormPatience
-        && !guarded(closing, [] { aFormPatience->Button1Click(); })
+    if (closing && !closing->saveBeforeSessionEnd()
         && !confirmYesNo(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
                                         "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
                          closing))

@@ -121,7 +121,7 @@ QString TaFormSplash::applyStartupSkin()
 {
     const QString choice = readSkinFile().value_or(kNoSkin);   // no skin file: start plain
     if (aFormSetting)
-        setComboText(aFormSetting->ComboBox2, choice);
+        aFormSetting->showSkinChoice(choice);
     clearSkin();
     if (choice != kNoSkin)
         applySkin(choice);

@@ -89,7 +89,7 @@ void createModuleWindows()
     }
     // The skin chooser shows the skin the start-up applied.
     if (aFormSplash && aFormSplash->skinChoice())
-        setComboText(aFormSetting->ComboBox2, *aFormSplash->skinChoice());
+        aFormSetting->showSkinChoice(*aFormSplash->skinChoice());
 
     ModuleWindow::registerModule(Module::Main, aFormMain);
     ModuleWindow::registerModule(Module::Patients, aFormPatience);

@@ -510,3 +510,8 @@ void TaFormCashier::applySessionRights(const session::Rights &rights, bool)
     if (!rights.cashierAmounts)
         lockAmounts();
 }
+
+void TaFormCashier::openSessionDatasets()
+{
+    Query9->open();
+}

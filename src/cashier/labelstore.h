@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/columnwidths.h"
 #include <QList>
 #include <QString>
 
@@ -11,8 +13,8 @@ namespace db { class Connection; }
 namespace cashier::labels {
 
 // Column widths of temp_label, for the edits and the field check.
-inline constexpr int kNameWidth = 200;
-inline constexpr int kUseWidth = 50;
+inline constexpr int kNameWidth = columnWidth("temp_label", "GNAME");
+inline constexpr int kUseWidth = columnWidth("temp_label", "USE1");
 
 struct LabelRow
 {

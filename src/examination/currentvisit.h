@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/columnwidths.h"
 #include "db/connection.h"
 
 #include "common/error.h"
@@ -25,8 +27,8 @@ inline const QStringList kEyeColumns = {
     QStringLiteral("OD_pri"), QStringLiteral("OD_bas"), QStringLiteral("OD_add"), QStringLiteral("OS_sph"),
     QStringLiteral("OS_cyl"), QStringLiteral("OS_ang"), QStringLiteral("OS_pri"), QStringLiteral("OS_bas"),
     QStringLiteral("OS_add")};
-inline constexpr int kEyeWidth = 10;
-inline constexpr int kWarningWidth = 255;   // patience.ADD5, ADD6
+inline constexpr int kEyeWidth = columnWidth("treat", "OD_sph");   // every eye value
+inline constexpr int kWarningWidth = columnWidth("patience", "ADD5");   // ADD5, ADD6
 
 // The caption a refusal names for a column of the page.
 QString captionOf(const QString &column);

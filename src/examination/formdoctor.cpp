@@ -491,3 +491,8 @@ void TaFormDoctor::applySessionRights(const session::Rights &, bool imageProgram
     if (imageProgram)
         Sp13->show();
 }
+
+void TaFormDoctor::openSessionDatasets()
+{
+    Query2->open();
+}

@@ -48,6 +48,8 @@ class TaFormDoctor : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // The datasets this window keeps open for the session, opened by the main menu.
+    void openSessionDatasets() override;
     // A new session starts: panels, lists and tabs back where a session begins.
     void resetForSession() override;
     // Withdraws what the logged-in user's rights deny on this window.

@@ -705,3 +705,16 @@ void TaFormPatience::resetForSession()
     selectSheet(PageControl19, TabSheet43);
     selectSheet(PageControl20, TabSheet53);
 }
+
+void TaFormPatience::openSessionDatasets()
+{
+    // The current-patient dataset gets its statement when the window is first
+    // shown; until then there is nothing to open.
+    if (Query1 && !Query1->sqlText().isEmpty())
+        Query1->open();
+}
+
+bool TaFormPatience::saveBeforeSessionEnd()
+{
+    return guarded(this, [this] { Button1Click(); });
+}

@@ -49,6 +49,10 @@ class TaFormPatience : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // The datasets this window keeps open for the session, opened by the main menu.
+    void openSessionDatasets() override;
+    // Closing the register ends the session: the record shown is saved first.
+    bool saveBeforeSessionEnd() override;
     // A new session starts: panels, lists and tabs back where a session begins.
     void resetForSession() override;
     // `conn` is the program's connection unless given (tests play several desks).

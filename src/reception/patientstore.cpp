@@ -1,5 +1,7 @@
 #include "reception/patientstore.h"
 
+#include "common/columnwidths.h"
+
 #include "common/fieldcheck.h"
 #include "common/numbers.h"
 #include "visit/orderlines.h"
@@ -73,33 +75,33 @@ const QList<PatientField> &patientFields()
     using R = PatientRecord;
     static const QList<PatientField> fields = {
         {"NUMBER", &R::number, kPatientNumberWidth, QStringLiteral("รหัสคนไข้")},
-        {"HEALTHHOSP2", &R::healthhosp2, 50, QStringLiteral("สถานพยาบาล 2")},
-        {"HEALTHNO", &R::healthno, 20, QStringLiteral("เลขที่บัตรประกันสุขภาพ")},
-        {"HEALTHMFG", &R::healthmfg, 20, QStringLiteral("วันออกบัตรประกันสุขภาพ")},
-        {"HEALTHHOSP", &R::healthhosp, 50, QStringLiteral("สถานพยาบาล 1")},
-        {"NAMET", &R::namet, 20, QStringLiteral("คำนำหน้าชื่อ")},
-        {"NAMEF", &R::namef, 30, QStringLiteral("ชื่อ")},
-        {"NAMEL", &R::namel, 30, QStringLiteral("นามสกุล")},
-        {"IDENCARDNO", &R::idencardno, 20, QStringLiteral("เลขบัตรประชาชน")},
-        {"ADD1", &R::add1, 30, QStringLiteral("เพศ")},
-        {"BIRTHDAY", &R::birthday, 20, QStringLiteral("วันเกิด")},
-        {"ADD2", &R::add2, 30, QStringLiteral("สถานภาพ")},
-        {"ADD3", &R::add3, 30, QStringLiteral("หมู่เลือด")},
-        {"ADD4", &R::add4, 30, QStringLiteral("อาชีพ")},
-        {"ADD5", &R::add5, 255, QStringLiteral("แพ้ยา")},
-        {"ADD6", &R::add6, 255, QStringLiteral("โรคประจำตัว")},
-        {"ADDRESS", &R::address, 120, QStringLiteral("ที่อยู่")},
-        {"TEL", &R::tel, 30, QStringLiteral("โทรศัพท์")},
-        {"FAX", &R::fax, 20, QStringLiteral("แฟกซ์")},
-        {"SOCSECNO", &R::socsecno, 20, QStringLiteral("เลขบัตรประกันสังคม")},
-        {"SOCSECMFG", &R::socsecmfg, 20, QStringLiteral("วันออกบัตรประกันสังคม")},
-        {"SOCSECEXP", &R::socsecexp, 20, QStringLiteral("วันหมดอายุบัตรประกันสังคม")},
-        {"SOCSECCOMP", &R::socseccomp, 30, QStringLiteral("บริษัท")},
-        {"SOCSECHOSP", &R::socsechosp, 50, QStringLiteral("โรงพยาบาล")},
-        {"SOCSECCOMPADD", &R::socseccompadd, 255, QStringLiteral("ที่อยู่บริษัท")},
-        {"SOCSECCOMPCON", &R::socseccompcon, 100, QStringLiteral("โทรศัพท์บริษัท")},
-        {"AddressAumper", &R::aumper, 100, QStringLiteral("อำเภอ")},
-        {"AddressJanghwad", &R::janghwad, 100, QStringLiteral("จังหวัด")},
+        {"HEALTHHOSP2", &R::healthhosp2, columnWidth("patience", "HEALTHHOSP2"), QStringLiteral("สถานพยาบาล 2")},
+        {"HEALTHNO", &R::healthno, columnWidth("patience", "HEALTHNO"), QStringLiteral("เลขที่บัตรประกันสุขภาพ")},
+        {"HEALTHMFG", &R::healthmfg, columnWidth("patience", "HEALTHMFG"), QStringLiteral("วันออกบัตรประกันสุขภาพ")},
+        {"HEALTHHOSP", &R::healthhosp, columnWidth("patience", "HEALTHHOSP"), QStringLiteral("สถานพยาบาล 1")},
+        {"NAMET", &R::namet, columnWidth("patience", "NAMET"), QStringLiteral("คำนำหน้าชื่อ")},
+        {"NAMEF", &R::namef, columnWidth("patience", "NAMEF"), QStringLiteral("ชื่อ")},
+        {"NAMEL", &R::namel, columnWidth("patience", "NAMEL"), QStringLiteral("นามสกุล")},
+        {"IDENCARDNO", &R::idencardno, columnWidth("patience", "IDENCARDNO"), QStringLiteral("เลขบัตรประชาชน")},
+        {"ADD1", &R::add1, columnWidth("patience", "ADD1"), QStringLiteral("เพศ")},
+        {"BIRTHDAY", &R::birthday, columnWidth("patience", "BIRTHDAY"), QStringLiteral("วันเกิด")},
+        {"ADD2", &R::add2, columnWidth("patience", "ADD2"), QStringLiteral("สถานภาพ")},
+        {"ADD3", &R::add3, columnWidth("patience", "ADD3"), QStringLiteral("หมู่เลือด")},
+        {"ADD4", &R::add4, columnWidth("patience", "ADD4"), QStringLiteral("อาชีพ")},
+        {"ADD5", &R::add5, columnWidth("patience", "ADD5"), QStringLiteral("แพ้ยา")},
+        {"ADD6", &R::add6, columnWidth("patience", "ADD6"), QStringLiteral("โรคประจำตัว")},
+        {"ADDRESS", &R::address, columnWidth("patience", "ADDRESS"), QStringLiteral("ที่อยู่")},
+        {"TEL", &R::tel, columnWidth("patience", "TEL"), QStringLiteral("โทรศัพท์")},
+        {"FAX", &R::fax, columnWidth("patience", "FAX"), QStringLiteral("แฟกซ์")},
+        {"SOCSECNO", &R::socsecno, columnWidth("patience", "SOCSECNO"), QStringLiteral("เลขบัตรประกันสังคม")},
+        {"SOCSECMFG", &R::socsecmfg, columnWidth("patience", "SOCSECMFG"), QStringLiteral("วันออกบัตรประกันสังคม")},
+        {"SOCSECEXP", &R::socsecexp, columnWidth("patience", "SOCSECEXP"), QStringLiteral("วันหมดอายุบัตรประกันสังคม")},
+        {"SOCSECCOMP", &R::socseccomp, columnWidth("patience", "SOCSECCOMP"), QStringLiteral("บริษัท")},
+        {"SOCSECHOSP", &R::socsechosp, columnWidth("patience", "SOCSECHOSP"), QStringLiteral("โรงพยาบาล")},
+        {"SOCSECCOMPADD", &R::socseccompadd, columnWidth("patience", "SOCSECCOMPADD"), QStringLiteral("ที่อยู่บริษัท")},
+        {"SOCSECCOMPCON", &R::socseccompcon, columnWidth("patience", "SOCSECCOMPCON"), QStringLiteral("โทรศัพท์บริษัท")},
+        {"AddressAumper", &R::aumper, columnWidth("patience", "AddressAumper"), QStringLiteral("อำเภอ")},
+        {"AddressJanghwad", &R::janghwad, columnWidth("patience", "AddressJanghwad"), QStringLiteral("จังหวัด")},
     };
     return fields;
 }

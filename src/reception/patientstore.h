@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/columnwidths.h"
 #include "common/error.h"
 #include "common/fieldcheck.h"
 
@@ -65,7 +67,7 @@ inline const QString kNumberMissingMessage = QStringLiteral("กรุณาใ�
 inline constexpr int kSearchRowLimit = 50;
 
 // The column widths of the register (patience.NUMBER, patiencecredit).
-inline constexpr int kPatientNumberWidth = 20;
+inline constexpr int kPatientNumberWidth = columnWidth("patience", "NUMBER");
 
 // A field of the patient form: its column, the record member that holds it,
 // the column's width and the caption a refusal names.
@@ -79,7 +81,10 @@ struct PatientField
 // Every text column the form writes, NUMBER first.
 const QList<PatientField> &patientFields();
 // The widths of the card row's columns.
-inline constexpr int kCardTypeWidth = 100, kCardNumberWidth = 20, kCardMonthWidth = 2, kCardYearWidth = 4;
+inline constexpr int kCardTypeWidth = columnWidth("patiencecredit", "CardType"),
+                     kCardNumberWidth = columnWidth("patiencecredit", "CardNumber"),
+                     kCardMonthWidth = columnWidth("patiencecredit", "expMount"),
+                     kCardYearWidth = columnWidth("patiencecredit", "expYear");
 
 // The text columns (by name) whose values differ between the two records.
 QStringList changedPatientColumns(const PatientRecord &before, const PatientRecord &after);

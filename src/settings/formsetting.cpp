@@ -474,3 +474,16 @@ void TaFormSetting::applySessionRights(const session::Rights &rights, bool)
             PageControl17->setTabVisible(i, false);
     }
 }
+
+void TaFormSetting::openSessionDatasets()
+{
+    Query1->open();
+    Query2->open();
+    QOther->open();
+    QState->open();
+}
+
+void TaFormSetting::showSkinChoice(const QString &choice)
+{
+    setComboText(ComboBox2, choice);
+}

@@ -28,6 +28,10 @@ class TaFormSetting : public ModuleWindow
 {
     Q_OBJECT
 public:
+    // The datasets this window keeps open for the session, opened by the main menu.
+    void openSessionDatasets() override;
+    // The skin chooser shows `choice`, the skin the start-up applied.
+    void showSkinChoice(const QString &choice);
     // A new session starts: panels, lists and tabs back where a session begins.
     void resetForSession() override;
     // Withdraws what the logged-in user's rights deny on this window.

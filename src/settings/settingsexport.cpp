@@ -1,5 +1,7 @@
 #include "settings/settingsexport.h"
 
+#include "common/columnwidths.h"
+
 #include "session/password.h"
 #include "session/session.h"
 #include "common/codepage.h"
@@ -37,12 +39,12 @@ struct Table
 const Table &myTable()
 {
     static const Table t{"my", "(my)",
-        {{"NAME", Kind::Text, 200, "ชื่อคลินิก"},
-         {"NAME_ENG", Kind::Text, 200, "ชื่อคลินิกภาษาอังกฤษ"},
-         {"ADDRESS", Kind::Text, 200, "ที่อยู่"},
-         {"PHONE", Kind::Text, 200, "โทรศัพท์"},
-         {"PIC", Kind::Text, 100, "รูปภาพ"},
-         {"TIME_", Kind::Text, 100, "เวลาทำการ"}},
+        {{"NAME", Kind::Text, columnWidth("my", "NAME"), "ชื่อคลินิก"},
+         {"NAME_ENG", Kind::Text, columnWidth("my", "NAME_ENG"), "ชื่อคลินิกภาษาอังกฤษ"},
+         {"ADDRESS", Kind::Text, columnWidth("my", "ADDRESS"), "ที่อยู่"},
+         {"PHONE", Kind::Text, columnWidth("my", "PHONE"), "โทรศัพท์"},
+         {"PIC", Kind::Text, columnWidth("my", "PIC"), "รูปภาพ"},
+         {"TIME_", Kind::Text, columnWidth("my", "TIME_"), "เวลาทำการ"}},
         ""};
     return t;
 }
@@ -51,12 +53,12 @@ const Table &appointmentTable()
 {
     static const Table t{"appointment", "(appointment)",
         {{"APPOINTMENTID", Kind::Int, 0, "รหัสการนัด"},
-         {"NUMBER", Kind::Text, 20, "รหัสคนไข้"},
-         {"DOCTORNAME", Kind::Text, 255, "ชื่อแพทย์"},
+         {"NUMBER", Kind::Text, columnWidth("appointment", "NUMBER"), "รหัสคนไข้"},
+         {"DOCTORNAME", Kind::Text, columnWidth("appointment", "DOCTORNAME"), "ชื่อแพทย์"},
          {"APPOINTMENTDATE", Kind::Date, 0, "วันที่นัด"},
          {"TIMEBEGIN", Kind::Time, 0, "เวลาเริ่ม"},
          {"TIMELATER", Kind::Time, 0, "เวลาสิ้นสุด"},
-         {"PROCEDURE_", Kind::Text, 255, "รายการนัด"}},
+         {"PROCEDURE_", Kind::Text, columnWidth("appointment", "PROCEDURE_"), "รายการนัด"}},
         " order by APPOINTMENTID"};
     return t;
 }
@@ -65,14 +67,14 @@ const Table &usrTable()
 {
     static const Table t{"usr", "(usr)",
         {{"USRID", Kind::Int, 0, "รหัสผู้ใช้"},
-         {"NAME", Kind::Text, 20, "ชื่อล็อคอิน"},
-         {"PASS", Kind::Text, 128, "รหัสผ่าน"},
-         {"ADMIN", Kind::Text, 40, "สิทธิ์การใช้งาน"},
+         {"NAME", Kind::Text, columnWidth("usr", "NAME"), "ชื่อล็อคอิน"},
+         {"PASS", Kind::Text, columnWidth("usr", "PASS"), "รหัสผ่าน"},
+         {"ADMIN", Kind::Text, columnWidth("usr", "ADMIN"), "สิทธิ์การใช้งาน"},
          {"EDIT", Kind::Int, 0, "เลขที่ใบอนุญาต"},
          {"REINDEX", Kind::Int, 0, "สิทธิ์ Quillet"},
          {"BACKUP", Kind::Int, 0, "BACKUP"},
          {"RESTORE", Kind::Int, 0, "RESTORE"},
-         {"FULLNAME", Kind::Text, 30, "ชื่อเต็ม"},
+         {"FULLNAME", Kind::Text, columnWidth("usr", "FULLNAME"), "ชื่อเต็ม"},
          {"DOCTOR", Kind::Int, 0, "DOCTOR"},
          {"CASHIER", Kind::Int, 0, "CASHIER"},
          {"LOGINDATE", Kind::Date, 0, "วันที่เข้า"},

@@ -1,5 +1,7 @@
 #include "settings/settingsrules.h"
 
+#include "common/columnwidths.h"
+
 #include "common/error.h"
 #include "common/fieldcheck.h"
 #include "common/itemsfile.h"
@@ -31,8 +33,8 @@ QRect fitLogoPreview(const QSize &picture, const QSize &panel)
 
 namespace {
 
-// The start value is the first patient number (patience.NUMBER).
-constexpr int kStartValueWidth = 20;
+// The start value is the first patient number.
+constexpr int kStartValueWidth = columnWidth("patience", "NUMBER");
 
 bool asciiDigits(const QString &s)
 {

@@ -1,5 +1,7 @@
 #include "stock/drugrules.h"
 
+#include "common/columnwidths.h"
+
 #include "common/fieldcheck.h"
 #include "common/itemsfile.h"
 #include "common/numbers.h"
@@ -30,26 +32,26 @@ struct Column
 const QList<Column> &columns()
 {
     static const QList<Column> cols = {
-        {"CODE", QStringLiteral("รหัสยา"), 20, Kind::Text, &DrugForm::code},
-        {"NAMETRADE", QStringLiteral("ชื่อสามัญทางยา"), 40, Kind::Text, &DrugForm::nameTrade},
-        {"NAMECHEM", QStringLiteral("ชื่อทางการค้า"), 40, Kind::Text, &DrugForm::nameChem},
-        {"TYPE", QStringLiteral("ประเภทของยา"), 40, Kind::Text, &DrugForm::type},
+        {"CODE", QStringLiteral("รหัสยา"), columnWidth("drug", "CODE"), Kind::Text, &DrugForm::code},
+        {"NAMETRADE", QStringLiteral("ชื่อสามัญทางยา"), columnWidth("drug", "NAMETRADE"), Kind::Text, &DrugForm::nameTrade},
+        {"NAMECHEM", QStringLiteral("ชื่อทางการค้า"), columnWidth("drug", "NAMECHEM"), Kind::Text, &DrugForm::nameChem},
+        {"TYPE", QStringLiteral("ประเภทของยา"), columnWidth("drug", "TYPE"), Kind::Text, &DrugForm::type},
         {"PRICEBUY", QStringLiteral("ราคาซื้อต่อหน่วย"), 0, Kind::Money, &DrugForm::priceBuy},
-        {"UNIT", QStringLiteral("หน่วยของยา"), 10, Kind::Text, &DrugForm::unit},
+        {"UNIT", QStringLiteral("หน่วยของยา"), columnWidth("drug", "UNIT"), Kind::Text, &DrugForm::unit},
         {"PRICE", QStringLiteral("ราคาขายต่อหน่วย"), 0, Kind::Money, &DrugForm::price},
         {"NUM", QStringLiteral("จำนวนที่มีอยู่"), 0, Kind::Whole, &DrugForm::num},
         {"NUMMIN", QStringLiteral("จะสั่งซื้อเมื่อเหลือ"), 0, Kind::Whole, &DrugForm::numMin},
         {"NUMMAX", QStringLiteral("มีได้ไม่เกิน"), 0, Kind::Whole, &DrugForm::numMax},
-        {"MAKER", QStringLiteral("ผู้ผลิต แหล่งผลิต"), 40, Kind::Text, &DrugForm::maker},
-        {"DEALER", QStringLiteral("ผู้จัดจำหน่าย"), 40, Kind::Text, &DrugForm::dealer},
-        {"DEALERADDR", QStringLiteral("ที่อยู่"), 120, Kind::Text, &DrugForm::dealerAddr},
-        {"DEALERTEL", QStringLiteral("โทรศัพท์"), 20, Kind::Text, &DrugForm::dealerTel},
-        {"DEALERFAX", QStringLiteral("โทรสาร"), 20, Kind::Text, &DrugForm::dealerFax},
-        {"DEALERCONN", QStringLiteral("ผู้ติดต่อ"), 40, Kind::Text, &DrugForm::dealerConn},
-        {"USE1", QStringLiteral("การใช้ยา 1"), 40, Kind::Text, &DrugForm::use1},
-        {"USE2", QStringLiteral("การใช้ยา 2"), 40, Kind::Text, &DrugForm::use2},
-        {"USE3", QStringLiteral("การใช้ยา 3"), 40, Kind::Text, &DrugForm::use3},
-        {"USE4", QStringLiteral("การใช้ยา 4"), 40, Kind::Text, &DrugForm::use4},
+        {"MAKER", QStringLiteral("ผู้ผลิต แหล่งผลิต"), columnWidth("drug", "MAKER"), Kind::Text, &DrugForm::maker},
+        {"DEALER", QStringLiteral("ผู้จัดจำหน่าย"), columnWidth("drug", "DEALER"), Kind::Text, &DrugForm::dealer},
+        {"DEALERADDR", QStringLiteral("ที่อยู่"), columnWidth("drug", "DEALERADDR"), Kind::Text, &DrugForm::dealerAddr},
+        {"DEALERTEL", QStringLiteral("โทรศัพท์"), columnWidth("drug", "DEALERTEL"), Kind::Text, &DrugForm::dealerTel},
+        {"DEALERFAX", QStringLiteral("โทรสาร"), columnWidth("drug", "DEALERFAX"), Kind::Text, &DrugForm::dealerFax},
+        {"DEALERCONN", QStringLiteral("ผู้ติดต่อ"), columnWidth("drug", "DEALERCONN"), Kind::Text, &DrugForm::dealerConn},
+        {"USE1", QStringLiteral("การใช้ยา 1"), columnWidth("drug", "USE1"), Kind::Text, &DrugForm::use1},
+        {"USE2", QStringLiteral("การใช้ยา 2"), columnWidth("drug", "USE2"), Kind::Text, &DrugForm::use2},
+        {"USE3", QStringLiteral("การใช้ยา 3"), columnWidth("drug", "USE3"), Kind::Text, &DrugForm::use3},
+        {"USE4", QStringLiteral("การใช้ยา 4"), columnWidth("drug", "USE4"), Kind::Text, &DrugForm::use4},
     };
     return cols;
 }

@@ -56,6 +56,13 @@ public:
     // `imageProgram`: the image-capture program may be used.
     virtual void applySessionRights(const session::Rights &rights, bool imageProgram) {}
 
+    // Opens the datasets the window keeps open for the session; the main menu
+    // runs it at its first showing.
+    virtual void openSessionDatasets() {}
+    // Closing this window ends the session: what it shows is saved first.
+    // False when that failed (the error shown); the user then decides.
+    virtual bool saveBeforeSessionEnd() { return true; }
+
     // Called when the user comes to this window from another desk's button;
     // a window that opens on a particular control puts the focus there.
     virtual void arrivedFromDesk() {}

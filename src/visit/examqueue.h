@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/columnwidths.h"
 #include "common/error.h"
 
 #include <QDate>
@@ -100,12 +102,12 @@ struct SendPreparation
 SendPreparation prepareSend(db::Connection &c, const QString &hn);
 
 // The column widths of the texts a visit stores.
-inline constexpr int kDoctorNameWidth = 120;    // patience1.DOCTORNAME
-inline constexpr int kMeasurementWidth = 10;    // treat.DAY1..DAY6
-inline constexpr int kSymptomsWidth = 255;      // treat.TREATDETAIL
-inline constexpr int kNoteWidth = 255;          // treat.TREATDETAIL1..TREATDETAIL3
-inline constexpr int kUsageLineWidth = 40;      // sell.USE1..USE4
-inline constexpr int kLabResultWidth = 200;     // sell.LABDETAIL
+inline constexpr int kDoctorNameWidth = columnWidth("patience1", "DOCTORNAME");
+inline constexpr int kMeasurementWidth = columnWidth("treat", "DAY1");   // DAY1..DAY6
+inline constexpr int kSymptomsWidth = columnWidth("treat", "TREATDETAIL");
+inline constexpr int kNoteWidth = columnWidth("treat", "TREATDETAIL1");   // ..TREATDETAIL3
+inline constexpr int kUsageLineWidth = columnWidth("sell", "USE1");   // USE1..USE4
+inline constexpr int kLabResultWidth = columnWidth("sell", "LABDETAIL");
 
 // The captions of the six measurements DAY1..DAY6: height, weight, pulse,
 // respiration, temperature, pressure.

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/columnwidths.h"
 #include "common/error.h"
 
 #include <QDate>
@@ -105,10 +107,10 @@ qint64 copyDrugLine(db::Connection &c, qint64 sourceSellId, qint64 treatId, cons
 QList<qint64> copyVisitDrugLines(db::Connection &c, qint64 sourceTreatId, qint64 treatId,
                                  const LineAuthor &author, const RegisterPatient *registerFor = nullptr);
 
-// The four usage lines of a drug line; a line longer than its column (40)
+// The four usage lines of a drug line; a line longer than its column
 // or with letters the code page lacks is refused (FieldRefused) before
 // anything is written. False when no drug line has that id.
-inline constexpr int kUsageWidth = 40;
+inline constexpr int kUsageWidth = columnWidth("sell", "USE1");
 bool saveUsageLines(db::Connection &c, qint64 sellId, const QStringList &lines);
 
 // Adds a laboratory test (Lab, from table lab) or a procedure or other
