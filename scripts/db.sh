@@ -15,6 +15,12 @@ start() {
       --auth-root-authentication-method=socket --skip-test-db >"$DB_DIR/install.log" 2>&1
   fi
   if ! running; then
+    # The program reaches its server at 127.0.0.1:3306 only, so another server
+    # there would be the one it talks to.
+    if (exec 3<>"/dev/tcp/127.0.0.1/$DB_PORT") 2>/dev/null; then
+      echo "Port $DB_PORT on 127.0.0.1 is taken by another server (another MySQL/MariaDB?); stop it first, e.g. 'systemctl stop mariadb'." >&2
+      exit 1
+    fi
     # Its own session, so it outlives the shell that started it.
     setsid mariadbd --no-defaults --user=root --datadir="$DB_DATA" --socket="$DB_SOCKET" \
       --pid-file="$DB_PIDFILE" --log-error="$DB_LOG" --port="$DB_PORT" \
