@@ -167,7 +167,6 @@ void createModuleWindows()
     aForm21->cashierPatient = [] { return certificatePatientFrom(*aFormCashier->Query9); };
     doctor.openCertificate = [] { openCertificateEditor(CertificateSide::Doctor); };
     aFormCashier->links.openCertificate = [] { openCertificateEditor(CertificateSide::Cashier); };
-    doctor.practiceHeader = practice;
     doctor.paper = links.paper;
     // The cashier prints the coming appointment on the doctor's slips.
     aFormCashier->links.printAppointmentCard = [paper = links.paper](const cashier::AppointmentCard &c, bool label) {

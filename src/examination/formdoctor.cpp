@@ -469,7 +469,7 @@ void TaFormDoctor::SpeedButton207Click()
                                    {{QStringLiteral(":t"), m_visit->treatId}})
                            .toDate();
     const PrintedPatient patient{m_visit->hn, m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText};
-    printLabSheet(m_conn, links.practiceHeader ? links.practiceHeader() : session::PracticeProfile{},
+    printLabSheet(m_conn, links.practice ? links.practice() : session::PracticeProfile{},
                   patient, m_visit->treatId, date, links.paper ? links.paper() : std::nullopt, this);
 }
 

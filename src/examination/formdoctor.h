@@ -35,9 +35,8 @@ struct DoctorWindowLinks
     std::function<bool()> eyeVariant;           // start-up window: rbEyeDoctor
     std::function<void()> reloadCashierQueue;   // cashier window: re-read its queue, keeping its patient
     std::function<orders::LineAuthor()> author;          // session: who writes order lines
-    std::function<session::PracticeProfile()> practiceHeader;   // settings: the practice lines of printouts
     std::function<std::optional<report::Paper>()> paper; // settings: continuous paper or A4
-    // Settings: the practice profile and the label printer of the appointment slips.
+    // Settings: the practice profile of every printout, and the label printer of the appointment slips.
     std::function<session::PracticeProfile()> practice;
     std::function<QString()> labelPrinter;
     std::function<void()> openCertificate;      // the certificate editor, from this desk

@@ -188,11 +188,11 @@ TaFormSetting::TaFormSetting(db::Connection &conn, QWidget *parent) : ModuleWind
     pollingRow->addWidget(Button6);
     pollingRow->addStretch();
 
-    Query1 = ownQuery("Query1", QStringLiteral("select * from my"));
-    Query2 = ownQuery("Query2", QStringLiteral("select * from lab"));
-    QOther = ownQuery("QOther", QStringLiteral("select * from other"));
-    QState = ownQuery("QState", QStringLiteral("select * from state"));
-    QIcd9cm = ownQuery("QIcd9cm", QStringLiteral("select * from icd9"));
+    Query1 = makeQuery(this, m_conn, "Query1", QStringLiteral("select * from my"));
+    Query2 = makeQuery(this, m_conn, "Query2", QStringLiteral("select * from lab"));
+    QOther = makeQuery(this, m_conn, "QOther", QStringLiteral("select * from other"));
+    QState = makeQuery(this, m_conn, "QState", QStringLiteral("select * from state"));
+    QIcd9cm = makeQuery(this, m_conn, "QIcd9cm", QStringLiteral("select * from icd9"));
     buildListTabs();
     buildWebTab();
     buildStaffTab();
@@ -254,14 +254,6 @@ TaFormSetting::TaFormSetting(db::Connection &conn, QWidget *parent) : ModuleWind
     guarded(this, [this] { FormCreate(); });
     publishProfile();
     publishOptions();
-}
-
-db::Query *TaFormSetting::ownQuery(const char *name, const QString &sql)
-{
-    auto *q = new db::Query(m_conn, this);
-    q->setObjectName(QLatin1String(name));
-    q->setSql(sql);
-    return q;
 }
 
 settings::Profile TaFormSetting::shownProfile() const

@@ -191,7 +191,6 @@ private:
     void setStaffState(bool idle);
     void clearStaffEdits();
     void previewReceiptLogo(const QImage &picture);
-    db::Query *ownQuery(const char *name, const QString &sql);
     // The shared practice profile and the workstation's options follow what
     // this window shows, at every change.
     void publishProfile();

@@ -50,7 +50,7 @@ private:
 void TaFormSetting::buildStaffTab()
 {
     loggedInUser = [] { return currentSession().usrId; };
-    Query45 = ownQuery("Query45", users::userListSql());
+    Query45 = makeQuery(this, m_conn, "Query45", users::userListSql());
 
     auto *outer = new QVBoxLayout(TabSheet34);
     auto *top = new QHBoxLayout;

@@ -217,7 +217,7 @@ void TestShell::desksReadTheSettingsWindow()
     aFormSetting->Edit41->setText("02-000-1111");
     aFormSetting->Edit39->setText("0105550000000");
     const QList<std::function<session::PracticeProfile()>> practices{
-        aFormPatience->links.practiceHeader, aFormDoctor->links.practiceHeader, aFormDoctor->links.practice,
+        aFormPatience->links.practiceHeader, aFormDoctor->links.practice,
         aFormCashier->links.practice,        aFormDrug->links.practice,         aFormDrugstore->links.practice,
         aFormLogin->prints->links.practice,  aFormLogin->claimLinks.practice,   aForm21->links.practice};
     for (const auto &practice : practices) {

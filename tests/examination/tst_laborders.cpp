@@ -98,7 +98,7 @@ private slots:
         paper.reset();
         w = &desk->openWindow(kMe);
         w->links.author = [] { return orders::LineAuthor{7, kMe}; };
-        w->links.practiceHeader = [] { return kPractice; };
+        w->links.practice = [] { return kPractice; };
         w->links.paper = [this] { return paper; };
         w->resize(1366, 700);
         conn().exec("insert into lab (NAME, PRICE) values ('hba', 120), ('HBB', 80.5), ('Hbc', 60), "
