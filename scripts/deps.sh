@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-serialport-dev libgl-dev
   libsodium-dev libzint-dev pxlib-dev
   mariadb-server mariadb-client
+  qt6-tools-dev qt6-l10n-tools libzbar-dev
   fonts-thai-tlwg poppler-utils xvfb x11-utils
 )
 missing=()
