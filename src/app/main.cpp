@@ -1,9 +1,9 @@
 #include "app/formsplash.h"
 #include "app/programscope.h"
+#include "app/qtthai.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "platform/handler.h"
-#include "platform/messages.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const ProgramConnectionScope connection;   // ends before the application
-    installThaiTranslations();
+    installQtThai();
     // A Thai face whose stacked vowels and tone marks fit inside the line.
     app.setFont(QFont(QStringLiteral("Garuda"), 10));
     // Before anything reads them; a file that stays open is reported and the

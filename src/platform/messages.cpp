@@ -2,16 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHash>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpacerItem>
-#include <QTranslator>
 
 #include <optional>
 
@@ -146,94 +142,7 @@ bool show(const ShownMessage &m, QWidget *parent)
     return answer;
 }
 
-// The file dialogs' and the standard buttons' words, for a system without
-// Qt's own Thai translation.
-class ThaiQtWords : public QTranslator
-{
-public:
-    using QTranslator::QTranslator;
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-                      int n) const override
-    {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        return thaiQtText(context, sourceText);
-    }
-};
-
 } // namespace
-
-QString thaiQtText(const char *context, const char *sourceText)
-{
-    static const QHash<QByteArray, QString> words = [] {
-        QHash<QByteArray, QString> w;
-        const auto add = [&w](const char *ctx, const char *source, const char16_t *thai) {
-            w.insert(QByteArray(ctx) + '\x1f' + source, QString::fromUtf16(thai));
-        };
-        for (const char *ctx : {"QFileDialog", "QFileDialogPrivate"}) {
-            add(ctx, "Look in:", u"ค้นหาใน:");
-            add(ctx, "File &name:", u"ชื่อไฟล์:");
-            add(ctx, "File name:", u"ชื่อไฟล์:");
-            add(ctx, "Files of type:", u"ชนิดของไฟล์:");
-            add(ctx, "&Open", u"เปิด");
-            add(ctx, "&Save", u"บันทึก");
-            add(ctx, "Open", u"เปิดไฟล์");
-            add(ctx, "Save As", u"บันทึกเป็น");
-            add(ctx, "Directory:", u"โฟลเดอร์:");
-            add(ctx, "&Choose", u"เลือก");
-            add(ctx, "Find Directory", u"เลือกโฟลเดอร์");
-            add(ctx, "Back", u"ย้อนกลับ");
-            add(ctx, "Forward", u"ไปข้างหน้า");
-            add(ctx, "Parent Directory", u"โฟลเดอร์ระดับบน");
-            add(ctx, "Create New Folder", u"สร้างโฟลเดอร์ใหม่");
-            add(ctx, "List View", u"แสดงเป็นรายการ");
-            add(ctx, "Detail View", u"แสดงรายละเอียด");
-            add(ctx, "Recent Places", u"ที่ที่ใช้ล่าสุด");
-            add(ctx, "New Folder", u"โฟลเดอร์ใหม่");
-            add(ctx, "&New Folder", u"โฟลเดอร์ใหม่");
-            add(ctx, "&Rename", u"เปลี่ยนชื่อ");
-            add(ctx, "&Delete", u"ลบ");
-            add(ctx, "Show &hidden files", u"แสดงไฟล์ที่ซ่อนไว้");
-            add(ctx, "All Files (*)", u"ทุกไฟล์ (*)");
-        }
-        add("QFileSystemModel", "Name", u"ชื่อ");
-        add("QFileSystemModel", "Size", u"ขนาด");
-        add("QFileSystemModel", "Type", u"ชนิด");
-        add("QFileSystemModel", "Kind", u"ชนิด");
-        add("QFileSystemModel", "Date Modified", u"วันที่แก้ไข");
-        add("QFileSystemModel", "My Computer", u"เครื่องนี้");
-        add("QFileSystemModel", "Computer", u"เครื่องนี้");
-        add("QPlatformTheme", "OK", u"ตกลง");
-        add("QPlatformTheme", "Cancel", u"ยกเลิก");
-        add("QPlatformTheme", "&Yes", u"ใช่");
-        add("QPlatformTheme", "&No", u"ไม่ใช่");
-        add("QPlatformTheme", "Save", u"บันทึก");
-        add("QPlatformTheme", "Open", u"เปิด");
-        add("QPlatformTheme", "Close", u"ปิด");
-        return w;
-    }();
-    if (!context || !sourceText)
-        return {};
-    return words.value(QByteArray(context) + '\x1f' + sourceText);
-}
-
-QString qtThaiTranslationFile()
-{
-    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_th.qm");
-    return QFileInfo::exists(file) ? file : QString();
-}
-
-void installThaiTranslations()
-{
-    auto *qt = new QTranslator(qApp);
-    if (!qtThaiTranslationFile().isEmpty() && qt->load(qtThaiTranslationFile())) {
-        QCoreApplication::installTranslator(qt);
-        return;
-    }
-    delete qt;
-    QCoreApplication::installTranslator(new ThaiQtWords(qApp));
-}
 
 int boxWidthForCaption(const QString &caption, const QWidget *box)
 {

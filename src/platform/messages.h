@@ -24,15 +24,6 @@ void showErrorBox(const QString &text, QWidget *parent = nullptr);
 // An input refused, in a box with a stop icon and a blank caption.
 void showStopMessage(const QString &text, QWidget *parent = nullptr);
 
-// Qt's own texts (file dialogs, standard buttons) in Thai: Qt's Thai
-// translation where the system has one (qtbase_th), else the program's own
-// words for the file dialogs. Call once, after the application object.
-void installThaiTranslations();
-// Qt's Thai translation file, empty when the system has none.
-QString qtThaiTranslationFile();
-// The program's Thai word for one of Qt's texts; empty when it has none.
-QString thaiQtText(const char *context, const char *sourceText);
-
 // The smallest width at which a box shows `caption` whole in its title bar
 // (the title's text plus the frame's buttons).
 int boxWidthForCaption(const QString &caption, const QWidget *box);

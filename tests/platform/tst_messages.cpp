@@ -1,4 +1,4 @@
-// Qt's own texts in Thai, and message boxes wide enough for their caption.
+// Message boxes wide enough for their caption.
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -9,28 +9,6 @@ class TestMessages : public QObject
 {
     Q_OBJECT
 private slots:
-    void fileDialogSpeaksThai_data()
-    {
-        QTest::addColumn<QString>("context");
-        QTest::addColumn<QString>("source");
-        QTest::newRow("look in") << "QFileDialog" << "Look in:";
-        QTest::newRow("file name") << "QFileDialog" << "File &name:";
-        QTest::newRow("open") << "QFileDialog" << "&Open";
-        QTest::newRow("save") << "QFileDialog" << "&Save";
-        QTest::newRow("cancel") << "QPlatformTheme" << "Cancel";
-    }
-    void fileDialogSpeaksThai()
-    {
-        QFETCH(QString, context);
-        QFETCH(QString, source);
-        installThaiTranslations();
-        const QString shown = QCoreApplication::translate(qPrintable(context), qPrintable(source));
-        QVERIFY2(shown != source, qPrintable(shown));
-        QVERIFY(!shown.isEmpty());
-        if (qtThaiTranslationFile().isEmpty())   // the program's own words
-            QCOMPARE(shown, thaiQtText(qPrintable(context), qPrintable(source)));
-    }
-
     void boxFitsItsCaption()
     {
         QWidget w;
