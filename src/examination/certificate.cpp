@@ -41,6 +41,18 @@ QString certificatePatientName(const CertificatePatient &p)
     return p.title + p.firstName + QStringLiteral("     ") + p.lastName;
 }
 
+QString certificateAge(const CertificatePatient &p)
+{
+    return p.age > 0 ? QString::number(p.age) : QString();
+}
+
+QString certificateLicence(const QString &number)
+{
+    const QString n = number.trimmed();
+    bool isNumber = false;
+    return n.toLongLong(&isNumber) == 0 && isNumber ? QString() : n;
+}
+
 QString certificateDate(const QDate &date)
 {
     return formatThaiDate(QStringLiteral("d mmmm eeee"), date);

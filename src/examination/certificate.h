@@ -33,6 +33,12 @@ struct CertificateSigner
 
 // Title and first name together, five blanks, then the surname.
 QString certificatePatientName(const CertificatePatient &p);
+// The age as the certificate shows it: empty when it is not known (no row,
+// no stored age, or 0, which is what an age left empty is kept as).
+QString certificateAge(const CertificatePatient &p);
+// The signer's licence number as the certificate shows it: empty for a user
+// who has none (the user's record keeps 0 then).
+QString certificateLicence(const QString &number);
 // "d mmmm eeee": the day, the Thai month name and the Buddhist-era year.
 QString certificateDate(const QDate &date);
 

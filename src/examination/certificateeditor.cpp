@@ -308,12 +308,12 @@ void TaForm21::fillStyle1(const CertificatePatient &p, CertificateSide side)
     set("Edit1", certificateDate(QDate::currentDate()));
     set("Edit2", certificatePatientName(p));
     set("Edit3", p.sex);
-    set("Edit4", QString::number(p.age));
+    set("Edit4", certificateAge(p));
     set("Edit5", p.number);
     for (const char *e : {"Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14",
                           "Edit15", "Edit17", "Edit18", "Edit19", "Edit20"})
         set(e, QString());
-    set("Edit21", s.licence);
+    set("Edit21", certificateLicence(s.licence));
     set("Edit22", QString());
     set("Edit25", QStringLiteral("(") + s.fullName + QStringLiteral(")"));
 
@@ -340,7 +340,7 @@ void TaForm21::fillStyle2(const CertificatePatient &p, CertificateSide side)
     set("Ed02", s.fullName);
     set("Ed05", p.idCard);
     set("Ed09", name);
-    set("Ed03", s.licence);
+    set("Ed03", certificateLicence(s.licence));
     set("Ed18", p.address);
     for (const char *e : {"Ed06", "Ed07", "Ed08", "Ed10", "Ed11", "Ed12", "Ed13", "Ed14", "Ed15", "Ed16"})
         set(e, QString());

@@ -50,11 +50,13 @@ struct Table
             i.screenText = QString::fromUtf8(screen);
         items.push_back(i);
     }
-    // Thai over its English subtitle.
-    void pair(const char *thai, const char *english, double left, double top)
+    // A Thai caption on its row's writing line, its English subtitle under
+    // that line: above it the subtitle would run into the caption, the field
+    // and the line itself.
+    void pair(const char *thai, const char *english, double left, double top, double lineTop)
     {
         fixed(thai, left, top);
-        Item e = mk(K::Fixed, QStringLiteral("Fx%1").arg(items.size()), {}, left, top + 13, 0, 13,
+        Item e = mk(K::Fixed, QStringLiteral("Fx%1").arg(items.size()), {}, left, lineTop + 2, 0, 13,
                     QString::fromUtf8(english));
         e.small = true;
         items.push_back(e);
@@ -89,20 +91,20 @@ std::vector<Item> style1()
     t.header("La04", "Label3", 79, 128, 16);
     t.title(79, 717, 27);
 
-    t.pair("วันที่", "DATE", 583, 213);
+    t.pair("วันที่", "DATE", 583, 213, 239);
     t.field("Ed01", "Edit1", 624, 610, 239, 185);
 
-    t.pair("ชื่อผู้ป่วย", "NAME", 79, 275);
+    t.pair("ชื่อผู้ป่วย", "NAME", 79, 275, 299);
     t.field("Ed02", "Edit2", 144, 132, 299, 331);
-    t.pair("เพศ", "GENDER", 471, 275);
+    t.pair("เพศ", "GENDER", 471, 275, 299);
     t.field("Ed03", "Edit3", 517, 503, 299, 145);
-    t.pair("อายุ", "AGE", 655, 275);
+    t.pair("อายุ", "AGE", 655, 275, 299);
     t.field("Ed04", "Edit4", 698, 683, 299, 114);
 
-    t.pair("เลขที่ประจำตัวผู้ป่วย", "HN.", 79, 329);
+    t.pair("เลขที่ประจำตัวผู้ป่วย", "HN.", 79, 329, 353);
     t.field("Ed05", "Edit5", 208, 196, 353, 599);
 
-    t.pair("ตรวจเมื่อวันที่", "DATE  OF EXAMINATION", 79, 387);
+    t.pair("ตรวจเมื่อวันที่", "DATE  OF EXAMINATION", 79, 387, 410);
     t.field("Ed06", "Edit6", 176, 155, 410, 138);
     t.fixed("เดือน", 295, 387);
     t.field("Ed08", "Edit7", 351, 328, 410, 143);
@@ -111,7 +113,7 @@ std::vector<Item> style1()
     t.fixed("เวลา", 655, 387);
     t.field("Ed10", "Edit22", 696, 683, 410, 113);
 
-    t.pair("การวิเคราะห์โรค ", "(ON PROVISIONAL DIAGNOSIS WAS)", 79, 434);
+    t.pair("การวิเคราะห์โรค ", "(ON PROVISIONAL DIAGNOSIS WAS)", 79, 434, 458);
     t.field("Ed11", "Edit9", 188, 188, 458, 604);
     t.fixed("มีความเห็นว่า (COMMENT)", 79, 479);
     t.field("Ed12", "Edit10", 240, 240, 502, 557);
@@ -122,19 +124,19 @@ std::vector<Item> style1()
         t.field(comments[i][0], comments[i][1], 79, 79, lineTops[i], 721);
 
     t.fixed("ได้รับใบรับรองแพทย์แล้ว", 159, 751);
-    t.pair("ลงชื่อ", "RECEIVED   BY", 79, 788);
+    t.pair("ลงชื่อ", "RECEIVED   BY", 79, 788, 814);
     t.field("Ed19", "Edit17", 123, 114, 814, 201);
     t.fixed("ผู้รับใบรับรองแพทย์", 318, 788);
-    t.pair("ลงชื่อ", "PHYSICIEN'S   SIGNATURE", 520, 788);
+    t.pair("ลงชื่อ", "PHYSICIEN'S   SIGNATURE", 520, 788, 814);
     t.field("Ed22", "Edit20", 563, 553, 814, 154);
     t.fixed("แพทย์ผู้ตรวจ", 701, 788);
     t.bareField("Ed24", "Edit25", 520, 832, 276);
-    t.pair("เกี่ยวข้องเป็น", "RELATIONSHIP  TO THE  PATIENT", 79, 848);
+    t.pair("เกี่ยวข้องเป็น", "RELATIONSHIP  TO THE  PATIENT", 79, 848, 875);
     t.field("Ed20", "Edit18", 163, 150, 875, 223);
     t.fixed("ของผู้ป่วย", 375, 848);
-    t.pair("ใบประกอบวิชาชีพเวชกรรมเลขที่", "LICENCE    NO.", 520, 883);
+    t.pair("ใบประกอบวิชาชีพเวชกรรมเลขที่", "LICENCE    NO.", 520, 883, 906);
     t.field("Ed23", "Edit21", 713, 708, 906, 87);
-    t.pair("วันที่", "DATE", 79, 908);
+    t.pair("วันที่", "DATE", 79, 908, 932);
     t.field("Ed21", "Edit19", 131, 110, 932, 318);
     return t.items;
 }
@@ -159,7 +161,8 @@ std::vector<Item> style2()
     t.fixed("ได้ตรวจร่างกาย", 114, 296);
     t.field("Ed04", "Ed04", 220, 201, 321, 555);
     t.fixed("สถานที่อยู่", 114, 331);
-    t.field("Ed17", "Ed18", 188, 174, 355, 582);
+    // The line starts clear of the caption's last vowel, which reaches below it.
+    t.field("Ed17", "Ed18", 188, 186, 355, 570);
     t.fixed("บัตรประจำตัวประชาชนเลขที่", 114, 364);
     t.field("Ed05", "Ed05", 303, 278, 389, 477);
     t.fixed("เมื่อวันที่", 114, 399);

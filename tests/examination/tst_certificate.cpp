@@ -3,6 +3,7 @@
 #include "examination/certificatelayout.h"
 #include "examination/layouts/taform212.h"
 #include "platform/paths.h"
+#include "report/output.h"
 #include "report/preview.h"
 
 #include <QDir>
@@ -49,6 +50,93 @@ QHash<QString, QRectF> placed(CertificateReport &r)
         if (!out.contains(i.element))
             out.insert(i.element, i.rect);
     return out;
+}
+
+// The ink of one placed item: the page drawn with that item alone, `zoom`
+// device pixels a layout pixel.
+struct Ink
+{
+    const PlacedItem *item;
+    QRect box;          // device pixels of the page
+    QImage pixels;      // the page's pixels within `box`
+    bool inked(int x, int y) const
+    {
+        return box.contains(x, y) && qGray(pixels.pixel(x - box.x(), y - box.y())) < 160;
+    }
+};
+
+// Pairs of items of a page whose ink touches (one device pixel apart or
+// closer), as "name (text) / name (text)".
+QStringList touchingInk(const ReportPages &pages, double zoom = 2)
+{
+    std::vector<Ink> inks;
+    for (const PlacedItem &item : pages.items) {
+        ReportPages alone;
+        alone.pageSizeMm = pages.pageSizeMm;
+        alone.pageCount = 1;
+        alone.items.push_back(item);
+        alone.items.back().page = 0;
+        const QImage page = renderPage(alone, 0, zoom);
+        QRect box;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 160)
+                    box |= QRect(x, y, 1, 1);
+        if (!box.isEmpty())
+            inks.push_back({&item, box, page.copy(box)});
+    }
+    QStringList out;
+    const auto name = [](const PlacedItem *i) {
+        return i->element + (i->text.isEmpty() ? QString() : QStringLiteral(" (") + i->text + QStringLiteral(")"));
+    };
+    for (size_t a = 0; a < inks.size(); ++a)
+        for (size_t b = a + 1; b < inks.size(); ++b) {
+            const QRect both = inks[a].box.adjusted(-1, -1, 1, 1) & inks[b].box;
+            bool touch = false;
+            for (int y = both.top(); y <= both.bottom() && !touch; ++y)
+                for (int x = both.left(); x <= both.right() && !touch; ++x)
+                    if (inks[b].inked(x, y))
+                        for (int dy = -1; dy <= 1 && !touch; ++dy)
+                            for (int dx = -1; dx <= 1 && !touch; ++dx)
+                                touch = inks[a].inked(x + dx, y + dy);
+            if (touch)
+                out << name(inks[a].item) + QStringLiteral(" / ") + name(inks[b].item);
+        }
+    return out;
+}
+
+// The items of a page that print within `marginMm` of the paper's edge.
+QStringList inkInMargin(const ReportPages &pages, double marginMm, double zoom = 2)
+{
+    const QImage page = renderPage(pages, 0, zoom);
+    const double edge = mmToPx(marginMm) * zoom;
+    QRectF printable(edge, edge, page.width() - 2 * edge, page.height() - 2 * edge);
+    QRectF ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 160 && !printable.contains(x + 0.5, y + 0.5))
+                ink |= QRectF(x / zoom, y / zoom, 1 / zoom, 1 / zoom);
+    QStringList out;
+    for (const PlacedItem &i : pages.items)
+        if (i.rect.adjusted(-2, -4, 2, 4).intersects(ink))
+            out << i.element + QStringLiteral(" (") + i.text + QStringLiteral(")");
+    return out;
+}
+
+// Long texts for every field of a style, with the Thai marks that reach
+// furthest above and below the line.
+QHash<QString, QString> longTexts(int style)
+{
+    const QString name = QStringLiteral("นางสาวปุญญิศา ฤทธิ์ฤกษ์ศุภกุลชัยวัฒน์ ผู้ป่วยทดสอบความยาวของบรรทัด");
+    QHash<QString, QString> texts;
+    for (const certificate::Item &i : certificate::items(style))
+        if (!i.source.isEmpty())
+            texts.insert(i.source, name + QStringLiteral(" ") + name);
+    texts.insert(style == 2 ? QStringLiteral("Label35") : QStringLiteral("Label1"),
+                 QStringLiteral("คลินิกเวชกรรมหมอสุภาพรู้ดี ปู่ญาติ"));
+    texts.insert(style == 2 ? QStringLiteral("Label59") : QStringLiteral("Label58"),
+                 QStringLiteral("Suphap Ruudee Medical Clinic (Lampang) Jg"));
+    return texts;
 }
 
 } // namespace
@@ -215,8 +303,8 @@ private slots:
         QCOMPARE(w->pageEdit("Ed18")->text(), p.address);
     }
 
-    // The age is the stored one; a null age reads 0; no row leaves every
-    // patient field empty.
+    // The age is the stored one; an age not known (no row, none stored, 0)
+    // leaves the box empty; no row leaves every patient field empty.
     void storedAge()
     {
         std::unique_ptr<TaForm21> w(newEditor());
@@ -225,10 +313,40 @@ private slots:
         w->doctorPatient = [p] { return p; };
         w->openFrom(CertificateSide::Doctor);
         QCOMPARE(w->pageEdit("Edit4")->text(), QStringLiteral("7"));
+        p.age = 0;
+        w->doctorPatient = [p] { return p; };
+        w->openFrom(CertificateSide::Doctor);
+        QCOMPARE(w->pageEdit("Edit4")->text(), QString());
         w->doctorPatient = [] { return CertificatePatient{}; };
         w->openFrom(CertificateSide::Doctor);
-        QCOMPARE(w->pageEdit("Edit4")->text(), QStringLiteral("0"));
+        QCOMPARE(w->pageEdit("Edit4")->text(), QString());
         QCOMPARE(w->pageEdit("Edit5")->text(), QString());
+    }
+
+    // A user without a licence number (kept as 0) signs with the number
+    // left empty on both styles, on screen and in print.
+    void noLicence_data()
+    {
+        QTest::addColumn<QString>("licence");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << "0" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("a number") << "12345" << "12345";
+        QTest::newRow("leading zero kept") << "01234" << "01234";
+    }
+    void noLicence()
+    {
+        QFETCH(QString, licence);
+        QFETCH(QString, shown);
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->links.signer = [licence] { return CertificateSigner{QStringLiteral("นพ.ทดสอบ ระบบ"), licence}; };
+        w->openFrom(CertificateSide::Cashier);
+        QCOMPARE(w->pageEdit("Edit21")->text(), shown);
+        PreviewWindow *pv = w->SpeedButton6Click();
+        QCOMPARE(pv->pages().firstOf("Ed23")->text, shown);
+        pv->close();
+        w->SpeedButton3->click();
+        QCOMPARE(w->pageEdit("Ed03")->text(), shown);
     }
 
     void switchLosesTypedText()
@@ -467,6 +585,33 @@ private slots:
         QCOMPARE(shown, hidden);
     }
 
+    // Nothing of the printed certificate runs into anything else, with the
+    // longest texts in every field: no caption into its subtitle, no line
+    // through a text, no field over a caption; and all of it stays 5 mm
+    // inside the paper's edges.
+    void nothingOverprints_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("style 1, continuous") << 1 << int(Paper::Continuous);
+        QTest::newRow("style 1, A4") << 1 << int(Paper::A4);
+        QTest::newRow("style 2, continuous") << 2 << int(Paper::Continuous);
+        QTest::newRow("style 2, A4") << 2 << int(Paper::A4);
+    }
+    void nothingOverprints()
+    {
+        QFETCH(int, style);
+        QFETCH(int, paper);
+        CertificateReport r(style);
+        r.fill(longTexts(style), picture(Qt::darkCyan, 97, 65), Paper(paper));
+        const ReportPages pages = r.layOut();
+        QCOMPARE(pages.pageCount, 1);
+        const QStringList touching = touchingInk(pages);
+        QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QLatin1Char('\n'))));
+        const QStringList outside = inkInMargin(pages, 5);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+    }
+
     // For a look: TOLVARO_PRINT_DIR keeps the pages on screen and in print.
     void lookAtPages()
     {
@@ -496,6 +641,11 @@ private slots:
             w->links.paper = [paper] { return std::optional<Paper>(paper); };
             w->SpPrintClick()->close();
             certificateReport2().writePdf(keep + QStringLiteral("/cert2-%1.pdf").arg(int(paper)));
+        }
+        for (int style : {1, 2}) {
+            CertificateReport r(style);
+            r.fill(longTexts(style), picture(Qt::darkCyan, 97, 65), Paper::A4);
+            r.writePdf(keep + QStringLiteral("/cert%1-long.pdf").arg(style));
         }
     }
 };

@@ -12,19 +12,19 @@ double points(double px) { return px * 0.75; }
 // Blank kept between a fixed text and what follows it on its row.
 constexpr double kGap = 4;
 
-// The room a fixed text has before the next field or text on its row, or 0
-// when nothing follows it there.
-double roomOnRow(const std::vector<certificate::Item> &items, const certificate::Item &fixed)
+// The room a text has before the next field or text on its row, or 0 when
+// nothing follows it there.
+double roomOnRow(const std::vector<certificate::Item> &items, const certificate::Item &text)
 {
     using K = certificate::Item::Kind;
     double room = 0;
     for (const certificate::Item &j : items) {
-        if ((j.kind != K::Field && j.kind != K::Fixed) || j.left <= fixed.left)
+        if ((j.kind != K::Field && j.kind != K::Fixed) || j.left <= text.left)
             continue;
-        const double overlap = std::min(fixed.top + fixed.height, j.top + j.height) - std::max(fixed.top, j.top);
-        if (overlap <= 0.5 * std::min(fixed.height, j.height))
+        const double overlap = std::min(text.top + text.height, j.top + j.height) - std::max(text.top, j.top);
+        if (overlap <= 0.5 * std::min(text.height, j.height))
             continue;
-        const double r = j.left - fixed.left - kGap;
+        const double r = j.left - text.left - kGap;
         if (room == 0 || r < room)
             room = r;
     }
@@ -46,6 +46,11 @@ CertificateReport::CertificateReport(int style) : m_style(style)
     m_band = addBand(BandKind::Detail, style == 2 ? QStringLiteral("QRBand1") : QStringLiteral("z"),
                      certificate::bandHeight(style));
     const FontSpec base{QStringLiteral("AngsanaUPC"), points(21)};
+    // The practice lines and the texts end where the title's box ends.
+    double headerEnd = 0;
+    for (const certificate::Item &i : certificate::items(style))
+        if (i.kind == certificate::Item::Kind::Title)
+            headerEnd = i.left + i.width;
     for (const certificate::Item &i : certificate::items(style)) {
         using K = certificate::Item::Kind;
         switch (i.kind) {
@@ -70,19 +75,28 @@ CertificateReport::CertificateReport(int style) : m_style(style)
             l->setFont(base.withSize(points(i.height)));
             if (style == 2)
                 l->setBackground(Qt::white);
-            // An English subtitle sits below the field's text and keeps its size.
-            if (!i.small)
-                fitBeforeNext(l, roomOnRow(certificate::items(style), i));
+            // An English subtitle keeps its size; a caption ends before what
+            // follows it on its row, a text with nothing after it within the
+            // title's width, which keeps it inside the paper's margins.
+            if (!i.small) {
+                const double room = roomOnRow(certificate::items(style), i);
+                fitBeforeNext(l, room > 0 ? room : headerEnd - i.left);
+            }
             break;
         }
         case K::Header:
         case K::Field: {
             Label *l = m_band->addLabel(i.name, i.left, i.top, {}, i.width);
             l->setFont(base.withSize(points(i.height)).withBold(i.kind == K::Header && i.name == QStringLiteral("La01")));
-            if (i.width <= 0)
-                l->setAutoSize(true);
-            else
-                l->setWordWrap(true);
+            // A field runs to its line's end or to the caption that follows it there.
+            const bool grows = i.width <= 0;
+            double room = grows ? headerEnd - i.left : i.width;
+            if (i.kind == K::Field) {
+                const double next = roomOnRow(certificate::items(style), i);
+                if (next > 0 && next < room)
+                    room = next;
+            }
+            m_fits.insert(i.name, {room, i.height, l->font(), grows});
             m_labels.insert(i.name, l);
             m_sourceOf.insert(i.name, i.source);
             if (i.name == QStringLiteral("La01"))
@@ -97,13 +111,34 @@ void CertificateReport::fitBeforeNext(Label *label, double room)
 {
     // The printing face sets Latin wider than the face the table was drawn
     // for: a caption that would run into the field after it prints smaller.
-    if (room <= 0)
-        return;
-    const FontSpec f = label->font();
-    double size = f.pointSize;
-    while (label->printedWidth() > room && size > f.pointSize * kSmallestFit) {
+    if (room > 0)
+        shrinkToFit(label, label->font(), room);
+}
+
+void CertificateReport::shrinkToFit(Label *label, const FontSpec &font, double room)
+{
+    label->setFont(font);
+    double size = font.pointSize;
+    while (label->textWidth(label->text()) > room && size > font.pointSize * kSmallestFit) {
         size -= 0.25;
-        label->setFont(f.withSize(size));
+        label->setFont(font.withSize(size));
+    }
+}
+
+void CertificateReport::fitOneLine(Label *label, const Fit &fit)
+{
+    // A text longer than its line prints smaller, down to a floor; what
+    // still does not fit is cut at the line's end rather than wrapped over
+    // the rows below.
+    label->setAutoSize(fit.grows);
+    label->setWordWrap(!fit.grows);
+    label->setWidth(fit.grows ? 0 : fit.room);
+    label->setHeight(fit.height);
+    shrinkToFit(label, fit.font, fit.room);
+    if (fit.grows && label->textWidth(label->text()) > fit.room) {
+        label->setAutoSize(false);
+        label->setWordWrap(true);
+        label->setWidth(fit.room);
     }
 }
 
@@ -112,8 +147,10 @@ void CertificateReport::fill(const QHash<QString, QString> &editorTexts, const Q
 {
     if (paper)
         setPaper(*paper);
-    for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
+    for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it) {
         it.value()->setText(editorTexts.value(m_sourceOf.value(it.key())));
+        fitOneLine(it.value(), m_fits.value(it.key()));
+    }
     // The rule under the practice name is as wide as the name prints.
     if (Sh01 && La01) {
         Sh01->setLeft(La01->left());

@@ -28,16 +28,27 @@ public:
     void fill(const QHash<QString, QString> &editorTexts, const QImage &logo,
               std::optional<report::Paper> paper);
 
-    // A fixed text prints at most this much smaller to fit before what follows it.
+    // A text prints at most this much smaller to fit its room.
     static constexpr double kSmallestFit = 0.6;
 
 private:
+    // How a copied text keeps to one line of its room.
+    struct Fit
+    {
+        double room = 0;          // from its left to its line's or the header's end
+        double height = 0;        // one line of its design font
+        report::FontSpec font;    // as designed
+        bool grows = false;       // sized to its text (the practice lines)
+    };
     void fitBeforeNext(report::Label *label, double room);
+    static void shrinkToFit(report::Label *label, const report::FontSpec &font, double room);
+    void fitOneLine(report::Label *label, const Fit &fit);
 
     int m_style;
     report::Band *m_band = nullptr;
     QHash<QString, report::Label *> m_labels;
     QHash<QString, QString> m_sourceOf;   // report name -> editor control
+    QHash<QString, Fit> m_fits;           // report name -> its room
 };
 
 // Style 1, the visit certificate.
