@@ -304,8 +304,12 @@ private slots:
 
         const double m = cont.firstOf("La1")->rect.left() - 40;   // the page margin
         QCOMPARE(cont.firstOf("LaSign")->rect.left() - m, 499.0);
-        QCOMPARE(a4.firstOf("LaSign")->rect.left() - m, 469.0);
-        for (const QString &e : {"La1", "LaName", "LaTrade", "LaSignLine", "LaDate", "HeadRule1", "LineBottom"})
+        // On A4 the signature block ends at the table's right rule, clear of the printer's margin.
+        const report::PlacedItem *sign = a4.firstOf("LaSignLine");
+        for (const QString &e : {"LaSign", "LaDate"})
+            QCOMPARE(a4.firstOf(e)->rect.left(), sign->rect.left());
+        QVERIFY(sign->rect.right() <= a4.firstOf("HeadRule5")->rect.right() + 0.5);
+        for (const QString &e : {"La1", "LaName", "LaTrade", "HeadRule1", "LineBottom"})
             QCOMPARE(cont.firstOf(e)->rect.left() - a4.firstOf(e)->rect.left(), 30.0);
         QCOMPARE(a4.firstOf("LaName")->text, QStringLiteral("Iron"));
     }

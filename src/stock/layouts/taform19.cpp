@@ -5,6 +5,8 @@
 #include "stock/drugrefprint.h"
 #include "stock/purchaseorder.h"
 
+#include <algorithm>
+
 using namespace report;
 
 TaForm19 *aForm19 = nullptr;
@@ -77,10 +79,14 @@ TaForm19::TaForm19()
 
     Summary = addBand(BandKind::Summary, QStringLiteral("Summary"), 120);
     LaSign = Summary->addLabel(QStringLiteral("LaSign"), 467, 24, QStringLiteral("ลงชื่อ"));
-    LaSign->setPaperLefts(499, 469);
     LaSignLine = Summary->addLabel(QStringLiteral("LaSignLine"), 499, 58,
                                    QStringLiteral("(") + QString(50, QLatin1Char(' ')) + QStringLiteral(")"));
     LaDate = Summary->addLabel(QStringLiteral("LaDate"), 499, 88, {}, 220);
+    // On A4 the bracket of the signature line would reach into the printer's
+    // margin: there the block ends at the table's right rule instead.
+    const double a4SignLeft = std::min(499.0, kRight - LaSignLine->textWidth(LaSignLine->text())) - 30;
+    for (Label *l : {LaSign, LaSignLine, LaDate})
+        l->setPaperLefts(499, a4SignLeft);
 
     needData = [this] {
         if (m_next >= m_lines.size())

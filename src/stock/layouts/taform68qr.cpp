@@ -76,7 +76,14 @@ TaForm68QR::TaForm68QR()
         Memo *head = ColumnHeader->addMemo(QStringLiteral("Head%1").arg(i), x + 1, top + 2, c.width - 2, height - 4);
         head->setLines(c.head);
         head->setAlignment(Align::Center);
-        head->setFont(base.withSize(12));
+        // Each line of a head prints whole on its own line: a line wider
+        // than its column would wrap and push the last one out of the box.
+        double size = 12;
+        head->setFont(base.withSize(size));
+        while (head->textWidth(c.head.join(QLatin1Char('\n'))) > c.width - 4 && size > 9) {
+            size -= 0.25;
+            head->setFont(base.withSize(size));
+        }
         Detail->addFrame(QStringLiteral("Box%1").arg(i), x, 0, c.width, lineHeight);
         if (*c.field) {
             DbText *t = Detail->addDbText(QLatin1String(c.field), x + 3, 2, QLatin1String(c.field), c.width - 6,
