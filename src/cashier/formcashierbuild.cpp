@@ -264,6 +264,14 @@ void TaFormCashier::buildBillPage()
     SpeedButton23 = tool("SpeedButton23", QStringLiteral("พิมพ์ใบเสร็จรับเงิน"), QRect(left + 422, 500, 140, 32));
     SpeedButton23->hide();
     SpeedButton4 = tool("SpeedButton4", QStringLiteral("พิมพ์ OPD card"), QRect(left + 566, 500, 90, 32));
+    // Each print button as wide as its caption needs in the program's font,
+    // side by side from the left, so the row keeps inside the page.
+    int x = left;
+    for (QToolButton *b : {SpeedButton22, SpeedButton71, SpeedButton208, SpeedButton3, SpeedButton4}) {
+        b->setGeometry(x, b->y(), b->sizeHint().width() + 12, b->height());
+        x += b->width() + 4;
+    }
+    SpeedButton23->setGeometry(SpeedButton3->geometry());
 }
 
 // The large display, over the bill.

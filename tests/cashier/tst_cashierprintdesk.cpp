@@ -168,6 +168,22 @@ class TestCashierPrintDesk : public QObject
 
 private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+
+    // Every print button of the bill page shows its whole caption, the
+    // buttons side by side inside the page.
+    void printButtonsShowTheirCaptions()
+    {
+        QList<QToolButton *> row{desk->SpeedButton22, desk->SpeedButton71, desk->SpeedButton208, desk->SpeedButton3,
+                                 desk->SpeedButton4};
+        for (int i = 0; i < row.size(); ++i) {
+            QToolButton *b = row[i];
+            const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 8;
+            QVERIFY2(b->width() >= needed, qPrintable(b->text()));
+            QVERIFY2(b->geometry().right() < desk->TabSheet2->width(), qPrintable(b->text()));
+            if (i > 0)
+                QVERIFY2(!b->geometry().intersects(row[i - 1]->geometry()), qPrintable(b->text()));
+        }
+    }
     void init()
     {
         folder = std::make_unique<QTemporaryDir>();
