@@ -187,6 +187,26 @@ private slots:
         for (const char *thai : {"เลิกทำ", "ตัด", "คัดลอก", "วาง", "ลบ", "เลือกทั้งหมด"})
             QVERIFY2(items.contains(QString::fromUtf8(thai)), thai);
     }
+
+    // For a look on a real display: TOLVARO_LOOK_SECONDS shows the file and
+    // the print dialogs (after the start-up wiring) for that long each.
+    void lookAtDialogs()
+    {
+        const int seconds = qEnvironmentVariableIntValue("TOLVARO_LOOK_SECONDS");
+        if (seconds <= 0)
+            QSKIP("TOLVARO_LOOK_SECONDS not set");
+        installQtThai();
+        QFileDialog open(nullptr, QStringLiteral("เลือกไฟล์รูปภาพ"), QDir::tempPath(),
+                         QStringLiteral("Bitmap (*.bmp);;JPEG Image File (*.jpg)"));
+        open.show();
+        QTest::qWait(seconds * 1000);
+        open.hide();
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        print.setWindowTitle(QStringLiteral("ตั้งค่าเครื่องพิมพ์"));
+        print.show();
+        QTest::qWait(seconds * 1000);
+    }
 };
 
 QTEST_MAIN(TestQtThai)
