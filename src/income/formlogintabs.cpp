@@ -3,7 +3,6 @@
 
 #include "ui/formbuild.h"
 #include "common/thaidateedit.h"
-#include "db/query.h"
 #include "income/incomeexports.h"
 #include "income/takingsgrid.h"
 #include "platform/handler.h"
@@ -167,7 +166,7 @@ QHBoxLayout *makeTakingsTab(QTabWidget *pages, const QString &caption, const Tab
     v->addWidget(t.panel);
 
     t.grid = put(n.grid, new QTableView(t.sheet));
-    db::linkView(t.grid, model);
+    linkGrid(t.grid, model);
     t.grid->verticalHeader()->hide();
     t.grid->verticalHeader()->setDefaultSectionSize(24);
     t.grid->setAlternatingRowColors(true);

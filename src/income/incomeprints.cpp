@@ -2,11 +2,11 @@
 
 #include "common/numbers.h"
 #include "common/thaidate.h"
-#include "db/query.h"
 #include "income/formlogin.h"
 #include "income/layouts/schemelayouts.h"
 #include "income/layouts/takingslayouts.h"
 #include "income/layouts/taformpatientcredit.h"
+#include "income/takingsgrid.h"
 #include "platform/handler.h"
 #include "report/expressionparser.h"
 #include "report/layoutcontext.h"
@@ -23,6 +23,21 @@ using report::DbText;
 using report::Expression;
 using report::Label;
 using report::TextElement;
+
+int TakingsRowSource::rowCount() const
+{
+    return m_rows->isOpen() ? m_rows->recordCount() : 0;
+}
+
+bool TakingsRowSource::hasField(const QString &field) const
+{
+    return m_rows->hasField(field);
+}
+
+QVariant TakingsRowSource::value(int row, const QString &field) const
+{
+    return m_rows->hasField(field) ? m_rows->fieldAt(row, field).value() : QVariant();
+}
 
 QString phoneAndHours(const session::PracticeProfile &practice)
 {
@@ -175,7 +190,7 @@ void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper,
 }
 
 void fillCardList(TaFormPatientCredit &r, const session::PracticeProfile &practice, const QString &periodLine,
-                  const QString &total, const db::Query *rows)
+                  const QString &total, const TakingsRows *rows)
 {
     r.La1->setText(practice.thaiName);
     r.La2->setText(practice.address);

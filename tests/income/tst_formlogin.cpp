@@ -293,7 +293,7 @@ private slots:
         Window win;
         for (const QString &step : steps)
             win.run(step);
-        auto *q = win.child<db::Query>(query);
+        auto *q = win.child<TakingsRows>(query);
         QCOMPARE(q->recordCount(), rows);
         QCOMPARE(win.child<QLabel>(totalLabel)->text(), total);
         QCOMPARE(q->recNo(), current);

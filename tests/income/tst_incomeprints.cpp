@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "income/formlogin.h"
 #include "income/incomeprints.h"
+#include "income/takingsgrid.h"
 #include "income/layouts/schemelayouts.h"
 #include "income/layouts/takingslayouts.h"
 #include "income/layouts/taformpatientcredit.h"
@@ -625,7 +626,7 @@ private slots:
                          "click SpeedButton139", "tick Ra4", "click SpeedButton204"});
         win->runAll({"book " + book, "click " + print});
         const ReportPages &pages = win->pages(layout);
-        auto *q = win->w->findChild<db::Query *>(query);
+        auto *q = win->w->findChild<TakingsRows *>(query);
         QVERIFY(q);
         QCOMPARE(q->recordCount(), rows);
         QCOMPARE(int(pages.itemsOf(cell).size()), rows);
