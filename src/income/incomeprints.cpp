@@ -152,6 +152,18 @@ template <typename Layout> void fitColumns(Layout &r, const report::RowSource *r
     }
 }
 
+// Amounts print as the tabs and the total show them ("1,118.50", "0.00").
+template <typename Layout> void moneyCells(Layout &r)
+{
+    static const QStringList money = {QStringLiteral("COSTDRUG"), QStringLiteral("COSTLAB"),
+                                      QStringLiteral("COSTOTHER"), QStringLiteral("COSTDF"),
+                                      QStringLiteral("DISCOUNT"), QStringLiteral("NET"),
+                                      QStringLiteral("SOCSECMONEY")};
+    for (TextElement *cell : r.cells)
+        if (auto *d = dynamic_cast<DbText *>(cell); d && money.contains(d->field(), Qt::CaseInsensitive))
+            d->format = [](const QVariant &v) { return TakingsModel::shownText(v, TakingsModel::Kind::Money); };
+}
+
 void fitLabels(const DesignSizes &sizes, std::initializer_list<Label *> labels)
 {
     for (Label *l : labels)
@@ -169,6 +181,7 @@ void fillGridList(TakingsGridLayout &r, std::optional<report::Paper> paper, cons
     r.Pr01->setText(periodLine);
     r.LaSumNet->setText(total);
     r.setDataSource(rows);
+    moneyCells(r);
     fitLabels(r.sizes, {r.ShopName, r.Pr01, r.LaSumNet});
     fitColumns(r, rows);
 }
@@ -185,6 +198,7 @@ void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper,
     r.La2->setText(practice.address);
     r.La3->setText(phoneAndHours(practice));
     r.setDataSource(rows);
+    moneyCells(r);
     fitLabels(r.sizes, {r.QRLabel1, r.La1, r.La2, r.La3, r.La4, r.LaSumNet});
     fitColumns(r, rows);
 }

@@ -559,12 +559,12 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("visit names") << QStringList{"click SpeedButton205"} << "TaForm77" << "QRExpr2"
                                      << QStringList{"นายสมชาย   ใจดี", "สมศรี   มีสุข"};
-        QTest::newRow("visit amounts as stored") << QStringList{"click SpeedButton205"} << "TaForm77" << "QRDBText3"
-                                                 << QStringList{"400", "200"};
+        QTest::newRow("visit amounts as money") << QStringList{"click SpeedButton205"} << "TaForm77" << "QRDBText3"
+                                                << QStringList{"400.00", "200.00"};
         QTest::newRow("session dates and times")
             << QStringList{"click SpeedButton41"} << "TaForm311" << "QRDBText2" << QStringList{"09/12/2569", "09/12/2569"};
         QTest::newRow("session net") << QStringList{"click SpeedButton41"} << "TaForm311" << "QRDBText9"
-                                     << QStringList{"1000.5", "200.25"};
+                                     << QStringList{"1,000.50", "200.25"};
         QTest::newRow("social security names") << QStringList{"tick RaCondition011", "click SpeedButton136", "click SpeedButton137"}
                                                << "TaFormSocsec" << "QRExpr3"
                                                << QStringList{"นายสมชาย   ใจดี", "สมศรี   มีสุข"};
