@@ -281,6 +281,11 @@ void PagedModel::open(const QString &select, const Params &params)
     const int count = readCount();
     QStringList names;
     RowStore first = readPage(0, &names);
+    showFirst(count, names, std::move(first), {});
+}
+
+void PagedModel::showFirst(int count, const QStringList &names, RowStore first, const QVariantList &totals)
+{
     beginResetModel();
     m_pages.clear();
     m_recent.clear();
@@ -288,6 +293,7 @@ void PagedModel::open(const QString &select, const Params &params)
     m_rowsRead = first.rowCount();
     m_names = names;
     m_count = count;
+    m_totals = totals;
     m_open = true;
     m_pages.emplace(0, std::move(first));
     m_recent.append(0);
@@ -304,19 +310,7 @@ void PagedModel::open(const OrderedSelect &list, const QStringList &totals)
     const int count = readCount(&values, &m_keyLimit);
     QStringList names;
     RowStore first = readKeyedPage(0, count, {}, &names);
-    beginResetModel();
-    m_pages.clear();
-    m_recent.clear();
-    m_pagesRead = 1;
-    m_rowsRead = first.rowCount();
-    m_names = names;
-    m_count = count;
-    m_totals = values;
-    m_open = true;
-    m_pages.emplace(0, std::move(first));
-    m_recent.append(0);
-    mapColumns();
-    endResetModel();
+    showFirst(count, names, std::move(first), values);
 }
 
 void PagedModel::close()

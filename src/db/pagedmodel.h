@@ -104,6 +104,7 @@ public:
 
 private:
     const RowStore &page(int pageNo) const;
+    void showFirst(int count, const QStringList &names, RowStore first, const QVariantList &totals);
     RowStore readPage(int pageNo, QStringList *names = nullptr) const;
     RowStore readPageOf(int pageNo, int count, const std::map<int, RowStore> &kept, QStringList *names) const;
     RowStore readKeyedPage(int pageNo, int count, const std::map<int, RowStore> &kept,

@@ -3,9 +3,8 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/thaidate.h"
+#include "db/rowlink.h"
 
-#include <QItemSelectionModel>
-#include <QPointer>
 #include <QTableView>
 
 TakingsRows::TakingsRows(db::Connection &conn, QObject *parent) : QObject(parent), m_rows(conn)
@@ -192,31 +191,9 @@ QVariant TakingsModel::headerData(int section, Qt::Orientation o, int role) cons
 
 void linkGrid(QTableView *grid, TakingsModel *model)
 {
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TakingsRows *rows = model->rows();
-    QPointer<QTableView> guard(grid);
-    auto follow = [guard, model](int row) {
-        if (!guard)
-            return;
-        QItemSelectionModel *sel = guard->selectionModel();
-        if (row < 0) {
-            sel->clearSelection();
-            return;
-        }
-        const QModelIndex idx = model->index(row, 0);
-        if (sel->currentIndex().row() != row) {
-            sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            guard->scrollTo(idx);
-        }
-    };
+    const auto follow = db::linkCurrentRow(
+        grid, model, rows, [rows] { return rows->isOpen() ? rows->recNo() : -2; },
+        [rows](int row) { rows->moveTo(row); });
     QObject::connect(rows, &TakingsRows::currentRowChanged, grid, follow);
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, [rows, follow] { follow(rows->recNo()); });
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, rows,
-                     [rows](const QModelIndex &cur) {
-                         if (cur.isValid() && cur.row() != rows->recNo())
-                             rows->moveTo(cur.row());
-                     });
 }
