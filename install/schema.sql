@@ -187,7 +187,8 @@ CREATE TABLE `treat` (
   `OS_add` VARCHAR(10),
   PRIMARY KEY (TREATID),
   KEY ix_treat_number (NUMBER),
-  KEY ix_treat_treatdate (TREATDATE)
+  KEY ix_treat_treatdate (TREATDATE),
+  KEY ix_treat_credit_treatdate (CREDIT, TREATDATE)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620 COLLATE=tis620_thai_ci;
 
 -- Order lines of a visit: TYPE 0 laboratory test, 1 drug, 2 procedure or other charge.

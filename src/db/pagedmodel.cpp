@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace db {
 namespace {
 const QString kRows = QStringLiteral(":pagedRows");
@@ -36,18 +38,112 @@ void PagedModel::mapColumns()
     }
 }
 
-int PagedModel::readCount() const
+int PagedModel::readCount(QVariantList *totals, QVariant *keyLimit) const
 {
-    const QVariant n = m_conn.scalar(QStringLiteral("select count(*) from (%1) as counted").arg(m_select), m_params);
-    return n.isValid() ? n.toInt() : 0;
+    if (!m_list) {
+        const QVariant n =
+            m_conn.scalar(QStringLiteral("select count(*) from (%1) as counted").arg(m_select), m_params);
+        return n.isValid() ? n.toInt() : 0;
+    }
+    // The count and the totals over the same rows, in one statement.
+    QStringList exprs = {QStringLiteral("count(*)")};
+    exprs += m_totalExpressions;
+    if (m_list->risingKey)
+        exprs << QStringLiteral("max(%1)").arg(m_list->order.last().expression);
+    Params params = m_list->params;
+    const QString where = whereWith(QString(), params, false);
+    QSqlQuery q = m_conn.run(
+        QStringLiteral("select %1 from %2%3").arg(exprs.join(QStringLiteral(", ")), m_list->from, where), params);
+    if (!q.next())
+        throw DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ (%1)").arg(q.lastError().text()),
+                      q.lastError().nativeErrorCode().toInt());
+    if (totals) {
+        totals->clear();
+        for (int i = 1; i <= m_totalExpressions.size(); ++i)
+            totals->append(q.value(i));
+    }
+    if (keyLimit && m_list->risingKey)
+        *keyLimit = q.value(int(exprs.size()) - 1);
+    return q.value(0).toInt();
 }
 
-RowStore PagedModel::readPage(int pageNo, QStringList *names) const
+QString PagedModel::whereWith(const QString &condition, Params &params, bool limited) const
 {
-    Params params = m_params;
-    params.append({kRows, m_pageRows});
-    params.append({kFrom, qint64(pageNo) * m_pageRows});
-    QSqlQuery q = m_conn.run(m_select + QStringLiteral(" limit %1 offset %2").arg(kRows, kFrom), params);
+    QStringList parts;
+    if (!m_list->where.isEmpty())
+        parts << QLatin1Char('(') + m_list->where + QLatin1Char(')');
+    if (limited && m_list->risingKey && !m_keyLimit.isNull()) {
+        parts << m_list->order.last().expression + QStringLiteral(" <= :pagedLimit");
+        params.append({QStringLiteral(":pagedLimit"), m_keyLimit});
+    }
+    if (!condition.isEmpty())
+        parts << condition;
+    return parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+}
+
+namespace {
+
+enum class Side { Before, After };
+
+// The rows on one side of `row` in the list's order, as a condition with
+// its values bound under names starting with `prefix`. A NULL sorts before
+// every value, as the server sorts it.
+QString beyond(const QList<SortKey> &order, const QVariantList &row, Side side, const QString &prefix, Params &params)
+{
+    // Each value gets a placeholder of its own at each place it is used.
+    int used = 0;
+    auto bound = [&](const QVariant &v) {
+        const QString name = prefix + QString::number(used++);
+        params.append({name, v});
+        return name;
+    };
+    QStringList alternatives;
+    for (int i = 0; i < order.size(); ++i) {
+        const QString &e = order[i].expression;
+        const QVariant &v = row.value(i);
+        QString strict;
+        if (v.isNull())
+            strict = side == Side::After ? e + QStringLiteral(" is not null") : QString();
+        else
+            strict = side == Side::After ? e + QStringLiteral(" > ") + bound(v)
+                                         : QStringLiteral("(%1 < %2 or %1 is null)").arg(e, bound(v));
+        if (strict.isEmpty())
+            continue;
+        QStringList all;
+        for (int j = 0; j < i; ++j) {
+            const QVariant &w = row.value(j);
+            all << (w.isNull() ? order[j].expression + QStringLiteral(" is null")
+                               : order[j].expression + QStringLiteral(" = ") + bound(w));
+        }
+        all << strict;
+        alternatives << QLatin1Char('(') + all.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    }
+    if (alternatives.isEmpty())
+        return QStringLiteral("1 = 0");
+    return QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString orderBy(const QList<SortKey> &order, bool descending)
+{
+    QStringList parts;
+    for (const SortKey &k : order)
+        parts << k.expression + (descending ? QStringLiteral(" desc") : QString());
+    return QStringLiteral(" order by ") + parts.join(QStringLiteral(", "));
+}
+
+QVariantList sortValues(const RowStore &rows, int row, const QList<int> &columns)
+{
+    QVariantList values;
+    for (int c : columns)
+        values << rows.value(row, c);
+    return values;
+}
+
+} // namespace
+
+RowStore PagedModel::readRows(const QString &sql, const Params &params, bool reversed, QStringList *names) const
+{
+    QSqlQuery q = m_conn.run(sql, params);
     const QSqlRecord rec = q.record();
     QList<QMetaType> types;
     for (int i = 0; i < rec.count(); ++i)
@@ -65,33 +161,156 @@ RowStore PagedModel::readPage(int pageNo, QStringList *names) const
     RowStore rows;
     rows.reset(types);
     rows.reserveRows(m_pageRows);
-    while (q.next())
-        rows.appendRow(q);
+    QList<QList<QVariant>> backwards;
+    while (q.next()) {
+        if (!reversed) {
+            rows.appendRow(q);
+            continue;
+        }
+        QList<QVariant> values;
+        for (int i = 0; i < rec.count(); ++i)
+            values << q.value(i);
+        backwards.prepend(values);
+    }
     if (q.lastError().isValid())
         throw DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ (%1)").arg(q.lastError().text()),
                       q.lastError().nativeErrorCode().toInt());
+    for (const QList<QVariant> &values : backwards)
+        rows.appendRow(values);
     ++m_pagesRead;
+    m_rowsRead += rows.rowCount();
     return rows;
+}
+
+RowStore PagedModel::readKeyedPage(int pageNo, int count, const std::map<int, RowStore> &kept,
+                                   QStringList *names) const
+{
+    const OrderedSelect &l = *m_list;
+    const qint64 first = qint64(pageNo) * m_pageRows;
+    const int rows = int(qMin<qint64>(m_pageRows, qMax<qint64>(0, count - first)));
+    // Where to start: the list's start, its end, or the edge of a kept page;
+    // whichever leaves the fewest rows to pass over.
+    qint64 skip = first;
+    bool descending = false;
+    const RowStore *edgePage = nullptr;
+    int edgeRow = 0;
+    const qint64 fromEnd = count - first - rows;
+    if (fromEnd < skip) {
+        skip = fromEnd;
+        descending = true;
+    }
+    QList<int> sortColumns;
+    for (const SortKey &k : l.order)
+        sortColumns << fieldIndex(k.field);
+    const bool keyed = !m_names.isEmpty() && !sortColumns.contains(-1);
+    for (const auto &[p, store] : kept) {
+        if (!keyed || store.rowCount() == 0)
+            continue;
+        if (p < pageNo && qint64(pageNo - p - 1) * m_pageRows < skip) {
+            skip = qint64(pageNo - p - 1) * m_pageRows;
+            descending = false;
+            edgePage = &store;
+            edgeRow = store.rowCount() - 1;
+        } else if (p > pageNo && qint64(p - pageNo - 1) * m_pageRows < skip) {
+            skip = qint64(p - pageNo - 1) * m_pageRows;
+            descending = true;
+            edgePage = &store;
+            edgeRow = 0;
+        }
+    }
+    Params params = l.params;
+    QString condition;
+    if (edgePage)
+        condition = beyond(l.order, sortValues(*edgePage, edgeRow, sortColumns),
+                           descending ? Side::Before : Side::After, QStringLiteral(":pagedEdge"), params);
+    params.append({kRows, qMax(1, rows)});
+    params.append({kFrom, skip});
+    const QString where = whereWith(condition, params);
+    const QString sql = QStringLiteral("select %1 from %2%3%4 limit %5 offset %6")
+                            .arg(l.columns, l.from, where, orderBy(l.order, descending), kRows, kFrom);
+    return readRows(sql, params, descending, names);
+}
+
+int PagedModel::rowOfKey(const QString &keyExpression, const QVariant &key) const
+{
+    if (!m_list || key.isNull())
+        return -1;
+    const OrderedSelect &l = *m_list;
+    QStringList exprs;
+    for (const SortKey &k : l.order)
+        exprs << k.expression;
+    Params params = l.params;
+    params.append({QStringLiteral(":pagedKey"), key});
+    const QString where = whereWith(keyExpression + QStringLiteral(" = :pagedKey"), params);
+    QSqlQuery q = m_conn.run(
+        QStringLiteral("select %1 from %2%3 limit 1").arg(exprs.join(QStringLiteral(", ")), l.from, where), params);
+    if (!q.next())
+        return -1;
+    QVariantList values;
+    for (int i = 0; i < exprs.size(); ++i)
+        values << q.value(i);
+    q.finish();
+    params = l.params;
+    const QString before = whereWith(beyond(l.order, values, Side::Before, QStringLiteral(":pagedRow"), params), params);
+    const QVariant n = m_conn.scalar(QStringLiteral("select count(*) from %1%2").arg(l.from, before), params);
+    return n.toInt();
+}
+
+RowStore PagedModel::readPage(int pageNo, QStringList *names) const
+{
+    return readPageOf(pageNo, m_count, m_pages, names);
+}
+
+RowStore PagedModel::readPageOf(int pageNo, int count, const std::map<int, RowStore> &kept, QStringList *names) const
+{
+    if (m_list)
+        return readKeyedPage(pageNo, count, kept, names);
+    Params params = m_params;
+    params.append({kRows, m_pageRows});
+    params.append({kFrom, qint64(pageNo) * m_pageRows});
+    return readRows(m_select + QStringLiteral(" limit %1 offset %2").arg(kRows, kFrom), params, false, names);
 }
 
 void PagedModel::open(const QString &select, const Params &params)
 {
+    m_list.reset();
+    m_totalExpressions.clear();
+    m_totals.clear();
     m_select = select;
     m_params = params;
     const int count = readCount();
     QStringList names;
     RowStore first = readPage(0, &names);
+    showFirst(count, names, std::move(first), {});
+}
+
+void PagedModel::showFirst(int count, const QStringList &names, RowStore first, const QVariantList &totals)
+{
     beginResetModel();
     m_pages.clear();
     m_recent.clear();
     m_pagesRead = 1;
+    m_rowsRead = first.rowCount();
     m_names = names;
     m_count = count;
+    m_totals = totals;
     m_open = true;
     m_pages.emplace(0, std::move(first));
     m_recent.append(0);
     mapColumns();
     endResetModel();
+}
+
+void PagedModel::open(const OrderedSelect &list, const QStringList &totals)
+{
+    m_list = list;
+    m_totalExpressions = totals;
+    QVariantList values;
+    m_keyLimit = QVariant();
+    const int count = readCount(&values, &m_keyLimit);
+    QStringList names;
+    RowStore first = readKeyedPage(0, count, {}, &names);
+    showFirst(count, names, std::move(first), values);
 }
 
 void PagedModel::close()
@@ -117,14 +336,23 @@ int PagedModel::refresh(const QString &keyField, int row)
     const QString wanted = Field(key).asString();
 
     // Read before changing anything: a failure keeps the list as it was.
-    const int count = readCount();
+    QVariantList totals;
+    QVariant keyLimit;
+    const int count = readCount(&totals, &keyLimit);
+    // The pages read now are held to the new count's rows.
+    const QVariant oldLimit = std::exchange(m_keyLimit, keyLimit);
     const int home = row >= 0 ? row / m_pageRows : 0;
     std::map<int, RowStore> fresh;
     QStringList names;
-    fresh.emplace(0, readPage(0, &names));
-    for (int p = qMax(0, home - 1); p <= home + 1 && qint64(p) * m_pageRows < count; ++p)
-        if (!fresh.count(p))
-            fresh.emplace(p, readPage(p));
+    try {
+        fresh.emplace(0, readPageOf(0, count, fresh, &names));
+        for (int p = qMax(0, home - 1); p <= home + 1 && qint64(p) * m_pageRows < count; ++p)
+            if (!fresh.count(p))
+                fresh.emplace(p, readPageOf(p, count, fresh, nullptr));
+    } catch (...) {
+        m_keyLimit = oldLimit;
+        throw;
+    }
 
     int found = -1;
     if (key.isValid() && !key.isNull()) {
@@ -150,6 +378,7 @@ int PagedModel::refresh(const QString &keyField, int row)
         m_recent.append(kv.first);
     m_names = names;
     m_count = count;
+    m_totals = totals;
     mapColumns();
     endResetModel();
     if (found < 0)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 
 namespace db {
 
@@ -20,6 +21,35 @@ namespace db {
 //
 // The statement is a whole select without LIMIT whose ORDER BY gives every
 // row one place (end it with the key). Columns are shown as QueryModel's are.
+//
+// A list opened in parts (OrderedSelect) is read by key instead: a page next
+// to a kept page is read from that page's edge row ("after"/"before" its
+// sort values), the last page from the end in reverse, and any other from
+// the nearest of those, so reaching a row never reads or skips the rows
+// between the start and it.
+// One column of a list's order: the expression sorted by, and the name of
+// the selected column that holds the same value.
+struct SortKey
+{
+    QString expression;
+    QString field;
+};
+
+// A list in parts: "select <columns> from <from> where <where>", sorted
+// ascending by `order`, whose last key is unique, so every row has one
+// place. `where` may be empty; `params` holds its values. With
+// `risingKey` the last key grows with every row added: rows added after
+// the count stay out of the pages, so the list keeps the rows it counted.
+struct OrderedSelect
+{
+    QString columns;
+    QString from;
+    QString where;
+    Params params;
+    QList<SortKey> order;
+    bool risingKey = false;
+};
+
 class PagedModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,6 +66,16 @@ public:
 
     // Counts the rows and reads the first page. Throws DbError.
     void open(const QString &select, const Params &params = {});
+    // Counts the rows, works out `totals` (aggregate expressions over the
+    // same rows, e.g. "sum(NET)") in the same statement, and reads the first
+    // page. Throws DbError.
+    void open(const OrderedSelect &list, const QStringList &totals = {});
+    // The value of totals[i] at the last open or refresh.
+    QVariant total(int i) const { return m_totals.value(i); }
+    // The row of the list whose `keyExpression` equals `key`, found by the
+    // server from its sort values; -1 when the list has no such row. Only
+    // for lists opened in parts. Throws DbError.
+    int rowOfKey(const QString &keyExpression, const QVariant &key) const;
     void close();
     bool isOpen() const { return m_open; }
     int count() const { return m_count; }
@@ -52,6 +92,7 @@ public:
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &field) const;
     int pagesRead() const { return m_pagesRead; }   // since the last open
+    qint64 rowsRead() const { return m_rowsRead; }  // rows fetched since the last open
     int pagesKept() const { return int(m_pages.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -63,13 +104,23 @@ public:
 
 private:
     const RowStore &page(int pageNo) const;
+    void showFirst(int count, const QStringList &names, RowStore first, const QVariantList &totals);
     RowStore readPage(int pageNo, QStringList *names = nullptr) const;
-    int readCount() const;
+    RowStore readPageOf(int pageNo, int count, const std::map<int, RowStore> &kept, QStringList *names) const;
+    RowStore readKeyedPage(int pageNo, int count, const std::map<int, RowStore> &kept,
+                           QStringList *names) const;
+    RowStore readRows(const QString &sql, const Params &params, bool reversed, QStringList *names) const;
+    int readCount(QVariantList *totals = nullptr, QVariant *keyLimit = nullptr) const;
+    QString whereWith(const QString &condition, Params &params, bool limited = true) const;
     void mapColumns();
 
     Connection &m_conn;
     QString m_select;
     Params m_params;
+    std::optional<OrderedSelect> m_list;
+    QStringList m_totalExpressions;
+    QVariantList m_totals;
+    QVariant m_keyLimit;   // the largest key at the count (risingKey)
     bool m_open = false;
     int m_count = 0;
     int m_pageRows = kDefaultPageRows;
@@ -80,6 +131,7 @@ private:
     mutable std::map<int, RowStore> m_pages;
     mutable QList<int> m_recent;   // page numbers, most recently used last
     mutable int m_pagesRead = 0;
+    mutable qint64 m_rowsRead = 0;
 };
 
 } // namespace db

@@ -1,5 +1,7 @@
 #include "db/querymodel.h"
 
+#include "db/rowlink.h"
+
 #include "common/numbers.h"
 #include "common/thaidate.h"
 #include "platform/fields.h"
@@ -132,15 +134,15 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
     return headerTitle(m_columns, m_query->fieldNames(), section);
 }
 
-void linkView(QAbstractItemView *view, QueryModel *model)
+std::function<void(int)> linkCurrentRow(QAbstractItemView *view, QAbstractItemModel *model, QObject *list,
+                                        std::function<int()> current, std::function<void(int)> moveTo)
 {
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Query *q = model->query();
     QPointer<QAbstractItemView> guard(view);
-    auto follow = [guard, model](int row) {
+    std::function<void(int)> follow = [guard, model](int row) {
         if (!guard)
             return;
         QItemSelectionModel *sel = guard->selectionModel();
@@ -154,18 +156,26 @@ void linkView(QAbstractItemView *view, QueryModel *model)
             guard->scrollTo(idx);
         }
     };
-    QObject::connect(q, &Query::currentRowChanged, view, follow);
-    // A re-read (Query::refresh) replaces the rows without closing: the view
-    // keeps its scroll position and the selection follows the kept row.
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, [q, follow] {
-        if (q->isOpen())
-            follow(q->recNo());
+    // A re-read replaces the rows without closing: the view keeps its
+    // scroll position and the selection follows the kept row.
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [current, follow] {
+        if (current() >= -1)
+            follow(current());
     });
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, q,
-                     [q](const QModelIndex &cur) {
-                         if (cur.isValid() && q->isOpen() && cur.row() != q->recNo())
-                             q->moveTo(cur.row());
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
+                     [current, moveTo](const QModelIndex &cur) {
+                         if (cur.isValid() && current() >= -1 && cur.row() != current())
+                             moveTo(cur.row());
                      });
+    return follow;
+}
+
+void linkView(QAbstractItemView *view, QueryModel *model)
+{
+    Query *q = model->query();
+    const auto follow = linkCurrentRow(
+        view, model, q, [q] { return q->isOpen() ? q->recNo() : -2; }, [q](int row) { q->moveTo(row); });
+    QObject::connect(q, &Query::currentRowChanged, view, follow);
 }
 
 namespace {

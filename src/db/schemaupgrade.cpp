@@ -87,6 +87,9 @@ const ScratchTable kScratch[] = {
     {"buy_", "ix_buy_workstation"},
 };
 
+// The payer lists page a payer's visits in date order.
+const char *const kTreatCreditIndex = "ix_treat_credit_treatdate";
+
 QString key(const QString &table, const QString &column)
 {
     return table.toLower() + QLatin1Char('.') + column.toLower();
@@ -102,6 +105,7 @@ struct SchemaFacts
     bool hasCardTable = false;
     QSet<QString> autoIncrement;   // key(table, column) of auto-increment columns
     QSet<QString> satangReady;     // key(table, column) of columns that are DECIMAL(21+,2)
+    QSet<QString> indexes;         // key(table, index) of the indexes asked about
 };
 
 SchemaFacts readSchema(Connection &c)
@@ -124,6 +128,8 @@ SchemaFacts readSchema(Connection &c)
         params.append({names.last(), tables.at(i)});
     }
     params.append({QStringLiteral(":card"), QStringLiteral("patiencecredit")});
+    params.append({QStringLiteral(":indexTable"), QStringLiteral("treat")});
+    params.append({QStringLiteral(":indexName"), QLatin1String(kTreatCreditIndex)});
     // information_schema reads the definitions without waiting behind a
     // transaction that uses the tables.
     QSqlQuery q = c.run(
@@ -133,13 +139,20 @@ SchemaFacts readSchema(Connection &c)
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
                        "UNION ALL "
                        "SELECT TABLE_NAME, '', 0, TABLE_COMMENT, '', 0, 0 FROM information_schema.TABLES "
-                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card")
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card "
+                       "UNION ALL "
+                       "SELECT DISTINCT TABLE_NAME, INDEX_NAME, -1, '', '', 0, 0 FROM information_schema.STATISTICS "
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :indexTable AND INDEX_NAME = :indexName")
             .arg(names.join(QLatin1String(", "))),
         params);
     SchemaFacts f;
     while (q.next()) {
         const QString table = q.value(0).toString();
         const QString column = q.value(1).toString();
+        if (q.value(2).toInt() == -1) {
+            f.indexes.insert(key(table, column));
+            continue;
+        }
         if (column.isEmpty()) {
             f.hasCardTable = true;
             f.cardsMasked = q.value(3).toString() == maskedCardsMarker();
@@ -219,6 +232,9 @@ QStringList changesFor(const SchemaFacts &f)
                                 "ADD KEY %2 (WORKSTATION)")
                      .arg(table, QLatin1String(t.index));
     }
+    if (f.tables.contains(QStringLiteral("treat"))
+        && !f.indexes.contains(key(QStringLiteral("treat"), QLatin1String(kTreatCreditIndex))))
+        s << QStringLiteral("CREATE INDEX %1 ON treat (CREDIT, TREATDATE)").arg(QLatin1String(kTreatCreditIndex));
     // Card data of an older database: only the last four digits of a number
     // are kept and the security code is never stored. The table comment
     // records that this was done, so it runs once.

@@ -1,7 +1,6 @@
 #include "income/formlogin.h"
 
 #include "ui/formbuild.h"
-#include "db/query.h"
 #include "income/incomeprints.h"
 #include "income/takingsgrid.h"
 #include "platform/handler.h"
@@ -38,23 +37,6 @@ PeriodChoice chosenPeriod(const std::array<QRadioButton *, 5> &options, const QD
     return {option, periodOf(option, day, from->date(), to->date(), month->date())};
 }
 
-// Runs `next` on `q`. A re-read of the same statement keeps the current row
-// by its key; a new search stands on its last row (or its first).
-void openList(db::Query *q, Statement &last, const Statement &next, const QString &key, bool onLastRow)
-{
-    QVariant kept;
-    if (q->isOpen() && last == next && q->recNo() >= 0)
-        kept = q->field(key).value();
-    q->reopen(next.sql, next.params);
-    last = next;
-    if (!kept.isNull() && q->locateExact(key, kept))
-        return;
-    if (onLastRow)
-        q->last();
-    else
-        q->first();
-}
-
 } // namespace
 
 TaFormLogin::TaFormLogin(QWidget *parent, db::Connection *conn)
@@ -66,14 +48,16 @@ TaFormLogin::TaFormLogin(QWidget *parent, db::Connection *conn)
     Panel31 = makeWorkPanel("Panel31");
     PageControl18 = makePages(Panel31, "PageControl18", QRect(0, 0, 982, 595));
 
-    Query7d = makeQuery(this, m_conn, "Query7d", QStringLiteral("select * from login"));
-    Qsell_person2 = makeQuery(this, m_conn, "Qsell_person2",
-                              QStringLiteral("select * from patience,sell_person  where sell_person.number=patience.number "));
-    Query40 = makeQuery(this, m_conn, "Query40",
-                        QStringLiteral("select * from patience,treat where treat.number=patience.number and treat.credit=2"));
-    Query41 = makeQuery(this, m_conn, "Query41",
-                        QStringLiteral("select * from patience,treat where treat.number=patience.number and treat.credit=3"));
-    qry = makeQuery(this, m_conn, "qry", QString());
+    auto list = [this](const char *name) {
+        auto *rows = new TakingsRows(m_conn, this);
+        rows->setObjectName(QLatin1String(name));
+        return rows;
+    };
+    Query7d = list("Query7d");
+    Qsell_person2 = list("Qsell_person2");
+    Query40 = list("Query40");
+    Query41 = list("Query41");
+    qry = list("qry");
 
     buildStaffTab();
     buildPaidVisitsTab();
@@ -186,9 +170,9 @@ void TaFormLogin::SpeedButton35Click()
     std::optional<QString> staff;
     if (ChOneName->isChecked())
         staff = ComboBox2->currentText();
-    openList(Query7d, Query7dStatement, sessionsStatement(period, staff), QStringLiteral("LOGINID"), true);
+    Query7d->open(sessionsList(period, staff), true);
     Spcondition->setText(sessionSubtitle(option, period, day, DateTimePicker1->date(), staff));
-    LaSumNet1->setText(totalText(sumSatang(*Query7d, QStringLiteral("NET"))));
+    LaSumNet1->setText(totalText(Query7d->totalSatang()));
 }
 
 void TaFormLogin::SpeedButton204Click()
@@ -196,9 +180,9 @@ void TaFormLogin::SpeedButton204Click()
     const QDate day = today();
     const auto [option, period] =
         chosenPeriod({Ra1, Ra2, Ra4, Ra5, Ra3}, DateTimePicker12, DateTimePicker13, DateTimePicker14, day);
-    openList(Qsell_person2, Qsell_person2Statement, paidVisitsStatement(period), QStringLiteral("ID"), true);
+    Qsell_person2->open(paidVisitsList(period), true);
     Spcondition1->setText(paidVisitSubtitle(option, period, day, DateTimePicker14->date()));
-    LaSumNet4->setText(totalText(sumSatang(*Qsell_person2, QStringLiteral("NET"))));
+    LaSumNet4->setText(totalText(Qsell_person2->totalSatang()));
 }
 
 void TaFormLogin::SpeedButton136Click()
@@ -206,9 +190,9 @@ void TaFormLogin::SpeedButton136Click()
     const PeriodChoice choice =
         chosenPeriod({RaCondition011, RaCondition081, RaCondition031, RaCondition051, RaCondition091},
                      DateTimePicker6, DateTimePicker7, DateTimePicker8, today());
-    openList(Query40, Query40Statement, schemeVisitsStatement(2, choice.period), QStringLiteral("TREATID"), true);
+    Query40->open(schemeVisitsList(2, choice.period), true);
     Query40Period = choice;
-    LaSumNet2->setText(totalText(sumSatang(*Query40, QStringLiteral("SOCSECMONEY"))));
+    LaSumNet2->setText(totalText(Query40->totalSatang()));
 }
 
 void TaFormLogin::SpeedButton139Click()
@@ -216,7 +200,7 @@ void TaFormLogin::SpeedButton139Click()
     const PeriodChoice choice =
         chosenPeriod({RaCondition012, RaCondition082, RaCondition032, RaCondition052, RaCondition092},
                      DateTimePicker9, DateTimePicker10, DateTimePicker11, today());
-    openList(Query41, Query41Statement, schemeVisitsStatement(3, choice.period), QStringLiteral("TREATID"), false);
+    Query41->open(schemeVisitsList(3, choice.period), false);
     Query41Period = choice;
     LaSumNet3->setText(totalText(thirtyBahtSatang(Query41->recordCount())));
 }
@@ -225,14 +209,14 @@ void TaFormLogin::SpeedButton1Click()
 {
     const PeriodChoice choice =
         chosenPeriod({rbToday, rbBetween, rbThisMount, rbSameMount, rbAll}, dstart, dstop, dMount, today());
-    openList(qry, qryStatement, cardVisitsStatement(choice.period), QStringLiteral("TREATID"), true);
+    qry->open(cardVisitsList(choice.period), true);
     qryPeriod = choice;
-    LaSumNet5->setText(totalText(sumSatang(*qry, QStringLiteral("TT"))));
+    LaSumNet5->setText(totalText(qry->totalSatang()));
 }
 
 namespace {
 // The move of one of a tab's four navigation buttons.
-void navigateBy(db::Query *q, QToolButton *sender, QToolButton *first, QToolButton *prior, QToolButton *next,
+void navigateBy(TakingsRows *q, QToolButton *sender, QToolButton *first, QToolButton *prior, QToolButton *next,
                 QToolButton *last)
 {
     if (sender == first)

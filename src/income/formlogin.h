@@ -18,9 +18,10 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 class TakingsModel;
+class TakingsRows;
 class IncomePrints;
 
-namespace db { class Connection; class Query; }
+namespace db { class Connection; }
 
 // The income window: takings by log-in session, by paid visit and by payer
 // scheme (social security, the 30-baht scheme, credit card), and the data
@@ -50,7 +51,7 @@ public:
     QComboBox *ComboBox2 = nullptr;      // staff full names, takes typing
     QToolButton *SpeedButton35 = nullptr, *SpeedButton41 = nullptr, *SpSetPrint = nullptr;
     QLabel *Condition = nullptr, *Spcondition = nullptr;   // hidden
-    db::Query *Query7d = nullptr;
+    TakingsRows *Query7d = nullptr;
     TakingsModel *DataSource1 = nullptr;
     QTableView *DBGrid11 = nullptr;
     QToolButton *SpFirstad = nullptr, *SpPriorad = nullptr, *SpNextad = nullptr, *SpLastad = nullptr;
@@ -63,7 +64,7 @@ public:
     QDateEdit *DateTimePicker12 = nullptr, *DateTimePicker13 = nullptr, *DateTimePicker14 = nullptr;
     QToolButton *SpeedButton204 = nullptr, *SpeedButton205 = nullptr, *SpeedButton206 = nullptr;
     QLabel *Label14 = nullptr, *Spcondition1 = nullptr;    // hidden
-    db::Query *Qsell_person2 = nullptr;
+    TakingsRows *Qsell_person2 = nullptr;
     TakingsModel *DataSource2 = nullptr;
     QTableView *DBGrid71 = nullptr;
     QToolButton *SpFirst1 = nullptr, *SpPrior1 = nullptr, *SpNext1 = nullptr, *SpLast1 = nullptr;
@@ -79,7 +80,7 @@ public:
     QToolButton *btnPrintForm = nullptr; // "รายงานประกันสังคม"
     QToolButton *SpeedButton8 = nullptr; // "รายงานสรุปประกันสังคม"
     QLabel *Label8 = nullptr, *Label10 = nullptr;          // hidden
-    db::Query *Query40 = nullptr;
+    TakingsRows *Query40 = nullptr;
     TakingsModel *DataSource3 = nullptr;
     QTableView *DBGrid37 = nullptr;
     QToolButton *SpFirstad1 = nullptr, *SpPriorad1 = nullptr, *SpNextad1 = nullptr, *SpLastad1 = nullptr;
@@ -93,7 +94,7 @@ public:
     QDateEdit *DateTimePicker9 = nullptr, *DateTimePicker10 = nullptr, *DateTimePicker11 = nullptr;
     QToolButton *SpeedButton139 = nullptr, *SpeedButton140 = nullptr, *SpeedButton141 = nullptr;
     QLabel *Label191 = nullptr, *Label205 = nullptr;       // hidden
-    db::Query *Query41 = nullptr;
+    TakingsRows *Query41 = nullptr;
     TakingsModel *DataSource4 = nullptr;
     QTableView *DBGrid38 = nullptr;
     QToolButton *SpFirstad2 = nullptr, *SpPriorad2 = nullptr, *SpNextad2 = nullptr, *SpLastad2 = nullptr;
@@ -107,7 +108,7 @@ public:
     QDateEdit *dstart = nullptr, *dstop = nullptr, *dMount = nullptr;
     QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
     QLabel *Label1 = nullptr, *Label3 = nullptr;           // hidden
-    db::Query *qry = nullptr;
+    TakingsRows *qry = nullptr;
     TakingsModel *DataSource5 = nullptr;
     QTableView *DBGrid1 = nullptr;
     QToolButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr;
@@ -123,10 +124,6 @@ public:
     QToolButton *btnExport4 = nullptr, *btnExport1 = nullptr, *btnExport2 = nullptr, *btnExport3 = nullptr,
                 *btnExport5 = nullptr, *btnExport6 = nullptr;
 
-    // The statement each list last ran, with its values (the printouts
-    // run it again).
-    takings::Statement Query7dStatement, Qsell_person2Statement, Query40Statement, Query41Statement,
-        qryStatement;
     // The period each scheme list and the card list last searched, for the
     // period line of their printouts.
     takings::PeriodChoice Query40Period, Query41Period, qryPeriod;

@@ -1,9 +1,9 @@
 // The income window's social-security hand-over and its CSV exports.
 #include "income/formlogin.h"
 
-#include "db/query.h"
 #include "income/claimfile.h"
 #include "income/incomeexports.h"
+#include "income/takingsgrid.h"
 #include "platform/desktop.h"
 #include "platform/handler.h"
 #include "platform/messages.h"

@@ -3,7 +3,6 @@
 
 #include "ui/formbuild.h"
 #include "common/thaidateedit.h"
-#include "db/query.h"
 #include "income/incomeexports.h"
 #include "income/takingsgrid.h"
 #include "platform/handler.h"
@@ -63,6 +62,11 @@ QDateEdit *exportPicker(QWidget *parent, const char *name, const QString &access
     d->setMinimumWidth(230);
     return d;
 }
+
+// The longest of the usual name titles, and an amount larger than a usual
+// visit's: the columns that show them fit them whole.
+const QString kLongestTitle = QStringLiteral("นางสาว");
+const QString kLargeAmount = QStringLiteral("99,999.00");
 
 // What one takings tab is made of.
 struct TabParts
@@ -167,14 +171,21 @@ QHBoxLayout *makeTakingsTab(QTabWidget *pages, const QString &caption, const Tab
     v->addWidget(t.panel);
 
     t.grid = put(n.grid, new QTableView(t.sheet));
-    db::linkView(t.grid, model);
+    linkGrid(t.grid, model);
     t.grid->verticalHeader()->hide();
     t.grid->verticalHeader()->setDefaultSectionSize(24);
     t.grid->setAlternatingRowColors(true);
     const auto &cols = model->takingsColumns();
-    for (int i = 0; i < cols.size(); ++i)
-        if (cols[i].width > 0)
-            t.grid->setColumnWidth(i, cols[i].width);
+    const QFontMetrics fm(t.grid->font());
+    for (int i = 0; i < cols.size(); ++i) {
+        // Room for the cell's margins and the grid line beside the text.
+        const QString sample = cols[i].field == QLatin1String("NAMET") ? kLongestTitle
+            : cols[i].kind == Kind::Money                              ? kLargeAmount
+                                                                       : QString();
+        const int fits = sample.isEmpty() ? 0 : fm.horizontalAdvance(sample) + 16;
+        if (cols[i].width > 0 || fits > 0)
+            t.grid->setColumnWidth(i, qMax(cols[i].width, fits));
+    }
     v->addWidget(t.grid, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -291,7 +302,7 @@ void TaFormLogin::buildSchemeTabs()
         Query40,
         patientColumns(65, 120, 130)
             + QList<Column>{{QStringLiteral("SOCSECNO"), QStringLiteral("เลขที่ประกันสังคม"), Kind::Text, 130},
-                            {QStringLiteral("SOCSECMONEY"), QStringLiteral("จำนวนเงิน"), Kind::Whole, 80},
+                            {QStringLiteral("SOCSECMONEY"), QStringLiteral("จำนวนเงิน"), Kind::Money, 80},
                             {QStringLiteral("SOCSECHOSP"), QStringLiteral("สังกัด"), Kind::Text, 220}},
         this);
     QHBoxLayout *extra = makeTakingsTab(

@@ -2,11 +2,11 @@
 
 #include "common/numbers.h"
 #include "common/thaidate.h"
-#include "db/query.h"
 #include "income/formlogin.h"
 #include "income/layouts/schemelayouts.h"
 #include "income/layouts/takingslayouts.h"
 #include "income/layouts/taformpatientcredit.h"
+#include "income/takingsgrid.h"
 #include "platform/handler.h"
 #include "report/expressionparser.h"
 #include "report/layoutcontext.h"
@@ -23,6 +23,21 @@ using report::DbText;
 using report::Expression;
 using report::Label;
 using report::TextElement;
+
+int TakingsRowSource::rowCount() const
+{
+    return m_rows->isOpen() ? m_rows->recordCount() : 0;
+}
+
+bool TakingsRowSource::hasField(const QString &field) const
+{
+    return m_rows->hasField(field);
+}
+
+QVariant TakingsRowSource::value(int row, const QString &field) const
+{
+    return m_rows->hasField(field) ? m_rows->fieldAt(row, field).value() : QVariant();
+}
 
 QString phoneAndHours(const session::PracticeProfile &practice)
 {
@@ -137,6 +152,18 @@ template <typename Layout> void fitColumns(Layout &r, const report::RowSource *r
     }
 }
 
+// Amounts print as the tabs and the total show them ("1,118.50", "0.00").
+template <typename Layout> void moneyCells(Layout &r)
+{
+    static const QStringList money = {QStringLiteral("COSTDRUG"), QStringLiteral("COSTLAB"),
+                                      QStringLiteral("COSTOTHER"), QStringLiteral("COSTDF"),
+                                      QStringLiteral("DISCOUNT"), QStringLiteral("NET"),
+                                      QStringLiteral("SOCSECMONEY")};
+    for (TextElement *cell : r.cells)
+        if (auto *d = dynamic_cast<DbText *>(cell); d && money.contains(d->field(), Qt::CaseInsensitive))
+            d->format = [](const QVariant &v) { return TakingsModel::shownText(v, TakingsModel::Kind::Money); };
+}
+
 void fitLabels(const DesignSizes &sizes, std::initializer_list<Label *> labels)
 {
     for (Label *l : labels)
@@ -154,6 +181,7 @@ void fillGridList(TakingsGridLayout &r, std::optional<report::Paper> paper, cons
     r.Pr01->setText(periodLine);
     r.LaSumNet->setText(total);
     r.setDataSource(rows);
+    moneyCells(r);
     fitLabels(r.sizes, {r.ShopName, r.Pr01, r.LaSumNet});
     fitColumns(r, rows);
 }
@@ -170,12 +198,13 @@ void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper,
     r.La2->setText(practice.address);
     r.La3->setText(phoneAndHours(practice));
     r.setDataSource(rows);
+    moneyCells(r);
     fitLabels(r.sizes, {r.QRLabel1, r.La1, r.La2, r.La3, r.La4, r.LaSumNet});
     fitColumns(r, rows);
 }
 
 void fillCardList(TaFormPatientCredit &r, const session::PracticeProfile &practice, const QString &periodLine,
-                  const QString &total, const db::Query *rows)
+                  const QString &total, const TakingsRows *rows)
 {
     r.La1->setText(practice.thaiName);
     r.La2->setText(practice.address);

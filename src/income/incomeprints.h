@@ -1,7 +1,7 @@
 #pragma once
 #include "income/takings.h"
-#include "report/queryrowsource.h"
 #include "report/report.h"
+#include "report/rowsource.h"
 #include "session/practiceprofile.h"
 
 #include <QObject>
@@ -20,11 +20,26 @@ class TaForm77;
 class TaFormSocsec;
 class TaFormHealth;
 class TaFormPatientCredit;
-namespace db { class Query; }
+class TakingsRows;
 namespace report { class PreviewWindow; }
 
 // The printed takings lists of the income window, without the window.
 namespace incomeprints {
+
+// The rows of a takings list as the rows of a detail band: the rows the
+// list counted, read a page at a time, so a long list prints without being
+// held whole. The list is not owned.
+class TakingsRowSource : public report::RowSource
+{
+public:
+    explicit TakingsRowSource(const TakingsRows &rows) : m_rows(&rows) {}
+    int rowCount() const override;
+    bool hasField(const QString &field) const override;
+    QVariant value(int row, const QString &field) const override;
+
+private:
+    const TakingsRows *m_rows;
+};
 
 // The practice's phone line at the head of a list: phone, three blanks,
 // "เวลาทำการ " and the hours.
@@ -53,7 +68,7 @@ void fillSchemeList(SchemeListLayout &r, std::optional<report::Paper> paper,
 // The credit-card list takes its lines from `rows` through the need-data
 // hook; every run of the layout starts again from the first row.
 void fillCardList(TaFormPatientCredit &r, const session::PracticeProfile &practice, const QString &periodLine,
-                  const QString &total, const db::Query *rows);
+                  const QString &total, const TakingsRows *rows);
 
 } // namespace incomeprints
 
@@ -96,5 +111,5 @@ private:
     std::optional<report::Paper> paper() const;
 
     TaFormLogin *m_w;
-    report::QueryRowSource m_sessions, m_paidVisits, m_socsec, m_health;
+    incomeprints::TakingsRowSource m_sessions, m_paidVisits, m_socsec, m_health;
 };

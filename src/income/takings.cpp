@@ -53,15 +53,33 @@ QString periodText(Option option, const Period &period, const QDate &today, cons
     return {};
 }
 
-// " and <column> >= :low and <column> <= :high", or nothing for "all".
-void addDateCondition(Statement &s, const QString &column, const Period &period)
+// "<column> >= :low and <column> <= :high" added to the list's filter, or
+// nothing for "all".
+void addDateCondition(List &l, const QString &column, const Period &period)
 {
     if (period.isAll())
         return;
-    s.sql += QStringLiteral(" and ") + column + QStringLiteral(" >= :low and ") + column
-        + QStringLiteral(" <= :high");
-    s.params.append({QStringLiteral(":low"), *period.low});
-    s.params.append({QStringLiteral(":high"), *period.high});
+    QString &where = l.select.where;
+    if (!where.isEmpty())
+        where += QStringLiteral(" and ");
+    where += column + QStringLiteral(" >= :low and ") + column + QStringLiteral(" <= :high");
+    l.select.params.append({QStringLiteral(":low"), *period.low});
+    l.select.params.append({QStringLiteral(":high"), *period.high});
+}
+
+// Rows of a visit table joined to their patient, by the row's date and key.
+// The visit table is read first, so its date index gives the order and a
+// page never sorts the period's rows.
+List visitList(const QString &table, const QString &dateColumn, const QString &keyField)
+{
+    List l;
+    l.select.columns = QStringLiteral("patience.*, %1.*").arg(table);
+    l.select.from = QStringLiteral("%1 straight_join patience on patience.NUMBER = %1.NUMBER").arg(table);
+    l.select.order = {{table + QLatin1Char('.') + dateColumn, dateColumn},
+                      {table + QLatin1Char('.') + keyField, keyField}};
+    l.select.risingKey = true;
+    l.keyField = keyField;
+    return l;
 }
 
 } // namespace
@@ -113,51 +131,101 @@ QString paidVisitSubtitle(Option option, const Period &period, const QDate &toda
     return periodText(option, period, today, picked);
 }
 
+bool List::operator==(const List &o) const
+{
+    return statementOf(*this) == statementOf(o) && total == o.total;
+}
+
+Statement statementOf(const List &list)
+{
+    const db::OrderedSelect &l = list.select;
+    QStringList order;
+    for (const db::SortKey &k : l.order)
+        order << k.expression;
+    return {QStringLiteral("select %1 from %2%3 order by %4")
+                .arg(l.columns, l.from, l.where.isEmpty() ? QString() : QStringLiteral(" where ") + l.where,
+                     order.join(QStringLiteral(", "))),
+            l.params};
+}
+
+List sessionsList(const Period &period, const std::optional<QString> &staffName)
+{
+    List l;
+    l.select.columns = QStringLiteral("*");
+    l.select.from = QStringLiteral("login");
+    l.select.where = QStringLiteral("LOGINID > 0");
+    if (staffName) {
+        l.select.where += QStringLiteral(" and LOGINNAME = :name");
+        l.select.params.append({QStringLiteral(":name"), db::nonNullText(*staffName)});
+    }
+    addDateCondition(l, QStringLiteral("LOGINDATE"), period);
+    l.select.order = {{QStringLiteral("LOGINDATE"), QStringLiteral("LOGINDATE")},
+                      {QStringLiteral("LOGINID"), QStringLiteral("LOGINID")}};
+    l.select.risingKey = true;
+    l.keyField = QStringLiteral("LOGINID");
+    // Kept as floating point: summed as two-decimal amounts, so cents do
+    // not drift.
+    l.total = QStringLiteral("sum(cast(NET as decimal(21,2)))");
+    return l;
+}
+
+List paidVisitsList(const Period &period)
+{
+    List l = visitList(QStringLiteral("sell_person"), QStringLiteral("LOGINDATE"), QStringLiteral("ID"));
+    addDateCondition(l, QStringLiteral("sell_person.LOGINDATE"), period);
+    l.total = QStringLiteral("sum(sell_person.NET)");
+    return l;
+}
+
+List schemeVisitsList(int credit, const Period &period)
+{
+    List l = visitList(QStringLiteral("treat"), QStringLiteral("TREATDATE"), QStringLiteral("TREATID"));
+    l.select.where = QStringLiteral("treat.CREDIT = :credit");
+    l.select.params = {{QStringLiteral(":credit"), credit}};
+    addDateCondition(l, QStringLiteral("treat.TREATDATE"), period);
+    if (credit == 2)
+        l.total = QStringLiteral("sum(patience.SOCSECMONEY)");
+    return l;
+}
+
+List cardVisitsList(const Period &period)
+{
+    // An amount never written counts as nothing, so a visit without items
+    // still shows its fee less its discount.
+    const QString net = QStringLiteral("(coalesce(treat.TOTAL1, 0) + coalesce(treat.TOTAL2, 0))"
+                                       " - coalesce(treat.DISCOUNT, 0)");
+    List l = visitList(QStringLiteral("treat"), QStringLiteral("TREATDATE"), QStringLiteral("TREATID"));
+    l.select.from += QStringLiteral(" left join patiencecredit on patiencecredit.Number = patience.NUMBER");
+    l.select.columns += QStringLiteral(", patiencecredit.*, ") + net + QStringLiteral(" as TT");
+    l.select.where = QStringLiteral("treat.CREDIT = 4");
+    addDateCondition(l, QStringLiteral("treat.TREATDATE"), period);
+    l.total = QStringLiteral("sum(") + net + QLatin1Char(')');
+    return l;
+}
+
 Statement sessionsStatement(const Period &period, const std::optional<QString> &staffName)
 {
-    Statement s{QStringLiteral("select * from login where LOGINID > 0"), {}};
-    if (staffName) {
-        s.sql += QStringLiteral(" and LOGINNAME = :name");
-        s.params.append({QStringLiteral(":name"), db::nonNullText(*staffName)});
-    }
-    addDateCondition(s, QStringLiteral("LOGINDATE"), period);
-    s.sql += QStringLiteral(" order by LOGINDATE, LOGINID");
-    return s;
+    return statementOf(sessionsList(period, staffName));
 }
 
 Statement paidVisitsStatement(const Period &period)
 {
-    Statement s{QStringLiteral("select * from patience, sell_person"
-                               " where sell_person.NUMBER = patience.NUMBER"),
-                {}};
-    addDateCondition(s, QStringLiteral("sell_person.LOGINDATE"), period);
-    s.sql += QStringLiteral(" order by sell_person.LOGINDATE, sell_person.ID");
-    return s;
+    return statementOf(paidVisitsList(period));
 }
 
 Statement schemeVisitsStatement(int credit, const Period &period)
 {
-    Statement s{QStringLiteral("select * from patience, treat"
-                               " where treat.NUMBER = patience.NUMBER and treat.CREDIT = :credit"),
-                {{QStringLiteral(":credit"), credit}}};
-    addDateCondition(s, QStringLiteral("treat.TREATDATE"), period);
-    s.sql += QStringLiteral(" order by treat.TREATDATE, treat.TREATID");
-    return s;
+    return statementOf(schemeVisitsList(credit, period));
 }
 
 Statement cardVisitsStatement(const Period &period)
 {
-    // An amount never written counts as nothing, so a visit without items
-    // still shows its fee less its discount.
-    Statement s{QStringLiteral("select *, (coalesce(treat.TOTAL1, 0) + coalesce(treat.TOTAL2, 0))"
-                               " - coalesce(treat.DISCOUNT, 0) as TT"
-                               " from patience join treat on treat.NUMBER = patience.NUMBER"
-                               " left join patiencecredit on patiencecredit.Number = patience.NUMBER"
-                               " where treat.CREDIT = 4"),
-                {}};
-    addDateCondition(s, QStringLiteral("treat.TREATDATE"), period);
-    s.sql += QStringLiteral(" order by treat.TREATDATE, treat.TREATID");
-    return s;
+    return statementOf(cardVisitsList(period));
+}
+
+qint64 totalSatang(const QVariant &total)
+{
+    return satangFromValue(total);
 }
 
 qint64 sumSatang(const db::Query &q, const QString &field)

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/connection.h"
+#include "db/pagedmodel.h"
 
 #include <QDate>
 #include <QString>
@@ -57,6 +58,25 @@ struct Statement
     bool operator==(const Statement &o) const { return sql == o.sql && params == o.params; }
 };
 
+// A list as its grid reads it, a page at a time: its parts (one filter for
+// its rows, its count and its total), the key's column and the total's
+// aggregate over the same rows (empty: none).
+struct List
+{
+    db::OrderedSelect select;
+    QString keyField;
+    QString total;
+    bool operator==(const List &o) const;
+};
+
+// The lists, ordered by date and then by key. Every value is bound.
+List sessionsList(const Period &period, const std::optional<QString> &staffName);
+List paidVisitsList(const Period &period);
+List schemeVisitsList(int credit, const Period &period);
+List cardVisitsList(const Period &period);
+// The whole select of a list.
+Statement statementOf(const List &list);
+
 // The statements, ordered by date and then by key. Every value is bound.
 Statement sessionsStatement(const Period &period, const std::optional<QString> &staffName); // login
 Statement paidVisitsStatement(const Period &period);                                         // patience + sell_person
@@ -68,6 +88,8 @@ Statement cardVisitsStatement(const Period &period);                            
 
 // Totals in satang over every row of an open list.
 qint64 sumSatang(const db::Query &q, const QString &field);   // NET, TT, SOCSECMONEY
+// A list's total as the server gave it, in satang (nothing: 0).
+qint64 totalSatang(const QVariant &total);
 qint64 thirtyBahtSatang(int visits);
 // A total as the tabs show it: "#,###,##0.#0".
 QString totalText(qint64 satang);

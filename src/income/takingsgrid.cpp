@@ -1,16 +1,120 @@
 #include "income/takingsgrid.h"
 
+#include "common/error.h"
 #include "common/numbers.h"
 #include "common/thaidate.h"
-#include "income/takings.h"
+#include "db/rowlink.h"
 
-TakingsModel::TakingsModel(db::Query *query, const QList<Column> &columns, QObject *parent)
-    : db::QueryModel(query, parent), m_columns(columns)
+#include <QTableView>
+
+TakingsRows::TakingsRows(db::Connection &conn, QObject *parent) : QObject(parent), m_rows(conn)
 {
-    QList<db::QueryModel::Column> plain;
-    for (const Column &c : columns)
-        plain.append({c.field, c.title});
-    setColumns(plain);
+}
+
+void TakingsRows::open(const takings::List &list, bool onLastRow)
+{
+    QVariant kept;
+    if (isOpen() && m_list == list && m_row >= 0)
+        kept = field(list.keyField).value();
+    try {
+        m_rows.open(list.select, list.total.isEmpty() ? QStringList() : QStringList{list.total});
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_list = list;
+    m_row = -1;
+    if (!kept.isNull() && locateExact(list.keyField, kept))
+        return;
+    if (onLastRow)
+        last();
+    else
+        first();
+}
+
+void TakingsRows::close()
+{
+    m_rows.close();
+    setRow(-1);
+}
+
+void TakingsRows::setRow(int row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    emit currentRowChanged(row);
+}
+
+void TakingsRows::moveTo(int row)
+{
+    if (!isOpen())
+        return;
+    const int n = recordCount();
+    setRow(n == 0 ? -1 : qBound(0, row, n - 1));
+}
+
+void TakingsRows::navigate(int button)
+{
+    switch (button) {
+    case 0:
+        first();
+        break;
+    case 1:
+        moveTo(m_row - 1);
+        break;
+    case 2:
+        moveTo(m_row + 1);
+        break;
+    case 3:
+        last();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TakingsRows::locateExact(const QString &field, const QVariant &value)
+{
+    if (!isOpen() || field.compare(m_list.keyField, Qt::CaseInsensitive) != 0)
+        return false;
+    const db::SortKey &key = m_list.select.order.last();
+    const int row = m_rows.rowOfKey(key.expression, value);
+    if (row < 0 || row >= recordCount())
+        return false;
+    setRow(row);
+    return true;
+}
+
+db::Field TakingsRows::fieldAt(int row, const QString &name) const
+{
+    const int col = m_rows.fieldIndex(name);
+    if (col < 0)
+        throw AppError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(name));
+    return db::Field(m_rows.value(row, col));
+}
+
+TakingsModel::TakingsModel(TakingsRows *rows, const QList<Column> &columns, QObject *parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_columns(columns)
+{
+    db::PagedModel *paged = &rows->rows();
+    connect(paged, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(paged, &QAbstractItemModel::modelReset, this, [this] {
+        m_sources.clear();
+        for (const Column &c : m_columns)
+            m_sources.append(m_rows->rows().fieldIndex(c.field));
+        endResetModel();
+    });
+}
+
+int TakingsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows->recordCount();
+}
+
+int TakingsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QString TakingsModel::shownText(const QVariant &value, Kind kind)
@@ -63,16 +167,33 @@ QVariant TakingsModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole)
         return {};
-    db::Query *q = query();
-    const int col = q->fieldIndex(m_columns[index.column()].field);
+    const int col = m_sources.value(index.column(), -1);
     if (col < 0)
         return {};
-    return shownText(q->value(index.row(), col), kind);
+    // A page that cannot be read shows blank cells: painting never throws.
+    try {
+        return shownText(m_rows->rows().value(index.row(), col), kind);
+    } catch (const AppError &) {
+        return {};
+    }
 }
 
 QVariant TakingsModel::headerData(int section, Qt::Orientation o, int role) const
 {
     if (role == Qt::TextAlignmentRole && o == Qt::Horizontal)
         return QVariant::fromValue(Qt::AlignCenter);
-    return db::QueryModel::headerData(section, o, role);
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Vertical)
+        return section + 1;
+    return section < m_columns.size() ? QVariant(m_columns[section].title) : QVariant();
+}
+
+void linkGrid(QTableView *grid, TakingsModel *model)
+{
+    TakingsRows *rows = model->rows();
+    const auto follow = db::linkCurrentRow(
+        grid, model, rows, [rows] { return rows->isOpen() ? rows->recNo() : -2; },
+        [rows](int row) { rows->moveTo(row); });
+    QObject::connect(rows, &TakingsRows::currentRowChanged, grid, follow);
 }

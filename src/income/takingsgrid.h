@@ -1,10 +1,64 @@
 #pragma once
-#include "db/querymodel.h"
+#include "db/pagedmodel.h"
+#include "db/query.h"
+#include "income/takings.h"
+
+#include <QAbstractTableModel>
+
+class QTableView;
+
+// One takings list of the income window: its rows read a page at a time
+// (the count and the total come from the server over the same filter), and
+// the row the user stands on.
+class TakingsRows : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TakingsRows(db::Connection &conn, QObject *parent = nullptr);
+
+    db::PagedModel &rows() { return m_rows; }
+    const db::PagedModel &rows() const { return m_rows; }
+
+    // Opens `list`. A re-run of the same list keeps the current row by its
+    // key; a new search stands on its last row (or its first). A failed
+    // read leaves the list closed. Throws DbError.
+    void open(const takings::List &list, bool onLastRow);
+    void close();
+    bool isOpen() const { return m_rows.isOpen(); }
+    const takings::List &list() const { return m_list; }
+    // The list's total in satang at its last open.
+    qint64 totalSatang() const { return takings::totalSatang(m_rows.total(0)); }
+
+    int recordCount() const { return m_rows.count(); }
+    int recNo() const { return m_row; }
+    void moveTo(int row);
+    void first() { moveTo(0); }
+    void last() { moveTo(recordCount() - 1); }
+    // A navigation button's move: 0 first, 1 prior, 2 next, 3 last.
+    void navigate(int button);
+    // Moves to the row whose key is `value` (only the list's key field);
+    // stays put and returns false when the list has no such row.
+    bool locateExact(const QString &field, const QVariant &value);
+
+    bool hasField(const QString &name) const { return m_rows.fieldIndex(name) >= 0; }
+    db::Field fieldAt(int row, const QString &name) const;   // throws when absent
+    db::Field field(const QString &name) const { return fieldAt(m_row, name); }
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    void setRow(int row);
+
+    db::PagedModel m_rows;
+    takings::List m_list;
+    int m_row = -1;
+};
 
 // A takings list as the income window's grids show it: money with two
 // decimals and thousands separators, right-aligned; dates with the
 // Buddhist-era year; card numbers masked.
-class TakingsModel : public db::QueryModel
+class TakingsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
@@ -17,9 +71,12 @@ public:
         int width = 0;   // pixels; 0 leaves the grid's own width
     };
 
-    TakingsModel(db::Query *query, const QList<Column> &columns, QObject *parent = nullptr);
+    TakingsModel(TakingsRows *rows, const QList<Column> &columns, QObject *parent = nullptr);
     const QList<Column> &takingsColumns() const { return m_columns; }
+    TakingsRows *rows() const { return m_rows; }
 
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
@@ -27,5 +84,10 @@ public:
     static QString shownText(const QVariant &value, Kind kind);
 
 private:
+    TakingsRows *m_rows;
     QList<Column> m_columns;
+    QVector<int> m_sources;   // column -> field of the rows, rebuilt on reset
 };
+
+// Keeps a grid's selected row and its list's current row in step, both ways.
+void linkGrid(QTableView *grid, TakingsModel *model);

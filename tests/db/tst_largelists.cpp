@@ -24,6 +24,81 @@ class TestLargeLists : public QObject
                          "if(seq mod 2, 'ไข้', 'cough') from seq_1_to_" + QString::number(n));
     }
 
+    // Index rows the server walked for this connection so far.
+    static qint64 indexRowsWalked(db::Connection &c)
+    {
+        return c.scalar("select sum(VARIABLE_VALUE) from information_schema.SESSION_STATUS"
+                        " where VARIABLE_NAME in ('HANDLER_READ_NEXT', 'HANDLER_READ_PREV')")
+            .toLongLong();
+    }
+
+    void keyedPages()
+    {
+        db::Connection &c = tdb->conn();
+        c.exec("create table pay (ID INT NOT NULL AUTO_INCREMENT, NUMBER VARCHAR(20), KIND INT, DAY DATE,"
+               " AMOUNT DECIMAL(21,2), PRIMARY KEY (ID), KEY ix_pay_kind_day (KIND, DAY))");
+        c.exec("insert into pay (NUMBER, KIND, DAY, AMOUNT) select concat('P', seq), 2,"
+               " if(seq mod 97 = 0, null, date_add('2020-01-01', interval (seq * 7919) mod 400 day)), seq / 100"
+               " from seq_1_to_3000");
+        c.exec("insert into pay (NUMBER, KIND, DAY) select concat('Q', seq), 3, '2020-01-01' from seq_1_to_50");
+        QList<int> want;
+        {
+            db::Query all(c);
+            all.reopen("select ID from pay where KIND = 2 order by DAY, ID");
+            for (int r = 0; r < all.recordCount(); ++r)
+                want << all.fieldAt(r, "ID").asInt();
+        }
+        const db::OrderedSelect list{"ID, NUMBER, DAY", "pay", "KIND = :kind", {{":kind", 2}},
+                                     {{"DAY", "DAY"}, {"ID", "ID"}}, true};
+        db::PagedModel m(c);
+        m.setPageRows(40);
+        m.setPagesKept(2);
+        m.open(list, {"sum(AMOUNT)", "count(DAY)"});
+        QCOMPARE(m.count(), 3000);
+        QCOMPARE(m.total(0).toString(), c.scalar("select sum(AMOUNT) from pay where KIND = 2").toString());
+        QCOMPARE(m.total(1).toInt(), 3000 - 3000 / 97);
+        QCOMPARE(m.rowsRead(), 40);
+
+        const qint64 walked = indexRowsWalked(c);
+        const qint64 read = m.rowsRead();
+        QCOMPARE(m.value(2999, "ID").toInt(), want.last());
+        QVERIFY2(m.rowsRead() - read <= 40, "the last page alone is read");
+        QVERIFY2(indexRowsWalked(c) - walked < 200, "the server does not pass over the rows before the last");
+
+        // Backwards from the end, then forwards from the start.
+        for (int r = 2999; r >= 0; r -= 7)
+            QCOMPARE(m.value(r, "ID").toInt(), want[r]);
+        for (int r = 0; r < 3000; ++r)
+            QCOMPARE(m.value(r, "ID").toInt(), want[r]);
+        QVERIFY(m.pagesKept() <= 2);
+        // A jump into the middle, and its neighbours.
+        m.close();
+        m.open(list);
+        for (int r : {1523, 1522, 1563, 1480, 17, 2960})
+            QCOMPARE(m.value(r, "ID").toInt(), want[r]);
+        QCOMPARE(m.rowOfKey("ID", want[1234]), 1234);
+        QCOMPARE(m.rowOfKey("ID", want[96]), 96);
+        QCOMPARE(m.rowOfKey("ID", want[5]), 5);   // no date: the undated come first
+        QCOMPARE(m.rowOfKey("ID", -1), -1);
+
+        // Another desk adds a visit dated before every dated one: the list
+        // keeps the rows it counted until it is read again.
+        auto other = tdb->newConnection();
+        other->exec("insert into pay (NUMBER, KIND, DAY) values ('LATE', 2, '2019-01-01')");
+        m.close();
+        m.open(list);
+        other->exec("insert into pay (NUMBER, KIND, DAY) values ('LATER', 2, '2019-01-01')");
+        QCOMPARE(m.count(), 3001);
+        QCOMPARE(m.value(2999, "ID").toInt(), want[2998]);
+        QCOMPARE(m.value(3000, "ID").toInt(), want[2999]);
+        const int undated = 3000 / 97;
+        QCOMPARE(m.value(undated, "NUMBER").toString(), QString("LATE"));
+        QCOMPARE(m.value(undated + 1, "ID").toInt(), want[undated]);
+        QCOMPARE(m.refresh("ID", undated), undated);
+        QCOMPARE(m.count(), 3002);
+        QCOMPARE(m.value(undated + 1, "NUMBER").toString(), QString("LATER"));
+    }
+
 private slots:
     void init() { tdb = std::make_unique<TestDatabase>(TestDatabase::FromSqlFile, "tests/db/dataset.sql"); }
     void cleanup() { tdb.reset(); }
@@ -94,6 +169,18 @@ private slots:
         QCOMPARE(m.rowCount(), 0);
     }
 
+    // A list read by key: every row in its place whichever way the grid
+    // moves (dates repeat and some are missing), the last row read without
+    // the server passing over the rows before it, and rows another desk adds
+    // after the count stay out of the pages.
+    void keyedPagesKeepTheOrder()
+    {
+        try {
+            keyedPages();
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
     void exportStreamsInChunks()
     {
         addVisits(250);

@@ -263,6 +263,22 @@ private slots:
     }
 
     // An upgraded older database has exactly the columns of a fresh one.
+    // The payer lists page a payer's visits by date: an older database gains
+    // the index they need, a fresh one has it, and neither is asked again.
+    void payerDateIndex()
+    {
+        const QString columnsOf = QStringLiteral(
+            "SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM information_schema.STATISTICS "
+            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'treat' AND INDEX_NAME = 'ix_treat_credit_treatdate'");
+        TestDatabase fresh;
+        QCOMPARE(fresh.conn().scalar(columnsOf).toString(), QStringLiteral("CREDIT,TREATDATE"));
+        TestDatabase older(TestDatabase::FromSqlFile, kOlder);
+        QVERIFY(older.conn().scalar(columnsOf).isNull());
+        upgrade(older.conn());
+        QCOMPARE(older.conn().scalar(columnsOf).toString(), QStringLiteral("CREDIT,TREATDATE"));
+        QCOMPARE(db::pendingSchemaChanges(older.conn()), QStringList());
+    }
+
     void upgradedOlderMatchesFresh()
     {
         TestDatabase fresh;

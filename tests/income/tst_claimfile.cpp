@@ -2,6 +2,7 @@
 #include "db/query.h"
 #include "income/claimfile.h"
 #include "income/formlogin.h"
+#include "income/takingsgrid.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/paths.h"

@@ -293,7 +293,7 @@ private slots:
         Window win;
         for (const QString &step : steps)
             win.run(step);
-        auto *q = win.child<db::Query>(query);
+        auto *q = win.child<TakingsRows>(query);
         QCOMPARE(q->recordCount(), rows);
         QCOMPARE(win.child<QLabel>(totalLabel)->text(), total);
         QCOMPARE(q->recNo(), current);
@@ -418,6 +418,8 @@ private slots:
         QCOMPARE(m->data(m->index(0, 7)).toString(), QStringLiteral("XXXX-XXXX-XXXX-4242"));
         QCOMPARE(m->data(m->index(1, 7)).toString(), QString());   // a patient without a card row
         QCOMPARE(win.w->DataSource1->data(win.w->DataSource1->index(0, 8)).toString(), QStringLiteral("1,000.50"));
+        win.run("tab 2");
+        QCOMPARE(win.w->DataSource3->data(win.w->DataSource3->index(0, 6)).toString(), QStringLiteral("700.00"));
         QCOMPARE(win.w->DBGrid11->layoutDirection(), Qt::RightToLeft);
     }
 

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "income/formlogin.h"
 #include "income/incomeprints.h"
+#include "income/takingsgrid.h"
 #include "income/layouts/schemelayouts.h"
 #include "income/layouts/takingslayouts.h"
 #include "income/layouts/taformpatientcredit.h"
@@ -558,12 +559,12 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("visit names") << QStringList{"click SpeedButton205"} << "TaForm77" << "QRExpr2"
                                      << QStringList{"นายสมชาย   ใจดี", "สมศรี   มีสุข"};
-        QTest::newRow("visit amounts as stored") << QStringList{"click SpeedButton205"} << "TaForm77" << "QRDBText3"
-                                                 << QStringList{"400", "200"};
+        QTest::newRow("visit amounts as money") << QStringList{"click SpeedButton205"} << "TaForm77" << "QRDBText3"
+                                                << QStringList{"400.00", "200.00"};
         QTest::newRow("session dates and times")
             << QStringList{"click SpeedButton41"} << "TaForm311" << "QRDBText2" << QStringList{"09/12/2569", "09/12/2569"};
         QTest::newRow("session net") << QStringList{"click SpeedButton41"} << "TaForm311" << "QRDBText9"
-                                     << QStringList{"1000.5", "200.25"};
+                                     << QStringList{"1,000.50", "200.25"};
         QTest::newRow("social security names") << QStringList{"tick RaCondition011", "click SpeedButton136", "click SpeedButton137"}
                                                << "TaFormSocsec" << "QRExpr3"
                                                << QStringList{"นายสมชาย   ใจดี", "สมศรี   มีสุข"};
@@ -625,7 +626,7 @@ private slots:
                          "click SpeedButton139", "tick Ra4", "click SpeedButton204"});
         win->runAll({"book " + book, "click " + print});
         const ReportPages &pages = win->pages(layout);
-        auto *q = win->w->findChild<db::Query *>(query);
+        auto *q = win->w->findChild<TakingsRows *>(query);
         QVERIFY(q);
         QCOMPARE(q->recordCount(), rows);
         QCOMPARE(int(pages.itemsOf(cell).size()), rows);
