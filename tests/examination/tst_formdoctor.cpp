@@ -299,9 +299,12 @@ private slots:
         QCOMPARE(stored("DAY1", t10), "150");
         QCOMPARE(w->lbBMI->text(), "40.0");
         QCOMPARE(w->lbRes->text(), QStringLiteral("อ้วนมาก"));
-        w->day1->clear();
+        w->day1->setText("0");
         QCOMPARE(w->lbBMI->text(), QStringLiteral("คำนวนไม่ได้"));
         QCOMPARE(w->lbRes->text(), QStringLiteral("ระบุผลไม่ได้"));
+        w->day1->clear();
+        QCOMPARE(w->lbBMI->text(), QString());
+        QCOMPARE(w->lbRes->text(), QString());
         QCOMPARE(stored("DAY1", t10), QString());
         QCOMPARE(stored("DAY3", t10), "90");   // only what this desk changed
         QCOMPARE(stored("TREATDETAIL", t10), QStringLiteral("ไข้ 'สูง' \"มาก\"\r\nไอ"));
@@ -336,7 +339,7 @@ private slots:
         QTest::addColumn<QString>("cls");
         QTest::newRow("170/65") << "170" << "65" << "22.5" << "ปกติ";
         QTest::newRow("150/90") << "150" << "90" << "40.0" << "อ้วนมาก";
-        QTest::newRow("no height") << "" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
+        QTest::newRow("no height") << "" << "65" << "" << "";
         QTest::newRow("height 0") << "0" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
         QTest::newRow("weight 0") << "170" << "0" << "0.0" << "ระบุผลไม่ได้";
         QTest::newRow("25.0 is obese") << "200" << "100" << "25.0" << "อ้วน";

@@ -157,6 +157,10 @@ void TestFormPatience::birthDayAndAge()
     w->ComboBox3->setEditText("32");
     QCOMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าวันให้ถูกต้อง"});
     QCOMPARE(w->EdBD->text(), QStringLiteral("31/กุมภาพันธ์/2520"));
+    // Erasing the year erases the age it gave, quietly.
+    w->ComboBox5->setEditText(QString());
+    QCOMPARE(w->EdAge->text(), QString());
+    QCOMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าวันให้ถูกต้อง"});
     w->Button17Click();
 }
 
