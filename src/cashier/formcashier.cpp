@@ -490,6 +490,14 @@ bool TaFormCashier::billStands()
     return false;
 }
 
+bool TaFormCashier::havePatientToPrint()
+{
+    if (m_treatId)
+        return true;
+    showMessage(kQueueEmptyMessage, this);
+    return false;
+}
+
 void TaFormCashier::lockAmounts()
 {
     for (QWidget *w : {static_cast<QWidget *>(Panel54), static_cast<QWidget *>(Panel87),
