@@ -203,7 +203,7 @@ void TaFormCashier::DBEdit25Change()
     m_lastDiscount = visit ? formatSatang(m_storedDiscount, AmountFormat::Fixed2) : QStringLiteral("0");
     m_loadedDiscount = m_lastDiscount;
     setEditText(EdDiscount, m_lastDiscount);
-    Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
+    Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
     Label291->setText(visit ? visit->doctor : QString());
 
     m_billPatient = {};

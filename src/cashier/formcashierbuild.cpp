@@ -314,7 +314,7 @@ void TaFormCashier::connectHandlers()
     connect(EdTotal2, &QLineEdit::returnPressed, this, [this] {
         if (EdTotal2->isVisible()) {
             EdTotal2->hide();
-            Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
+            Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
         }
     });
     connect(EdDiscount, &QLineEdit::textChanged, this, guard(this, [this] { NetClick(); }));

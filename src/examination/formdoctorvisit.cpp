@@ -365,8 +365,17 @@ void TaFormDoctor::EdTotal2Change()
 
 void TaFormDoctor::showFeeCaption()
 {
-    // The closed fee box still shows the fee.
-    Panel54->setText(EdTotal2->text().isEmpty() ? QStringLiteral("ใส่ค่าแพทย์") : EdTotal2->text());
+    // The closed fee box still shows the fee, written as every amount is.
+    const QString typed = EdTotal2->text();
+    QString shown = QStringLiteral("ใส่ค่าแพทย์");
+    if (!typed.isEmpty()) {
+        try {
+            shown = MoneyText(NumberFromText(typed));
+        } catch (const ConversionError &) {
+            shown = typed;
+        }
+    }
+    Panel54->setText(shown);
 }
 
 void TaFormDoctor::EdDiscountChange()

@@ -388,7 +388,7 @@ private slots:
         // Reloading shows the same total.
         w->DBGrid2DblClick();
         QCOMPARE(w->EdTotal2->text(), "121");
-        QCOMPARE(w->Panel54->text(), "121");
+        QCOMPARE(w->Panel54->text(), "121.00");   // shown as every amount is
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -644.50 บาท"));
 
         // The payer box saves only the user's choice on the open panel.

@@ -276,7 +276,10 @@ private slots:
             << QStringList{}
             << QStringList{"list=A001,A002,B003,C004,D005", "row=A001", "Ed01=A001", "LaCode=A001",
                            "title 0=ยาทั้งหมด 5 รายการ", "CB09=100", "saving=off", "CB09on=off",
-                           "Edit3=", "La01=เม็ด"};
+                           "Edit3=", "La01=เม็ด", "CB06=1.00", "CB07=2.00"};
+        QTest::newRow("a price shows and reads as every amount does")
+            << QStringList{"edit", "set CB07 1,118.5", "save"}
+            << QStringList{"msg=", "db A001 PRICE=1118.5", "CB07=1,118.50", "saving=off"};
         QTest::newRow("new drug in Thai with only an expiry date")
             << QStringList{"new", "set Ed01 N100", "set Ed02 พาราเซตามอล", "set Ed03 ไทลินอล 'พิเศษ'",
                            "set CB06 1.25", "set CB07 3", "set CB08 เม็ด", "set CB09 500", "set CB10 10",
