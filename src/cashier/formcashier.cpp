@@ -1,6 +1,7 @@
 #include "cashier/formcashier.h"
 
 #include "ui/formbuild.h"
+#include "ui/gridfit.h"
 #include "session/session.h"
 #include "session/workstationoptions.h"
 #include "cashier/cashierstore.h"
@@ -211,10 +212,10 @@ void TaFormCashier::DBEdit25Change()
         m_billPatient = {hn, Query9->field(QStringLiteral("NAMET")).asString(),
                          Query9->field(QStringLiteral("NAMEF")).asString(),
                          Query9->field(QStringLiteral("NAMEL")).asString()};
-        LaCredit1->setText(patientLine(Query9->field(QStringLiteral("NAMET")).asString(),
-                                       Query9->field(QStringLiteral("NAMEF")).asString(),
-                                       Query9->field(QStringLiteral("NAMEL")).asString(),
-                                       patientAgeText(m_conn, hn), m_credit));
+        setFittedText(LaCredit1, patientLine(Query9->field(QStringLiteral("NAMET")).asString(),
+                                             Query9->field(QStringLiteral("NAMEF")).asString(),
+                                             Query9->field(QStringLiteral("NAMEL")).asString(),
+                                             patientAgeText(m_conn, hn), m_credit));
     } else {
         LaCredit1->clear();
     }
@@ -508,7 +509,7 @@ void TaFormCashier::lockAmounts()
 
 void TaFormCashier::resetForSession()
 {
-    Panel5->setGeometry(workPanelRect());
+    Panel5->setGeometry(wideWorkPanelRect());
     Memo15->clear();
     PaBig->setGeometry(1, 200, 979, 220);
 }

@@ -1,5 +1,7 @@
 #include "common/itemsfile.h"
 #include "db/query.h"
+#include "examination/appointmentpanel.h"
+#include "examination/drugpage.h"
 #include "examination/formdoctor.h"
 #include "visit/picklist.h"
 #include "platform/desktop.h"
@@ -7,8 +9,10 @@
 #include "platform/paths.h"
 #include "platform/timer.h"
 #include "visit/bmi.h"
+#include "visit/drugpicker.h"
 #include "visit/examqueue.h"
 #include "support/doctordesk.h"
+#include "support/gridcheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -328,6 +332,44 @@ private slots:
         QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '10'").toString(),
                  QStringLiteral("แพ้เพนิซิลลิน"));
         QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '12'").toString(), QStringLiteral("แพ้ฝุ่น"));
+    }
+
+    // At 1366 x 768 the queue, the appointments and the visit's lines show
+    // whole: nothing scrolls sideways, a long name and a 7-digit amount fit.
+    void listsShowWholeAt1366()
+    {
+        patient("HN-0001234", QStringLiteral("ปริญญาภรณ์ศรี"), QStringLiteral("เจริญรุ่งเรืองศักดิ์"));
+        const qint64 t = send("HN-0001234", kMe);
+        desk->other().exec("insert into sell (TYPE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL, TREATID) values "
+                           "(1, 'Dextromethorphan syrup 60 ml', 1000, 'ขวด', 1234.56, 1234560, :t)", {{":t", t}});
+        desk->other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
+                           "PROCEDURE_) values ('HN-0001234', :d, :day, '09:00', '10:00', 'ตรวจติดตามอาการ')",
+                           {{":d", kMe}, {":day", QDate::currentDate()}});
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->FormShow();
+        QCOMPARE(current(), QStringLiteral("HN-0001234"));
+        QCOMPARE(cutCells(w->DBGrid2), QStringList());
+        w->PageControl6->setCurrentWidget(w->TabSheet7);
+        QCOMPARE(cutCells(w->drugs->DBGrid7), QStringList());
+        // The pick list of trade names shows a long name whole.
+        desk->other().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM) values "
+                           "('DXM60', 'Dextromethorphan HBr', 'Dextromethorphan HBr syrup 15mg 60 ml', 'ขวด', 45, 10)");
+        DrugPicker *picker = w->drugs->picker;
+        picker->name->setFocus();
+        for (const QChar ch : QStringLiteral("Dextro"))
+            picker->name->insert(QString(ch));
+        QVERIFY(picker->tradePanel->isVisible());
+        QCOMPARE(picker->tradePanel->grid()->model()->rowCount(), 1);
+        QCOMPARE(cutCells(picker->tradePanel->grid()), QStringList());
+        picker->tradePanel->hide();
+        w->SpeedButton81->click();
+        QVERIFY(w->Panel66->isVisible());
+        QVERIFY(w->Panel66->DBGrid33->model()->rowCount() > 0);
+        QCOMPARE(cutCells(w->Panel66->DBGrid33), QStringList());
+        // The whole panel lies inside the window.
+        QVERIFY(w->rect().contains(QRect(w->Panel66->mapTo(w, QPoint()), w->Panel66->size())));
     }
 
     // The visit page and the visit dialog class a BMI by one table.

@@ -2,6 +2,7 @@
 #include "db/query.h"
 #include "platform/messages.h"
 #include "stock/formdrugstore.h"
+#include "support/gridcheck.h"
 #include "support/modeltester.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
@@ -571,6 +572,25 @@ private slots:
         QCOMPARE(check("list"), QStringLiteral("Y"));
         run("tab 0");
         QCOMPARE(check("title 0"), QStringLiteral("ยาทั้งหมด 4 รายการ"));
+    }
+
+    // At 1366 x 768 the drug list shows a long name whole, and the usage
+    // boxes a usual usage line.
+    void longNamesShowWholeAt1366()
+    {
+        conn().exec(QStringLiteral("update drug set NAMETRADE = 'Dextromethorphan HBr syrup 15mg 60 ml', "
+                                   "NAMECHEM = 'Dextromethorphan syrup 60 ml bottle', "
+                                   "USE1 = 'รับประทานครั้งละ 2 ช้อนชา วันละ 3 ครั้ง', "
+                                   "USE2 = 'หลังอาหารเช้า กลางวัน และเย็น ทุกวัน' where CODE = 'A001'"));
+        openWindow();
+        QCOMPARE(current(), QStringLiteral("A001"));
+        QCOMPARE(cutCells(w->lists->tabs[0].grid), QStringList());
+        for (const char *name : {"CB02", "CB04"}) {
+            auto *c = w->findChild<QComboBox *>(QLatin1String(name));
+            QVERIFY(c);
+            QVERIFY2(c->fontMetrics().horizontalAdvance(c->currentText()) + 30 <= c->width(),
+                     qPrintable(c->currentText()));
+        }
     }
 
     void emptyTable()
