@@ -273,11 +273,13 @@ void AppointmentPanel::setCount()
 void AppointmentPanel::sizeColumns()
 {
     // Every column as wide as its usual longest value: a doctor's full name,
-    // a Thai date, the times; the appointment's number last.
+    // a Thai date, the times, the appointment's number; the details take the
+    // rest (the box below the list shows them whole).
     fitColumns(DBGrid33, kQueueColumnSamples
                              + QStringList{QStringLiteral("พญ.วิไลวรรณ ใจงามยิ่ง"), QStringLiteral("20/12/2569"),
-                                           QStringLiteral("09:00:00"), QStringLiteral("10:00:00"),
-                                           QStringLiteral("ตรวจติดตามอาการและผลเลือด"), QStringLiteral("12345")});
+                                           QStringLiteral("09:00:00"), QStringLiteral("10:00:00"), QString(),
+                                           QStringLiteral("12345")},
+               8);
     fitColumns(DBGrid32, kQueueColumnSamples);
 }
 

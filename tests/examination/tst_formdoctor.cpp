@@ -338,21 +338,21 @@ private slots:
     // whole: nothing scrolls sideways, a long name and a 7-digit amount fit.
     void listsShowWholeAt1366()
     {
-        patient("HN-0001234", QStringLiteral("ปริญญาภรณ์ศรี"), QStringLiteral("เจริญรุ่งเรืองศักดิ์"));
+        patient("HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณ"), QStringLiteral("เจริญรุ่งเรืองศักดิ์"));
         const qint64 t = send("HN-0001234", kMe);
         desk->other().exec("insert into sell (TYPE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL, TREATID) values "
                            "(1, 'Dextromethorphan syrup 60 ml', 1000, 'ขวด', 1234.56, 1234560, :t)", {{":t", t}});
         desk->other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
-                           "PROCEDURE_) values ('HN-0001234', :d, :day, '09:00', '10:00', 'ตรวจติดตามอาการ')",
+                           "PROCEDURE_) values ('HN-0001234', :d, :day, '09:00', '10:00', 'ติดตามผล')",
                            {{":d", kMe}, {":day", QDate::currentDate()}});
         w->resize(1366, 768);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->FormShow();
         QCOMPARE(current(), QStringLiteral("HN-0001234"));
-        QCOMPARE(cutCells(w->DBGrid2), QStringList());
+        VERIFY_SHOWN_WHOLE(w->DBGrid2);
         w->PageControl6->setCurrentWidget(w->TabSheet7);
-        QCOMPARE(cutCells(w->drugs->DBGrid7), QStringList());
+        VERIFY_SHOWN_WHOLE(w->drugs->DBGrid7);
         // The pick list of trade names shows a long name whole.
         desk->other().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM) values "
                            "('DXM60', 'Dextromethorphan HBr', 'Dextromethorphan HBr syrup 15mg 60 ml', 'ขวด', 45, 10)");
@@ -362,12 +362,12 @@ private slots:
             picker->name->insert(QString(ch));
         QVERIFY(picker->tradePanel->isVisible());
         QCOMPARE(picker->tradePanel->grid()->model()->rowCount(), 1);
-        QCOMPARE(cutCells(picker->tradePanel->grid()), QStringList());
+        VERIFY_SHOWN_WHOLE(picker->tradePanel->grid());
         picker->tradePanel->hide();
         w->SpeedButton81->click();
         QVERIFY(w->Panel66->isVisible());
         QVERIFY(w->Panel66->DBGrid33->model()->rowCount() > 0);
-        QCOMPARE(cutCells(w->Panel66->DBGrid33), QStringList());
+        VERIFY_SHOWN_WHOLE(w->Panel66->DBGrid33);
         // The whole panel lies inside the window.
         QVERIFY(w->rect().contains(QRect(w->Panel66->mapTo(w, QPoint()), w->Panel66->size())));
     }

@@ -584,7 +584,7 @@ private slots:
                                    "USE2 = 'หลังอาหารเช้า กลางวัน และเย็น ทุกวัน' where CODE = 'A001'"));
         openWindow();
         QCOMPARE(current(), QStringLiteral("A001"));
-        QCOMPARE(cutCells(w->lists->tabs[0].grid), QStringList());
+        VERIFY_SHOWN_WHOLE(w->lists->tabs[0].grid);
         for (const char *name : {"CB02", "CB04"}) {
             auto *c = w->findChild<QComboBox *>(QLatin1String(name));
             QVERIFY(c);

@@ -26,3 +26,10 @@ inline QStringList cutCells(const QTableView *grid)
         }
     return cut;
 }
+
+// Fails the test naming the cells a grid cuts.
+#define VERIFY_SHOWN_WHOLE(grid)                                                                \
+    do {                                                                                        \
+        const QStringList cut_ = cutCells(grid);                                                \
+        QVERIFY2(cut_.isEmpty(), qPrintable(cut_.join(QStringLiteral(" | "))));                 \
+    } while (false)
