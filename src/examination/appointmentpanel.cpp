@@ -276,7 +276,7 @@ void AppointmentPanel::sizeColumns()
     // a Thai date, the times, the appointment's number; the details take the
     // rest (the box below the list shows them whole).
     fitColumns(DBGrid33, kQueueColumnSamples
-                             + QStringList{QStringLiteral("พญ.วิไลวรรณ ใจงามยิ่ง"), QStringLiteral("20/12/2569"),
+                             + QStringList{QStringLiteral("นพ.ประเสริฐศักดิ์ วงศ์สวัสดิ์"), QStringLiteral("20/12/2569"),
                                            QStringLiteral("09:00:00"), QStringLiteral("10:00:00"), QString(),
                                            QStringLiteral("12345")},
                8);

@@ -343,7 +343,7 @@ private slots:
         desk->other().exec("insert into sell (TYPE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL, TREATID) values "
                            "(1, 'Dextromethorphan syrup 60 ml', 1000, 'ขวด', 1234.56, 1234560, :t)", {{":t", t}});
         desk->other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
-                           "PROCEDURE_) values ('HN-0001234', :d, :day, '09:00', '10:00', 'ติดตามผล')",
+                           "PROCEDURE_) values ('HN-0001234', :d, :day, '09:00', '10:00', 'ตรวจติดตามอาการและผลเลือด')",
                            {{":d", kMe}, {":day", QDate::currentDate()}});
         w->resize(1366, 768);
         w->show();
@@ -367,7 +367,10 @@ private slots:
         w->SpeedButton81->click();
         QVERIFY(w->Panel66->isVisible());
         QVERIFY(w->Panel66->DBGrid33->model()->rowCount() > 0);
-        VERIFY_SHOWN_WHOLE(w->Panel66->DBGrid33);
+        // The details take what is left; the box under the list shows them whole.
+        const QStringList cut = cutCells(w->Panel66->DBGrid33, {8});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QCOMPARE(w->Panel66->DBMemo5->toPlainText(), QStringLiteral("ตรวจติดตามอาการและผลเลือด"));
         // The whole panel lies inside the window.
         QVERIFY(w->rect().contains(QRect(w->Panel66->mapTo(w, QPoint()), w->Panel66->size())));
     }

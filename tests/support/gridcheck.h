@@ -7,8 +7,9 @@
 
 // The cells of a shown grid whose text its column cuts ("row,column: text"),
 // and a "scrolls sideways" entry when the columns reach past the grid's
-// visible width. Empty when the grid shows every text whole.
-inline QStringList cutCells(const QTableView *grid)
+// visible width. Empty when the grid shows every text whole. Columns in
+// `free` may cut their text (a column that takes what is left).
+inline QStringList cutCells(const QTableView *grid, const QList<int> &free = {})
 {
     QStringList cut;
     if (grid->horizontalHeader()->length() > grid->viewport()->width())
@@ -17,7 +18,7 @@ inline QStringList cutCells(const QTableView *grid)
     const QFontMetrics fm(grid->font());
     for (int r = 0; r < m->rowCount(); ++r)
         for (int c = 0; c < m->columnCount(); ++c) {
-            if (grid->isColumnHidden(c))
+            if (grid->isColumnHidden(c) || free.contains(c))
                 continue;
             const QString text = m->index(r, c).data().toString();
             // The style's text margins take a few pixels of every cell.
