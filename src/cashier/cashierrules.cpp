@@ -215,7 +215,7 @@ Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
     switch (payerOf(credit)) {
     case 2:
         n.net = 0;
-        n.text = QStringLiteral("0");
+        n.text = formatSatang(n.net, AmountFormat::Money);
         return n;
     case 3:
         n.net = 3000;

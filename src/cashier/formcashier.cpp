@@ -1,6 +1,7 @@
 #include "cashier/formcashier.h"
 
 #include "ui/formbuild.h"
+#include "ui/gridfit.h"
 #include "session/session.h"
 #include "session/workstationoptions.h"
 #include "cashier/cashierstore.h"
@@ -203,7 +204,7 @@ void TaFormCashier::DBEdit25Change()
     m_lastDiscount = visit ? formatSatang(m_storedDiscount, AmountFormat::Fixed2) : QStringLiteral("0");
     m_loadedDiscount = m_lastDiscount;
     setEditText(EdDiscount, m_lastDiscount);
-    Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
+    Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
     Label291->setText(visit ? visit->doctor : QString());
 
     m_billPatient = {};
@@ -211,10 +212,10 @@ void TaFormCashier::DBEdit25Change()
         m_billPatient = {hn, Query9->field(QStringLiteral("NAMET")).asString(),
                          Query9->field(QStringLiteral("NAMEF")).asString(),
                          Query9->field(QStringLiteral("NAMEL")).asString()};
-        LaCredit1->setText(patientLine(Query9->field(QStringLiteral("NAMET")).asString(),
-                                       Query9->field(QStringLiteral("NAMEF")).asString(),
-                                       Query9->field(QStringLiteral("NAMEL")).asString(),
-                                       patientAgeText(m_conn, hn), m_credit));
+        setFittedText(LaCredit1, patientLine(Query9->field(QStringLiteral("NAMET")).asString(),
+                                             Query9->field(QStringLiteral("NAMEF")).asString(),
+                                             Query9->field(QStringLiteral("NAMEL")).asString(),
+                                             patientAgeText(m_conn, hn), m_credit));
     } else {
         LaCredit1->clear();
     }
@@ -490,6 +491,14 @@ bool TaFormCashier::billStands()
     return false;
 }
 
+bool TaFormCashier::havePatientToPrint()
+{
+    if (m_treatId)
+        return true;
+    showMessage(kQueueEmptyMessage, this);
+    return false;
+}
+
 void TaFormCashier::lockAmounts()
 {
     for (QWidget *w : {static_cast<QWidget *>(Panel54), static_cast<QWidget *>(Panel87),
@@ -500,7 +509,7 @@ void TaFormCashier::lockAmounts()
 
 void TaFormCashier::resetForSession()
 {
-    Panel5->setGeometry(workPanelRect());
+    Panel5->setGeometry(wideWorkPanelRect());
     Memo15->clear();
     PaBig->setGeometry(1, 200, 979, 220);
 }

@@ -220,6 +220,8 @@ private:
     // Before a printout: false, with the bill reloaded and the cashier told,
     // when another desk changed the visit's lines, payer, fee or discount.
     bool billStands();
+    // A print of the bill needs a patient: false, said, when the queue is empty.
+    bool havePatientToPrint();
     bool openLabels();
 
     db::Connection &m_conn;

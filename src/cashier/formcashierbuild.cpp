@@ -2,6 +2,8 @@
 #include "cashier/formcashier.h"
 
 #include "ui/formbuild.h"
+#include "ui/gridfit.h"
+#include "visit/examqueue.h"
 #include "cashier/cashierstore.h"
 #include "common/numbers.h"
 #include "db/query.h"
@@ -83,11 +85,24 @@ QLabel *makeHolder(QWidget *parent, const char *name, const QString &text = QStr
     return l;
 }
 
+// How much wider than its fixed width the bill page is at 1366 pixels.
+constexpr int kBillExtra = 180;
+
+// The longest values a bill line usually shows: code, name, quantity, unit,
+// price and amount.
+const QStringList kBillColumnSamples = {QStringLiteral("PARA-0500"),
+                                        QStringLiteral("Dextromethorphan syrup 60 ml bottle"),
+                                        QStringLiteral("1,000"), QStringLiteral("แคปซูล"),
+                                        QStringLiteral("1,234,567.00"), QStringLiteral("1,234,567.00")};
+
 } // namespace
 
 void TaFormCashier::build()
 {
+    // The queue and the bill take the width the fixed panel leaves empty at
+    // 1366 pixels: their lists show whole, never scrolled sideways.
     Panel5 = makeWorkPanel("Panel5");
+    Panel5->setGeometry(wideWorkPanelRect());
     buildQueuePage();
     buildBillPage();
     buildBigDisplay();
@@ -98,12 +113,12 @@ void TaFormCashier::build()
 
 void TaFormCashier::buildQueuePage()
 {
-    PageControl1 = makePages(Panel5, "PageControl1", QRect(0, 0, 300, 595));
+    PageControl1 = makePages(Panel5, "PageControl1", QRect(0, 0, 300 + kQueuePageExtra, 595));
     TabSheet1 = addSheet(PageControl1, "TabSheet1", QStringLiteral("รายชื่อคนไข้"));
     makeHolder(TabSheet1, "LaCountb", QStringLiteral("รายชื่อคนไข้ที่รอรับยา"));
-    LaCountb1 = makeLabel(TabSheet1, "LaCountb1", QString(), QRect(8, 8, 236, 28));
+    LaCountb1 = makeLabel(TabSheet1, "LaCountb1", QString(), QRect(8, 8, 236 + kQueuePageExtra, 28));
     SpeedButton186 = makeToolButton(TabSheet1, "SpeedButton186", QStringLiteral("รีเฟรช"),
-                                    QRect(246, 6, 44, 30));
+                                    QRect(246 + kQueuePageExtra, 6, 44, 30));
     SpeedButton186->setToolTip(QStringLiteral("รีเฟรช"));
 
     Query9 = new db::Query(m_conn, this);
@@ -117,18 +132,14 @@ void TaFormCashier::buildQueuePage()
     DBGrid5 = new QTableView(TabSheet1);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     DBGrid5->setAccessibleName(QStringLiteral("DBGrid5"));
-    DBGrid5->setGeometry(4, 40, 286, 350);
+    DBGrid5->setGeometry(4, 40, 286 + kQueuePageExtra, 350);
     db::linkView(DBGrid5, Query9Model);
     DBGrid5->verticalHeader()->hide();
-    DBGrid5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DBGrid5->setColumnWidth(0, 64);
-    DBGrid5->setColumnWidth(1, 52);
-    DBGrid5->setColumnWidth(2, 72);
-    DBGrid5->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(DBGrid5, kQueueColumnSamples);
 
     auto *meet = new QGroupBox(QStringLiteral("การนัดคนไข้ครั้งต่อไป"), TabSheet1);
-    meet->setGeometry(4, 398, 286, 160);
-    pnlMeetDate = makeLabel(meet, "pnlMeetDate", kNoAppointmentText, QRect(8, 26, 270, 54));
+    meet->setGeometry(4, 398, 286 + kQueuePageExtra, 160);
+    pnlMeetDate = makeLabel(meet, "pnlMeetDate", kNoAppointmentText, QRect(8, 26, 270 + kQueuePageExtra, 54));
     pnlMeetDate->setWordWrap(true);
     pnlMeetDate->setFrameShape(QFrame::StyledPanel);
     SpeedButton2 = makeToolButton(meet, "SpeedButton2", QStringLiteral("พิมพ์บัตรนัด"),
@@ -144,9 +155,9 @@ void TaFormCashier::buildQueuePage()
 
 void TaFormCashier::buildBillPage()
 {
-    PageControl2 = makePages(Panel5, "PageControl2", QRect(305, 0, 677, 595));
+    PageControl2 = makePages(Panel5, "PageControl2", QRect(305 + kQueuePageExtra, 0, 677 + kBillExtra, 595));
     TabSheet2 = addSheet(PageControl2, "TabSheet2", QStringLiteral("ข้อมูลค่ารักษา"));
-    LaCredit1 = makeLabel(TabSheet2, "LaCredit1", QString(), QRect(8, 2, 655, 36));
+    LaCredit1 = makeLabel(TabSheet2, "LaCredit1", QString(), QRect(8, 2, 655 + kBillExtra, 36));
     {
         QFont f(report::mapFontFamily(QStringLiteral("AngsanaUPC")).family);
         f.setPixelSize(24);
@@ -165,15 +176,10 @@ void TaFormCashier::buildBillPage()
     DBGrid6 = new QTableView(TabSheet2);
     DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
     DBGrid6->setAccessibleName(QStringLiteral("DBGrid6"));
-    DBGrid6->setGeometry(8, 40, 655, 200);
+    DBGrid6->setGeometry(8, 40, 655 + kBillExtra, 200);
     db::linkView(DBGrid6, Query15Model);
     DBGrid6->verticalHeader()->hide();
-    DBGrid6->setColumnWidth(0, 80);
-    DBGrid6->setColumnWidth(1, 250);
-    DBGrid6->setColumnWidth(2, 60);
-    DBGrid6->setColumnWidth(3, 70);
-    DBGrid6->setColumnWidth(4, 80);
-    DBGrid6->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(DBGrid6, kBillColumnSamples);
     DBGrid6->setItemDelegateForColumn(4, new AmountDelegate(DBGrid6));
     DBGrid6->setItemDelegateForColumn(5, new AmountDelegate(DBGrid6));
 
@@ -322,7 +328,7 @@ void TaFormCashier::connectHandlers()
     connect(EdTotal2, &QLineEdit::returnPressed, this, [this] {
         if (EdTotal2->isVisible()) {
             EdTotal2->hide();
-            Panel54->setText(formatSatang(m_fee, AmountFormat::Fixed2));
+            Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
         }
     });
     connect(EdDiscount, &QLineEdit::textChanged, this, guard(this, [this] { NetClick(); }));

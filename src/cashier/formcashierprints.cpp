@@ -205,6 +205,8 @@ int TaFormCashier::RDIndex() const
 
 void TaFormCashier::SpeedButton23Click()
 {
+    if (!havePatientToPrint())
+        return;
     Panel89->show();
     Panel89->raise();
 }
@@ -216,6 +218,10 @@ void TaFormCashier::Button63Click()
 
 void TaFormCashier::Button62Click()
 {
+    if (!havePatientToPrint()) {
+        Panel89->hide();
+        return;
+    }
     if (!billStands())
         return;   // the options stay open for the next print
     const QDate today = QDate::currentDate();
@@ -256,7 +262,7 @@ void TaFormCashier::reopenLabels(std::optional<qint64> keepId)
 
 void TaFormCashier::SpeedButton22Click()
 {
-    if (!billStands())
+    if (!havePatientToPrint() || !billStands())
         return;
     if (!openLabels())
         showMessage(kNoDrugsMessage, this);
@@ -347,7 +353,7 @@ void TaFormCashier::cb1MouseUp()
 
 void TaFormCashier::SpeedButton71Click()
 {
-    if (!billStands())
+    if (!havePatientToPrint() || !billStands())
         return;
     TaForm313 &r = m_layouts->aForm313;
     const int n = m_treatId ? fillPrescription(r, m_conn, practice(), links.paper ? links.paper() : std::nullopt,
@@ -378,7 +384,7 @@ void TaFormCashier::SpeedButton2Click()
 
 void TaFormCashier::SpeedButton4Click()
 {
-    if (!m_treatId || !billStands())
+    if (!havePatientToPrint() || !billStands())
         return;
     TaOPDCardForm &r = m_layouts->aOPDCardForm;
     if (fillOpdCard(r, m_conn, *m_treatId))

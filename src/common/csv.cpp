@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "common/error.h"
+#include "common/fileerror.h"
 
 #include <QFileDialog>
 #include <QSaveFile>
@@ -26,9 +27,9 @@ void writeExportFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+        throw AppError(fileNotSavedMessage(path, f));
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+        throw AppError(fileNotSavedMessage(path, f));
 }
 
 namespace {
@@ -72,7 +73,7 @@ CsvFileWriter::CsvFileWriter(const QString &path, QChar separator)
     : m_path(path), m_separator(separator), m_file(std::make_unique<QSaveFile>(path))
 {
     if (!m_file->open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, m_file->errorString()));
+        throw AppError(fileNotSavedMessage(path, *m_file));
 }
 
 CsvFileWriter::~CsvFileWriter()
@@ -103,7 +104,7 @@ void CsvFileWriter::flush()
     if (m_buffer.isEmpty())
         return;
     if (m_file->write(m_buffer) != m_buffer.size())
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(m_path, m_file->errorString()));
+        throw AppError(fileNotSavedMessage(m_path, *m_file));
     m_buffer.resize(0);
 }
 
@@ -111,5 +112,5 @@ void CsvFileWriter::commit()
 {
     flush();
     if (!m_file->commit())
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(m_path, m_file->errorString()));
+        throw AppError(fileNotSavedMessage(m_path, *m_file));
 }

@@ -26,7 +26,6 @@ inline constexpr char16_t kLostMaybeSaved[] =
 inline constexpr char16_t kTransactionLost[] =
     u"การติดต่อฐานข้อมูลขาดหายระหว่างทำรายการ รายการนี้ไม่ได้บันทึก กรุณาทำใหม่อีกครั้ง";
 inline constexpr char16_t kBadStatement[] = u"คำสั่งฐานข้อมูลของโปรแกรมไม่ถูกต้อง รายการนี้ไม่ได้ทำ";
-inline constexpr char16_t kDetail[] = u"รายละเอียด: ";
 
 
 inline QString tr16(const char16_t *s)

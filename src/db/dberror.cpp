@@ -31,9 +31,12 @@ QString thaiForServerError(int code)
 } // namespace
 
 DbError::DbError(const QString &message, int nativeCode, const QString &detail, Kind kind)
-    : AppError(detail.isEmpty() ? message : message + QLatin1Char('\n') + detail::tr16(detail::kDetail) + detail),
-      m_code(nativeCode), m_kind(kind), m_summary(message), m_detail(detail)
+    : AppError(message), m_code(nativeCode), m_kind(kind), m_summary(message), m_detail(detail)
 {
+    // The user reads the Thai sentence; the server's own (English) words are
+    // for whoever reads the log.
+    if (!detail.isEmpty())
+        qWarning("database error %d: %s", nativeCode, qUtf8Printable(detail));
 }
 
 namespace detail {

@@ -68,7 +68,8 @@ QString QueryModel::displayText(const Column &column, const QVariant &value)
     const Field f(value);
     switch (column.format) {
     case Format::Money:
-        return formatFloat(column.picture.isEmpty() ? QStringLiteral("#,##0.00") : column.picture, f.asDouble());
+        return column.picture.isEmpty() ? formatAmount(f.asDouble(), AmountFormat::Money)
+                                        : formatFloat(column.picture, f.asDouble());
     case Format::Number:
         return column.picture.isEmpty() ? f.asString() : formatFloat(column.picture, f.asDouble());
     case Format::Date: {

@@ -5,6 +5,8 @@
 #include "db/query.h"
 #include "visit/picklist.h"
 #include "examination/widgets.h"
+#include "ui/gridfit.h"
+#include "visit/examqueue.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 
@@ -188,16 +190,18 @@ void AppointmentPanel::build()
                          {QStringLiteral("PROCEDURE_"), QStringLiteral("รายละเอียด")},
                          {QStringLiteral("APPOINTMENTID"), QStringLiteral("เลขที่นัด")}});
     selection = new QItemSelectionModel(QueryAP, this);
-    Label166 = makeLabel(this, "Label166", countText(0), QRect(412, 40, 560, 24));
+    // The list takes the panel's whole width right of the entry fields.
+    const int listWidth = width() - 416;
+    Label166 = makeLabel(this, "Label166", countText(0), QRect(412, 40, listWidth, 24));
     DBGrid33 = grid(this, "DBGrid33", QueryAP, selection);
-    DBGrid33->setGeometry(412, 66, 566, 380);
+    DBGrid33->setGeometry(412, 66, listWidth, 380);
     makeLabel(this, "", QStringLiteral("เลขที่นัด"), QRect(412, 452, 70, 24));
     DBEdit44 = makeEdit(this, "DBEdit44", QRect(484, 450, 100, 26));
     DBEdit44->setReadOnly(true);
     DBMemo5 = new QPlainTextEdit(this);
     DBMemo5->setObjectName(QStringLiteral("DBMemo5"));
     DBMemo5->setReadOnly(true);
-    DBMemo5->setGeometry(412, 480, 566, 108);
+    DBMemo5->setGeometry(412, 480, listWidth, 108);
 
     connect(SpeedButton107, &QToolButton::clicked, this, guard(this, [this] { SpeedButton107Click(); }));
     connect(SpeedButton95, &QToolButton::clicked, this, guard(this, [this] { SpeedButton95Click(); }));
@@ -222,17 +226,18 @@ void AppointmentPanel::buildDueTab()
 {
     TabSheet29 = new QWidget;
     TabSheet29->setObjectName(QStringLiteral("TabSheet29"));
-    Label169 = makeLabel(TabSheet29, "Label169", countText(0), QRect(4, 4, 284, 22));
+    const int listWidth = 284 + kQueuePageExtra;
+    Label169 = makeLabel(TabSheet29, "Label169", countText(0), QRect(4, 4, listWidth, 22));
     DBGrid32 = grid(TabSheet29, "DBGrid32", QueryAP, selection);
-    DBGrid32->setGeometry(4, 28, 284, 330);
+    DBGrid32->setGeometry(4, 28, listWidth, 330);
     // The due tab shows the patient columns only.
     for (int c = 4; c < QueryAP->columnCount(); ++c)
         DBGrid32->setColumnHidden(c, true);
     makeLabel(TabSheet29, "", QStringLiteral("แพทย์"), QRect(4, 364, 60, 24));
-    DBEdit45 = makeEdit(TabSheet29, "DBEdit45", QRect(64, 362, 224, 26));
+    DBEdit45 = makeEdit(TabSheet29, "DBEdit45", QRect(64, 362, listWidth - 60, 26));
     DBEdit45->setReadOnly(true);
     makeLabel(TabSheet29, "", QStringLiteral("วันที่"), QRect(4, 394, 60, 24));
-    DBEdit46 = makeEdit(TabSheet29, "DBEdit46", QRect(64, 392, 224, 26));
+    DBEdit46 = makeEdit(TabSheet29, "DBEdit46", QRect(64, 392, listWidth - 60, 26));
     DBEdit46->setReadOnly(true);
 }
 
@@ -267,14 +272,15 @@ void AppointmentPanel::setCount()
 
 void AppointmentPanel::sizeColumns()
 {
-    // Wide enough for a doctor's full name and a Thai date; the rest of the
-    // row's columns keep the default width.
-    static const int panelWidths[] = {64, 44, 96, 96, 150, 84, 70, 70, 220};
-    static const int dueWidths[] = {64, 40, 86, 86};
-    for (int c = 0; c < int(std::size(panelWidths)) && c < QueryAP->columnCount(); ++c)
-        DBGrid33->setColumnWidth(c, panelWidths[c]);
-    for (int c = 0; c < int(std::size(dueWidths)) && c < QueryAP->columnCount(); ++c)
-        DBGrid32->setColumnWidth(c, dueWidths[c]);
+    // Every column as wide as its usual longest value: a doctor's full name,
+    // a Thai date, the times, the appointment's number; the details take the
+    // rest (the box below the list shows them whole).
+    fitColumns(DBGrid33, kQueueColumnSamples
+                             + QStringList{QStringLiteral("นพ.ประเสริฐศักดิ์ วงศ์สวัสดิ์"), QStringLiteral("20/12/2569"),
+                                           QStringLiteral("09:00:00"), QStringLiteral("10:00:00"), QString(),
+                                           QStringLiteral("12345")},
+               8);
+    fitColumns(DBGrid32, kQueueColumnSamples);
 }
 
 void AppointmentPanel::openList(const ListStatement &s, std::optional<qint64> keep)

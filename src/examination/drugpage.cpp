@@ -5,6 +5,7 @@
 #include "db/querymodel.h"
 #include "examination/doctorqueue.h"
 #include "visit/drugpicker.h"
+#include "ui/gridfit.h"
 #include "examination/quantitydialog.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
@@ -72,10 +73,9 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     DBGrid7->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid7->verticalHeader()->hide();
     db::linkView(DBGrid7, linesModel);
-    const int widths[] = {300, 70, 80, 80};
-    for (int i = 0; i < 4; ++i)
-        DBGrid7->setColumnWidth(i, widths[i]);
-    DBGrid7->horizontalHeader()->setStretchLastSection(true);
+    // The amounts whole up to 7 digits; the drug's name takes the rest.
+    fitColumns(DBGrid7, {QString(), QStringLiteral("1,000"), QStringLiteral("แคปซูล"),
+                         QStringLiteral("1,234,567.00"), QStringLiteral("1,234,567.00")}, 0);
     connect(DBGrid7, &QTableView::doubleClicked, this, handler(page, [this] { DBGrid7DblClick(); }));
 
     Label44 = new QLabel(QStringLiteral("วิธีใช้"), page);

@@ -4,6 +4,7 @@
 #include "examination/quantitydialog.h"
 
 #include "ui/formbuild.h"
+#include "ui/gridfit.h"
 #include "session/workstationoptions.h"
 #include "common/numbers.h"
 #include "db/query.h"
@@ -62,10 +63,13 @@ TaFormDoctor::TaFormDoctor(QWidget *parent, db::Connection *conn)
     };
     m_guard.closed = [this](const visitpage::VisitClosed &e) { visitClosed(e); };
 
+    // The queue and the appointments take the width the fixed panel leaves
+    // empty at 1366 pixels: their lists show whole, never scrolled sideways.
     Panel2 = makeWorkPanel("Panel2");
-    PageControl3 = makePages(Panel2, "PageControl3", QRect(0, 0, 300, 595));
+    Panel2->setGeometry(wideWorkPanelRect());
+    PageControl3 = makePages(Panel2, "PageControl3", QRect(0, 0, 300 + kQueuePageExtra, 595));
     TabSheet3 = addSheet(PageControl3, "TabSheet3", QStringLiteral("รายชื่อคนไข้"));
-    PageControl4 = makePages(Panel2, "PageControl4", QRect(305, 0, 677, 595));
+    PageControl4 = makePages(Panel2, "PageControl4", QRect(305 + kQueuePageExtra, 0, 677, 595));
     TabSheet4 = addSheet(PageControl4, "TabSheet4", QStringLiteral("ข้อมูลการตรวจรักษา"));
     TabSheet10 = addSheet(PageControl4, "TabSheet10", QStringLiteral("ข้อมูลเก่า"));
 
@@ -117,7 +121,8 @@ TaFormDoctor::TaFormDoctor(QWidget *parent, db::Connection *conn)
 
 void TaFormDoctor::buildQueuePage()
 {
-    LaCounta1 = makeLabel(TabSheet3, "LaCounta1", doctorqueue::countText(0), QRect(4, 4, 284, 22));
+    const int listWidth = 284 + kQueuePageExtra;
+    LaCounta1 = makeLabel(TabSheet3, "LaCounta1", doctorqueue::countText(0), QRect(4, 4, listWidth, 22));
 
     Query2 = makeQuery(this, m_conn, "Query2", QStringLiteral("select * from patience1"));
     Query2Model = new db::QueryModel(Query2, this);
@@ -127,16 +132,13 @@ void TaFormDoctor::buildQueuePage()
                              {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
     DBGrid2 = new QTableView(TabSheet3);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setGeometry(4, 30, 284, 356);
+    DBGrid2->setGeometry(4, 30, listWidth, 356);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->verticalHeader()->hide();
     db::linkView(DBGrid2, Query2Model);
-    const int widths[] = {64, 58, 84, 80};
-    for (int i = 0; i < 4; ++i)
-        DBGrid2->setColumnWidth(i, widths[i]);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(DBGrid2, kQueueColumnSamples);
     DBGrid2->installEventFilter(this);
     connect(DBGrid2, &QTableView::doubleClicked, this, handler(this, [this] { DBGrid2DblClick(); }));
     connect(Query2, &db::Query::currentRowChanged, this, handler(this, [this] { DBEdit50Change(); }));
@@ -158,10 +160,11 @@ void TaFormDoctor::buildQueuePage()
     connect(SpeedButton189, &QToolButton::clicked, this, handler(this, [this] { SpeedButton189Click(); }));
 
     makeLabel(TabSheet3, "Label20", QStringLiteral("ค้นหา >>"), QRect(4, 430, 60, 26));
-    EdFind = makeEdit(TabSheet3, "EdFind", QRect(66, 430, 222, 26), QStringLiteral("ค้นหา"));
+    EdFind = makeEdit(TabSheet3, "EdFind", QRect(66, 430, 222 + kQueuePageExtra, 26), QStringLiteral("ค้นหา"));
     EdFind->installEventFilter(this);
     connect(EdFind, &QLineEdit::textChanged, this, handler(this, [this] { EdFindChange(); }));
-    Sp26 = makeToolButton(TabSheet3, "Sp26", doctorqueue::kSearchModeCaptions[0], QRect(66, 460, 222, 26));
+    Sp26 = makeToolButton(TabSheet3, "Sp26", doctorqueue::kSearchModeCaptions[0],
+                          QRect(66, 460, 222 + kQueuePageExtra, 26));
     connect(Sp26, &QToolButton::clicked, this, handler(this, [this] { Sp26Click(); }));
 
     Panel26 = makePanel(TabSheet3, "Panel26", QRect(66, 346, 222, 112));
@@ -475,7 +478,7 @@ void TaFormDoctor::SpeedButton207Click()
 
 void TaFormDoctor::resetForSession()
 {
-    Panel2->setGeometry(workPanelRect());
+    Panel2->setGeometry(wideWorkPanelRect());
     Memo14->clear();
     Memo13->clear();
     Memo11->clear();

@@ -3,6 +3,7 @@
 #include "examination/appointmentpanel.h"
 #include "examination/formdoctor.h"
 #include "platform/handler.h"
+#include "visit/examqueue.h"
 
 #include <QTabWidget>
 #include <QToolButton>
@@ -22,10 +23,11 @@ void TaFormDoctor::buildAppointments()
     Panel66->links.labelPrinter = [this] { return links.labelPrinter ? links.labelPrinter() : QString(); };
     Panel66->attachDueTab(PageControl3);
 
-    SpeedButton81 = makeToolButton(TabSheet3, "SpeedButton81", QStringLiteral("วันนัดหมาย"), QRect(4, 522, 140, 24));
+    const int half = 140 + kQueuePageExtra / 2;
+    SpeedButton81 = makeToolButton(TabSheet3, "SpeedButton81", QStringLiteral("วันนัดหมาย"), QRect(4, 522, half, 24));
     connect(SpeedButton81, &QToolButton::clicked, this, guard(this, [this] { SpeedButton81Click(); }));
     SpeedButton10 = makeToolButton(TabSheet3, "SpeedButton10", QStringLiteral("พิมพ์ใบรับรองแพทย์"),
-                                   QRect(148, 522, 140, 24));
+                                   QRect(8 + half, 522, half, 24));
     connect(SpeedButton10, &QToolButton::clicked, this, guard(this, [this] { SpeedButton10Click(); }));
 }
 

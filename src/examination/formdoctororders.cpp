@@ -6,6 +6,7 @@
 #include "db/querymodel.h"
 #include "examination/drugpage.h"
 #include "examination/formdoctor.h"
+#include "visit/examqueue.h"
 #include "examination/formdoctorfill.h"
 #include "examination/handover.h"
 #include "visit/picklist.h"
@@ -62,7 +63,7 @@ void TaFormDoctor::buildCashierPanel()
     SpTreated->setToolTip(QStringLiteral("ตรวจรักษาเสร็จสิ้น"));
     connect(SpTreated, &QToolButton::clicked, this, handler(this, [this] { SpTreatedClick(); }));
     SpeedButton121 = makeToolButton(TabSheet3, "SpeedButton121", QStringLiteral("ตรวจรักษาใหม่"),
-                                    QRect(4, 490, 284, 28));
+                                    QRect(4, 490, 284 + kQueuePageExtra, 28));
     SpeedButton121->setToolTip(QStringLiteral("ตรวจรักษาใหม่"));
     connect(SpeedButton121, &QToolButton::clicked, this, handler(this, [this] { SpeedButton121Click(); }));
 

@@ -6,6 +6,7 @@
 #include "examination/quantitydialog.h"
 
 #include "ui/formbuild.h"
+#include "ui/gridfit.h"
 #include "common/numbers.h"
 #include "db/query.h"
 #include "examination/widgets.h"
@@ -220,7 +221,7 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
     if (eyeMode())
         for (int i = 0; i < visitpage::kEyeColumns.size(); ++i)
             setEditText(eyeEdit(i), v.eye.value(i));
-    LaCredit->setText(visitpage::payerLine(v.namet, v.namef, v.namel, v.ageText, v.credit));
+    setFittedText(LaCredit, visitpage::payerLine(v.namet, v.namef, v.namel, v.ageText, v.credit));
     setComboIndex(ComboBox14, visitpage::payerIndex(v.credit));
     LaPD1->setText(visitpage::drugLabel(v.drugSatang));
     LaPL1->setText(visitpage::labLabel(v.labSatang));
@@ -365,8 +366,17 @@ void TaFormDoctor::EdTotal2Change()
 
 void TaFormDoctor::showFeeCaption()
 {
-    // The closed fee box still shows the fee.
-    Panel54->setText(EdTotal2->text().isEmpty() ? QStringLiteral("ใส่ค่าแพทย์") : EdTotal2->text());
+    // The closed fee box still shows the fee, written as every amount is.
+    const QString typed = EdTotal2->text();
+    QString shown = QStringLiteral("ใส่ค่าแพทย์");
+    if (!typed.isEmpty()) {
+        try {
+            shown = MoneyText(NumberFromText(typed));
+        } catch (const ConversionError &) {
+            shown = typed;
+        }
+    }
+    Panel54->setText(shown);
 }
 
 void TaFormDoctor::EdDiscountChange()
@@ -398,7 +408,7 @@ void TaFormDoctor::ComboBox14Change()
     m_visit->credit = code;
     Panel6->show();
     Panel1->hide();
-    LaCredit->setText(visitpage::payerLine(m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText, code));
+    setFittedText(LaCredit, visitpage::payerLine(m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText, code));
 }
 
 // ---------------------------------------------------------------- warnings and eye values

@@ -7,14 +7,16 @@
 void reportCurrentException(QWidget *owner) noexcept
 {
     try {
-        QString text;
+        QString text = kUnexpectedErrorMessage;
         try {
             throw;
         } catch (const AppError &e) {
             text = e.message();
         } catch (const std::exception &e) {
-            text = QString::fromLocal8Bit(e.what());
+            // A library's own words are English: they go to the log.
+            qWarning("unexpected failure: %s", e.what());
         } catch (...) {
+            qWarning("unexpected failure");
         }
         showErrorBox(text, owner);
     } catch (...) {

@@ -9,8 +9,9 @@
 #include <utility>
 
 // Shows the standard error box for the exception being handled: AppError with
-// its message, another std::exception with what(), anything else with an empty
-// message. Never throws. Call only inside a catch block.
+// its message, anything else with kUnexpectedErrorMessage (its own text goes
+// to the log). Never throws. Call only inside a catch block.
+inline const QString kUnexpectedErrorMessage = QStringLiteral("เกิดข้อผิดพลาดในโปรแกรม รายการนี้ไม่สำเร็จ");
 void reportCurrentException(QWidget *owner) noexcept;
 
 // Runs a handler; a failure shows the standard error box and stops the

@@ -163,12 +163,12 @@ void showMessage(const QString &text, QWidget *parent)
 
 bool confirmYesNo(const QString &text, QWidget *parent)
 {
-    return show({MessageKind::YesNo, QString(), text}, parent);
+    return show({MessageKind::YesNo, programCaption(), text}, parent);
 }
 
 bool confirmOkCancel(const QString &text, QWidget *parent)
 {
-    return show({MessageKind::OkCancel, QString(), text}, parent);
+    return show({MessageKind::OkCancel, programCaption(), text}, parent);
 }
 
 void showErrorBox(const QString &text, QWidget *parent)
@@ -178,7 +178,7 @@ void showErrorBox(const QString &text, QWidget *parent)
 
 void showStopMessage(const QString &text, QWidget *parent)
 {
-    show({MessageKind::Stop, QStringLiteral(" "), text}, parent);
+    show({MessageKind::Stop, programCaption(), text}, parent);
 }
 
 MessageHook setMessageHook(MessageHook newHook)

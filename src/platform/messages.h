@@ -10,18 +10,20 @@ class QWidget;
 // The program's message boxes. Every box goes through one hook point, so that
 // tests (offscreen, nobody to click) can answer and record them.
 
-// A plain box with the program's caption: notices and input errors.
+// Every box carries the program's caption: a box without a title reads as
+// coming from nowhere.
+// A plain box: notices and input errors.
 void showMessage(const QString &text, QWidget *parent = nullptr);
-// A question with a blank caption; true only on Yes / on OK.
+// A question; true only on Yes / on OK.
 bool confirmYesNo(const QString &text, QWidget *parent = nullptr);
 bool confirmOkCancel(const QString &text, QWidget *parent = nullptr);
-// The standard error box: a failed step, with the program's caption. One
+// The standard error box: a failed step. One
 // error box at a time: raised while one of these boxes is open (a timer's
 // step failing during an outage), it waits until that box closes, and it is
 // dropped when a box with the same text is open or waiting already.
 void showErrorBox(const QString &text, QWidget *parent = nullptr);
 
-// An input refused, in a box with a stop icon and a blank caption.
+// An input refused, in a box with a stop icon.
 void showStopMessage(const QString &text, QWidget *parent = nullptr);
 
 // The smallest width at which a box shows `caption` whole in its title bar

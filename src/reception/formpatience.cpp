@@ -320,9 +320,7 @@ bool TaFormPatience::refused(const std::function<void()> &step)
         showMessage(e.message(), this);
         EdNum->setFocus();
     } catch (const db::DbError &e) {
-        showErrorBox(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\nรายละเอียด: %1")
-                         .arg(e.message()),
-                     this);
+        showErrorBox(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\n") + e.message(), this);
     }
     return true;
 }

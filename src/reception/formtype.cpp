@@ -93,8 +93,10 @@ TaFormType::TaFormType(db::Connection &conn, QWidget *parent)
     connect(Edit83, &QLineEdit::textChanged, this, guard(this, [this] { Edit83Change(); }));
     connect(DBGrid41, &QTableView::doubleClicked, this, guard(this, [this] { DBGrid41DblClick(); }));
     connect(lbBMI, &QLineEdit::textChanged, this, guard(this, [this] { lbBMIChange(); }));
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    // Every change of height or weight counts, typed or set for the next
+    // patient: the index never outlives the texts it was computed from.
+    for (QLineEdit *measure : {Edit1, Edit2})
+        connect(measure, &QLineEdit::textChanged, this, guard(this, [this] { BMIcal(); }));
     Edit83->installEventFilter(this);
     // Enter in the phrase search adds the phrase instead.
     EnterMovesFocus::installOnWindow(this, {Edit83});
@@ -368,9 +370,7 @@ void TaFormType::Button2Click()
 
 bool TaFormType::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyRelease) {
-        guarded(this, [this] { BMIcal(); });
-    } else if (watched == Edit83 && event->type() == QEvent::KeyPress) {
+    if (watched == Edit83 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
             guarded(this, [&] {
@@ -423,6 +423,13 @@ bool sendToExamination(db::Connection &conn, QWidget *parentWindow, const QStrin
         if (owner && form->parentWidget() != owner && !form->isVisible())
             form->setParent(owner, form->windowFlags() | Qt::Dialog);
         setComboIndex(form->ComboBox14, last.payerIndex);
+        // Another patient starts with empty measurements and symptoms: what
+        // was typed for the one before (and its index) is not theirs.
+        if (form->patient() != hn) {
+            for (QLineEdit *edit : {form->Edit2, form->Edit3, form->Edit4, form->Edit5, form->Edit6})
+                setEditText(edit, QString());
+            setMemoText(form->Memo1, QString());
+        }
         setEditText(form->Edit1, last.height);
         form->setPatient(hn);
         form->show();

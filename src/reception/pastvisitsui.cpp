@@ -186,9 +186,9 @@ void PastVisitsPage::buildUi()
 
     // Floating pick lists of the laboratory and other lines.
     Panel82 = makePanel(this, DBGrid59, Query1a, {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
-                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา")}}, 340);
+                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา"), db::QueryModel::Format::Money}}, 340);
     Panel92 = makePanel(this, DBGrid69, QOther, {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
-                                                 {QStringLiteral("PRICE"), QStringLiteral("ราคา")}}, 340);
+                                                 {QStringLiteral("PRICE"), QStringLiteral("ราคา"), db::QueryModel::Format::Money}}, 340);
     DBGrid57->setColumnWidth(0, 70);
     DBGrid58->setColumnWidth(0, 70);
     DBGrid58->setColumnWidth(1, 190);
@@ -261,8 +261,8 @@ void PastVisitsPage::buildDrugTab()
         DBGrid53 = makeGrid(TabSheet54, Query49, {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
                                                   {QStringLiteral("QUANTITY"), QStringLiteral("จำนวน")},
                                                   {QStringLiteral("UNIT"), QStringLiteral("หน่วย")},
-                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา")},
-                                                  {QStringLiteral("PRICETOTAL"), QStringLiteral("รวม")}});
+                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา"), db::QueryModel::Format::Money},
+                                                  {QStringLiteral("PRICETOTAL"), QStringLiteral("รวม"), db::QueryModel::Format::Money}});
         fitLineColumns(DBGrid53, {QStringLiteral("99999"), QStringLiteral("หลอดหยด"),
                                   QStringLiteral("99,999.00"), QStringLiteral("999,999.00")});
         v->addWidget(DBGrid53, 1);
@@ -299,7 +299,7 @@ void PastVisitsPage::buildLabTab()
         pick->addWidget(ButtonPrintLab);
         v->addLayout(pick);
         DBGrid20 = makeGrid(TabSheet55, Query38, {{QStringLiteral("NAME"), QStringLiteral("ชื่อ")},
-                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา")}});
+                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา"), db::QueryModel::Format::Money}});
         fitLineColumns(DBGrid20, {QStringLiteral("99,999.00")});
         v->addWidget(DBGrid20, 1);
         auto *res = new QHBoxLayout;
@@ -333,7 +333,7 @@ void PastVisitsPage::buildOtherTab()
         pick->addWidget(Button66);
         v->addLayout(pick);
         DBGrid68 = makeGrid(TabSheet61, Query54, {{QStringLiteral("NAME"), QStringLiteral("รายการ")},
-                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา")}});
+                                                  {QStringLiteral("PRICE"), QStringLiteral("ราคา"), db::QueryModel::Format::Money}});
         fitLineColumns(DBGrid68, {QStringLiteral("99,999.00")});
         v->addWidget(DBGrid68, 1);
     }

@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "common/error.h"
+#include "common/fileerror.h"
 #include "common/thaidate.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -237,10 +238,10 @@ qint64 writePeriodExport(db::Connection &conn, const Period &period, const QStri
     using namespace patientexport;   // the file's field quoting
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()));
+        throw AppError(fileNotSavedMessage(path, file));
     auto write = [&](const QByteArray &bytes) {
         if (file.write(bytes) != bytes.size())
-            throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()));
+            throw AppError(fileNotSavedMessage(path, file));
     };
     const QString crlf = QStringLiteral("\r\n");
     write(encodeWindows874(patientexport::headings().join(separator) + crlf).bytes);
@@ -291,7 +292,7 @@ qint64 writePeriodExport(db::Connection &conn, const Period &period, const QStri
         afterDay = q.value(n - 1, columns + 1).toDate();
     }
     if (!file.commit())
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()));
+        throw AppError(fileNotSavedMessage(path, file));
     return written;
 }
 

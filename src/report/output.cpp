@@ -1,6 +1,7 @@
 #include "report/output.h"
 
 #include "common/error.h"
+#include "common/fileerror.h"
 #include "report/fonts.h"
 #include "report/units.h"
 
@@ -166,7 +167,7 @@ void writePdf(const ReportPages &pages, const QString &path, const QString &titl
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้: %2").arg(path, file.errorString()));
+        throw AppError(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้: %2").arg(path, thaiFileReason(file)));
     {
         QPdfWriter writer(&file);
         writer.setResolution(int(kLayoutDpi));
@@ -183,7 +184,7 @@ void writePdf(const ReportPages &pages, const QString &path, const QString &titl
     }
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้: %2").arg(path, file.errorString()));
+        throw AppError(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้: %2").arg(path, thaiFileReason(file)));
 }
 
 } // namespace report

@@ -160,9 +160,10 @@ LoginSettings readLoginSettings(const QString &programDir, const QString &proDir
         const QString path = fileInFolder(proDir, s.logoName);
         QImageReader reader(path);
         s.logo = reader.read();
-        if (s.logo.isNull())
-            throw AppError(QStringLiteral("อ่านรูปสัญลักษณ์คลินิกไม่ได้: %1 (%2)")
-                               .arg(path, reader.errorString()));
+        if (s.logo.isNull()) {
+            qWarning("practice logo %s: %s", qUtf8Printable(path), qUtf8Printable(reader.errorString()));
+            throw AppError(QStringLiteral("อ่านรูปสัญลักษณ์คลินิกไม่ได้: %1 (ไฟล์ไม่มีอยู่หรือไม่ใช่รูปภาพ)").arg(path));
+        }
     }
     return s;
 }

@@ -380,6 +380,8 @@ void BackupTabs::Button30Click()
     settingsfile::importContents(conn(), contents);
     if (links.settingsImported)
         links.settingsImported();
+    // Nothing else on screen changes: without a word the user cannot tell it worked.
+    showMessage(QStringLiteral("นำเข้าข้อมูลเรียบร้อยแล้ว"), m_owner);
 }
 
 void BackupTabs::Button1Click()

@@ -232,7 +232,7 @@ bool plainEnds(char ch)
 // The file's refusal, then why, then what in the file it is about.
 [[noreturn]] void refuseFile(const QString &path, const QString &what, const QString &detail = {})
 {
-    throw BackupFailed(failureMessage(kRestoreFolder + QLatin1Char('\n') + what, path, detail));
+    throw BackupFailed(failureMessage(kRestoreFile + QLatin1Char('\n') + what, path, detail));
 }
 
 } // namespace

@@ -192,7 +192,7 @@ void TaFormSetting::buildListTabs()
     db::Connection &conn = m_conn;
     const QList<db::QueryModel::Column> priced{{QStringLiteral("NAME"), QStringLiteral("ชื่อ")},
                                                {QStringLiteral("PRICE"), QStringLiteral("ราคา"),
-                                                db::QueryModel::Format::Number}};
+                                                db::QueryModel::Format::Money}};
     const QList<db::QueryModel::Column> named{{QStringLiteral("NAME"), QStringLiteral("ชื่อ")}};
 
     // One panel of a price list: the grid on the left, fields and buttons on the right.

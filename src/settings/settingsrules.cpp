@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/fieldcheck.h"
+#include "common/fileerror.h"
 #include "common/itemsfile.h"
 #include "db/assignments.h"
 #include "db/connection.h"
@@ -166,7 +167,7 @@ void saveBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: %1 (%2)").arg(path, f.errorString()));
+        throw AppError(fileNotSavedMessage(path, f));
 }
 
 } // namespace

@@ -290,8 +290,9 @@ void DrugEditorPage::layOutForm(QVBoxLayout *lay)
     pair(0, QStringLiteral("การใช้ยา"), CB03);
     form->addWidget(CB05, r, 2, 1, 2);
     ++r;
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
+    // The first column holds the usage lines, the longest texts of a row.
+    form->setColumnStretch(1, 3);
+    form->setColumnStretch(3, 2);
 }
 
 void DrugEditorPage::addButtons(QVBoxLayout *lay)

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "stock/storewidgets.h"
 #include "ui/formbuild.h"
+#include "ui/gridfit.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -111,8 +112,7 @@ void DrugListsPage::buildTab(int index, const QString &sortCaption)
     lay->addWidget(t.bar);
 
     t.grid = drugstore::dataGrid(sheet, n.grid, Query1Model);
-    t.grid->setColumnWidth(0, 70);
-    t.grid->setColumnWidth(1, 180);
+    fitColumns(t.grid, {drugstore::kCodeSample, drugstore::kDrugNameSample, drugstore::kDrugNameSample});
     t.grid->setAlternatingRowColors(true);
     lay->addWidget(t.grid, 1);
 

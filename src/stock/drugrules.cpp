@@ -91,9 +91,10 @@ void checkColumn(const Column &col, const QString &text)
         throw NumberRefused(refusal);
 }
 
-QString generalNumber(const QVariant &v)
+// A price as every amount on screen is written: "1,118.50".
+QString priceText(const QVariant &v)
 {
-    return v.isNull() ? QStringLiteral("0") : generalFloatText(v.toDouble());
+    return formatAmount(v.isNull() ? 0.0 : v.toDouble(), AmountFormat::Money);
 }
 
 QString wholeText(const QVariant &v)
@@ -113,6 +114,9 @@ NumberRead readNumber(const QString &text, NumberBox box)
     }
     // The minus sign a word processor or a Thai keyboard layout may give.
     t.replace(QChar(0x2212), QLatin1Char('-'));
+    // A price reads as the record shows it, thousands grouped: "1,118.50".
+    if (box == NumberBox::Price)
+        t.remove(QLatin1Char(','));
     static const QRegularExpression re(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
     const QRegularExpressionMatch m = re.match(t);
     QString whole = m.captured(2);
@@ -222,9 +226,9 @@ DrugForm formFromRow(const QVariantMap &row)
     f.nameTrade = text("NAMETRADE");
     f.nameChem = text("NAMECHEM");
     f.type = text("TYPE");
-    f.priceBuy = generalNumber(row.value(QStringLiteral("PRICEBUY")));
+    f.priceBuy = priceText(row.value(QStringLiteral("PRICEBUY")));
     f.unit = text("UNIT");
-    f.price = generalNumber(row.value(QStringLiteral("PRICE")));
+    f.price = priceText(row.value(QStringLiteral("PRICE")));
     f.num = wholeText(row.value(QStringLiteral("NUM")));
     f.numMin = wholeText(row.value(QStringLiteral("NUMMIN")));
     const QVariant max = row.value(QStringLiteral("NUMMAX"));

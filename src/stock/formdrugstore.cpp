@@ -5,6 +5,7 @@
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "stock/storewidgets.h"
 #include "ui/formbuild.h"
 
 #include <QEvent>
@@ -32,9 +33,12 @@ TaFormDrugstore::~TaFormDrugstore() = default;
 
 void TaFormDrugstore::build()
 {
+    // The list and the record take the width the fixed panel leaves empty at
+    // 1366 pixels: a drug's name and its usage lines show whole.
     Panel8 = makeWorkPanel("Panel8");
+    Panel8->setGeometry(wideWorkPanelRect());
 
-    QTabWidget *PageControl9 = makePages(Panel8, "PageControl9", QRect(0, 0, 462, 595));
+    QTabWidget *PageControl9 = makePages(Panel8, "PageControl9", QRect(0, 0, 462 + drugstore::kListExtra, 595));
     // Five long captions share the width: narrow tabs, none hidden.
     PageControl9->setUsesScrollButtons(false);
     PageControl9->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
@@ -44,7 +48,8 @@ void TaFormDrugstore::build()
     addSheet(PageControl9, "TabSheet24", QStringLiteral("ยาหมดอายุ"));
     addSheet(PageControl9, "TabSheet25", QStringLiteral("ยาที่เป็นวัตถุออกฤทธิ์"));
 
-    PageControl10 = makePages(Panel8, "PageControl10", QRect(466, 0, 516, 595));
+    PageControl10 = makePages(Panel8, "PageControl10",
+                              QRect(466 + drugstore::kListExtra, 0, 516 + drugstore::kRecordExtra, 595));
     TabSheet15 = addSheet(PageControl10, "TabSheet15", QStringLiteral("ข้อมูลยา"));
     TabSheet19 = addSheet(PageControl10, "TabSheet19", QStringLiteral("ยาออกฤทธิ์"));
     QTabWidget *PageControl14 = makePages(TabSheet19, "PageControl14", QRect(4, 4, 510, 550));
@@ -160,7 +165,7 @@ void TaFormDrugstore::followList()
 
 void TaFormDrugstore::resetForSession()
 {
-    Panel8->setGeometry(workPanelRect());
+    Panel8->setGeometry(wideWorkPanelRect());
     order->resetForSession();
     selectSheet(PageControl10, TabSheet15);
     lists->resetForSession();

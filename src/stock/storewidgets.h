@@ -14,6 +14,15 @@ namespace db { class DbError; class QueryModel; }
 // Controls and messages the drug-stock window's pages share.
 namespace drugstore {
 
+// How much wider than their fixed widths the drug list and the drug record
+// are at 1366 pixels, where the window leaves the room.
+inline constexpr int kListExtra = 170;
+inline constexpr int kRecordExtra = 176;
+// A drug's code and name as long as they usually are: the list's columns fit
+// them.
+inline const QString kCodeSample = QStringLiteral("PARA-0500");
+inline const QString kDrugNameSample = QStringLiteral("Dextromethorphan HBr syrup 15mg 60 ml");
+
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text);
 // A tool button wide enough for a caption of a few words.
 QToolButton *wideButton(QWidget *parent, const char *name, const QString &text);

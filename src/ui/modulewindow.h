@@ -39,6 +39,9 @@ public:
     static QRect formRect(int left, int top, int width, int height);
     // Where each module window's work panel lies.
     static QRect workPanelRect() { return formRect(19, 100, 982, 595); }
+    // The same across the whole width of a 1366-pixel screen, for a window
+    // whose lists need the room the fixed panel leaves empty.
+    static QRect wideWorkPanelRect() { return formRect(19, 100, 1328, 595); }
 
     // The session end that closing a module window runs. Set by the log-in
     // window; returns false when the session could not be ended (the window

@@ -17,6 +17,9 @@ bool readNumber(const QString &text, double *value)
 
 BmiResult bmiFromTexts(const QString &heightCm, const QString &weightKg)
 {
+    // A patient with no measurements shows no index, never the last one.
+    if (heightCm.trimmed().isEmpty() || weightKg.trimmed().isEmpty())
+        return {};
     double height = 0, weight = 0;
     if (!readNumber(heightCm, &height) || !readNumber(weightKg, &weight) || height == 0)
         return {kBmiNotComputable, kBmiNoClass};
@@ -30,6 +33,8 @@ BmiResult bmiFromTexts(const QString &heightCm, const QString &weightKg)
 
 QString bmiClass(const QString &indexText, const QString &previous)
 {
+    if (indexText.trimmed().isEmpty())
+        return {};
     double v = 0;
     if (!readNumber(indexText, &v))
         return kBmiNoClass;

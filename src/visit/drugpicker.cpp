@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "visit/orderlines.h"
 #include "visit/picklist.h"
+#include "ui/gridfit.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -90,9 +92,18 @@ DrugPicker::DrugPicker(QWidget *page, const DrugPickerNames &n, const DrugPicker
                                          {QStringLiteral("NAMETRADE"), QStringLiteral("ชื่อสามัญทางยา")}},
                                         n.genericPanel);
     genericPanel->grid()->setObjectName(QLatin1String(n.genericGrid));
-    for (FloatingPickList *p : {tradePanel, genericPanel}) {
-        p->resize(300, 260);
-        p->grid()->setColumnWidth(0, options.stockColumn ? 60 : 80);
+    // Wide enough for a drug's name as long as names usually are: a name cut
+    // short cannot be told from its neighbours.
+    const QString code = QStringLiteral("PARA-0500"), drugName = QStringLiteral("Dextromethorphan HBr syrup 15mg 60 ml");
+    const QStringList tradeSamples = options.stockColumn ? QStringList{code, drugName, QStringLiteral("1,234,567")}
+                                                         : QStringList{code, drugName};
+    const QStringList samples[] = {tradeSamples, {code, drugName}};
+    FloatingPickList *panels[] = {tradePanel, genericPanel};
+    for (int i = 0; i < 2; ++i) {
+        FloatingPickList *p = panels[i];
+        fitColumns(p->grid(), samples[i]);
+        const QMargins m = p->body()->contentsMargins();
+        p->resize(widthForColumns(p->grid(), samples[i]) + m.left() + m.right() + 2 * p->frameWidth(), 260);
         connect(p, &FloatingPickList::picked, this, handler([this] { pick(); }));
     }
     connect(genericQuery, &db::Query::currentRowChanged, this, handler([this] { followGeneric(); }));

@@ -16,6 +16,16 @@ namespace db { class Connection; }
 // Sending a patient to the doctor: the queue checks, the last visit's payer
 // and height, and the queue and visit rows written. No window here.
 
+// The longest values a queue list (number, title, first name, surname)
+// usually shows: its columns are made this wide.
+inline const QStringList kQueueColumnSamples = {QStringLiteral("HN-0001234"), QStringLiteral("นางสาว"),
+                                                QStringLiteral("ปริญญาภรณ์ศรีสุวรรณ"),
+                                                QStringLiteral("เจริญรุ่งเรืองศักดิ์")};
+
+// How much wider than its fixed width a queue page is at 1366 pixels, where
+// the window leaves the room.
+inline constexpr int kQueuePageExtra = 160;
+
 // A queue row without a chosen doctor; every doctor sees it.
 inline const QString kNoDoctorName = QStringLiteral("ไม่ระบุชื่อแพทย์");
 

@@ -111,6 +111,8 @@ QString shownPatientAge(const QString &birthday, const QString &storedAge, int t
 
 QString ageFromBirthYearText(const QString &yearText, int thisYear)
 {
+    if (yearText.trimmed().isEmpty())
+        return {};
     bool ok = false;
     const qint64 year = yearText.toLongLong(&ok);
     if (!ok || year < -kYearLimit || year > kYearLimit)

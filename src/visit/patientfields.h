@@ -42,8 +42,8 @@ QString maskedCardNumber(const QString &typed);
 QString shownPatientAge(const QString &birthday, const QString &storedAge, int thisYear);
 
 // The age for a typed birth year, `thisYear` less it; a year out of any
-// sensible range reads as no number. Throws ConversionError when the text
-// is no whole number.
+// sensible range reads as no number. An empty year gives an empty age.
+// Throws ConversionError when the text is no whole number.
 inline constexpr qint64 kYearLimit = 1000000;
 QString ageFromBirthYearText(const QString &yearText, int thisYear);
 

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "ptypair.h"
+#include "support/gridcheck.h"
 #include "support/modeltester.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
@@ -100,6 +101,8 @@ class TestCashierDesk : public QObject
                 QTest::keyClick(d->EdTotal2, Qt::Key_Backspace);
             else
                 typeText(d->EdTotal2, arg);
+        } else if (verb == "feeDone") {
+            QTest::keyClick(d->EdTotal2, Qt::Key_Return);
         } else {
             QFAIL(qPrintable("unknown command " + command));
         }
@@ -118,6 +121,7 @@ class TestCashierDesk : public QObject
         if (name == "EdCash") return d->EdCash->isVisible() ? "shown" : "hidden";
         if (name == "PaBig") return d->PaBig->isVisible() ? "shown" : "hidden";
         if (name == "PaNet") return d->PaNet->text();
+        if (name == "Panel54") return d->Panel54->text();
         if (name == "booked") return QString::number(count("select count(*) from sell_person"));
         if (name == "TOTAL2")
             return QString::number(value("select TOTAL2 from treat where TREATID = :t", {{":t", visitA}}).toLongLong());
@@ -272,6 +276,9 @@ private slots:
         QTest::newRow("fee 12a: one message, 12 stored")
             << QStringList{"fee 12a"} << QStringList{kNotANumberMessage}
             << QStringList{"EdTotal2=12", "TOTAL2=12", "LaNet=487.00"};
+        QTest::newRow("the fee shows as every amount does")
+            << QStringList{"fee 1200", "feeDone"} << QStringList{}
+            << QStringList{"EdTotal2=1200", "Panel54=1,200.00", "LaNet=1,675.00"};
         QTest::newRow("fee emptied stores 0")
             << QStringList{"fee "} << QStringList{} << QStringList{"EdTotal2=", "TOTAL2=0", "LaNet=475.00"};
         QTest::newRow("a new net voids the cash taken")
@@ -435,13 +442,39 @@ private slots:
             run(desk.get(), c);
         QCOMPARE(one.readAll(), QByteArray("NET : 517.50 Bath"));
         QCOMPARE(two.readAll(), QByteArray("NET : 517.50 Bath"));
-        // Social security: the net is "0".
+        // Social security: the net is 0, written as every amount is.
         run(desk.get(), "paid");
         conn().exec("update treat set CREDIT = 2 where TREATID = :t", {{":t", visitB}});
         desk->DBGrid5DblClick();
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("0.00"));
         for (const QString &c : {"pgdn", "cash 0", "enter"})
             run(desk.get(), c);
-        QCOMPARE(one.readAll(), QByteArray("NET : 0 Bath"));
+        QCOMPARE(one.readAll(), QByteArray("NET : 0.00 Bath"));
+    }
+
+    // At 1366 x 768 the queue and the bill show whole: a long name, a drug's
+    // long name and 7-digit amounts fit, and the name line fits its width.
+    void billShowsWholeAt1366()
+    {
+        seed::patient(conn(), "HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณ"),
+                      QStringLiteral("เจริญรุ่งเรืองศักดิ์"), 35, QStringLiteral("นางสาว"));
+        const qint64 t = seed::visit(conn(), "HN-0001234", kDoctor, 1, 1234567);
+        seed::line(conn(), t, 1, 1000, 1234.56, 5, QStringLiteral("Dextromethorphan syrup 60 ml"));
+        conn().exec("delete from patience2");
+        seed::queue(conn(), "HN-0001234", 1, kDoctor);
+        desk.reset();
+        desk = openDesk(conn());
+        QVERIFY(QTest::qWaitForWindowExposed(desk.get()));
+        QCOMPARE(desk->billNumber(), QStringLiteral("HN-0001234"));
+        VERIFY_SHOWN_WHOLE(desk->DBGrid5);
+        VERIFY_SHOWN_WHOLE(desk->DBGrid6);
+        const QLabel *line = desk->LaCredit1;
+        QVERIFY(line->text().endsWith(QStringLiteral("คนไข้ชำระเงินสด")));
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->contentsRect().width(),
+                 qPrintable(line->text()));
+        for (QWidget *b : desk->findChildren<QWidget *>())
+            if (b->isVisible() && b->parentWidget() == desk->TabSheet2)
+                QVERIFY2(desk->TabSheet2->rect().contains(b->geometry()), qPrintable(b->objectName()));
     }
 
     void withoutTheRightAmountsStay()

@@ -233,6 +233,33 @@ private slots:
         QVERIFY(desk->cb2->isChecked());
     }
 
+    // An empty queue prints nothing, not a blank form: the cashier is told.
+    void emptyQueuePrintsNothing_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("receipt options") << QStringList{"receipt"};
+        QTest::newRow("receipt printed") << QStringList{"print"};
+        QTest::newRow("labels") << QStringList{"labels"};
+        QTest::newRow("prescription") << QStringList{"prescription"};
+        QTest::newRow("OPD card") << QStringList{"opd"};
+    }
+    void emptyQueuePrintsNothing()
+    {
+        QFETCH(QStringList, commands);
+        desk.reset();
+        conn().exec("delete from patience2");
+        desk = openDesk(conn());
+        for (const QString &c : commands)
+            run(desk.get(), c);
+        QCOMPARE(spy->texts(), QStringList{QStringLiteral("ไม่มีคนไข้ที่รอรับยา")});
+        QVERIFY(!desk->Panel89->isVisible());
+        CashierLayouts &l = desk->layouts();
+        for (report::Report *r : std::initializer_list<report::Report *>{
+                 &l.aForm312, &l.BillA5Form, &l.BillA5Form_2, &l.BillA5Form_3, &l.BillA5Form_4, &l.aForm313,
+                 &l.aOPDCardForm, &l.aForm322})
+            QVERIFY(!r->lastPreview());
+    }
+
     void receiptLayouts_data()
     {
         QTest::addColumn<QStringList>("commands");

@@ -127,13 +127,13 @@ private slots:
         QTest::newRow("10 baht of 1,000.00") << qint64(90000) << qint64(10000) << "10" << baht << QVariant(1) << ok << qint64(99000) << "990.00";
         QTest::newRow("empty discount") << qint64(90000) << qint64(10000) << "" << baht << QVariant(1) << ok << qint64(100000) << "1,000.00";
         QTest::newRow("12.5 % of 999.00 rounds once") << qint64(89900) << qint64(10000) << "12.5" << pct << QVariant(4) << ok << qint64(87412) << "874.12";
-        QTest::newRow("payer 2 nets 0") << qint64(90000) << qint64(10000) << "0" << baht << QVariant(2) << ok << qint64(0) << "0";
+        QTest::newRow("payer 2 nets 0") << qint64(90000) << qint64(10000) << "0" << baht << QVariant(2) << ok << qint64(0) << "0.00";
         QTest::newRow("payer 3 on 0") << qint64(0) << qint64(0) << "0" << baht << QVariant(3) << ok << qint64(3000) << "30.00";
         QTest::newRow("payer 3 on 5,000") << qint64(450000) << qint64(50000) << "100" << baht << QVariant(3) << ok << qint64(3000) << "30.00";
         QTest::newRow("discount above total refused") << qint64(90000) << qint64(10000) << "1000.01" << baht << QVariant(1) << above << qint64(0) << "";
         QTest::newRow("above 100 % refused") << qint64(90000) << qint64(10000) << "100.5" << pct << QVariant(1) << above << qint64(0) << "";
         QTest::newRow("whole total as discount") << qint64(90000) << qint64(10000) << "1000" << baht << QVariant(1) << ok << qint64(0) << "0.00";
-        QTest::newRow("payer 2 ignores a big discount") << qint64(100) << qint64(0) << "50" << baht << QVariant(2) << ok << qint64(0) << "0";
+        QTest::newRow("payer 2 ignores a big discount") << qint64(100) << qint64(0) << "50" << baht << QVariant(2) << ok << qint64(0) << "0.00";
         QTest::newRow("credit 5 counts as cash") << qint64(90000) << qint64(10000) << "10" << baht << QVariant(5) << ok << qint64(99000) << "990.00";
         QTest::newRow("empty credit counts as cash, never free") << qint64(90000) << qint64(10000) << "" << baht << QVariant() << ok << qint64(100000) << "1,000.00";
         QTest::newRow("two points") << qint64(90000) << qint64(10000) << "1.2.3" << baht << QVariant(1) << nan << qint64(0) << "";

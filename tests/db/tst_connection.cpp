@@ -838,7 +838,7 @@ private slots:
     // ---- what the user reads ---------------------------------------------------
 
     // Server errors reach the user as a Thai sentence, the server's text
-    // only as the detail line.
+    // only the log.
     void serverErrorsSpeakThai_data()
     {
         QTest::addColumn<QString>("sql");
@@ -852,6 +852,8 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(int, code);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^database error %1: .+").arg(code)));
         try {
             tdb->conn().exec(sql);
             QFAIL("not refused");
@@ -861,8 +863,8 @@ private slots:
             QVERIFY(hasThai(e.summary()));
             QVERIFY(!e.summary().contains(QRegularExpression("[A-Za-z]{3}")));
             QVERIFY(!e.detail().isEmpty());
-            QCOMPARE(e.message().section('\n', 0, 0), e.summary());
-            QVERIFY(e.message().section('\n', 1).contains(e.detail()));
+            // The server's words stay out of the box the user reads.
+            QCOMPARE(e.message(), e.summary());
         }
     }
 

@@ -1,5 +1,7 @@
 #include "common/itemsfile.h"
 #include "db/query.h"
+#include "examination/appointmentpanel.h"
+#include "examination/drugpage.h"
 #include "examination/formdoctor.h"
 #include "visit/picklist.h"
 #include "platform/desktop.h"
@@ -7,8 +9,10 @@
 #include "platform/paths.h"
 #include "platform/timer.h"
 #include "visit/bmi.h"
+#include "visit/drugpicker.h"
 #include "visit/examqueue.h"
 #include "support/doctordesk.h"
+#include "support/gridcheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -299,9 +303,12 @@ private slots:
         QCOMPARE(stored("DAY1", t10), "150");
         QCOMPARE(w->lbBMI->text(), "40.0");
         QCOMPARE(w->lbRes->text(), QStringLiteral("อ้วนมาก"));
-        w->day1->clear();
+        w->day1->setText("0");
         QCOMPARE(w->lbBMI->text(), QStringLiteral("คำนวนไม่ได้"));
         QCOMPARE(w->lbRes->text(), QStringLiteral("ระบุผลไม่ได้"));
+        w->day1->clear();
+        QCOMPARE(w->lbBMI->text(), QString());
+        QCOMPARE(w->lbRes->text(), QString());
         QCOMPARE(stored("DAY1", t10), QString());
         QCOMPARE(stored("DAY3", t10), "90");   // only what this desk changed
         QCOMPARE(stored("TREATDETAIL", t10), QStringLiteral("ไข้ 'สูง' \"มาก\"\r\nไอ"));
@@ -327,6 +334,47 @@ private slots:
         QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '12'").toString(), QStringLiteral("แพ้ฝุ่น"));
     }
 
+    // At 1366 x 768 the queue, the appointments and the visit's lines show
+    // whole: nothing scrolls sideways, a long name and a 7-digit amount fit.
+    void listsShowWholeAt1366()
+    {
+        patient("HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณ"), QStringLiteral("เจริญรุ่งเรืองศักดิ์"));
+        const qint64 t = send("HN-0001234", kMe);
+        desk->other().exec("insert into sell (TYPE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL, TREATID) values "
+                           "(1, 'Dextromethorphan syrup 60 ml', 1000, 'ขวด', 1234.56, 1234560, :t)", {{":t", t}});
+        desk->other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, "
+                           "PROCEDURE_) values ('HN-0001234', :d, :day, '09:00', '10:00', 'ตรวจติดตามอาการและผลเลือด')",
+                           {{":d", kMe}, {":day", QDate::currentDate()}});
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->FormShow();
+        QCOMPARE(current(), QStringLiteral("HN-0001234"));
+        VERIFY_SHOWN_WHOLE(w->DBGrid2);
+        w->PageControl6->setCurrentWidget(w->TabSheet7);
+        VERIFY_SHOWN_WHOLE(w->drugs->DBGrid7);
+        // The pick list of trade names shows a long name whole.
+        desk->other().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM) values "
+                           "('DXM60', 'Dextromethorphan HBr', 'Dextromethorphan HBr syrup 15mg 60 ml', 'ขวด', 45, 10)");
+        DrugPicker *picker = w->drugs->picker;
+        picker->name->setFocus();
+        for (const QChar ch : QStringLiteral("Dextro"))
+            picker->name->insert(QString(ch));
+        QVERIFY(picker->tradePanel->isVisible());
+        QCOMPARE(picker->tradePanel->grid()->model()->rowCount(), 1);
+        VERIFY_SHOWN_WHOLE(picker->tradePanel->grid());
+        picker->tradePanel->hide();
+        w->SpeedButton81->click();
+        QVERIFY(w->Panel66->isVisible());
+        QVERIFY(w->Panel66->DBGrid33->model()->rowCount() > 0);
+        // The details take what is left; the box under the list shows them whole.
+        const QStringList cut = cutCells(w->Panel66->DBGrid33, {8});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QCOMPARE(w->Panel66->DBMemo5->toPlainText(), QStringLiteral("ตรวจติดตามอาการและผลเลือด"));
+        // The whole panel lies inside the window.
+        QVERIFY(w->rect().contains(QRect(w->Panel66->mapTo(w, QPoint()), w->Panel66->size())));
+    }
+
     // The visit page and the visit dialog class a BMI by one table.
     void bmiAsTheVisitDialog_data()
     {
@@ -336,7 +384,7 @@ private slots:
         QTest::addColumn<QString>("cls");
         QTest::newRow("170/65") << "170" << "65" << "22.5" << "ปกติ";
         QTest::newRow("150/90") << "150" << "90" << "40.0" << "อ้วนมาก";
-        QTest::newRow("no height") << "" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
+        QTest::newRow("no height") << "" << "65" << "" << "";
         QTest::newRow("height 0") << "0" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
         QTest::newRow("weight 0") << "170" << "0" << "0.0" << "ระบุผลไม่ได้";
         QTest::newRow("25.0 is obese") << "200" << "100" << "25.0" << "อ้วน";
@@ -385,7 +433,7 @@ private slots:
         // Reloading shows the same total.
         w->DBGrid2DblClick();
         QCOMPARE(w->EdTotal2->text(), "121");
-        QCOMPARE(w->Panel54->text(), "121");
+        QCOMPARE(w->Panel54->text(), "121.00");   // shown as every amount is
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -644.50 บาท"));
 
         // The payer box saves only the user's choice on the open panel.

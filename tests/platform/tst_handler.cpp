@@ -61,17 +61,21 @@ void TestHandler::boxes()
     spy.setAnswer(true);
     QVERIFY(confirmOkCancel(QStringLiteral("ยืนยัน?")));
     showErrorBox("failed");
+    showStopMessage(QStringLiteral("ห้ามใส่"));
 
     const QList<ShownMessage> &shown = spy.shown();
-    QCOMPARE(shown.size(), 6);
+    QCOMPARE(shown.size(), 7);
     QCOMPARE(shown[0].kind, MessageKind::Notice);
     QCOMPARE(shown[0].caption, QStringLiteral("Tolvaro3.0"));  // the windows' caption, not the file name
+    // Every box has the title: a question too.
     QCOMPARE(shown[1].kind, MessageKind::YesNo);
-    QCOMPARE(shown[1].caption, QString());  // confirmations have a blank caption
+    QCOMPARE(shown[1].caption, QStringLiteral("Tolvaro3.0"));
     QCOMPARE(shown[3].kind, MessageKind::OkCancel);
-    QCOMPARE(shown[3].caption, QString());
+    QCOMPARE(shown[3].caption, QStringLiteral("Tolvaro3.0"));
     QCOMPARE(shown[5].kind, MessageKind::Error);
     QCOMPARE(shown[5].caption, QStringLiteral("Tolvaro3.0"));
+    QCOMPARE(shown[6].kind, MessageKind::Stop);
+    QCOMPARE(shown[6].caption, QStringLiteral("Tolvaro3.0"));
     QCOMPARE(spy.texts().first(), QStringLiteral("กรุณาระบุเดือนเกิด"));
 }
 
@@ -97,16 +101,22 @@ void TestHandler::guardStopsAndShows_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("app error") << 0 << QStringLiteral("ไม่สามารถเปิดไฟล์");
-    QTest::newRow("conversion error") << 1 << QStringLiteral("'1.2.3' ไม่ใช่ตัวเลขที่ถูกต้อง");
-    QTest::newRow("std exception") << 2 << QStringLiteral("vector::at");
-    QTest::newRow("anything else") << 3 << QString();
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("app error") << 0 << QStringLiteral("ไม่สามารถเปิดไฟล์") << QStringLiteral("ไม่สามารถเปิดไฟล์");
+    QTest::newRow("conversion error") << 1 << QStringLiteral("'1.2.3' ไม่ใช่ตัวเลขที่ถูกต้อง")
+                                      << QStringLiteral("'1.2.3' ไม่ใช่ตัวเลขที่ถูกต้อง");
+    // A library's English never reaches the box: the log has it.
+    QTest::newRow("std exception") << 2 << QStringLiteral("vector::at") << kUnexpectedErrorMessage;
+    QTest::newRow("anything else") << 3 << QString() << kUnexpectedErrorMessage;
 }
 
 void TestHandler::guardStopsAndShows()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
+    QFETCH(QString, shown);
+    if (kind >= 2)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^unexpected failure")));
     MessageSpy spy;
     QWidget owner;
     bool after = false;
@@ -123,7 +133,7 @@ void TestHandler::guardStopsAndShows()
     QVERIFY(!after);
     QCOMPARE(spy.shown().size(), 1);
     QCOMPARE(spy.shown().first().kind, MessageKind::Error);
-    QCOMPARE(spy.shown().first().text, message);
+    QCOMPARE(spy.shown().first().text, shown);
 }
 
 void TestHandler::guardedHandlerCompletes()
@@ -155,9 +165,10 @@ void TestHandler::guardOnASignal()
     QVERIFY(!checkedSeen);
 
     bool ran = false;
+    QTest::ignoreMessage(QtWarningMsg, "unexpected failure: late");
     QTimer::singleShot(0, &window, guard(&window, [&] { ran = true; throw std::runtime_error("late"); }));
     QTRY_VERIFY(ran);
-    QCOMPARE(spy.texts().last(), "late");
+    QCOMPARE(spy.texts().last(), kUnexpectedErrorMessage);   // its English to the log only
 }
 
 // An outage: every tick of two polls fails while the first box waits for

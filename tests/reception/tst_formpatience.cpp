@@ -157,6 +157,10 @@ void TestFormPatience::birthDayAndAge()
     w->ComboBox3->setEditText("32");
     QCOMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าวันให้ถูกต้อง"});
     QCOMPARE(w->EdBD->text(), QStringLiteral("31/กุมภาพันธ์/2520"));
+    // Erasing the year erases the age it gave, quietly.
+    w->ComboBox5->setEditText(QString());
+    QCOMPARE(w->EdAge->text(), QString());
+    QCOMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าวันให้ถูกต้อง"});
     w->Button17Click();
 }
 
@@ -434,6 +438,24 @@ void TestFormPatience::searchKeysAndExport()
     const QList<QByteArray> lines = f.readAll().split('\n');
     QCOMPARE(lines.size(), 5);   // heading, three patients, nothing after the last CR LF
     QVERIFY(lines.at(1).startsWith("S-1,") && lines.at(3).startsWith("S-3,"));
+
+    // A file that cannot be written is said in Thai: no English beside the path.
+    const QString nowhere = m_dir.path() + "/no/such/list.csv";
+    old = setSavePathHook([&](QWidget *, const QString &) { return nowhere; });
+    QToolButton *exportButton = nullptr;
+    for (QToolButton *b : w->findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("บันทึกเป็น Excel"))
+            exportButton = b;
+    QVERIFY(exportButton);
+    MessageSpy spy;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^file "));
+    exportButton->click();
+    setSavePathHook(old);
+    QCOMPARE(spy.shown().size(), 1);
+    QString said = spy.texts().first();
+    QVERIFY2(said.contains(nowhere), qPrintable(said));
+    said.remove(nowhere);
+    QVERIFY2(!said.contains(QRegularExpression("[A-Za-z]")), qPrintable(said));
 }
 
 void TestFormPatience::pickListsAndPlusButtons()

@@ -6,6 +6,7 @@
 #include "support/modeltester.h"
 #include "support/testdb.h"
 
+#include <QTableView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,6 +402,9 @@ private slots:
         QCOMPARE(f->stock(f->para), qint64(88));
         QCOMPARE(names(page->Query49), QStringList{"Tylenol 500"});
         QCOMPARE(page->Query49->field("PRICETOTAL").asDouble(), 24.0);
+        // Price and line amount read as money, as on every other page.
+        QCOMPARE(page->DBGrid53->model()->index(0, 3).data().toString(), QStringLiteral("2.00"));
+        QCOMPARE(page->DBGrid53->model()->index(0, 4).data().toString(), QStringLiteral("24.00"));
         QCOMPARE(page->Query49->field("TREATID").asInt64(), f->visits[1]);
         QCOMPARE(page->Memo22->toPlainText(), QStringLiteral("ครั้งละ 1 เม็ด\n\n\n"));
         QCOMPARE(page->Edit68->text(), QString());

@@ -479,12 +479,14 @@ void TestPatientCommands::serverErrorToldInThai()
     d.w->openPatient(kA);
     d.w->Button18Click();
     d.w->EdPhone->setText("099");
+    // The server's own words go to the log; the box speaks Thai only.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refused by the server"));
     d.w->Button15Click();
     c.exec("drop trigger refuse_all");
     QCOMPARE(spy.shown().size(), 1);
     QCOMPARE(spy.shown().at(0).kind, MessageKind::Error);
-    QVERIFY(spy.texts().at(0).startsWith(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\nรายละเอียด: ")));
-    QVERIFY(spy.texts().at(0).endsWith(QStringLiteral("Refused by the server")));
+    QVERIFY(spy.texts().at(0).startsWith(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\n")));
+    QVERIFY2(!spy.texts().at(0).contains(QRegularExpression("[A-Za-z]")), qPrintable(spy.texts().at(0)));
     QCOMPARE(stored("TEL", kA), QStringLiteral("021"));
     QCOMPARE(d.w->La1->text(), QStringLiteral("0"));   // still editing: the save can be tried again
 }

@@ -175,6 +175,42 @@ private slots:
         QCOMPARE(spy.texts(), QStringList{kInExaminationRoomMessage});
     }
 
+    // The index belongs to the heights and weights in view: a send, a cancel
+    // or the next patient never leaves one behind.
+    void bmiFollowsTheMeasurementsInView()
+    {
+        conn().exec("insert into treat (NUMBER, CREDIT, DAY1) values ('12', 1, '170')");
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        typeText(f->Edit2, "65");
+        QCOMPARE(f->lbBMI->text(), QStringLiteral("22.5"));
+        QCOMPARE(f->lbRes->text(), QStringLiteral("ปกติ"));
+        QVERIFY(f->Button1Click());
+        QCOMPARE(f->lbBMI->text(), QString());
+        QCOMPARE(f->lbRes->text(), QString());
+
+        // Typed for one patient and cancelled: the next one starts empty.
+        QVERIFY(openFor("13") == f);
+        typeText(f->Edit1, "160");
+        typeText(f->Edit2, "90");
+        typeText(f->Edit3, "80");
+        QCOMPARE(f->lbRes->text(), QStringLiteral("อ้วนมาก"));
+        f->Button2->click();
+        conn().exec("insert into patience (NUMBER, NAMEF) values ('14', 'สมปอง')");
+        QVERIFY(openFor("14") == f);
+        for (QLineEdit *e : {f->Edit1, f->Edit2, f->Edit3, f->lbBMI, f->lbRes})
+            QCOMPARE(e->text(), QString());
+
+        // Erasing what was typed erases the index too.
+        typeText(f->Edit1, "170");
+        typeText(f->Edit2, "65");
+        QCOMPARE(f->lbBMI->text(), QStringLiteral("22.5"));
+        f->Edit2->selectAll();
+        QTest::keyClick(f->Edit2, Qt::Key_Delete);
+        QCOMPARE(f->lbBMI->text(), QString());
+        QCOMPARE(f->lbRes->text(), QString());
+    }
+
     void untouchedDoctorBoxSendsNoDoctor()
     {
         TaFormType *f = openFor("12");

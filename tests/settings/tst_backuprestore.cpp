@@ -394,7 +394,7 @@ void TestBackupRestore::badFileLeavesLiveTables()
     } catch (const BackupFailed &e) {
         QVERIFY2(e.message().contains(says), qPrintable(e.message()));
         if (change != QLatin1String("load-fails"))
-            QVERIFY2(e.message().startsWith(QStringLiteral("กรุณาเลือกโฟลเดอร์ให้ถูกต้อง")), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("ไฟล์ที่เลือกใช้กู้คืนข้อมูลไม่ได้")), qPrintable(e.message()));
         // The reason, the file and one short line: nothing a screen cannot show.
         QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
         const QStringList lines = e.message().split(u'\n');

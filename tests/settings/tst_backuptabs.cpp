@@ -213,7 +213,8 @@ private slots:
                            "click Button29", "silent",
                            "desk2 delete from usr where USRID = 2", "desk2 delete from appointment",
                            "desk2 update my set ADDRESS = 'ใหม่'", "profile เดิม", "tab TabSheet16", "dialog @file",
-                           "click Button30", "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ไฟล์,สมชาย", "profile ไฟล์"};
+                           "click Button30", "said นำเข้าข้อมูลเรียบร้อยแล้ว",
+                           "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ไฟล์,สมชาย", "profile ไฟล์"};
         QTest::newRow("import declined changes nothing")
             << QStringList{"tab TabSheet39", "dialog @new", "click Button29", "desk2 delete from usr where USRID = 2",
                            "tab TabSheet16", "answer no", "dialog @file", "click Button30",
@@ -239,6 +240,10 @@ private slots:
             << QStringList{"desk2 update my set ADDRESS = 'สำรอง'", "profile เดิม", "tab TabSheet39", "click Button1",
                            "leave", "tab TabSheet16", "dialog @backup", "click Button2", "said กู้คืนข้อมูลเรียบร้อยแล้ว",
                            "profile สำรอง"};
+        QTest::newRow("restore refuses a file that is no backup as a file")
+            << QStringList{"tab TabSheet39", "click Button1", "leave", "tab TabSheet16", "badfile", "dialog @bad",
+                           "click Button2",
+                           "said ไฟล์ที่เลือกใช้กู้คืนข้อมูลไม่ได้ กรุณาเลือกไฟล์สำรองข้อมูลที่ถูกต้อง", "state " + start};
         QTest::newRow("restore declined changes nothing")
             << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'", "leave",
                            "tab TabSheet16", "answer no", "dialog @backup", "click Button2",

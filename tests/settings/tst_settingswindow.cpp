@@ -615,6 +615,25 @@ private slots:
         QTEST(int(e->state()), "state");
     }
 
+    // Prices in the lists' grids read as money everywhere else does.
+    void priceGridsShowMoney()
+    {
+        conn().exec("insert into lab (NAME, PRICE) values ('CBC', 1250.5), ('FBS', 0)");
+        conn().exec("insert into other (NAME, PRICE) values ('ทำแผล', 1118.5)");
+        w->show();
+        const auto prices = [this](const char *sheet) {
+            run(QStringLiteral("tab ") + QLatin1String(sheet));
+            QWidget *tab = w->findChild<QWidget *>(QLatin1String(sheet));
+            QTableView *grid = tab ? tab->findChild<QTableView *>() : nullptr;
+            QStringList out;
+            for (int r = 0; grid && r < grid->model()->rowCount(); ++r)
+                out << grid->model()->index(r, 1).data().toString();
+            return out;
+        };
+        QCOMPARE(prices("TabSheet32"), (QStringList{"1,250.50", "0.00"}));
+        QCOMPARE(prices("TabSheet59"), QStringList{"1,118.50"});
+    }
+
     // A second desk adds the same name after this desk read its list.
     void duplicateFromAnotherDesk()
     {

@@ -277,9 +277,9 @@ private slots:
             run(step);
         QTEST(spy.texts(), "messages");
         QTEST(stored(), "users");
+        // Every box, a refusal too, carries the program's title.
         for (const ShownMessage &m : spy.shown())
-            if (m.kind == MessageKind::Stop)
-                QCOMPARE(m.caption, QStringLiteral(" "));
+            QCOMPARE(m.caption, QStringLiteral("Tolvaro3.0"));
         if (!focus.isEmpty())
             QCOMPARE(w->focusWidget() ? w->focusWidget()->objectName() : QString(), focus);
     }

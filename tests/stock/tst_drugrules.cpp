@@ -129,7 +129,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("numberRefusal");
         QTest::newRow("price with letters") << "price" << "12 บาท" << true;
-        QTest::newRow("price with comma") << "price" << "1,200" << true;
+        QTest::newRow("stock with comma") << "num" << "1,200" << true;
         QTest::newRow("price negative") << "price" << "-3" << true;
         QTest::newRow("stock fraction") << "num" << "1.5" << true;
         QTest::newRow("reorder letters") << "numMin" << "abc" << true;
@@ -219,7 +219,9 @@ private slots:
         QTest::newRow("price bound") << "999999.99" << price << none << qint64(99999999);
         QTest::newRow("price past the bound") << "1000000" << price << large << qint64(0);
         QTest::newRow("price 20 digits") << twenty << price << large << qint64(0);
-        QTest::newRow("price comma") << "1,200" << price << nan << qint64(0);
+        // A price reads as the record shows it; a count keeps digits only.
+        QTest::newRow("price grouped") << "1,118.50" << price << none << qint64(111850);
+        QTest::newRow("stock comma") << "1,200" << stockBox << nan << qint64(0);
         QTest::newRow("price lone point") << "." << price << nan << qint64(0);
         QTest::newRow("price lone minus") << "-" << price << nan << qint64(0);
         QTest::newRow("stock 1.5") << "1.5" << stockBox << notWhole << qint64(0);

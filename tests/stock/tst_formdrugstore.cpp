@@ -2,6 +2,7 @@
 #include "db/query.h"
 #include "platform/messages.h"
 #include "stock/formdrugstore.h"
+#include "support/gridcheck.h"
 #include "support/modeltester.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
@@ -276,7 +277,10 @@ private slots:
             << QStringList{}
             << QStringList{"list=A001,A002,B003,C004,D005", "row=A001", "Ed01=A001", "LaCode=A001",
                            "title 0=ยาทั้งหมด 5 รายการ", "CB09=100", "saving=off", "CB09on=off",
-                           "Edit3=", "La01=เม็ด"};
+                           "Edit3=", "La01=เม็ด", "CB06=1.00", "CB07=2.00"};
+        QTest::newRow("a price shows and reads as every amount does")
+            << QStringList{"edit", "set CB07 1,118.5", "save"}
+            << QStringList{"msg=", "db A001 PRICE=1118.5", "CB07=1,118.50", "saving=off"};
         QTest::newRow("new drug in Thai with only an expiry date")
             << QStringList{"new", "set Ed01 N100", "set Ed02 พาราเซตามอล", "set Ed03 ไทลินอล 'พิเศษ'",
                            "set CB06 1.25", "set CB07 3", "set CB08 เม็ด", "set CB09 500", "set CB10 10",
@@ -568,6 +572,25 @@ private slots:
         QCOMPARE(check("list"), QStringLiteral("Y"));
         run("tab 0");
         QCOMPARE(check("title 0"), QStringLiteral("ยาทั้งหมด 4 รายการ"));
+    }
+
+    // At 1366 x 768 the drug list shows a long name whole, and the usage
+    // boxes a usual usage line.
+    void longNamesShowWholeAt1366()
+    {
+        conn().exec(QStringLiteral("update drug set NAMETRADE = 'Dextromethorphan HBr syrup 15mg 60 ml', "
+                                   "NAMECHEM = 'Dextromethorphan syrup 60 ml bottle', "
+                                   "USE1 = 'รับประทานครั้งละ 2 ช้อนชา วันละ 3 ครั้ง', "
+                                   "USE2 = 'หลังอาหารเช้า กลางวัน และเย็น ทุกวัน' where CODE = 'A001'"));
+        openWindow();
+        QCOMPARE(current(), QStringLiteral("A001"));
+        VERIFY_SHOWN_WHOLE(w->lists->tabs[0].grid);
+        for (const char *name : {"CB02", "CB04"}) {
+            auto *c = w->findChild<QComboBox *>(QLatin1String(name));
+            QVERIFY(c);
+            QVERIFY2(c->fontMetrics().horizontalAdvance(c->currentText()) + 30 <= c->width(),
+                     qPrintable(c->currentText()));
+        }
     }
 
     void emptyTable()

@@ -15,8 +15,9 @@ private slots:
         QTest::newRow("170 cm, 65 kg") << "170" << "65" << "22.5" << "ปกติ";
         QTest::newRow("weight 0") << "170" << "0" << "0.0" << "ระบุผลไม่ได้";
         QTest::newRow("height 0") << "0" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
-        QTest::newRow("height empty") << "" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
-        QTest::newRow("weight empty") << "170" << "" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
+        QTest::newRow("height empty") << "" << "65" << "" << "";
+        QTest::newRow("weight blank") << "170" << " " << "" << "";
+        QTest::newRow("both empty") << "" << "" << "" << "";
         QTest::newRow("not a number") << "170cm" << "65" << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
         QTest::newRow("decimals") << "160.5" << "80.2" << "31.1" << "อ้วนมาก";
         QTest::newRow("thin") << "180" << "50" << "15.4" << "ผอม";
@@ -50,6 +51,7 @@ private slots:
         QTest::newRow("0.0") << "0.0" << "ระบุผลไม่ได้";
         QTest::newRow("negative") << "-3.0" << "ผอม";
         QTest::newRow("not computable") << "คำนวนไม่ได้" << "ระบุผลไม่ได้";
+        QTest::newRow("empty") << "" << "";
         QTest::newRow("between classes keeps the last") << "22.95" << "previous";
     }
     void classOfText()
