@@ -53,13 +53,19 @@ TaForm313::TaForm313()
     QRDBText5 = QRBand2->addLabel(QStringLiteral("QRDBText5"), 107, 17, {}, 120);
     QRDBText5->setFont({QStringLiteral("Angsana New"), 14});
     QRDBText5->setAlignment(Align::Center);
-    QRDBText1 = QRBand2->addLabel(QStringLiteral("QRDBText1"), 230, 1);
+    // Name, quantity and unit each stay inside their column: a long name
+    // wraps, shrinks a little and is cut at the column's edge, never
+    // printing into the quantity.
+    QRDBText1 = QRBand2->addLabel(QStringLiteral("QRDBText1"), 230, 1, {}, 613 - 230, 40);
     QRDBText1->setFont({QStringLiteral("Angsana New"), 14});
-    QRDBText1->setAutoSize(true);
-    QRDBText2 = QRBand2->addLabel(QStringLiteral("QRDBText2"), 643, 0);
-    QRDBText2->setAutoSize(true);
-    QRDBText4 = QRBand2->addLabel(QStringLiteral("QRDBText4"), 668, 0);
-    QRDBText4->setAutoSize(true);
+    QRDBText2 = QRBand2->addLabel(QStringLiteral("QRDBText2"), 617, 0, {}, 664 - 617, 40);
+    QRDBText2->setAlignment(Align::Right);
+    QRDBText4 = QRBand2->addLabel(QStringLiteral("QRDBText4"), 668, 0, {}, 716 - 668, 40);
+    for (Label *l : {QRDBText1, QRDBText4}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(11);
+    }
+    QRDBText2->setShrinkFloor(8);   // a number shrinks rather than wraps
 
     QRBand4 = addBand(BandKind::Summary, QStringLiteral("QRBand4"), 138);
     QRBand4->addLabel(QStringLiteral("QRLabel6"), 499, 40, QStringLiteral("ลงชื่อ"))->setAutoSize(true);
