@@ -101,11 +101,10 @@ TextInk textInk(const PlacedItem &item)
         if (item.font.underline())
             ink.setBottom(std::max(ink.bottom(), baseline + fm.underlinePos() + fm.lineWidth()));
         out.ink.push_back(ink);
-        // Marks above and below a letter may reach past the line; the box
-        // holds the line's advance and its ink.
-        out.extent.push_back(QRectF(x, std::min(top, ink.top()), advance,
-                                    std::max(top + fm.height(), ink.bottom()) - std::min(top, ink.top()))
-                                 .united(ink));
+        // Across, the box holds the line's advance (a glyph's overhang is
+        // no clipping); down, the line and any mark reaching past it.
+        const double inkTop = std::min(top, ink.top());
+        out.extent.push_back(QRectF(x, inkTop, advance, std::max(top + fm.height(), ink.bottom()) - inkTop));
     }
     return out;
 }
