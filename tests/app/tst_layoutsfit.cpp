@@ -305,9 +305,9 @@ private slots:
         row("drug label", "0", "", 60);
         // Not yet mended: rows that still fail say what collides.
         const char *header = "not yet mended: a long practice name runs off the page in the header";
-        row("prescription", "A4", header, 60);
-        row("prescription", "A4", header);
-        row("prescription", "continuous", header);
+        row("prescription", "A4", "", 60);
+        row("prescription", "A4");
+        row("prescription", "continuous");
         row("receipt A4", "A4", header);
         row("bill A5", "1", header);
         row("bill A5", "2", header);
@@ -340,8 +340,11 @@ private slots:
         if (!keep.isEmpty())
             writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
         const QStringList problems = layoutcheck::check(pages);
-        if (!knownFault.isEmpty())
+        if (!knownFault.isEmpty()) {
+            for (const QString &p : problems)
+                qInfo().noquote() << p;
             QEXPECT_FAIL("", qPrintable(knownFault), Continue);
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };
