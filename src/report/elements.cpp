@@ -8,6 +8,7 @@
 #include "report/rowsource.h"
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
@@ -82,7 +83,94 @@ double widestLine(const QStringList &lines, const QFontMetricsF &fm)
     return std::ceil(w);
 }
 
+bool fitsBox(const QStringList &lines, const QFontMetricsF &fm, const QSizeF &box)
+{
+    constexpr double slack = 0.5;
+    return lines.size() * fm.lineSpacing() <= box.height() + slack
+           && widestLine(lines, fm) <= box.width() + slack;
+}
+
+// Where a cut may fall: between graphemes, so a Thai vowel or tone mark
+// never loses its letter.
+QList<qsizetype> graphemeEnds(const QString &text)
+{
+    QList<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
+        ends.append(p);
+    return ends;
+}
+
+// The longest start of `text` that, followed by `suffix`, passes `fits`;
+// the empty start when none does.
+QString longestFitting(const QString &text, const QString &suffix, const std::function<bool(const QString &)> &fits)
+{
+    const QList<qsizetype> ends = graphemeEnds(text);
+    qsizetype lo = 0, hi = ends.size();   // ends[0..lo) are known to fit
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(text.left(ends[mid - 1]) + suffix))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo == 0 ? QString() : text.left(ends[lo - 1]);
+}
+
 } // namespace
+
+FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &box, double floorPt, bool wrap,
+                   qsizetype wholeFrom)
+{
+    const double floor = floorPt > 0 ? std::min(floorPt, font.pointSize) : font.pointSize;
+    // A text that fits its width keeps its lines as they are.
+    const auto layOut = [&](const QString &t, const QFont &f) {
+        QStringList lines = splitLines(t);
+        if (wrap && widestLine(lines, QFontMetricsF(f, layoutDevice())) > box.width() + 0.5)
+            lines = wrapLines(t, f, box.width());
+        return lines;
+    };
+    // Half-point steps counted in whole numbers, so the floor is met exactly.
+    const int steps = int(std::floor((font.pointSize - floor) * 2 + 1e-9));
+    for (int i = 0; i <= steps; ++i) {
+        const QFont f = printFont(font.withSize(font.pointSize - i * 0.5));
+        const QFontMetricsF fm(f, layoutDevice());
+        const QStringList lines = layOut(text, f);
+        if (fitsBox(lines, fm, box))
+            return {f, lines, fm.lineSpacing(), false};
+    }
+
+    // Still too big at the floor: cut at the box.
+    FittedText out;
+    out.font = printFont(font.withSize(floor));
+    out.cut = true;
+    const QFontMetricsF fm(out.font, layoutDevice());
+    out.lineHeight = fm.lineSpacing();
+    const QSizeF room(box.width(), std::max(box.height(), out.lineHeight));
+    const auto fits = [&](const QString &t) { return fitsBox(layOut(t, out.font), fm, room); };
+    const QString ellipsis(QChar(0x2026));
+    if (wholeFrom >= 0 && wholeFrom <= text.size()) {
+        // The whole part keeps together: its inner blanks do not break.
+        QString tail = text.mid(wholeFrom);
+        for (qsizetype i = 1; i < tail.size(); ++i)
+            if (tail.at(i) == QLatin1Char(' '))
+                tail[i] = QChar(0x00A0);
+        const QString head = longestFitting(text.left(wholeFrom), ellipsis + tail, fits);
+        out.lines = layOut(head + ellipsis + tail, out.font);
+    } else {
+        QStringList lines = layOut(text, out.font);
+        const int keep = std::max(1, int(std::floor((room.height() + 0.5) / out.lineHeight)));
+        lines = lines.mid(0, keep);
+        // A line wider than the box (no wrapping) is cut at its edge.
+        for (QString &line : lines)
+            if (fm.horizontalAdvance(line) > box.width() + 0.5)
+                line = longestFitting(line, ellipsis, [&](const QString &t) {
+                           return fm.horizontalAdvance(t) <= box.width() + 0.5;
+                       }) + ellipsis;
+        out.lines = lines;
+    }
+    return out;
+}
 
 FontSpec TextElement::font() const
 {
@@ -115,33 +203,43 @@ double TextElement::fitHeight() const
 void TextElement::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> &out)
 {
     const QString text = currentText(ctx);
-    const QFont f = printFont(font());
+    QFont f = printFont(font());
     const QFontMetricsF fm(f, layoutDevice());
-    const double lineHeight = fm.lineSpacing();
+    double lineHeight = fm.lineSpacing();
 
     double left = this->left();
     double w = width();
+    double h = 0;
     QStringList lines;
-    if (autoSize()) {
-        lines = splitLines(text);
-        const double tw = widestLine(lines, fm);
-        if (m_align == Align::Right)
-            left += w - tw;
-        else if (m_align == Align::Center)
-            left += (w - tw) / 2;
-        w = tw;
+    if (m_shrinkFloor > 0 && !autoSize()) {
+        h = height() > 0 ? height() : lineHeight;
+        const qsizetype tail = m_tailMarker.isEmpty() ? -1 : text.lastIndexOf(m_tailMarker);
+        FittedText fitted = fitText(text, font(), QSizeF(w, h), m_shrinkFloor, wordWrap(), tail);
+        lines = std::move(fitted.lines);
+        f = fitted.font;
+        lineHeight = fitted.lineHeight;
     } else {
-        lines = wordWrap() ? wrapLines(text, f, w) : splitLines(text);
-    }
+        if (autoSize()) {
+            lines = splitLines(text);
+            const double tw = widestLine(lines, fm);
+            if (m_align == Align::Right)
+                left += w - tw;
+            else if (m_align == Align::Center)
+                left += (w - tw) / 2;
+            w = tw;
+        } else {
+            lines = wordWrap() ? wrapLines(text, f, w) : splitLines(text);
+        }
 
-    double h = height() > 0 ? height() : lines.size() * lineHeight;
-    if (autoStretch()) {
-        h = std::max(h, lines.size() * lineHeight);
-    } else if (!autoSize() && height() > 0) {
-        // A box of fixed size prints the whole lines that fit in it.
-        const int fit = std::max(1, int(std::floor((height() + 0.5) / lineHeight)));
-        if (lines.size() > fit)
-            lines = lines.mid(0, fit);
+        h = height() > 0 ? height() : lines.size() * lineHeight;
+        if (autoStretch()) {
+            h = std::max(h, lines.size() * lineHeight);
+        } else if (!autoSize() && height() > 0) {
+            // A box of fixed size prints the whole lines that fit in it.
+            const int fit = std::max(1, int(std::floor((height() + 0.5) / lineHeight)));
+            if (lines.size() > fit)
+                lines = lines.mid(0, fit);
+        }
     }
 
     PlacedItem item;

@@ -84,6 +84,24 @@ private:
 //  - wordWrap with a fixed size: lines wrap at the width; lines that do not
 //    fit in the height are not printed, unless autoStretch lets the element
 //    grow downwards.
+// A text laid out in a box of fixed size: the font it prints with, its
+// lines and whether some of it was cut to stay inside the box.
+struct FittedText
+{
+    QFont font;
+    QStringList lines;
+    double lineHeight = 0;
+    bool cut = false;
+};
+
+// Lays `text` out in `box` (layout pixels): wrapped at its width when `wrap`,
+// then shrunk in half points from the font's size down to `floorPt` until
+// every line lies inside the box. What still does not fit at the floor is cut
+// at the box's edge; the text from `wholeFrom` on is never cut (the part
+// before it is shortened instead, ending in an ellipsis). -1: no such part.
+FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &box, double floorPt, bool wrap,
+                   qsizetype wholeFrom = -1);
+
 class TextElement : public Element
 {
 public:
@@ -106,6 +124,14 @@ public:
     void setColor(const QColor &c) { m_color = c; }
     QColor background() const { return m_background; }
     void setBackground(const QColor &c) { m_background = c; }   // invalid: transparent
+    // Keeps the text inside the element's box (its width, and its height or
+    // one line when it has none): it wraps with wordWrap and shrinks down
+    // to `pt` (see fitText). 0: off.
+    void setShrinkFloor(double pt) { m_shrinkFloor = pt; }
+    double shrinkFloor() const { return m_shrinkFloor; }
+    // With a shrink floor: the text from the last `marker` on always prints
+    // whole, e.g. the quantity after a drug name.
+    void setWholeTail(const QString &marker) { m_tailMarker = marker; }
 
     // The width the text takes now in this element's font (one line per
     // line break), e.g. for a rule under an auto-sized label.
@@ -125,6 +151,8 @@ private:
     bool m_autoStretch = false;
     QColor m_color = Qt::black;
     QColor m_background;
+    double m_shrinkFloor = 0;
+    QString m_tailMarker;
 };
 
 // A fixed text set by the window that fills the layout.

@@ -19,12 +19,17 @@ TaForm313::TaForm313()
     QRLabel1 = QRBand1->addLabel(QStringLiteral("QRLabel1"), 70, 8, QStringLiteral("ใบสั่งยา"), 645);
     QRLabel1->setFont({QStringLiteral("AngsanaUPC"), 20, true});
     QRLabel1->setPaperLefts(76, 38);
-    La1 = QRBand1->addLabel(QStringLiteral("La1"), 76, 56, {}, 645);
+    La1 = QRBand1->addLabel(QStringLiteral("La1"), 76, 56, {}, 645, 32);
     La1->setFont({QStringLiteral("AngsanaUPC"), 18, true});
-    La2 = QRBand1->addLabel(QStringLiteral("La2"), 76, 88, {}, 645);
-    La3 = QRBand1->addLabel(QStringLiteral("La3"), 76, 112, {}, 645);
+    La2 = QRBand1->addLabel(QStringLiteral("La2"), 76, 88, {}, 645, 24);
+    La3 = QRBand1->addLabel(QStringLiteral("La3"), 76, 112, {}, 645, 40);
     for (Label *l : {QRLabel1, La1, La2, La3})
         l->setAlignment(Align::Center);
+    // The practice's lines keep to the page however long they are.
+    for (Label *l : {La1, La2, La3}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(10);
+    }
 
     // Column header: a box from 76 to 718 divided at 106, 227 and 615.
     const double cols[] = {76, 106, 227, 615, 718};
@@ -53,13 +58,20 @@ TaForm313::TaForm313()
     QRDBText5 = QRBand2->addLabel(QStringLiteral("QRDBText5"), 107, 17, {}, 120);
     QRDBText5->setFont({QStringLiteral("Angsana New"), 14});
     QRDBText5->setAlignment(Align::Center);
-    QRDBText1 = QRBand2->addLabel(QStringLiteral("QRDBText1"), 230, 1);
+    QRDBText5->setShrinkFloor(8);   // a 20-letter code stays in its column
+    // Name, quantity and unit each stay inside their column: a long name
+    // wraps, shrinks a little and is cut at the column's edge, never
+    // printing into the quantity.
+    QRDBText1 = QRBand2->addLabel(QStringLiteral("QRDBText1"), 230, 1, {}, 613 - 230, 40);
     QRDBText1->setFont({QStringLiteral("Angsana New"), 14});
-    QRDBText1->setAutoSize(true);
-    QRDBText2 = QRBand2->addLabel(QStringLiteral("QRDBText2"), 643, 0);
-    QRDBText2->setAutoSize(true);
-    QRDBText4 = QRBand2->addLabel(QStringLiteral("QRDBText4"), 668, 0);
-    QRDBText4->setAutoSize(true);
+    QRDBText2 = QRBand2->addLabel(QStringLiteral("QRDBText2"), 617, 0, {}, 664 - 617, 40);
+    QRDBText2->setAlignment(Align::Right);
+    QRDBText4 = QRBand2->addLabel(QStringLiteral("QRDBText4"), 668, 0, {}, 716 - 668, 40);
+    for (Label *l : {QRDBText1, QRDBText4}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(11);
+    }
+    QRDBText2->setShrinkFloor(8);   // a number shrinks rather than wraps
 
     QRBand4 = addBand(BandKind::Summary, QStringLiteral("QRBand4"), 138);
     QRBand4->addLabel(QStringLiteral("QRLabel6"), 499, 40, QStringLiteral("ลงชื่อ"))->setAutoSize(true);

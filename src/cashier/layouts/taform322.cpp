@@ -19,21 +19,29 @@ TaForm322::TaForm322()
     QRBand1 = addBand(BandKind::Detail, QStringLiteral("QRBand1"), 141);
     QRBand1->setFont({QStringLiteral("AngsanaUPC"), 12});
 
+    // Every text keeps to its own box on the sticker: it wraps, shrinks
+    // down to a floor and only then is cut, so a long name never runs into
+    // its neighbour or off the label. The quantity and unit after the drug
+    // name always print whole.
     const FontSpec own{QStringLiteral("AngsanaUPC"), 12};
-    La1 = QRBand1->addLabel(QStringLiteral("La1"), 39, 24);
+    constexpr double floorPt = 6;
+    La1 = QRBand1->addLabel(QStringLiteral("La1"), 39, 24, {}, 147, 22);
     La1->setFont(own.withBold());
-    La2 = QRBand1->addLabel(QStringLiteral("La2"), 288 - 250, 24, {}, 250);
+    La2 = QRBand1->addLabel(QStringLiteral("La2"), 190, 24, {}, 288 - 190, 22);
     La2->setAlignment(Align::Right);
     QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 39, 46, 250);
-    La8 = QRBand1->addLabel(QStringLiteral("La8"), 39, 48);
-    QRExpr1 = QRBand1->addExpression(QStringLiteral("QRExpr1"), 39, 72, QStringLiteral("Query3a.USE1+'     '+Query3a.USE2"));
-    QRExpr2 = QRBand1->addExpression(QStringLiteral("QRExpr2"), 39, 88, QStringLiteral("Query3a.USE3+'     '+Query3a.USE4"));
-    QRDBText1 = QRBand1->addDbText(QStringLiteral("QRDBText1"), 39, 113, QStringLiteral("NamePlusQua"));
+    La8 = QRBand1->addLabel(QStringLiteral("La8"), 39, 47, {}, 250, 25);
+    QRExpr1 = QRBand1->addExpression(QStringLiteral("QRExpr1"), 39, 71, QStringLiteral("Query3a.USE1+'     '+Query3a.USE2"), 250, 21);
+    QRExpr2 = QRBand1->addExpression(QStringLiteral("QRExpr2"), 39, 92, QStringLiteral("Query3a.USE3+'     '+Query3a.USE4"), 250, 21);
+    QRDBText1 = QRBand1->addDbText(QStringLiteral("QRDBText1"), 39, 113, QStringLiteral("NamePlusQua"), 222 - 39, 28);
     QRDBText1->setFont(own);
-    La10 = QRBand1->addLabel(QStringLiteral("La10"), 290 - 150, 116, {}, 150);
+    QRDBText1->setWholeTail(QStringLiteral(" ("));
+    La10 = QRBand1->addLabel(QStringLiteral("La10"), 226, 116, {}, 290 - 226, 22);
     La10->setAlignment(Align::Right);
-    for (TextElement *e : std::initializer_list<TextElement *>{La1, La2, La8, QRExpr1, QRExpr2, QRDBText1, La10})
-        e->setAutoSize(true);
+    for (TextElement *e : std::initializer_list<TextElement *>{La1, La2, La8, QRExpr1, QRExpr2, QRDBText1, La10}) {
+        e->setWordWrap(true);
+        e->setShrinkFloor(floorPt);
+    }
 }
 
 QStringList TaForm322::fields()

@@ -23,11 +23,11 @@ TaForm214::TaForm214()
     const FontSpec header{QStringLiteral("AngsanaUPC"), 11};
     QRBand1 = addBand(BandKind::Detail, QStringLiteral("QRBand1"), mm(37));
 
-    La1 = QRBand1->addLabel(QStringLiteral("La1"), 0, mm(1), {}, mm(110));
+    La1 = QRBand1->addLabel(QStringLiteral("La1"), 0, mm(1), {}, mm(110), mm(5.5));
     La1->setFont(caption);
-    La2 = QRBand1->addLabel(QStringLiteral("La2"), 0, mm(6.5), {}, mm(70));
+    La2 = QRBand1->addLabel(QStringLiteral("La2"), 0, mm(6.5), {}, mm(68), mm(5));
     La2->setFont(header);
-    La3 = QRBand1->addLabel(QStringLiteral("La3"), mm(70), mm(6.5), {}, mm(40));
+    La3 = QRBand1->addLabel(QStringLiteral("La3"), mm(70), mm(6.5), {}, mm(40), mm(5));
     La3->setFont(header);
     La3->setAlignment(Align::Right);
     QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 0, mm(11.5), mm(110));
@@ -44,6 +44,13 @@ TaForm214::TaForm214()
     pair(La10, "La10", "วันที่", La11, "La11", 0, 10, 18.5, 45);
     pair(La6, "La6", "เวลา", La7, "La7", 57, 66, 18.5, 44);
     pair(QRLabel1, "QRLabel1", "รายละเอียด", La12, "La12", 0, 18, 24.5, 92);
-    La12->setWordWrap(true);
     La12->setHeight(mm(11.5));
+    // A long practice name, patient or detail keeps to its own box on the
+    // small card: it wraps and shrinks, and only then is cut.
+    for (Label *l : {La1, La2, La3, La9, La5, La11, La7, La12}) {
+        if (l->height() <= 0)
+            l->setHeight(mm(6));
+        l->setWordWrap(true);
+        l->setShrinkFloor(7);
+    }
 }

@@ -1,0 +1,37 @@
+#pragma once
+#include "report/placeditem.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+
+#include <vector>
+
+// Checks laid-out pages the way a reader sees the paper. Every text is
+// measured with the font and lines it prints with (the engine's own layout);
+// the check reports, one message per fault naming the element, its band and
+// the page:
+//  - inks of two different texts (or a text and a bar code) that touch;
+//  - a text whose letters run out of the box it was given;
+//  - anything that lies outside the printable area.
+namespace layoutcheck {
+
+// The printable part of a sheet, in layout pixels: 5 mm inside A4 and A5
+// (either way round), the whole of any other sheet (a label is its own size).
+QRectF printableArea(const QSizeF &pageMm);
+
+// Where the ink of a text item lies, one rectangle per printed line, and
+// the extent of each line by its advance (what must stay inside the box).
+struct TextInk
+{
+    std::vector<QRectF> ink;
+    std::vector<QRectF> extent;
+};
+TextInk textInk(const report::PlacedItem &item);
+
+// Each page is also painted once (report::renderPage), so a layout that
+// cannot be painted fails here too.
+QStringList check(const report::ReportPages &pages);
+QStringList check(const report::ReportPages &pages, const QRectF &printable);
+
+} // namespace layoutcheck
