@@ -87,6 +87,21 @@ const ScratchTable kScratch[] = {
     {"buy_", "ix_buy_workstation"},
 };
 
+// Keys an older database lacks that reads at the register's size need: the
+// register rows of a visit's lines, and its list of substances.
+struct IndexAddition
+{
+    const char *table;
+    const char *index;
+    const char *columns;
+};
+const IndexAddition kIndexes[] = {
+    {"bj8", "ix_bj8_coverer", "BJ8COVERER"},
+    {"bj8", "ix_bj8_code_drug", "CODE, BJ8DRUG"},
+};
+// Marks an index row in the one read of the schema.
+const char *const kIndexRow = "#index";
+
 QString key(const QString &table, const QString &column)
 {
     return table.toLower() + QLatin1Char('.') + column.toLower();
@@ -102,6 +117,7 @@ struct SchemaFacts
     bool hasCardTable = false;
     QSet<QString> autoIncrement;   // key(table, column) of auto-increment columns
     QSet<QString> satangReady;     // key(table, column) of columns that are DECIMAL(21+,2)
+    QSet<QString> indexes;         // key(table, index)
 };
 
 SchemaFacts readSchema(Connection &c)
@@ -113,6 +129,8 @@ SchemaFacts readSchema(Connection &c)
     for (const Widening &w : kWidenings)
         tables << QLatin1String(w.table);
     tables << QStringLiteral("sell");
+    for (const IndexAddition &x : kIndexes)
+        tables << QLatin1String(x.table);
     for (const MoneyColumn &m : kMoneyColumns)
         tables << QLatin1String(m.table);
     for (const ScratchTable &t : kScratch)
@@ -124,6 +142,11 @@ SchemaFacts readSchema(Connection &c)
         params.append({names.last(), tables.at(i)});
     }
     params.append({QStringLiteral(":card"), QStringLiteral("patiencecredit")});
+    QStringList indexTables;
+    for (const IndexAddition &x : kIndexes) {
+        indexTables << QStringLiteral(":x%1").arg(indexTables.size());
+        params.append({indexTables.last(), QLatin1String(x.table)});
+    }
     // information_schema reads the definitions without waiting behind a
     // transaction that uses the tables.
     QSqlQuery q = c.run(
@@ -133,13 +156,21 @@ SchemaFacts readSchema(Connection &c)
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
                        "UNION ALL "
                        "SELECT TABLE_NAME, '', 0, TABLE_COMMENT, '', 0, 0 FROM information_schema.TABLES "
-                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card")
-            .arg(names.join(QLatin1String(", "))),
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card "
+                       "UNION ALL "
+                       "SELECT DISTINCT TABLE_NAME, INDEX_NAME, 0, '', '%2', 0, 0 FROM information_schema.STATISTICS "
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%3)")
+            .arg(names.join(QLatin1String(", ")), QLatin1String(kIndexRow),
+                 indexTables.join(QLatin1String(", "))),
         params);
     SchemaFacts f;
     while (q.next()) {
         const QString table = q.value(0).toString();
         const QString column = q.value(1).toString();
+        if (q.value(4).toString() == QLatin1String(kIndexRow)) {
+            f.indexes.insert(key(table, column));
+            continue;
+        }
         if (column.isEmpty()) {
             f.hasCardTable = true;
             f.cardsMasked = q.value(3).toString() == maskedCardsMarker();
@@ -212,6 +243,12 @@ QStringList changesFor(const SchemaFacts &f)
     if (f.tables.contains(QStringLiteral("sell"))
         && !f.columns.contains(key(QStringLiteral("sell"), QStringLiteral("DRUGI"))))
         s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");
+    for (const IndexAddition &x : kIndexes) {
+        const QString table = QLatin1String(x.table);
+        if (f.tables.contains(table) && !f.indexes.contains(key(table, QLatin1String(x.index))))
+            s << QStringLiteral("ALTER TABLE %1 ADD KEY %2 (%3)")
+                     .arg(table, QLatin1String(x.index), QLatin1String(x.columns));
+    }
     for (const ScratchTable &t : kScratch) {
         const QString table = QLatin1String(t.table);
         if (f.tables.contains(table) && !f.columns.contains(key(table, QStringLiteral("WORKSTATION"))))
