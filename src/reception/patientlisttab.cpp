@@ -98,7 +98,6 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
     listLay->addWidget(row(sheet, {nav(QStringLiteral("|<"), 0), nav(QStringLiteral("<"), 1),
                                    nav(QStringLiteral(">"), 2), nav(QStringLiteral(">|"), 3), BuMem,
                                    SpDelete, SpeedButton187, SpeedButton120}));
-    qryEX = new db::Query(conn, owner);
     SpeedButton32 = new QPushButton(QStringLiteral("เพิ่มข้อมูล"));
     SpeedButton32->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
     SpWait = new QToolButton;
@@ -201,8 +200,7 @@ void PatientListTab::SpFirstClick(int which)
 
 void PatientListTab::SpeedButton120Click()
 {
-    patientexport::openPatientListExport(*qryEX, searchMode(), EdFind->text());
-    patientexport::exportWithDialog(m_owner, QStringLiteral("patience"), *qryEX);
+    patientexport::exportPatientList(m_owner, m_conn, searchMode(), EdFind->text());
 }
 
 SearchMode PatientListTab::searchMode() const

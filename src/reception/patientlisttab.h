@@ -28,7 +28,6 @@ public:
 
     db::Query *Query1 = nullptr;        // the patient list (current patient)
     db::Query *ano = nullptr;           // quick-search result
-    db::Query *qryEX = nullptr;         // the patient-list export's own rows
     db::QueryModel *listModel = nullptr;
     db::QueryModel *searchModel = nullptr;
     QLineEdit *EdFind = nullptr;
