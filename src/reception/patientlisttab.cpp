@@ -141,8 +141,40 @@ void PatientListTab::refreshSearch()
 
 void PatientListTab::LaCountClick()
 {
-    const qint64 n = PatientStore(m_conn).count();
-    LaCountz->setText(QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(n) + QStringLiteral(" รายชื่อ"));
+    m_count = PatientStore(m_conn).count();
+    showCountText();
+}
+
+void PatientListTab::showCount()
+{
+    // Counting the register reads all of it: once, not at every showing.
+    if (!m_count)
+        LaCountClick();
+}
+
+void PatientListTab::patientsAdded(int n)
+{
+    if (!m_count)
+        return;   // counted in full at the next showing
+    *m_count = std::max<qint64>(0, *m_count + n);
+    showCountText();
+}
+
+void PatientListTab::countIs(qint64 n)
+{
+    m_count = n;
+    showCountText();
+}
+
+void PatientListTab::forgetCount()
+{
+    m_count.reset();
+}
+
+void PatientListTab::showCountText()
+{
+    LaCountz->setText(QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(m_count.value_or(0))
+                      + QStringLiteral(" รายชื่อ"));
 }
 
 void PatientListTab::EdFindChange()
@@ -215,6 +247,9 @@ SearchMode PatientListTab::searchMode() const
 void PatientListTab::SpeedButton187Click()
 {
     refreshSearch();
+    // The list is read again too, staying on its patient.
+    if (Query1->isOpen())
+        Query1->refresh(QStringLiteral("NUMBER"));
     LaCountClick();
 }
 
