@@ -352,7 +352,9 @@ CREATE TABLE `bj8` (
   `BJ8REMAIN` DOUBLE,
   PRIMARY KEY (ID),
   KEY ix_bj8_coverer (BJ8COVERER),
-  KEY ix_bj8_drug_date (BJ8DRUG, BJ8DATE)
+  KEY ix_bj8_drug_date (BJ8DRUG, BJ8DATE),
+  -- the list of substances in the register, read from the index alone
+  KEY ix_bj8_code_drug (CODE, BJ8DRUG)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620 COLLATE=tis620_thai_ci;
 
 -- The takings of one paid visit, one row per payment.

@@ -22,13 +22,6 @@ const char *const kSqlMode =
 // Bound statements kept for reuse per connection.
 constexpr int kPreparedLimit = 64;
 
-// The user has read the rows (or there were none to read): the query may be
-// run again for the next caller.
-bool isDone(const QSqlQuery &q)
-{
-    return !q.isActive() || !q.isSelect() || q.at() == QSql::AfterLastRow;
-}
-
 // Another handle on the same result: the caller reads the rows while the
 // connection keeps the prepared statement for the next run of its text.
 QT_WARNING_PUSH
@@ -260,6 +253,7 @@ void Connection::control(const QString &sql)
     QSqlQuery q(d);
     QElapsedTimer t;
     t.start();
+    ++m_statementsRun;
     const bool ok = q.exec(sql);
     m_sinceLastStatement.start();
     if (ok)
@@ -299,27 +293,30 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
         if (pos.names.isEmpty()) {
             q = QSqlQuery(d);
             q.setForwardOnly(true);
+            ++m_statementsRun;
             ok = q.exec(sql);
         } else {
             auto it = m_prepared.find(sql);
-            if (it != m_prepared.end() && isDone(*it->query)) {
+            if (it != m_prepared.end()) {
+                // Rows of the last run that were left unread go now: the
+                // statement itself is kept whatever its reader did.
+                it->query->finish();
                 q = sharedQuery(*it->query);
                 reused = true;
                 ok = true;
             } else {
                 q = QSqlQuery(d);
                 q.setForwardOnly(true);
+                ++m_statementsPrepared;
                 ok = q.prepare(pos.text);
                 if (ok) {
-                    if (it == m_prepared.end() && m_prepared.size() >= kPreparedLimit) {
+                    if (m_prepared.size() >= kPreparedLimit) {
                         auto oldest = m_prepared.begin();
                         for (auto e = m_prepared.begin(); e != m_prepared.end(); ++e)
                             if (e->lastUse < oldest->lastUse)
                                 oldest = e;
                         m_prepared.erase(oldest);
                     }
-                    // A query still being read stays with its reader; the
-                    // fresh one takes its place here.
                     m_prepared.insert(sql, Prepared{std::make_shared<QSqlQuery>(sharedQuery(q)), pos.names, 0});
                 }
             }
@@ -327,6 +324,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
                 m_prepared[sql].lastUse = ++m_useCounter;
                 for (int i = 0; i < values.size(); ++i)
                     q.bindValue(i, values.at(i));
+                ++m_statementsRun;
                 ok = q.exec();
             }
         }

@@ -146,9 +146,10 @@ public:
     // dropped the connection, it reconnects and runs the statement again: a
     // read always, a write only when it cannot have reached the server, and
     // never inside a transaction (the transaction is lost: DbError).
-    // A bound statement's prepared form is kept for the next run of the same
-    // text: read the returned query to its end (or let it go) before running
-    // the same text again if you still need its rows.
+    // A bound statement is prepared once per connection and text, and every
+    // later run of that text reuses it: running it again ends whatever rows
+    // of its last run were left unread, so read the rows you need before
+    // running the same text again.
     // Throws DbError on failure.
     enum class Retry { Read, Write };
     QSqlQuery run(const QString &sql, const Params &params = {}, Retry retry = Retry::Read);
@@ -199,6 +200,11 @@ public:
 
     // How many prepared statements are kept for reuse (a few dozen at most).
     int preparedCount() const { return int(m_prepared.size()); }
+    // Statements this connection ran on the server (bound or not, with the
+    // transaction steps) and bound statements it prepared: what a step
+    // costs in round trips.
+    qint64 statementsRun() const { return m_statementsRun; }
+    qint64 statementsPrepared() const { return m_statementsPrepared; }
 
 private:
     struct Prepared
@@ -232,6 +238,8 @@ private:
     int m_txStatements = 0;      // statements run in the open transaction
     bool m_countersLocked = false;   // the open transaction holds the maxid row
     int m_retried = 0;
+    qint64 m_statementsRun = 0;
+    qint64 m_statementsPrepared = 0;
 
     friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
 };

@@ -192,6 +192,11 @@ void Query::open()
     QStringList names;
     RowStore rows;
     fetch(names, rows);
+    take(std::move(names), std::move(rows));
+}
+
+void Query::take(QStringList names, RowStore rows)
+{
     m_names = std::move(names);
     indexNames();
     m_rows = std::move(rows);
@@ -201,6 +206,34 @@ void Query::open()
     m_row = (m_rows.rowCount() == 0) ? -1 : 0;
     emit opened();
     emit currentRowChanged(m_row);
+}
+
+void Query::openFromRows(const QString &sql, const Params &params, const Query &source, const QString &field,
+                         qint64 value)
+{
+    source.requireOpen();
+    const int col = source.fieldIndex(field);
+    if (col < 0)
+        throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(field));
+    close();
+    setSql(sql);
+    bind(params);
+    const int columns = source.m_rows.columnCount();
+    QList<QMetaType> types;
+    for (int c = 0; c < columns; ++c)
+        types.append(source.m_rows.columnType(c));
+    RowStore rows;
+    rows.reset(types);
+    QList<QVariant> values;
+    for (int r = 0; r < source.m_rows.rowCount(); ++r) {
+        if (source.m_rows.isNull(r, col) || source.m_rows.value(r, col).toLongLong() != value)
+            continue;
+        values.clear();
+        for (int c = 0; c < columns; ++c)
+            values.append(source.m_rows.value(r, c));
+        rows.appendRow(values);
+    }
+    take(source.m_names, std::move(rows));
 }
 
 void Query::refresh(const QString &keyField)

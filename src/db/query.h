@@ -64,6 +64,12 @@ public:
     // opened() and currentRowChanged(), never closed().
     void refresh(const QString &keyField);
     bool isOpen() const { return m_open; }
+    // Opens with `sql` and `params` as its statement, its rows taken from the
+    // open `source` (those whose integer `field` equals `value`, in their
+    // order) without asking the server: several lists one read serves. A
+    // later open or refresh reads its own statement.
+    void openFromRows(const QString &sql, const Params &params, const Query &source, const QString &field,
+                      qint64 value);
     // Runs a statement that returns no rows.
     ExecResult execSql();
     qint64 rowsAffected() const { return m_rowsAffected; }
@@ -112,6 +118,7 @@ signals:
 private:
     void requireOpen() const;
     void fetch(QStringList &names, RowStore &rows);
+    void take(QStringList names, RowStore rows);
     void indexNames();
     int findRow(int col, const QVariant &value, const QString &wanted, Match match) const;
     void setRow(int row, bool force = false);

@@ -35,6 +35,7 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     int columnCount() const { return int(m_types.size()); }
+    QMetaType columnType(int column) const { return m_types.at(column); }
     bool isNull(int row, int column) const;
     // The stored value, of the type it was read as; an invalid QVariant
     // outside the rows or columns.

@@ -87,8 +87,22 @@ const ScratchTable kScratch[] = {
     {"buy_", "ix_buy_workstation"},
 };
 
-// The payer lists page a payer's visits in date order.
-const char *const kTreatCreditIndex = "ix_treat_credit_treatdate";
+// Keys an older database lacks that reads at the clinic's size need: the
+// register rows of a visit's lines, its list of substances, and the payer
+// lists that page a payer's visits in date order.
+struct IndexAddition
+{
+    const char *table;
+    const char *index;
+    const char *columns;
+};
+const IndexAddition kIndexes[] = {
+    {"bj8", "ix_bj8_coverer", "BJ8COVERER"},
+    {"bj8", "ix_bj8_code_drug", "CODE, BJ8DRUG"},
+    {"treat", "ix_treat_credit_treatdate", "CREDIT, TREATDATE"},
+};
+// Marks an index row in the one read of the schema.
+const char *const kIndexRow = "#index";
 
 QString key(const QString &table, const QString &column)
 {
@@ -105,7 +119,7 @@ struct SchemaFacts
     bool hasCardTable = false;
     QSet<QString> autoIncrement;   // key(table, column) of auto-increment columns
     QSet<QString> satangReady;     // key(table, column) of columns that are DECIMAL(21+,2)
-    QSet<QString> indexes;         // key(table, index) of the indexes asked about
+    QSet<QString> indexes;         // key(table, index)
 };
 
 SchemaFacts readSchema(Connection &c)
@@ -117,6 +131,8 @@ SchemaFacts readSchema(Connection &c)
     for (const Widening &w : kWidenings)
         tables << QLatin1String(w.table);
     tables << QStringLiteral("sell");
+    for (const IndexAddition &x : kIndexes)
+        tables << QLatin1String(x.table);
     for (const MoneyColumn &m : kMoneyColumns)
         tables << QLatin1String(m.table);
     for (const ScratchTable &t : kScratch)
@@ -128,8 +144,11 @@ SchemaFacts readSchema(Connection &c)
         params.append({names.last(), tables.at(i)});
     }
     params.append({QStringLiteral(":card"), QStringLiteral("patiencecredit")});
-    params.append({QStringLiteral(":indexTable"), QStringLiteral("treat")});
-    params.append({QStringLiteral(":indexName"), QLatin1String(kTreatCreditIndex)});
+    QStringList indexTables;
+    for (const IndexAddition &x : kIndexes) {
+        indexTables << QStringLiteral(":x%1").arg(indexTables.size());
+        params.append({indexTables.last(), QLatin1String(x.table)});
+    }
     // information_schema reads the definitions without waiting behind a
     // transaction that uses the tables.
     QSqlQuery q = c.run(
@@ -141,15 +160,16 @@ SchemaFacts readSchema(Connection &c)
                        "SELECT TABLE_NAME, '', 0, TABLE_COMMENT, '', 0, 0 FROM information_schema.TABLES "
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card "
                        "UNION ALL "
-                       "SELECT DISTINCT TABLE_NAME, INDEX_NAME, -1, '', '', 0, 0 FROM information_schema.STATISTICS "
-                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :indexTable AND INDEX_NAME = :indexName")
-            .arg(names.join(QLatin1String(", "))),
+                       "SELECT DISTINCT TABLE_NAME, INDEX_NAME, 0, '', '%2', 0, 0 FROM information_schema.STATISTICS "
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%3)")
+            .arg(names.join(QLatin1String(", ")), QLatin1String(kIndexRow),
+                 indexTables.join(QLatin1String(", "))),
         params);
     SchemaFacts f;
     while (q.next()) {
         const QString table = q.value(0).toString();
         const QString column = q.value(1).toString();
-        if (q.value(2).toInt() == -1) {
+        if (q.value(4).toString() == QLatin1String(kIndexRow)) {
             f.indexes.insert(key(table, column));
             continue;
         }
@@ -225,6 +245,13 @@ QStringList changesFor(const SchemaFacts &f)
     if (f.tables.contains(QStringLiteral("sell"))
         && !f.columns.contains(key(QStringLiteral("sell"), QStringLiteral("DRUGI"))))
         s << QStringLiteral("ALTER TABLE sell ADD DRUGI BIGINT");
+    for (const IndexAddition &x : kIndexes) {
+        const QString table = QLatin1String(x.table);
+        if (f.tables.contains(table) && !f.indexes.contains(key(table, QLatin1String(x.index))))
+            // Its own statement: a table's columns are added by one ALTER.
+            s << QStringLiteral("CREATE INDEX %2 ON %1 (%3)")
+                     .arg(table, QLatin1String(x.index), QLatin1String(x.columns));
+    }
     for (const ScratchTable &t : kScratch) {
         const QString table = QLatin1String(t.table);
         if (f.tables.contains(table) && !f.columns.contains(key(table, QStringLiteral("WORKSTATION"))))
@@ -232,9 +259,6 @@ QStringList changesFor(const SchemaFacts &f)
                                 "ADD KEY %2 (WORKSTATION)")
                      .arg(table, QLatin1String(t.index));
     }
-    if (f.tables.contains(QStringLiteral("treat"))
-        && !f.indexes.contains(key(QStringLiteral("treat"), QLatin1String(kTreatCreditIndex))))
-        s << QStringLiteral("CREATE INDEX %1 ON treat (CREDIT, TREATDATE)").arg(QLatin1String(kTreatCreditIndex));
     // Card data of an older database: only the last four digits of a number
     // are kept and the security code is never stored. The table comment
     // records that this was done, so it runs once.

@@ -400,12 +400,9 @@ void TaFormPatience::Button15Click()
             return;
         saved = d->loadedRecord.number;
     }
-    const bool inserted = mode() == QLatin1String("1");
     La1->setText(QString());
     if (!saved.isEmpty())
         openSaved(saved);
-    if (inserted)
-        LaCountClick();
     Button15->setEnabled(false);
     Button17->setEnabled(false);
 }
@@ -431,8 +428,7 @@ void TaFormPatience::Button5Click()
     const QString saved = insertPatient(store, rec, std::nullopt, kSaveAsNumberTakenMessage);
     if (saved.isEmpty())
         return;
-    openSaved(saved);
-    LaCountClick();   // the count under the list includes the new patient
+    openSaved(saved);   // the count under the list includes the new patient
 }
 
 void TaFormPatience::Button17Click()
@@ -471,7 +467,11 @@ void TaFormPatience::SpDeleteClick()
             // The deleted patient must not stay on screen to be edited or sent.
             Query1->close();
             DBGrid1DblClick();
-            LaCountClick();
+            // Another desk's delete: counted afresh.
+            if (gone)
+                LaCountClick();
+            else
+                listTab->patientsAdded(-1);
         }
     }
     listTab->refreshSearch();
@@ -512,7 +512,7 @@ void TaFormPatience::loadCurrentRow()
     // patient before and none now there is nothing to read.
     const QString history = onRow ? r.number : QString();
     if (!history.isEmpty() || !d->historyNumber.isEmpty())
-        pastVisits->loadPatient(history);
+        pastVisits->loadPatient(history, {r.namet, r.namef, r.namel});
     d->historyNumber = history;
 }
 
@@ -524,21 +524,25 @@ void TaFormPatience::DBGrid5DblClick()
     DBGrid1DblClick();
 }
 
+namespace {
+// The patient list's rows. The card row comes along, so opening a patient
+// needs no statement of its own for it.
+const QString kPatientRowsSql = QStringLiteral(
+    "select p.*, c.Number as CARD_KEY, c.CardType as CARD_TYPE, "
+    "c.CardNumber as CARD_NUMBER, c.expMount as CARD_MONTH, c.expYear as CARD_YEAR "
+    "from patience p left join patiencecredit c on c.Number = p.NUMBER");
+} // namespace
+
 void TaFormPatience::listOnlyPatient(const QString &number)
 {
     // The number is the register's key: the list holds that patient or none.
-    // The card row comes along, so opening the patient needs no statement of
-    // its own for it.
-    Query1->reopen(QStringLiteral("select p.*, c.Number as CARD_KEY, c.CardType as CARD_TYPE, "
-                                  "c.CardNumber as CARD_NUMBER, c.expMount as CARD_MONTH, c.expYear as CARD_YEAR "
-                                  "from patience p left join patiencecredit c on c.Number = p.NUMBER "
-                                  "where p.NUMBER = :n"),
+    Query1->reopen(kPatientRowsSql + QStringLiteral(" where p.NUMBER = :n"),
                    {{QStringLiteral(":n"), db::nonNullText(number)}});
 }
 
 void TaFormPatience::TabSheet1Show()
 {
-    LaCountClick();
+    listTab->showCount();
     Button18->setEnabled(true);
 }
 
@@ -563,10 +567,15 @@ void TaFormPatience::Button1Click()
 
 void TaFormPatience::openSaved(const QString &number)
 {
-    // Only the patient just stored is read back, and shown as stored (the
-    // card masked, another desk's changes to other fields included): an
-    // edit that follows compares with that.
-    listOnlyPatient(number);
+    // The list holds the whole register, as the count under it says, and
+    // stands on the patient just stored, shown as stored (the card masked,
+    // another desk's changes to other fields included): an edit that
+    // follows compares with that.
+    Query1->reopen(kPatientRowsSql + QStringLiteral(" order by p.NUMBER"));
+    if (Query1->locateExact(QStringLiteral("NUMBER"), number))
+        listTab->countIs(Query1->recordCount());
+    else
+        listOnlyPatient(number);   // gone meanwhile: no other patient takes its place
     loadCurrentRow();
 }
 
@@ -698,6 +707,9 @@ void TaFormPatience::resetForSession()
         Panel1->setGeometry(workPanelRect());
     if (Panel26)
         Panel26->setGeometry(105, 399, 228, 66);
+    // A new session counts the register afresh at its first showing.
+    if (listTab)
+        listTab->forgetCount();
     selectSheet(PageControl1, TabSheet1);
     selectSheet(PageControl13, TabSheet26);
     selectSheet(PageControl19, TabSheet43);

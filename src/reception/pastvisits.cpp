@@ -67,8 +67,15 @@ void PastVisitsPage::setEyeVariant(bool on)
 
 void PastVisitsPage::loadPatient(const QString &hn)
 {
+    loadPatient(hn, {});
+}
+
+void PastVisitsPage::loadPatient(const QString &hn, const QStringList &names)
+{
     m_hn = hn;
+    m_knownNames = hn.isEmpty() ? QStringList() : names;
     DBEdit36Change();
+    m_knownNames.clear();
 }
 
 void PastVisitsPage::refresh()
@@ -98,15 +105,16 @@ bool PastVisitsPage::shownVisitStillThere()
 void PastVisitsPage::DBEdit36Change()
 {
     db::Query p(m_conn);
-    // No patient: nothing to ask the server.
-    if (!m_hn.isEmpty())
+    // No patient, or one whose names the caller knows: nothing to ask the server.
+    const bool known = m_knownNames.size() == 3;
+    if (!m_hn.isEmpty() && !known)
         p.reopen(QStringLiteral("select NUMBER, NAMET, NAMEF, NAMEL from patience where NUMBER = :n"),
                  {{QStringLiteral(":n"), m_hn}});
     const auto text = [&p](const char *f) { return p.isEmpty() ? QString() : p.field(QLatin1String(f)).asString(); };
-    setEditText(DBEdit37, text("NUMBER"));
-    setComboText(DBComboBox4, text("NAMET"));
-    setEditText(DBEdit38, text("NAMEF"));
-    setEditText(DBEdit39, text("NAMEL"));
+    setEditText(DBEdit37, known ? m_hn : text("NUMBER"));
+    setComboText(DBComboBox4, known ? m_knownNames.at(0) : text("NAMET"));
+    setEditText(DBEdit38, known ? m_knownNames.at(1) : text("NAMEF"));
+    setEditText(DBEdit39, known ? m_knownNames.at(2) : text("NAMEL"));
 
     showVisitList(m_hn, VisitListRow::Newest);
 }
@@ -127,10 +135,13 @@ void PastVisitsPage::showVisitList(const QString &hn, VisitListRow row)
     }
     // Another visit loads as a row change does, its failure shown here; the
     // visit already shown loads directly, its failure left to the caller.
+    // The list was read just now: its row is the visit as stored.
+    m_listJustRead = true;
     if (currentTreatId() == before)
         DBEdit41Change();
     else
         guarded(this, [this] { DBEdit41Change(); });
+    m_listJustRead = false;
 }
 
 void PastVisitsPage::DBEdit41Change()
@@ -138,7 +149,9 @@ void PastVisitsPage::DBEdit41Change()
     const qint64 t = currentTreatId();
     m_shownTreatId = t;
     // No visit shown: its notes and lines are empty without asking.
-    const pastvisits::VisitNotes v = t != 0 ? pastvisits::loadVisit(m_conn, t) : pastvisits::VisitNotes{};
+    const pastvisits::VisitNotes v = t == 0 ? pastvisits::VisitNotes{}
+                                     : m_listJustRead ? pastvisits::visitNotesOf(*Query37)
+                                                      : pastvisits::loadVisit(m_conn, t);
     m_shown = v;
     LaDoc->setText(v.doctorName);
     QLineEdit *days[] = {day13, day23, day33, day43, day53, day63};
@@ -149,9 +162,7 @@ void PastVisitsPage::DBEdit41Change()
     setMemoText(Memo46, v.diagnosis);
     setMemoText(Memo47, v.treatment);
     if (t != 0) {
-        pastvisits::openVisitLines(*Query38, t, orders::LineType::Lab);
-        pastvisits::openVisitLines(*Query49, t, orders::LineType::Drug);
-        pastvisits::openVisitLines(*Query54, t, orders::LineType::Other);
+        pastvisits::openVisitLines(m_conn, t, *Query38, *Query49, *Query54);
     } else {
         Query38->close();
         Query49->close();

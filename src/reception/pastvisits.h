@@ -35,6 +35,9 @@ public:
 
     // Lists the patient's visits and shows the newest.
     void loadPatient(const QString &hn);
+    // The same for a patient whose stored title, first name and surname the
+    // caller has just read: they are not read again.
+    void loadPatient(const QString &hn, const QStringList &names);
     // Reads the shown patient's visits again, staying on the shown visit
     // when it is still there, else on the newest.
     void refresh();
@@ -175,5 +178,7 @@ private:
     QString m_hn;
     bool m_eyeVariant = false;
     qint64 m_shownTreatId = 0;
+    QStringList m_knownNames;       // title, first name, surname of m_hn; empty: read them
+    bool m_listJustRead = false;    // the current visit row was read a moment ago
     pastvisits::VisitNotes m_shown;      // the shown visit as it was read
 };

@@ -3,6 +3,7 @@
 #include "common/codepage.h"
 #include "common/error.h"
 #include "db/query.h"
+#include "db/streamexport.h"
 
 #include <QApplication>
 
@@ -107,15 +108,32 @@ QByteArray exportBytes(const db::Query &rows, QChar separator)
     throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%1)").arg(enc.unmappable));
 }
 
-void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed)
+qint64 writePatientListExport(db::Connection &c, SearchMode mode, const QString &typed, const QString &path,
+                              QChar separator, int chunkRows)
 {
     // Unlike the on-screen search: every column, no row limit, and always
-    // in patient-number order.
+    // in patient-number order (the register's key, so the chunks follow it).
     static const char *const where[] = {"number", "namef", "namel"};
     const char *col = where[mode == SearchMode::Number ? 0 : mode == SearchMode::FirstName ? 1 : 2];
-    q.reopen(QStringLiteral("select * from patience where %1 like :t escape '!' order by NUMBER")
-                 .arg(QLatin1String(col)),
-             {{QStringLiteral(":t"), db::likeStartsWith(typed)}});
+    const QString select = QStringLiteral("select %1 from patience where %2 like :t escape '!'")
+                               .arg(columns().join(QLatin1String(", ")), QLatin1String(col));
+    QList<db::ExportColumn> fields;
+    for (int i = 0; i < columns().size(); ++i) {
+        if (i == kMoneyColumn)
+            fields.append({columns().at(i), [](const db::Field &f) {
+                               return QString::number(f.isNull() ? 0 : f.value().toLongLong());
+                           }});
+        else
+            fields.append({columns().at(i), [](const db::Field &f) {
+                               return f.isNull() ? QString() : f.value().toString();
+                           }});
+    }
+    CsvFileWriter out(path, separator);
+    out.writeLine(headings());
+    const qint64 written = db::streamRows(c, select, {{QStringLiteral(":t"), db::likeStartsWith(typed)}},
+                                          QStringLiteral("NUMBER"), fields, out, chunkRows);
+    out.commit();
+    return written;
 }
 
 namespace {
@@ -126,16 +144,6 @@ struct BusyCursor
 };
 } // namespace
 
-bool exportWithDialog(QWidget *parent, const QString &proposedName, const db::Query &rows)
-{
-    const QString path = askExportPath(parent, proposedName);
-    if (path.isEmpty())
-        return false;
-    BusyCursor busy;
-    writeExportFile(path, exportBytes(rows, separatorFor(path)));
-    return true;
-}
-
 bool exportWithDialog(QWidget *parent, const QString &proposedName,
                       const std::function<void(const QString &path, QChar separator)> &write)
 {
@@ -145,6 +153,13 @@ bool exportWithDialog(QWidget *parent, const QString &proposedName,
     BusyCursor busy;
     write(path, separatorFor(path));
     return true;
+}
+
+bool exportPatientList(QWidget *parent, db::Connection &c, SearchMode mode, const QString &typed, int chunkRows)
+{
+    return exportWithDialog(parent, QStringLiteral("patience"), [&](const QString &path, QChar separator) {
+        writePatientListExport(c, mode, typed, path, separator, chunkRows);
+    });
 }
 
 } // namespace patientexport

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 class QWidget;
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 
 // The patient-list files a spreadsheet opens: one heading line and one line
 // of 24 patient columns per row, Windows-874, every line ended by CR LF.
@@ -26,13 +26,21 @@ QByteArray exportBytes(const db::Query &rows, QChar separator);
 
 // The patient-list export: every patient the search finds, no row limit,
 // ordered by patient number; `typed` is the search box text as a prefix.
-void openPatientListExport(db::Query &q, SearchMode mode, const QString &typed);
+// The rows are read from the server a chunk of `chunkRows` at a time and
+// written as they come, so no list of them is held. Returns the rows
+// written. Throws AppError (naming the patient whose value the code page
+// cannot keep; the file is then not written).
+constexpr int kListExportChunkRows = 2000;
+qint64 writePatientListExport(db::Connection &c, SearchMode mode, const QString &typed, const QString &path,
+                              QChar separator, int chunkRows = kListExportChunkRows);
+// The same from the window: the path is asked for first, nothing is read
+// before it is given. False when the user cancelled.
+bool exportPatientList(QWidget *parent, db::Connection &c, SearchMode mode, const QString &typed,
+                       int chunkRows = kListExportChunkRows);
 
 // A whole export from the window: asks for the path (proposing the name),
-// then writes the rows of `rows` under the busy cursor. False when the user
-// cancelled. Throws AppError.
-bool exportWithDialog(QWidget *parent, const QString &proposedName, const db::Query &rows);
-// The same with a writer of its own, given the path and its separator.
+// then runs `write` with the path and its separator under the busy cursor.
+// False when the user cancelled. Throws AppError.
 bool exportWithDialog(QWidget *parent, const QString &proposedName,
                       const std::function<void(const QString &path, QChar separator)> &write);
 

@@ -98,7 +98,6 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
     listLay->addWidget(row(sheet, {nav(QStringLiteral("|<"), 0), nav(QStringLiteral("<"), 1),
                                    nav(QStringLiteral(">"), 2), nav(QStringLiteral(">|"), 3), BuMem,
                                    SpDelete, SpeedButton187, SpeedButton120}));
-    qryEX = new db::Query(conn, owner);
     SpeedButton32 = new QPushButton(QStringLiteral("เพิ่มข้อมูล"));
     SpeedButton32->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
     SpWait = new QToolButton;
@@ -142,8 +141,40 @@ void PatientListTab::refreshSearch()
 
 void PatientListTab::LaCountClick()
 {
-    const qint64 n = PatientStore(m_conn).count();
-    LaCountz->setText(QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(n) + QStringLiteral(" รายชื่อ"));
+    m_count = PatientStore(m_conn).count();
+    showCountText();
+}
+
+void PatientListTab::showCount()
+{
+    // Counting the register reads all of it: once, not at every showing.
+    if (!m_count)
+        LaCountClick();
+}
+
+void PatientListTab::patientsAdded(int n)
+{
+    if (!m_count)
+        return;   // counted in full at the next showing
+    *m_count = std::max<qint64>(0, *m_count + n);
+    showCountText();
+}
+
+void PatientListTab::countIs(qint64 n)
+{
+    m_count = n;
+    showCountText();
+}
+
+void PatientListTab::forgetCount()
+{
+    m_count.reset();
+}
+
+void PatientListTab::showCountText()
+{
+    LaCountz->setText(QStringLiteral("รายชื่อคนไข้ทั้งหมด ") + QString::number(m_count.value_or(0))
+                      + QStringLiteral(" รายชื่อ"));
 }
 
 void PatientListTab::EdFindChange()
@@ -201,8 +232,7 @@ void PatientListTab::SpFirstClick(int which)
 
 void PatientListTab::SpeedButton120Click()
 {
-    patientexport::openPatientListExport(*qryEX, searchMode(), EdFind->text());
-    patientexport::exportWithDialog(m_owner, QStringLiteral("patience"), *qryEX);
+    patientexport::exportPatientList(m_owner, m_conn, searchMode(), EdFind->text());
 }
 
 SearchMode PatientListTab::searchMode() const
@@ -217,6 +247,9 @@ SearchMode PatientListTab::searchMode() const
 void PatientListTab::SpeedButton187Click()
 {
     refreshSearch();
+    // The list is read again too, staying on its patient.
+    if (Query1->isOpen())
+        Query1->refresh(QStringLiteral("NUMBER"));
     LaCountClick();
 }
 

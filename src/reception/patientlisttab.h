@@ -2,6 +2,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,6 @@ public:
 
     db::Query *Query1 = nullptr;        // the patient list (current patient)
     db::Query *ano = nullptr;           // quick-search result
-    db::Query *qryEX = nullptr;         // the patient-list export's own rows
     db::QueryModel *listModel = nullptr;
     db::QueryModel *searchModel = nullptr;
     QLineEdit *EdFind = nullptr;
@@ -55,7 +55,13 @@ public:
     void SpFirstClick(int which);       // 0 first, 1 prior, 2 next, 3 last
     void SpeedButton187Click();         // refresh the search list
     void SpeedButton120Click();         // export the patients the search finds
-    void LaCountClick();                // patient count
+    void LaCountClick();                // counts the patients again
+    // The count under the list is read when the tab first shows it and by
+    // the refresh; in between this desk's own saves and deletes keep it.
+    void showCount();                   // counts only when not counted yet
+    void patientsAdded(int n);          // this desk stored (n > 0) or deleted (n < 0)
+    void countIs(qint64 n);             // a list of the whole register was just read
+    void forgetCount();                 // the next showCount() counts
     void refreshSearch();
     SearchMode searchMode() const;
 
@@ -71,5 +77,8 @@ protected:
 private:
     QWidget *m_sheet;
     QWidget *m_owner;
+    void showCountText();
+
     db::Connection &m_conn;
+    std::optional<qint64> m_count;
 };

@@ -459,7 +459,11 @@ void removeAllLinesOfVisit(db::Connection &c, qint64 treatId)
         giveBack(c, drugs.fieldAt(row, QStringLiteral("DRUGI")).value(),
                  drugs.fieldAt(row, QStringLiteral("NAME")).asString(),
                  drugs.fieldAt(row, QStringLiteral("QUANTITY")).asInt64());
-    c.exec(QStringLiteral("delete from bj8 where BJ8COVERER in (select SELLID from sell where TREATID = :t)"),
+    // From the visit's lines to their register rows by key, in that order
+    // whatever the table sizes: a subquery or a scan of the register here
+    // would read (and lock) rows other desks are dispensing.
+    c.exec(QStringLiteral("delete bj8 from sell straight_join bj8 on bj8.BJ8COVERER = sell.SELLID "
+                          "where sell.TREATID = :t"),
            {{QStringLiteral(":t"), treatId}});
     c.exec(QStringLiteral("delete from sell where TREATID = :t"), {{QStringLiteral(":t"), treatId}});
     tx.commit();

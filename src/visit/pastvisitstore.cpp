@@ -27,10 +27,15 @@ const QStringList &eyeColumns()
 
 VisitNotes loadVisit(db::Connection &c, qint64 treatId)
 {
-    VisitNotes v;
     db::Query q(c);
     q.reopen(QStringLiteral("select * from treat where TREATID = :t"), {{QStringLiteral(":t"), treatId}});
-    if (q.isEmpty())
+    return visitNotesOf(q);
+}
+
+VisitNotes visitNotesOf(const db::Query &q)
+{
+    VisitNotes v;
+    if (!q.isOpen() || q.recNo() < 0)
         return v;
     v.doctorName = q.field(QStringLiteral("DOCTORNAME")).asString();
     for (int i = 0; i < 6; ++i)
@@ -152,10 +157,29 @@ void openVisitList(db::Query &q, const QString &hn)
              {{QStringLiteral(":hn"), hn}});
 }
 
+namespace {
+const QString kVisitLinesSql = QStringLiteral("select * from sell where TYPE = :ty and TREATID = :t order by SELLID");
+db::Params visitLinesParams(qint64 treatId, orders::LineType type)
+{
+    return {{QStringLiteral(":ty"), static_cast<int>(type)}, {QStringLiteral(":t"), treatId}};
+}
+} // namespace
+
 void openVisitLines(db::Query &q, qint64 treatId, orders::LineType type)
 {
-    q.reopen(QStringLiteral("select * from sell where TYPE = :ty and TREATID = :t order by SELLID"),
-             {{QStringLiteral(":ty"), static_cast<int>(type)}, {QStringLiteral(":t"), treatId}});
+    q.reopen(kVisitLinesSql, visitLinesParams(treatId, type));
+}
+
+void openVisitLines(db::Connection &c, qint64 treatId, db::Query &lab, db::Query &drug, db::Query &other)
+{
+    db::Query all(c);
+    all.reopen(QStringLiteral("select * from sell where TREATID = :t order by SELLID"),
+               {{QStringLiteral(":t"), treatId}});
+    const std::pair<db::Query *, orders::LineType> lists[] = {
+        {&lab, orders::LineType::Lab}, {&drug, orders::LineType::Drug}, {&other, orders::LineType::Other}};
+    for (const auto &[q, type] : lists)
+        q->openFromRows(kVisitLinesSql, visitLinesParams(treatId, type), all, QStringLiteral("TYPE"),
+                        static_cast<int>(type));
 }
 
 // A typed text no name can hold lists nothing, quietly, without asking the

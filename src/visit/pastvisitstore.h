@@ -27,6 +27,8 @@ inline const QString kVisitGoneMessage = QStringLiteral("ไม่พบข้�
 
 // The visit with key `treatId`; all empty when there is none.
 VisitNotes loadVisit(db::Connection &c, qint64 treatId);
+// The same from the current row of a list of treat rows (all columns).
+VisitNotes visitNotesOf(const db::Query &q);
 // Whether a visit with that key is still recorded (another desk may have
 // taken the patient out of the examination room meanwhile).
 bool visitExists(db::Connection &c, qint64 treatId);
@@ -56,6 +58,8 @@ void saveLabResult(db::Connection &c, qint64 sellId, const QString &name, const 
 // The list statements of the tab, opened on `q` (closed first).
 void openVisitList(db::Query &q, const QString &hn);                           // oldest first
 void openVisitLines(db::Query &q, qint64 treatId, orders::LineType type);    // in the order written
+// The three kinds at once, in one read.
+void openVisitLines(db::Connection &c, qint64 treatId, db::Query &lab, db::Query &drug, db::Query &other);
 // Pick lists: rows whose name starts with `prefix` as typed ("%" and "_"
 // are plain characters); an empty prefix lists all.
 void openTradeNameList(db::Query &q, const QString &prefix);                  // drug by NAMECHEM

@@ -387,6 +387,38 @@ private slots:
                  QStringLiteral("1234-5678-9012-0000"));
     }
 
+    // The register's substance list and the rows of a visit's lines are read
+    // through keys, on a fresh database and on an upgraded older one.
+    void registerReadsUseItsKeys_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("key");
+        const QString substances = QStringLiteral("select distinct code, bj8drug from bj8");
+        const QString ofLines = QStringLiteral("select ID from bj8 where BJ8COVERER = 7");
+        QTest::newRow("fresh, substances") << false << substances << "ix_bj8_code_drug";
+        QTest::newRow("older, substances") << true << substances << "ix_bj8_code_drug";
+        QTest::newRow("older, lines") << true << ofLines << "ix_bj8_coverer";
+    }
+    void registerReadsUseItsKeys()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, sql);
+        QFETCH(QString, key);
+        std::unique_ptr<TestDatabase> tdb = older
+            ? std::make_unique<TestDatabase>(TestDatabase::FromSqlFile, kOlder)
+            : std::make_unique<TestDatabase>();
+        db::Connection &c = tdb->conn();
+        upgrade(c);
+        for (int i = 0; i < 200; ++i)
+            c.exec("INSERT INTO bj8 (BJ8COVERER, CODE, BJ8DRUG) VALUES (:s, :c, :d)",
+                   {{":s", i}, {":c", QStringLiteral("D%1").arg(i % 5)}, {":d", QStringLiteral("ยา %1").arg(i % 5)}});
+        c.exec("ANALYZE TABLE bj8");
+        QSqlQuery q(c.handle());
+        QVERIFY(q.exec(QStringLiteral("EXPLAIN ") + sql) && q.next());
+        QCOMPARE(q.value(QStringLiteral("key")).toString(), key);
+    }
+
     void freshInstallationHasItsFirstRows()
     {
         TestDatabase tdb;

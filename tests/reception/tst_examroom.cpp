@@ -120,6 +120,29 @@ private slots:
         QCOMPARE(k.stock(), qint64(83));
     }
 
+    // Another desk dispensing a psychotropic drug holds its register row in an
+    // open transaction: taking a patient out reads only this visit's register
+    // rows, so it neither waits for that desk nor holds it up.
+    void registerRowsOfOtherDesksAreNotTouched()
+    {
+        Clinic k;
+        const qint64 otherVisit = k.c().exec("insert into treat (NUMBER) values ('HN-123')").lastInsertId;
+        const qint64 otherLine = orders::addDrugLine(k.c(), otherVisit, k.drug, 1, kAuthor);
+        const qint64 otherRow = k.c().exec("insert into bj8 (BJ8COVERER, BJ8DRUG) values (:s, 'Valium')",
+                                           {{":s", otherLine}}).lastInsertId;
+        auto desk = k.tdb.newConnection();
+        db::Transaction held(*desk);
+        desk->exec("update bj8 set BJ8OUT = 1 where ID = :id", {{":id", otherRow}});
+
+        k.c().exec("set session innodb_lock_wait_timeout = 1");
+        removeFromExaminationRoom(k.c(), "HN-12");
+        QCOMPARE(k.c().retriedTransactions(), 0);
+        QCOMPARE(k.count("select count(*) from bj8 where BJ8COVERER = :s", {{":s", k.drugLineA}}), 0);
+        held.commit();
+        QCOMPARE(k.count("select count(*) from bj8"), 2);
+        QCOMPARE(k.count("select BJ8OUT from bj8 where ID = :id", {{":id", otherRow}}), 1);
+    }
+
     // All or nothing: a failure at the last step leaves stock, lines and
     // visit as they were.
     void failureChangesNothing()

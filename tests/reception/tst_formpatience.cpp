@@ -3,7 +3,9 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "reception/formpatience.h"
+#include "reception/pastvisits.h"
 #include "reception/patientexport.h"
+#include "reception/patientlisttab.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -44,6 +47,9 @@ private slots:
     void focusedFieldScrollsIntoView();
     void cardDatesShownFromTheList();
     void emptyListShowsNoPatient();
+    void countKeptBetweenShowings();
+    void openingAPatientTakesThreeStatements();
+    void listAfterSavingShowsWhatItsCountSays();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -112,10 +118,10 @@ void TestFormPatience::cleanupTestCase()
 void TestFormPatience::showingCountsPatients()
 {
     // The first showing already counts (the list tab was current from the
-    // start), and so does every later one.
+    // start); the refresh counts again.
     QCOMPARE(w->LaCountz->text(), QStringLiteral("รายชื่อคนไข้ทั้งหมด 0 รายชื่อ"));
     m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('Z-1', 'ชั่วคราว')");
-    w->FormShow();   // shown again, the list tab still current
+    w->listTab->SpeedButton187->click();
     QCOMPARE(w->LaCountz->text(), QStringLiteral("รายชื่อคนไข้ทั้งหมด 1 รายชื่อ"));
     m_tdb->conn().exec("delete from patience where NUMBER = 'Z-1'");
     w->LaCountClick();
@@ -584,6 +590,137 @@ void TestFormPatience::emptyListShowsNoPatient()
     QCOMPARE(fresh.EdNum->text(), QString());
     QCOMPARE(fresh.EdNF->text(), QString());
     m_tdb->conn().exec("delete from patience where NUMBER = '99-999999'");
+}
+
+void TestFormPatience::countKeptBetweenShowings()
+{
+    // The register is counted once, not at every showing: this desk's own
+    // saves and deletes keep the count, the refresh reads it afresh.
+    MessageSpy spy;
+    w->listTab->SpeedButton187->click();
+    const int stored = m_tdb->conn().scalar("select count(*) from patience").toInt();
+    const auto caption = [](int n) { return QStringLiteral("รายชื่อคนไข้ทั้งหมด %1 รายชื่อ").arg(n); };
+    QCOMPARE(w->LaCountz->text(), caption(stored));
+
+    // Another desk's patient shows at the refresh, not at a showing; this
+    // desk's own at once.
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('Q-1', 'อีกโต๊ะ')");
+    w->FormShow();
+    w->TabSheet1Show();
+    QCOMPARE(w->LaCountz->text(), caption(stored));
+    w->SpeedButton32Click();
+    w->EdNum->setText("Q-2");
+    w->EdNF->setText("โต๊ะนี้");
+    w->Button15->click();
+    QCOMPARE(w->LaCountz->text(), caption(stored + 2));
+    spy.setAnswer(true);
+    w->listTab->SpDelete->click();
+    QCOMPARE(w->LaCountz->text(), caption(stored + 1));
+    m_tdb->conn().exec("delete from patience where NUMBER = 'Q-1'");
+    w->listTab->SpeedButton187->click();
+    QCOMPARE(w->LaCountz->text(), caption(stored));
+}
+
+void TestFormPatience::openingAPatientTakesThreeStatements()
+{
+    // The patient row with its card, the visit list with the newest visit's
+    // notes, and that visit's lines of every kind.
+    MessageSpy spy;
+    db::Connection &c = m_tdb->conn();
+    c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL) values ('V-1', 'นาง', 'มาลี', 'ดีใจ')");
+    c.exec("insert into patiencecredit (Number, CardType, CardNumber) values ('V-1', 'VISA', 'XXXX-XXXX-XXXX-4321')");
+    c.exec("insert into treat (NUMBER, TREATDETAIL) values ('V-1', 'ครั้งแรก')");
+    const qint64 t = c.exec("insert into treat (NUMBER, TREATDETAIL, DOCTORNAME) values ('V-1', 'ไอ', 'หมอ')")
+                         .lastInsertId;
+    for (const auto &[type, name] : QList<std::pair<int, QString>>{
+             {1, "ยาแก้ไอ"}, {0, "CBC"}, {1, "พารา"}, {2, "ทำแผล"}, {0, "FBS"}, {1, "วิตามิน"}})
+        c.exec("insert into sell (TREATID, TYPE, NAME, USE1) values (:t, :ty, :n, 'ก่อนนอน')",
+               {{":t", t}, {":ty", type}, {":n", name}});
+    db::Connection &desk = db::Connection::main();
+    w->openPatient("V-2");   // another patient first: nothing below is left from before
+    const qint64 before = desk.statementsRun();
+    w->openPatient("V-1");
+    QVERIFY2(desk.statementsRun() - before <= 3,
+             qPrintable(QStringLiteral("%1 statements").arg(desk.statementsRun() - before)));
+
+    QCOMPARE(w->EdNF->text(), QStringLiteral("มาลี"));
+    QCOMPARE(w->Edit2->text(), QStringLiteral("XXXX-XXXX-XXXX-4321"));
+    PastVisitsPage *h = w->pastVisits;
+    QCOMPARE(h->DBEdit38->text(), QStringLiteral("มาลี"));
+    QCOMPARE(h->DBEdit39->text(), QStringLiteral("ดีใจ"));
+    QCOMPARE(h->DBComboBox4->currentText(), QStringLiteral("นาง"));
+    QCOMPARE(h->currentTreatId(), t);
+    QCOMPARE(h->Memo44->toPlainText(), QStringLiteral("ไอ"));
+    QCOMPARE(h->LaDoc->text(), QStringLiteral("หมอ"));
+    const auto names = [](db::Query *q) {
+        QStringList out;
+        for (int r = 0; r < q->recordCount(); ++r)
+            out << q->fieldAt(r, "NAME").asString();
+        return out;
+    };
+    QCOMPARE(names(h->Query49), (QStringList{"ยาแก้ไอ", "พารา", "วิตามิน"}));
+    QCOMPARE(names(h->Query38), (QStringList{"CBC", "FBS"}));
+    QCOMPARE(names(h->Query54), QStringList{"ทำแผล"});
+    QCOMPARE(h->Memo22->toPlainText().isEmpty(), false);
+    // A later read of one kind reads its own rows from the server.
+    c.exec("insert into sell (TREATID, TYPE, NAME) values (:t, 2, 'ฉีดยา')", {{":t", t}});
+    h->Query54->close();
+    h->Query54->open();
+    QCOMPARE(names(h->Query54), (QStringList{"ทำแผล", "ฉีดยา"}));
+
+    c.exec("delete from sell where TREATID = :t", {{":t", t}});
+    c.exec("delete from treat where NUMBER = 'V-1'");
+    c.exec("delete from patiencecredit where Number = 'V-1'");
+    c.exec("delete from patience where NUMBER = 'V-1'");
+    w->listTab->SpeedButton187->click();
+}
+
+void TestFormPatience::listAfterSavingShowsWhatItsCountSays()
+{
+    // After a save the list under "รายชื่อคนไข้ทั้งหมด n รายชื่อ" holds those n
+    // patients in number order, on the one just saved; the refresh keeps it so.
+    MessageSpy spy;
+    for (const char *hn : {"W-3", "W-1", "W-5"})
+        m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values (:n, 'ในรายการ')", {{":n", hn}});
+    w->SpeedButton32Click();
+    w->EdNum->setText("W-4");
+    w->EdNF->setText("ใหม่");
+    w->Button15->click();
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join("|")));
+
+    const auto shown = [this] {
+        QStringList numbers;
+        QAbstractItemModel *m = w->DBGrid1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            numbers << m->index(r, 0).data().toString();
+        return numbers;
+    };
+    const auto stored = [this] {
+        QStringList numbers;
+        QSqlQuery q = m_tdb->conn().run("select NUMBER from patience order by NUMBER");
+        while (q.next())
+            numbers << q.value(0).toString();
+        return numbers;
+    };
+    const auto caption = [](qsizetype n) { return QStringLiteral("รายชื่อคนไข้ทั้งหมด %1 รายชื่อ").arg(n); };
+    QCOMPARE(shown(), stored());
+    QCOMPARE(w->LaCountz->text(), caption(stored().size()));
+    QCOMPARE(w->Query1->recNo(), stored().indexOf("W-4"));
+    QCOMPARE(w->EdNum->text(), QStringLiteral("W-4"));
+
+    // An edit saved, then another desk's patient and the refresh.
+    w->Button18->click();
+    w->EdNF->setText("แก้แล้ว");
+    w->Button15->click();
+    QCOMPARE(shown(), stored());
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('W-2', 'อีกโต๊ะ')");
+    w->listTab->SpeedButton187->click();
+    QCOMPARE(shown(), stored());
+    QCOMPARE(w->LaCountz->text(), caption(stored().size()));
+    QCOMPARE(w->Query1->field("NUMBER").asString(), QStringLiteral("W-4"));
+
+    m_tdb->conn().exec("delete from patience where NUMBER like 'W-%'");
+    w->listTab->SpeedButton187->click();
 }
 
 QTEST_MAIN(TestFormPatience)

@@ -449,17 +449,20 @@ void TestPatientCommands::showingAndSavingReadOnlyWhatIsNeeded()
     MessageSpy spy;
     qint64 before = statements();
     w->FormShow();
-    // Only the patient count: the lists that hold nothing are not asked for.
-    QCOMPARE(statements() - before - 1, 1);
+    // Nothing: the count was read at the first showing, and the lists that
+    // hold nothing are not asked for.
+    QCOMPARE(statements() - before - 1, 0);
     QCOMPARE(w->Query1->recordCount(), 0);
     QCOMPARE(w->ano->recordCount(), 0);
 
-    // A save reads back the one patient it saved; the list stands on it.
+    // A save reads the list back, every patient as its count says; the list
+    // stands on the one saved.
     w->openPatient(kA);
     w->Button18Click();
     w->EdPhone->setText("088");
     w->Button15Click();
-    QCOMPARE(w->Query1->recordCount(), 1);
+    QCOMPARE(w->Query1->recordCount(), int(patients().size()));
+    QCOMPARE(w->Query1->field("NUMBER").asString(), kA);
     QCOMPARE(w->Query1->field("TEL").asString(), QStringLiteral("088"));
     // The card box shows the stored, masked number at once.
     w->Button18Click();

@@ -134,12 +134,71 @@ private slots:
                  {"C3", "ปิติ", "O\\Neil"}, {"D4", "%ร้อย", "ดี"}})
             tdb.conn().exec("insert into patience (NUMBER, NAMEF, NAMEL) values (:n, :f, :l)",
                             {{":n", hn}, {":f", f}, {":l", l}});
-        db::Query q(tdb.conn());
-        openPatientListExport(q, SearchMode(mode), typed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.txt");
+        // Chunks of two rows: every chunk boundary keeps the order and loses no row.
+        QCOMPARE(writePatientListExport(tdb.conn(), SearchMode(mode), typed, path, '\t', 2), qint64(numbers.size()));
+        QList<QByteArray> lines = readAll(path).split('\n');
+        QCOMPARE(lines.takeFirst(), headingLine('\t').chopped(1));
+        QCOMPARE(lines.takeLast(), QByteArray());
         QStringList got;
-        for (int r = 0; r < q.recordCount(); ++r)
-            got << q.fieldAt(r, "NUMBER").asString();
+        for (const QByteArray &line : lines)
+            got << QString::fromLatin1(line.left(line.indexOf('\t')));
         QCOMPARE(got, numbers);
+    }
+
+    // The streamed file is byte for byte the file of the whole list read at
+    // once, whatever the chunk size.
+    void patientListFileBytes_data()
+    {
+        QTest::addColumn<int>("chunkRows");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("one chunk") << 2000 << 1;
+        QTest::newRow("chunks of two") << 2 << 3;
+        QTest::newRow("chunks of one") << 1 << 5;
+    }
+    void patientListFileBytes()
+    {
+        QFETCH(int, chunkRows);
+        QFETCH(int, reads);
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, ADDRESS, ADD5, ADD6, SOCSECMONEY, HEALTHHOSP2)"
+               " values ('HN-1', 'นาง', 'สมศรี', 'ใจดี', :a, 'เพนิซิลลิน', 'เบาหวาน', 1500, 'รพ.2')",
+               {{":a", QStringLiteral("12, ซอย 3\r\nกรุงเทพ")}});
+        c.exec("insert into patience (NUMBER, NAMEF, TEL) values ('HN-2', 'ว่าง', '02 \"1\"'), "
+               "('HN-10', 'สม', ''), ('A-7', 'ก', NULL)");
+        db::Query whole(c);
+        whole.reopen("select * from patience where number like '%' order by NUMBER");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.csv");
+        const auto executed = [&] {
+            return c.scalar("select VARIABLE_VALUE from information_schema.SESSION_STATUS "
+                            "where VARIABLE_NAME = 'COM_STMT_EXECUTE'").toLongLong();
+        };
+        const qint64 before = executed();
+        QCOMPARE(writePatientListExport(c, SearchMode::Number, QString(), path, ',', chunkRows), qint64(4));
+        QCOMPARE(executed() - before, qint64(reads));
+        QCOMPARE(readAll(path), exportBytes(whole, ','));
+    }
+
+    // The path is asked for before any row is read: a patient added while
+    // the dialog is open is in the file.
+    void patientListAsksBeforeReading()
+    {
+        TestDatabase tdb;
+        tdb.conn().exec("insert into patience (NUMBER, NAMEF) values ('HN-1', 'ก')");
+        auto otherDesk = tdb.newConnection();
+        QTemporaryDir dir;
+        setSavePathHook([&](QWidget *, const QString &) {
+            otherDesk->exec("insert into patience (NUMBER, NAMEF) values ('HN-2', 'ข')");
+            return dir.filePath("list.txt");
+        });
+        QVERIFY(exportPatientList(nullptr, tdb.conn(), SearchMode::Number, QString()));
+        setSavePathHook({});
+        QCOMPARE(readAll(dir.filePath("list.txt")),
+                 headingLine('\t') + cp874("HN-1\t\tก" + QString(17, '\t') + "0\t\t\t\t") + kCrLf
+                     + cp874("HN-2\t\tข" + QString(17, '\t') + "0\t\t\t\t") + kCrLf);
     }
 
     // Through the dialog: cancel writes nothing; a chosen file is replaced
@@ -148,14 +207,12 @@ private slots:
     {
         TestDatabase tdb;
         tdb.conn().exec("insert into patience (NUMBER, NAMEF) values ('HN-1', 'ก')");
-        db::Query q(tdb.conn());
-        openPatientListExport(q, SearchMode::Number, QString());
 
         QTemporaryDir dir;
         QString answer;
         QString proposed;
         setSavePathHook([&](QWidget *, const QString &name) { proposed = name; return answer; });
-        QVERIFY(!exportWithDialog(nullptr, "patience", q));
+        QVERIFY(!exportPatientList(nullptr, tdb.conn(), SearchMode::Number, QString()));
         QCOMPARE(proposed, QStringLiteral("patience"));
         QVERIFY(QDir(dir.path()).isEmpty());
 
@@ -164,7 +221,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'x'));
         old.close();
-        QVERIFY(exportWithDialog(nullptr, "patience", q));
+        QVERIFY(exportPatientList(nullptr, tdb.conn(), SearchMode::Number, QString()));
         QCOMPARE(readAll(answer), headingLine('\t') + cp874("HN-1\t\tก" + QString(17, '\t') + "0\t\t\t\t") + kCrLf);
         setSavePathHook({});
     }
