@@ -250,18 +250,6 @@ class TstLayoutsFit : public QObject
             incomeprints::fillSchemeList(*r, Paper::A4, kPractice, thai(60), kAmount, &rows);
             return r->layOut();
         }
-        if (layout == "credit-card list") {
-            TaFormPatientCredit r;
-            db::Query rows(c);
-            rows.reopen(QStringLiteral("select :n as NUMBER, :t as NAMET, :f as NAMEF, :l as NAMEL, "
-                                       ":ct as CardType, '1234567890123456' as CardNumber, '12' as expMount, "
-                                       "'2569' as expYear, 1234567.89 as TT"),
-                        {{QStringLiteral(":n"), kPatient.number}, {QStringLiteral(":t"), kPatient.title},
-                         {QStringLiteral(":f"), kPatient.firstName}, {QStringLiteral(":l"), kPatient.lastName},
-                         {QStringLiteral(":ct"), thai(20)}});
-            incomeprints::fillCardList(r, kPractice, thai(60), kAmount, &rows);
-            return r.layOut();
-        }
         qFatal("no layout %s", qPrintable(layout));
     }
 
