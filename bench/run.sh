@@ -21,7 +21,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/env.sh"
 BENCHES=(bench_reception_desk bench_income_window bench_doctor_desk bench_earlier_visits bench_cashier_desk
-         bench_bj8_register bench_dataset_lookup
+         bench_appointments bench_bj8_register bench_dataset_lookup
          bench_backup_restore)
 ROUNDS="${BENCH_ROUNDS:-5}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -33,7 +33,7 @@ results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 for b in "${BENCHES[@]}"; do
   echo "running $b ..." >&2
-  if ! "$BUILD_DIR/$b" --rounds "$ROUNDS" >>"$results"; then
+  if ! "$BUILD_DIR/bench/$b" --rounds "$ROUNDS" >>"$results"; then
     grep '^FAIL' "$results" >&2 || true
     echo "$b failed" >&2
     exit 1
