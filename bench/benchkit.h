@@ -124,6 +124,17 @@ public:
         QSqlQuery(m_plain).exec(QStringLiteral("set names utf8mb4"));
     }
 
+    // Declared after the program's ProgramConnectionScope, so the plain
+    // connection ends first.
+    ~Kit()
+    {
+        m_plain.close();
+        m_plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
+    }
+    Kit(const Kit &) = delete;
+    Kit &operator=(const Kit &) = delete;
+
     db::Connection &conn() { return db::Connection::main(); }
     QSqlDatabase plain() { return m_plain; }
     int rounds() const { return m_rounds; }

@@ -4,6 +4,7 @@
 // patient-number lookup. The prefix is the first letters of a name the
 // database holds.
 // Usage: bench_dataset_lookup [--rounds N]   (BENCH_DB names the database)
+#include "app/programscope.h"
 #include "db/pagedmodel.h"
 
 #include "benchkit.h"
@@ -26,6 +27,7 @@ qint64 layerRead(db::Connection &conn, const QString &sql, const db::Params &par
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const ProgramConnectionScope scope;
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     const QString all = QStringLiteral("select * from treat");

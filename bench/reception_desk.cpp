@@ -4,6 +4,7 @@
 // (the queue row and the visit are written inside a transaction that is
 // rolled back). Search terms are taken from the database's own rows.
 // Usage: bench_reception_desk [--rounds N]   (BENCH_DB names the database)
+#include "app/programscope.h"
 #include "platform/messages.h"
 #include "reception/examroom.h"
 #include "reception/formpatience.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const ProgramConnectionScope scope;
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     const qint64 patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();
