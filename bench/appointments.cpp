@@ -2,7 +2,6 @@
 // the panel (the whole list: its count and the rows on screen) and the day
 // filter of one doctor on the busiest day of the coming weeks.
 // Usage: bench_appointments [--rounds N]   (BENCH_DB names the database)
-#include "app/programscope.h"
 #include "db/pagedmodel.h"
 #include "examination/appointmentpanel.h"
 #include "examination/appointments.h"
@@ -14,10 +13,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const ProgramConnectionScope scope;
+    const bench::Program<QApplication> program(argc, argv);
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     QSqlQuery busiest = conn.run(QStringLiteral(

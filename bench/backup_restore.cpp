@@ -4,7 +4,6 @@
 // the restores go into a copy made for them, dropped at the end, and the
 // files are removed.
 // Usage: bench_backup_restore [--rounds N]   (BENCH_DB names the database; one round unless asked)
-#include "app/programscope.h"
 #include "settings/backuprestore.h"
 
 #include "benchkit.h"
@@ -42,8 +41,7 @@ double plainRun(const QString &program, QStringList args, const db::Target &t, c
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const ProgramConnectionScope scope;
+    const bench::Program<QCoreApplication> program(argc, argv);
     bench::Kit kit;
     const int rounds = QCoreApplication::arguments().contains(QStringLiteral("--rounds")) ? kit.rounds() : 1;
     const QString dumpProgram = backup::clientProgram(QStringLiteral("mariadb-dump"));

@@ -11,6 +11,7 @@
 // Output lines (tab separated), read by bench/run.sh:
 //   ROW   action  program-ms  plain-ms  peak-MB  statements  rows
 //   SCAN  action  table  type  rows  statement     (EXPLAIN: a whole table or index read)
+#include "app/programscope.h"
 #include "common/error.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -32,6 +33,22 @@
 #include <functional>
 
 namespace bench {
+
+inline int &offscreen(int &argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+}
+
+// The benchmark's application object (off screen unless a display is named)
+// with the program's connection scope right after it, as the program has.
+template <typename Application> struct Program
+{
+    Program(int &argc, char **argv) : app(offscreen(argc), argv) {}
+    Application app;
+    const ProgramConnectionScope scope;
+};
 
 inline QTextStream &out()
 {

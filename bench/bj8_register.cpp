@@ -19,9 +19,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const bench::Program<QApplication> program(argc, argv);
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     // The register's year list holds this Buddhist year and the one before.
@@ -38,7 +36,7 @@ int main(int argc, char **argv)
     w.resize(1366, 768);
     w.show();
     w.PageControl10->setCurrentWidget(w.TabSheet19);
-    app.processEvents();
+    QCoreApplication::processEvents();
     if (!w.drugRegister->Query8b->locateExact(QStringLiteral("code"), code))
         bench::fail(QStringLiteral("register: substance %1 not listed").arg(code));
     w.drugRegister->runHeaderDialog = [&](TaForm60 &d) {
@@ -56,7 +54,7 @@ int main(int argc, char **argv)
                  [&] {
                      if (aForm68QR && aForm68QR->lastPreview())
                          aForm68QR->lastPreview()->close();
-                     app.processEvents();
+                     QCoreApplication::processEvents();
                  }});
     delete aForm68QR;
     aForm68QR = nullptr;

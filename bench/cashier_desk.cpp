@@ -3,7 +3,6 @@
 // booking, the queue re-read and the next bill). The queue, the unpaid visits
 // and the session row are written inside a transaction that is rolled back.
 // Usage: bench_cashier_desk [--rounds N]   (BENCH_DB names the database)
-#include "app/programscope.h"
 #include "cashier/cashierstore.h"
 #include "cashier/formcashier.h"
 
@@ -44,10 +43,7 @@ void fillQueue(db::Connection &c)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const ProgramConnectionScope scope;
+    const bench::Program<QApplication> program(argc, argv);
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();

@@ -4,7 +4,6 @@
 // patient-number lookup. The prefix is the first letters of a name the
 // database holds.
 // Usage: bench_dataset_lookup [--rounds N]   (BENCH_DB names the database)
-#include "app/programscope.h"
 #include "db/pagedmodel.h"
 
 #include "benchkit.h"
@@ -26,8 +25,7 @@ qint64 layerRead(db::Connection &conn, const QString &sql, const db::Params &par
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const ProgramConnectionScope scope;
+    const bench::Program<QCoreApplication> program(argc, argv);
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     const QString all = QStringLiteral("select * from treat");

@@ -3,7 +3,6 @@
 // and a drug line with its register row. Queue rows and lines are written
 // inside a transaction that is rolled back.
 // Usage: bench_doctor_desk [--rounds N]   (BENCH_DB names the database)
-#include "app/programscope.h"
 #include "examination/doctorqueue.h"
 #include "examination/formdoctor.h"
 #include "visit/examqueue.h"
@@ -30,10 +29,7 @@ const QString kQueueRows = QStringLiteral(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const ProgramConnectionScope scope;
+    const bench::Program<QApplication> program(argc, argv);
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     const db::Params queueParams{{QStringLiteral(":none"), kNoDoctorName}, {QStringLiteral(":doctor"), kDoctor}};

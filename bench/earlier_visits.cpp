@@ -3,7 +3,6 @@
 // choosing another visit of the list: one load with its sums and its three
 // line lists.
 // Usage: bench_earlier_visits [--rounds N]   (BENCH_DB names the database)
-#include "app/programscope.h"
 #include "examination/earliervisitspage.h"
 #include "platform/fields.h"
 
@@ -14,10 +13,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const ProgramConnectionScope scope;
+    const bench::Program<QApplication> program(argc, argv);
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     // A patient with many visits.

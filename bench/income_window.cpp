@@ -3,7 +3,6 @@
 // "ทั้งหมด" (all) search, up to its first screen painted. The plain run is
 // the statement the tab ran, with its values, read to its end.
 // Usage: bench_income_window [--rounds N]   (BENCH_DB names the database)
-#include "app/programscope.h"
 #include "income/formlogin.h"
 
 #include "benchkit.h"
@@ -18,10 +17,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const ProgramConnectionScope connection;
+    const bench::Program<QApplication> program(argc, argv);
     bench::Kit kit;
 
     auto *w = new TaFormLogin;
@@ -50,7 +46,7 @@ int main(int argc, char **argv)
     for (const Tab &t : tabs)
         t.thisMonth->setChecked(true);
     w->show();
-    app.processEvents();
+    QCoreApplication::processEvents();
     QList<bench::Statement> shown;
     for (const Tab &t : tabs)
         shown += plainOf(*t.statement);
@@ -58,7 +54,7 @@ int main(int argc, char **argv)
                  [&] {
                      w->hide();
                      w->show();
-                     app.processEvents();
+                     QCoreApplication::processEvents();
                      qint64 rows = 0;
                      for (const Tab &t : tabs)
                          rows += t.grid->model()->rowCount();
@@ -72,11 +68,11 @@ int main(int argc, char **argv)
              {std::tuple{t.thisMonth, "this month", 0}, std::tuple{t.all, "ทั้งหมด", 2}}) {
             option->setChecked(true);
             t.search->click();   // the statement the plain run repeats
-            app.processEvents();
+            QCoreApplication::processEvents();
             kit.measure({QStringLiteral("%1, %2").arg(QLatin1String(t.name), QString::fromUtf8(label)),
                          [&] {
                              t.search->click();
-                             app.processEvents();   // the grid paints its first screen
+                             QCoreApplication::processEvents();   // the grid paints its first screen
                              return qint64(t.grid->model()->rowCount());
                          },
                          plainOf(*t.statement),

@@ -4,7 +4,6 @@
 // (the queue row and the visit are written inside a transaction that is
 // rolled back). Search terms are taken from the database's own rows.
 // Usage: bench_reception_desk [--rounds N]   (BENCH_DB names the database)
-#include "app/programscope.h"
 #include "platform/messages.h"
 #include "reception/examroom.h"
 #include "reception/formpatience.h"
@@ -23,10 +22,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const ProgramConnectionScope scope;
+    const bench::Program<QApplication> program(argc, argv);
     bench::Kit kit;
     db::Connection &conn = kit.conn();
     const qint64 patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();
@@ -45,13 +41,13 @@ int main(int argc, char **argv)
     kit.measure({QStringLiteral("reception: open the patient window"),
                  [&] {
                      w.show();
-                     app.processEvents();
+                     QCoreApplication::processEvents();
                      return qint64(w.isVisible());
                  },
                  {{QStringLiteral("select count(NUMBER) from patience")}},
                  [&] {
                      w.hide();
-                     app.processEvents();
+                     QCoreApplication::processEvents();
                  }});
 
     // Searching: every mode, the first letters of a patient's own values.
@@ -69,7 +65,7 @@ int main(int argc, char **argv)
         kit.measure({QStringLiteral("reception: search by %1 (\"%2\")").arg(QLatin1String(s.name), s.typed),
                      [&] {
                          w.EdFind->setText(s.typed);
-                         app.processEvents();
+                         QCoreApplication::processEvents();
                          return qint64(w.ano->recordCount());
                      },
                      {{PatientStore::searchSql(s.store),
@@ -80,7 +76,7 @@ int main(int argc, char **argv)
     kit.measure({QStringLiteral("reception: open a patient"),
                  [&] {
                      w.openPatient(hn);
-                     app.processEvents();
+                     QCoreApplication::processEvents();
                      return qint64(w.Query1->recordCount());
                  },
                  {{QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), hn}}},
@@ -93,7 +89,7 @@ int main(int argc, char **argv)
     PeriodListsPage page(conn);
     page.resize(560, 700);
     page.show();
-    app.processEvents();
+    QCoreApplication::processEvents();
     const int year = QDate::currentDate().year() - 1;
     const QString buddhist = QString::number(year + 543);
     const auto pageParams = [](const periodlists::Period &p) {
@@ -101,11 +97,11 @@ int main(int argc, char **argv)
                           {QStringLiteral(":n"), 100}, {QStringLiteral(":k"), 0}};
     };
     page.PageControl1->setCurrentWidget(page.TabSheet2);
-    app.processEvents();
+    QCoreApplication::processEvents();
     kit.measure({QStringLiteral("reception: month tab (March of last year)"),
                  [&] {
                      page.ComboBox28Change();
-                     app.processEvents();   // the grid paints its first screen
+                     QCoreApplication::processEvents();   // the grid paints its first screen
                      return qint64(page.QPdate->count());
                  },
                  {{periodlists::periodCountSql(), pageParams(periodlists::monthPeriod(year, 3))},
@@ -115,11 +111,11 @@ int main(int argc, char **argv)
                      page.ComboBox28->setCurrentIndex(2);
                  }});
     page.PageControl1->setCurrentWidget(page.TabSheet56);
-    app.processEvents();
+    QCoreApplication::processEvents();
     kit.measure({QStringLiteral("reception: year tab (last year)"),
                  [&] {
                      page.ComboBox14Change();
-                     app.processEvents();
+                     QCoreApplication::processEvents();
                      return qint64(page.QPdate->count());
                  },
                  {{periodlists::periodCountSql(), pageParams(periodlists::yearPeriod(year))},
