@@ -27,6 +27,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +230,9 @@ public:
             if (a.prepare)
                 a.prepare();
             const qint64 before = questions();
+            // Memory an earlier action freed goes back first, or its reuse
+            // would hide this action's growth.
+            ::malloc_trim(0);
             const double base = statusMb("VmRSS:");
             resetPeak();
             QElapsedTimer t;
