@@ -33,7 +33,10 @@ results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 for b in "${BENCHES[@]}"; do
   echo "running $b ..." >&2
-  if ! "$BUILD_DIR/bench/$b" --rounds "$ROUNDS" >>"$results"; then
+  args=(--rounds "$ROUNDS")
+  # A backup and a restore take minutes each: one round.
+  [ "$b" = bench_backup_restore ] && args=()
+  if ! "$BUILD_DIR/bench/$b" "${args[@]}" >>"$results"; then
     grep '^FAIL' "$results" >&2 || true
     echo "$b failed" >&2
     exit 1
