@@ -1,49 +1,30 @@
-// Backing up and restoring a practice of 100,000 patients, 1,000,000 visits
-// and 3,000,000 order lines through the program's own functions, next to a
-// plain mariadb-dump of the same database and a plain mariadb load of the
-// same file into a fresh database. Makes and drops its own databases and
-// removes its files.
-// Usage: bench_backup_restore [runs] [patients] [visits] [order lines]
-#include "benchclient.h"
+// Backup and restore of the shared benchmark database through the program's
+// own functions, next to a plain `mariadb-dump` of the same database and a
+// plain `mariadb` load of the same file. The benchmark database is only read:
+// the restores go into a copy made for them, dropped at the end, and the
+// files are removed.
+// Usage: bench_backup_restore [--rounds N]   (BENCH_DB names the database; one round unless asked)
 #include "settings/backuprestore.h"
-#include "support/testdb.h"
+
+#include "benchkit.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-// Every table's CHECKSUM TABLE, in name order.
-QString checksums(db::Connection &c, const QString &schema)
-{
-    QStringList names;
-    {
-        QSqlQuery q = c.run(QStringLiteral("select TABLE_NAME from information_schema.TABLES "
-                                           "where TABLE_SCHEMA = :s and TABLE_TYPE = 'BASE TABLE' order by TABLE_NAME"),
-                            {{QStringLiteral(":s"), schema}});
-        while (q.next())
-            names << q.value(0).toString();
-    }
-    QString sums;
-    for (const QString &n : names) {
-        QSqlQuery q = c.run(QStringLiteral("checksum table `%1`.`%2`").arg(schema, n));
-        q.next();
-        sums += n + QLatin1Char('=') + q.value(1).toString() + QLatin1Char('\n');
-    }
-    return sums;
-}
-
-// Runs a client program with its password on the command line, as a user
-// typing it would, standard input and output from and to files.
+// A client program with the account on its command line, its standard input
+// and output from and to files; the milliseconds taken.
 double plainRun(const QString &program, QStringList args, const db::Target &t, const QString &in,
                 const QString &outFile)
 {
-    args.prepend(QStringLiteral("--password=") + t.password);
-    args.prepend(QStringLiteral("--user=") + t.user);
-    args.prepend(QStringLiteral("--port=%1").arg(t.port));
-    args.prepend(QStringLiteral("--host=127.0.0.1"));
-    args.prepend(QStringLiteral("--no-defaults"));
+    args = QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--host=127.0.0.1"),
+                       QStringLiteral("--port=%1").arg(t.port), QStringLiteral("--user=") + t.user,
+                       QStringLiteral("--password=") + t.password, QStringLiteral("--default-character-set=utf8mb4")}
+        + args;
     QProcess p;
     if (!in.isEmpty())
         p.setStandardInputFile(in);
@@ -51,144 +32,99 @@ double plainRun(const QString &program, QStringList args, const db::Target &t, c
     QElapsedTimer e;
     e.start();
     p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        out << "  " << QFileInfo(program).fileName() << " failed: " << p.readAllStandardError() << "\n";
-        return -1;
-    }
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        bench::fail(QFileInfo(program).fileName() + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError()));
     return e.nsecsElapsed() / 1e6;
-}
-
-QString seconds(double ms)
-{
-    return QString::number(ms / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
 } // namespace
 
-int run(const QStringList &a);
-
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
-        return run(app.arguments());
-    } catch (const AppError &e) {
-        out << "failed: " << e.message() << "\n";
-        return 1;
-    }
-}
-
-int run(const QStringList &a)
-{
-    const int runs = qMax(1, a.value(1, QStringLiteral("3")).toInt());
-    const int patients = a.value(2, QStringLiteral("100000")).toInt();
-    const int visits = a.value(3, QStringLiteral("1000000")).toInt();
-    const int lines = a.value(4, QStringLiteral("3000000")).toInt();
-
+    const bench::Program<QCoreApplication> program(argc, argv);
+    bench::Kit kit;
+    const int rounds = QCoreApplication::arguments().contains(QStringLiteral("--rounds")) ? kit.rounds() : 1;
     const QString dumpProgram = backup::clientProgram(QStringLiteral("mariadb-dump"));
     const QString loadProgram = backup::clientProgram(QStringLiteral("mariadb"));
-    if (dumpProgram.isEmpty() || loadProgram.isEmpty()) {
-        out << "the mariadb client programs are not installed\n";
-        return 1;
-    }
+    if (dumpProgram.isEmpty() || loadProgram.isEmpty())
+        bench::fail(QStringLiteral("the mariadb client programs are not installed"));
+    const QString dirPath = qEnvironmentVariable("BENCH_TMP", QDir::tempPath());
+    QTemporaryDir dir(dirPath + QStringLiteral("/bench-backup-XXXXXX"));
+    if (!dir.isValid())
+        bench::fail(QStringLiteral("no temporary folder in ") + dirPath);
 
-    TestDatabase tdb;
-    db::Connection &c = tdb.conn();
-    QElapsedTimer fill;
-    fill.start();
-    c.exec(QStringLiteral(
-        "insert into patience (NUMBER, NAMET, NAMEF, NAMEL, BIRTHDAY, ADDRESS, ADD1, SOCSEC)"
-        " select concat('HN-', lpad(seq, 6, '0')), 'นาย', concat(elt(1 + seq mod 5, 'สมชาย', 'สมหญิง', 'อรุณ',"
-        " 'วิไล', 'Anna'), seq mod 977), elt(1 + seq mod 4, 'ใจดี', 'รักไทย', 'แสงทอง', 'O''Neil'),"
-        " concat(1 + seq mod 28, '/มกราคม/', 2480 + seq mod 80), 'กรุงเทพฯ', if(seq mod 2, 'ชาย', 'หญิง'), seq mod 80"
-        " from seq_1_to_%1").arg(patients));
-    c.exec(QStringLiteral(
-        "insert into treat (TREATDATE, NUMBER, TREATDETAIL, CREDIT, FINISH, TOTAL, DAY1, DAY2)"
-        " select date_add('2025-01-01', interval seq mod 730 day), concat('HN-', lpad(1 + seq mod %2, 6, '0')),"
-        " 'ไข้ ไอ\nเจ็บคอ', 1 + seq mod 4, 1, 100 + seq mod 900, '170', '65' from seq_1_to_%1")
-               .arg(visits).arg(patients));
-    c.exec(QStringLiteral(
-        "insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT, PRICE, PRICEBUY, PRICETOTAL, USE1)"
-        " select 1 + seq mod %2, seq mod 3, concat('C', seq mod 500), 'พาราเซตามอล', 1 + seq mod 5, 'เม็ด',"
-        " (seq mod 500) + 0.25, seq mod 100, (1 + seq mod 5) * ((seq mod 500) + 0.25), 'ครั้งละ 1 เม็ด'"
-        " from seq_1_to_%1").arg(lines).arg(visits));
-    c.exec(QStringLiteral(
-        "insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, PROCEDURE_)"
-        " select concat('HN-', lpad(1 + seq mod %1, 6, '0')), 'นพ.ทดสอบ', curdate() + interval (seq mod 60) day,"
-        " '09:00:00', '09:30:00', 'ตรวจติดตาม' from seq_1_to_100000").arg(patients));
-    c.exec(QStringLiteral("analyze table patience, treat, sell, appointment"));
-    out << "Database " << tdb.name() << ": " << patients << " patients, " << visits << " visits, " << lines
-        << " order lines, 100000 appointments (filled in " << seconds(fill.elapsed()) << ")\n";
-    out.flush();
-
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        out << "no temporary folder\n";
-        return 1;
-    }
-    const QString before = checksums(c, tdb.name());
-    db::Target plainTarget = tdb.target();
-    const QString plainDb = tdb.name().left(56) + QStringLiteral("_plain");
-    QList<double> progBackup, plainDump, check, progRestore, plainLoad;
-    qint64 progSize = 0, plainSize = 0;
-    bool identical = true;
-
-    for (int run = 0; run < runs; ++run) {
-        // Backup: the program's dump into its folder, then a plain dump.
+    db::Connection &c = kit.conn();
+    const db::Target target = c.target();
+    const QString copy = target.database.left(56) + QStringLiteral("_copy");
+    const qint64 visits = c.scalar(QStringLiteral("select count(*) from treat")).toLongLong();
+    QList<double> progBackup, plainDump, progRestore, plainLoad;
+    double backupPeak = 0, restorePeak = 0;
+    qint64 backupStatements = 0, restoreStatements = 0, restoredVisits = 0;
+    QString file;
+    for (int r = 0; r < rounds; ++r) {
+        if (!file.isEmpty())
+            QFile::remove(file);
+        // The program's backup, then a plain dump of the same database.
+        qint64 before = kit.questions();
+        double base = bench::statusMb("VmRSS:");
+        bench::resetPeak();
         QElapsedTimer t;
         t.start();
-        QList<QPair<double, int>> shown;   // what the bar showed when
-        const QString file = backup::backupDatabase(c, dir.path(), QDateTime::currentDateTime(),
-                                                    [&](int p) { shown.append({t.nsecsElapsed() / 1e6, p}); });
-        progBackup << t.nsecsElapsed() / 1e6;
-        QStringList bar;
-        for (const double part : {0.25, 0.5, 0.75}) {
-            int p = 0;
-            for (const auto &[at, percent] : shown)
-                if (at <= progBackup.last() * part)
-                    p = percent;
-            bar << QString::number(p) + QLatin1Char('%');
+        int shown = 0;
+        try {
+            file = backup::backupDatabase(c, dir.path(), QDateTime::currentDateTime(), [&](int p) { shown = p; });
+        } catch (const AppError &e) {
+            bench::fail(QStringLiteral("backup: ") + e.message());
         }
-        progSize = QFileInfo(file).size();
-
+        progBackup << t.nsecsElapsed() / 1e6;
+        backupPeak = std::max(backupPeak, bench::statusMb("VmHWM:") - base);
+        backupStatements = kit.questions() - before - 1;
+        if (shown != 100)
+            bench::fail(QStringLiteral("backup: the progress ended at %1%").arg(shown));
         const QString plainFile = dir.filePath(QStringLiteral("plain.sql"));
-        plainDump << plainRun(dumpProgram, {QStringLiteral("--single-transaction"), tdb.name()}, plainTarget,
+        plainDump << plainRun(dumpProgram, {QStringLiteral("--single-transaction"), target.database}, target,
                               QString(), plainFile);
-        plainSize = QFileInfo(plainFile).size();
-
-        // Restore: the program's check, load and swap of its own file ...
-        t.restart();
-        backup::checkBackupFile(c, file);
-        check << t.nsecsElapsed() / 1e6;
-        t.restart();
-        backup::restoreDatabase(c, file);
-        progRestore << t.nsecsElapsed() / 1e6;
-        identical = identical && checksums(c, tdb.name()) == before;
-
-        // ... and a plain load of the same file into a fresh database.
-        c.exec(QStringLiteral("drop database if exists `%1`").arg(plainDb));
-        c.exec(QStringLiteral("create database `%1` character set tis620").arg(plainDb));
-        plainLoad << plainRun(loadProgram, {plainDb}, plainTarget, file, QString());
-        c.exec(QStringLiteral("drop database if exists `%1`").arg(plainDb));
-
-        QFile::remove(file);
+        bench::out() << "INFO\tbackup file " << QFileInfo(file).size() / (1024 * 1024) << " MB, plain dump "
+                     << QFileInfo(plainFile).size() / (1024 * 1024) << " MB\n";
         QFile::remove(plainFile);
-        out << "  run " << run + 1 << ": backup " << seconds(progBackup.last()) << " (plain " << seconds(plainDump.last())
-            << "; its bar at a quarter, half, three quarters of the time: " << bar.join(QLatin1Char('/')) << "), restore " << seconds(progRestore.last()) << " (check " << seconds(check.last()) << "; plain load "
-            << seconds(plainLoad.last()) << ")\n";
-        out.flush();
-    }
 
-    const double b = median(progBackup), pd = median(plainDump), r = median(progRestore), pl = median(plainLoad);
-    out << "Backup and restore, median of " << runs << " run(s):\n";
-    out << "  backup  (program, backupDatabase):     " << seconds(b) << ", file " << progSize / (1024 * 1024) << " MB\n";
-    out << "  backup  (plain mariadb-dump --single-transaction): " << seconds(pd) << ", file "
-        << plainSize / (1024 * 1024) << " MB  -> " << QString::number(b / pd, 'f', 2) << "x\n";
-    out << "  restore (program, restoreDatabase):    " << seconds(r) << " (of it the whole-file check "
-        << seconds(median(check)) << ")\n";
-    out << "  restore (plain mariadb < file):        " << seconds(pl) << "  -> " << QString::number(r / pl, 'f', 2)
-        << "x\n";
-    out << "  restored tables identical (CHECKSUM TABLE): " << (identical ? "yes" : "NO") << "\n";
-    out.flush();
-    return identical ? 0 : 1;
+        // A plain load of the backup into a fresh copy; then the program's
+        // restore of the same file onto that copy.
+        c.exec(QStringLiteral("drop database if exists `%1`").arg(copy));
+        c.exec(QStringLiteral("create database `%1` character set tis620 collate tis620_thai_ci").arg(copy));
+        plainLoad << plainRun(loadProgram, {copy}, target, file, QString());
+        db::Target copyTarget = target;
+        copyTarget.database = copy;
+        {
+            db::Connection onCopy(QStringLiteral("bench_copy"));
+            onCopy.setTarget(copyTarget);
+            onCopy.connect();
+            const auto questions = [&] {
+                QSqlQuery q = onCopy.run(QStringLiteral("show session status like 'Questions'"));
+                return q.next() ? q.value(1).toLongLong() : 0;
+            };
+            before = questions();
+            base = bench::statusMb("VmRSS:");
+            bench::resetPeak();
+            t.restart();
+            try {
+                backup::restoreDatabase(onCopy, file);
+            } catch (const AppError &e) {
+                bench::fail(QStringLiteral("restore: ") + e.message());
+            }
+            progRestore << t.nsecsElapsed() / 1e6;
+            restorePeak = std::max(restorePeak, bench::statusMb("VmHWM:") - base);
+            restoreStatements = questions() - before - 1;
+            restoredVisits = onCopy.scalar(QStringLiteral("select count(*) from treat")).toLongLong();
+        }
+        c.exec(QStringLiteral("drop database if exists `%1`").arg(copy));
+        if (restoredVisits != visits)
+            bench::fail(QStringLiteral("restore: %1 visits of %2 came back").arg(restoredVisits).arg(visits));
+    }
+    QFile::remove(file);
+    kit.row(QStringLiteral("backup (whole database)"), bench::median(progBackup), bench::median(plainDump), backupPeak,
+            backupStatements, 1);
+    kit.row(QStringLiteral("restore (whole database)"), bench::median(progRestore), bench::median(plainLoad),
+            restorePeak, restoreStatements, restoredVisits);
+    return 0;
 }

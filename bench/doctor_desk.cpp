@@ -1,129 +1,129 @@
-// Times the doctor's desk on the benchmark database: one polling tick (the
-// cashier's queue and the doctor's queue re-read, each kept on its patient)
-// and one visit load (visit, patient, queue row, order sums and the three
-// line lists), next to the same statements in one run of the mariadb client.
-// Needs the benchmark database: bash bench/make_bench_db.sh
-// Usage: bench_doctor_desk [ticks] [loads]   (BENCH_DB names the database)
-#include "app/programscope.h"
-#include "db/query.h"
+// The doctor's desk on the shared benchmark database: the queue poll (both
+// queues re-read), loading a waiting patient's visit, a pick-list keystroke
+// and a drug line with its register row. Queue rows and lines are written
+// inside a transaction that is rolled back.
+// Usage: bench_doctor_desk [--rounds N]   (BENCH_DB names the database)
 #include "examination/doctorqueue.h"
 #include "examination/formdoctor.h"
 #include "visit/examqueue.h"
-#include "support/testdb.h"
+#include "visit/orderlines.h"
+#include "visit/pastvisitstore.h"
 
-#include "benchclient.h"
+#include "benchkit.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryFile>
-#include <QTextStream>
-
-#include <algorithm>
 
 namespace {
 
-const QString kDoctor = QStringLiteral("นพ.เบนช์ ตรวจ");
+const QString kDoctor = QStringLiteral("นพ.สมชาย ใจดี");
+const int kWaiting = 40;
+
+// Forty patients waiting, half for the doctor, half for no doctor named.
+const QString kQueueRows = QStringLiteral(
+    "insert into patience1 (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, TH, STEP, DOCTORNAME, TimeIn) "
+    "select NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, 900000 + seq, 900000 + seq, if(seq mod 2, :none, :doctor), "
+    "'09:00 น.' from seq_1_to_40 s join patience p on p.NUMBER = "
+    "concat('HN-', lpad(1 + (seq * 2377) mod (select count(*) from patience), 6, '0'))");
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const ProgramConnectionScope connection;
-    const int ticks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
-    const int loads = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
-    const int waiting = 40;
+    const bench::Program<QApplication> program(argc, argv);
+    bench::Kit kit;
+    db::Connection &conn = kit.conn();
+    const db::Params queueParams{{QStringLiteral(":none"), kNoDoctorName}, {QStringLiteral(":doctor"), kDoctor}};
+    const auto fillQueue = [&] {
+        if (conn.exec(kQueueRows, queueParams).rowsAffected != kWaiting)
+            bench::fail(QStringLiteral("the queue rows were not written"));
+    };
 
-    db::Target target = TestDatabase::serverTarget();
-    target.database = qEnvironmentVariable("BENCH_DB", QStringLiteral("bench_tolvaro"));
-    db::Connection &conn = db::Connection::main();
-    conn.setTarget(target);
-    conn.connect();
-    const Client client{target, target.database, QStringLiteral("utf8mb4")};
-    const qint64 patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();
-    out << "database " << target.database << ": " << patients << " patients, "
-        << conn.scalar(QStringLiteral("select count(*) from treat")).toLongLong() << " visits, "
-        << conn.scalar(QStringLiteral("select count(*) from sell")).toLongLong() << " order lines\n";
-    out.flush();
-
-    // 40 waiting: half for this doctor, half for no doctor named, spread over
-    // the register; as many at the cashier.
-    QStringList hns;
-    conn.exec(QStringLiteral("delete from patience1 where DOCTORNAME in (:d, :n)"),
-              {{":d", kDoctor}, {":n", kNoDoctorName}});
-    for (int i = 0; i < waiting; ++i) {
-        const QString hn =
-            QStringLiteral("HN-%1").arg(1 + (qint64(i) * 7919) % qMax<qint64>(1, patients), 6, 10, QLatin1Char('0'));
-        hns << hn;
-        conn.exec(QStringLiteral("insert into patience1 (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, TH, STEP, DOCTORNAME, TimeIn) "
-                                 "select NUMBER, NAMET, NAMEF, NAMEL, SOCSEC, :th, :th, :d, '09:00 น.' "
-                                 "from patience where NUMBER = :n"),
-                  {{":th", 100000 + i}, {":d", i % 2 ? kNoDoctorName : kDoctor}, {":n", hn}});
-    }
     db::Query cashierQueue;
     cashierQueue.reopen(QStringLiteral("select * from patience2 order by TH"));
-
     TaFormDoctor desk;
     desk.links.fullName = [] { return kDoctor; };
     desk.links.eyeVariant = [] { return false; };
-    desk.links.reloadCashierQueue = [&cashierQueue] { doctorqueue::reopenKeepingKey(cashierQueue, QStringLiteral("NUMBER")); };
+    desk.links.reloadCashierQueue = [&cashierQueue] {
+        doctorqueue::reopenKeepingKey(cashierQueue, QStringLiteral("NUMBER"));
+    };
     desk.FormShow();
-    desk.Query2->moveTo(waiting / 2);
 
-    QList<double> tickMs;
-    for (int i = 0; i < ticks; ++i) {
-        QElapsedTimer e;
-        e.start();
-        desk.pollTick();
-        tickMs << e.nsecsElapsed() / 1e6;
-    }
-    const QString queueSql = QStringLiteral(
-        "select * from patience2 order by TH;\n"
-        "select * from patience1 where (DOCTORNAME = %1 and DOCTORNAME collate tis620_nopad_bin = %1) "
-        "or DOCTORNAME collate tis620_nopad_bin = %2 order by TH, NUMBER;\n")
-                                 .arg(quoted(kDoctor), quoted(kNoDoctorName));
-    QString tickSql;
-    for (int i = 0; i < ticks; ++i)
-        tickSql += queueSql;
+    const QList<bench::Statement> poll{
+        {QStringLiteral("select * from patience2 order by TH")},
+        {QStringLiteral("select * from patience1 where (DOCTORNAME = :d and DOCTORNAME collate tis620_nopad_bin = :d2) "
+                        "or DOCTORNAME collate tis620_nopad_bin = :n order by TH, NUMBER"),
+         {{QStringLiteral(":d"), kDoctor}, {QStringLiteral(":d2"), kDoctor}, {QStringLiteral(":n"), kNoDoctorName}}}};
+    kit.measure({QStringLiteral("doctor: queue poll (40 waiting)"),
+                 [&] {
+                     desk.pollTick();
+                     return qint64(desk.Query2->recordCount());
+                 },
+                 {poll[1], poll[0]},
+                 fillQueue,
+                 true,
+                 true,
+                 {{kQueueRows, queueParams}}});
 
-    QList<double> loadMs;
-    QString loadSql;
-    for (int i = 0; i < loads; ++i) {
-        desk.Query2->moveTo(i % waiting);
-        QElapsedTimer e;
-        e.start();
-        desk.DBEdit13Change();
-        loadMs << e.nsecsElapsed() / 1e6;
-        const QString hn = quoted(desk.Query2->field(QStringLiteral("NUMBER")).asString());
-        const qint64 t = desk.loadedVisit() ? desk.loadedVisit()->treatId : -1;
-        loadSql += QStringLiteral(
-            "select * from treat where NUMBER = %1 order by TREATID desc limit 1;\n"
-            "select * from patience where NUMBER = %1;\n"
-            "select * from patience1 where NUMBER = %1;\n"
-            "select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell where TREATID = %2 group by TYPE;\n"
-            "select * from sell where TYPE = 1 and TREATID = %2 order by SELLID;\n"
-            "select * from sell where TYPE = 0 and TREATID = %2 order by SELLID;\n"
-            "select * from sell where TYPE = 2 and TREATID = %2 order by SELLID;\n").arg(hn).arg(t);
-    }
+    // The first of the queue (TH order): the patient of seq 1 above.
+    const qint64 patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();
+    const QString first = QStringLiteral("HN-%1").arg(1 + 2377 % patients, 6, 10, QLatin1Char('0'));
+    kit.measure({QStringLiteral("doctor: load a waiting patient's visit"),
+                 [&] {
+                     desk.DBEdit13Change();
+                     return qint64(desk.loadedVisit().has_value());
+                 },
+                 {{QStringLiteral("select * from treat where NUMBER = :n order by TREATID desc limit 1"),
+                   {{QStringLiteral(":n"), first}}},
+                  {QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), first}}},
+                  {QStringLiteral("select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell where TREATID = "
+                                  "(select max(TREATID) from treat where NUMBER = :n) group by TYPE"),
+                   {{QStringLiteral(":n"), first}}},
+                  {QStringLiteral("select * from sell where TYPE = 1 and TREATID = "
+                                  "(select max(TREATID) from treat where NUMBER = :n) order by SELLID"),
+                   {{QStringLiteral(":n"), first}}}},
+                 [&] {
+                     fillQueue();
+                     desk.pollTick();
+                     desk.Query2->moveTo(0);
+                 },
+                 true});
 
-    const double startMs = client.run(QStringLiteral("select 1;\n"));
-    const double clientTicks = client.run(tickSql);
-    const double clientLoads = client.run(loadSql);
-    const Stats tk = stats(tickMs), ld = stats(loadMs);
-    out << QStringLiteral("polling tick, %1 waiting (%2 times): median %3 ms, max %4 ms\n")
-               .arg(desk.Query2->recordCount()).arg(ticks).arg(tk.median, 0, 'f', 2).arg(tk.max, 0, 'f', 2);
-    out << QStringLiteral("  same statements, one mariadb client run: %1 ms a tick\n")
-               .arg((clientTicks - startMs) / qMax(1, ticks), 0, 'f', 2);
-    out << QStringLiteral("visit load (%1 times): median %2 ms, max %3 ms\n")
-               .arg(loads).arg(ld.median, 0, 'f', 2).arg(ld.max, 0, 'f', 2);
-    out << QStringLiteral("  same statements, one mariadb client run: %1 ms a load (%2 ms client start)\n")
-               .arg((clientLoads - startMs) / qMax(1, loads), 0, 'f', 2).arg(startMs, 0, 'f', 1);
+    // A pick-list keystroke: the first letters of a drug the list holds.
+    const QString prefix = conn.scalar(QStringLiteral("select left(NAMECHEM, 3) from drug order by I limit 1")).toString();
+    db::Query list(conn);
+    kit.measure({QStringLiteral("doctor: drug pick-list keystroke"),
+                 [&] {
+                     pastvisits::openTradeNameList(list, prefix);
+                     return qint64(list.recordCount());
+                 },
+                 {{QStringLiteral("select * from drug where NAMECHEM like :p order by I"),
+                   {{QStringLiteral(":p"), prefix + QLatin1Char('%')}}}}});
 
-    conn.exec(QStringLiteral("delete from patience1 where DOCTORNAME in (:d, :n)"),
-              {{":d", kDoctor}, {":n", kNoDoctorName}});
-    out.flush();
+    // A controlled drug on the newest visit, with its register row.
+    const qint64 newest = conn.scalar(QStringLiteral("select max(TREATID) from treat")).toLongLong();
+    const qint64 drugKey = conn.scalar(QStringLiteral("select min(I) from drug where BJ <> ''")).toLongLong();
+    const orders::RegisterPatient patient{QStringLiteral("นาย"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี"),
+                                          QStringLiteral("40"), QStringLiteral("กรุงเทพฯ"),
+                                          QStringLiteral("3100000000000")};
+    const orders::LineAuthor author{1, kDoctor};
+    const db::Params t{{QStringLiteral(":t"), newest}}, d{{QStringLiteral(":d"), drugKey}};
+    kit.measure({QStringLiteral("doctor: drug line with its register row"),
+                 [&] { return qint64(orders::addDrugLine(conn, newest, drugKey, 1, author, &patient) > 0); },
+                 {{QStringLiteral("select TREATID, DOCTORID, DOCTORNAME from treat where TREATID = :t for update"), t},
+                  {QStringLiteral("select * from drug where I = :d"), d},
+                  {QStringLiteral("update drug set NUM = NUM - 1 where I = :d and NUM >= 1"), d},
+                  {QStringLiteral("select NUM from drug where I = :d"), d},
+                  {QStringLiteral("insert into sell (GNAME, PRICETOTAL, CODE, NAME, QUANTITY, UNIT, PRICEBUY, PRICE, "
+                                  "LOGINID, LOGINNAME, TREATID, DOCTORID, DOCTORNAME, USE1, USE2, USE3, USE4, TYPE, DRUGI) "
+                                  "select NAMECHEM, PRICE, CODE, NAMETRADE, 1, UNIT, PRICEBUY, PRICE, 1, :a, :t, 0, '', "
+                                  "USE1, USE2, USE3, USE4, 1, I from drug where I = :d"),
+                   {{QStringLiteral(":a"), kDoctor}, {QStringLiteral(":t"), newest}, {QStringLiteral(":d"), drugKey}}},
+                  {QStringLiteral("insert into bj8 (BJ8COVERER, BJ8IN, BJ8DATE, BJ8TIME, CODE, BJ8DRUG, BJ8FROM, BJ8NAME, "
+                                  "BJ8AGE, BJ8ADDRESS, BJ8PEOPLEID, UNIT, BJ8OUT, BJ8REMAIN) select last_insert_id(), 0, "
+                                  "curdate(), curtime(), CODE, NAMETRADE, 'อย.', 'นายสมชาย ใจดี', '40', 'กรุงเทพฯ', "
+                                  "'3100000000000', UNIT, 1, NUM from drug where I = :d"),
+                   d}},
+                 {},
+                 true});
     return 0;
 }

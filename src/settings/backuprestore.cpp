@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace backup {
@@ -123,18 +125,16 @@ bool endsWithClosingLine(const QString &path)
     return last.startsWith("-- Dump completed");
 }
 
-bool syncFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && ::fsync(f.handle()) == 0;
-}
-
-// Runs a client program to its end, reporting progress while it runs.
-void waitFor(QProcess &p, const std::function<int()> &percent, const Progress &progress)
+// Runs a client program to its end, reporting progress while it runs;
+// `tick` runs at every look.
+void waitFor(QProcess &p, const std::function<int()> &percent, const Progress &progress,
+             const std::function<void()> &tick = {})
 {
     while (!p.waitForFinished(100)) {
         if (p.state() == QProcess::NotRunning)
             break;
+        if (tick)
+            tick();
         if (progress)
             progress(percent());
     }
@@ -165,6 +165,39 @@ int connectionsUsing(db::Connection &c, const QString &database)
 }
 
 } // namespace
+
+WriteBehind::WriteBehind(const QString &path)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+{
+}
+
+WriteBehind::~WriteBehind()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void WriteBehind::advance()
+{
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= m_started)
+        return;
+#ifdef __linux__
+    // The part started last time has had a look's while to go out: wait for
+    // it, so the dirty part stays small; then start the new part.
+    if (m_started > m_waited)
+        ::sync_file_range(m_fd, m_waited, m_started - m_waited,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    m_waited = m_started;
+    ::sync_file_range(m_fd, m_started, st.st_size - m_started, SYNC_FILE_RANGE_WRITE);
+#endif
+    m_started = st.st_size;
+}
+
+bool WriteBehind::finish()
+{
+    return m_fd >= 0 && ::fsync(m_fd) == 0;
+}
 
 int otherConnections(db::Connection &c)
 {
@@ -443,15 +476,18 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     p.start();
     if (!p.waitForStarted())
         throw BackupFailed(QStringLiteral("ไม่สามารถเริ่มโปรแกรม mariadb-dump ได้"));
+    // The file goes to the disk as it grows: a sync of the whole file at the
+    // end alone would add a fifth to the time.
+    WriteBehind disk(partial.fileName());
     waitFor(p, [&] {
         account.feed(p.readAllStandardError());
         return account.percent(QFileInfo(partial.fileName()).size());
-    }, progress);
+    }, progress, [&] { disk.advance(); });
     account.feed(p.readAllStandardError() + '\n');
     if (!endedWell(p))
         throw BackupFailed(failureMessage(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไม่มีการสร้างไฟล์สำรองข้อมูล"),
                                           backupFileName(now), account.otherOutput()));
-    if (!endsWithClosingLine(partial.fileName()) || !syncFile(partial.fileName()))
+    if (!endsWithClosingLine(partial.fileName()) || !disk.finish())
         throw BackupFailed(QStringLiteral("สำรองข้อมูลไม่สำเร็จ ไฟล์สำรองข้อมูลไม่สมบูรณ์ "
                                           "(ดิสก์อาจเต็ม) ไม่มีการสร้างไฟล์สำรองข้อมูล"));
     // Never over an earlier file: a second backup within the same second

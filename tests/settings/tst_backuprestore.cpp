@@ -1,5 +1,6 @@
 #include "session/restorelock.h"
 #include "session/session.h"
+#include "settings/backupdetail.h"
 #include "settings/backuprestore.h"
 #include "support/testdb.h"
 
@@ -25,6 +26,7 @@ private slots:
     void cleanup();
     void fileNames();
     void dumpProgress();
+    void writeBehindFollowsTheFile();
     void placeRefused_data();
     void placeRefused();
     void backupIsOneSnapshot();
@@ -182,6 +184,34 @@ void TestBackupRestore::dumpProgress()
     QCOMPARE(d.percent(5100), 95);
     QCOMPARE(d.percent(10), 95);   // never back
     QCOMPARE(d.otherOutput(), QStringLiteral("mariadb-dump: Got error: 2013: Lost connection"));
+}
+
+void TestBackupRestore::writeBehindFollowsTheFile()
+{
+    // The dump program appends; each look hands what came since to the disk.
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("growing.sql")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    detail::WriteBehind disk(f.fileName());
+    disk.advance();
+    QCOMPARE(disk.started(), 0);
+    const QByteArray block(3 * 1024 * 1024 + 17, 'x');
+    for (int i = 1; i <= 3; ++i) {
+        QCOMPARE(f.write(block), block.size());
+        QVERIFY(f.flush());
+        disk.advance();
+        QCOMPARE(disk.started(), i * block.size());
+    }
+    disk.advance();   // nothing new
+    QCOMPARE(disk.started(), 3 * block.size());
+    QVERIFY(disk.finish());
+
+    // A file that is not there cannot be on the disk: the backup must not
+    // take it as whole.
+    detail::WriteBehind none(dir.filePath(QStringLiteral("missing.sql")));
+    none.advance();
+    QCOMPARE(none.started(), 0);
+    QVERIFY(!none.finish());
 }
 
 void TestBackupRestore::placeRefused_data()
