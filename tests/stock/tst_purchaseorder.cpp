@@ -331,6 +331,9 @@ private slots:
         TaForm19 r;
         fillPurchaseOrder(r, printLines, session::PracticeProfile{.thaiName = QStringLiteral("คลินิกหมอใจดี")},
                           report::Paper(paper), kToday);
+        // Where a look at the sheet is wanted: TOLVARO_PRINT_DIR keeps the PDF.
+        if (const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR"); !keep.isEmpty())
+            r.writePdf(keep + QStringLiteral("/purchase-order-%1.pdf").arg(QTest::currentDataTag()));
         const report::ReportPages pages = r.layOut();
         QStringList withBars;
         for (const report::PlacedItem *i : placed(pages, "Bars"))
