@@ -4,7 +4,7 @@
 
 #include <zint.h>
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
 
 namespace report {
