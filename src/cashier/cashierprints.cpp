@@ -171,7 +171,7 @@ int fillPrescription(TaForm313 &r, db::Connection &c, const session::PracticePro
     r.LaDate->setText(longDateText(today));
 
     // Each run walks the lines from the first; a code that Code 39 cannot
-    // carry prints as text only.
+    // carry, or too long for the bars' box, prints as text only.
     auto next = std::make_shared<size_t>(0);
     r.beforePrint = [next] { *next = 0; };
     TaForm313 *layout = &r;
@@ -180,7 +180,7 @@ int fillPrescription(TaForm313 &r, db::Connection &c, const session::PracticePro
             return false;
         const Line &l = (*lines)[(*next)++];
         layout->QRDBText3->setText(l.code);
-        layout->QRDBText3->setEnabled(code39Carries(l.code));
+        layout->QRDBText3->setEnabled(code39Carries(l.code) && layout->QRDBText3->printsBars(l.code));
         layout->QRDBText5->setText(l.code);
         layout->QRDBText1->setText(l.name);
         layout->QRDBText2->setText(l.quantity);

@@ -1,12 +1,19 @@
 #include "report/band.h"
 
 #include "report/report.h"
+#include "report/units.h"
 
 namespace report {
 
 Band::Band(Report *report, BandKind kind, QString name, double height)
     : m_report(report), m_kind(kind), m_name(std::move(name)), m_height(height)
 {
+}
+
+double Band::width() const
+{
+    const Page &p = m_report->page();
+    return mmToPx(p.sizeMm().width() - p.leftMarginMm() - p.rightMarginMm());
 }
 
 FontSpec Band::font() const

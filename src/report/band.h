@@ -31,6 +31,7 @@ public:
     BandKind kind() const { return m_kind; }
     const QString &name() const { return m_name; }
     double height() const { return m_height; }
+    double width() const;   // between the page's margins, layout pixels
     void setHeight(double px) { m_height = px; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }

@@ -426,6 +426,17 @@ Barcode::Barcode(Band *band, QString name, double left, double top, double width
 {
 }
 
+double Barcode::boxWidth() const
+{
+    return m_autoSize ? band().width() - left() : width();
+}
+
+bool Barcode::printsBars(const QString &text) const
+{
+    const Code39Bars code = code39Bars(text);
+    return code.isValid() && fitCode39(code.totalModules, boxWidth(), m_moduleWidth).has_value();
+}
+
 void Barcode::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> &out)
 {
     QString data = m_text;
@@ -437,25 +448,35 @@ void Barcode::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> 
         throw AppError(QStringLiteral("พิมพ์บาร์โค้ดของ \"%1\" ไม่ได้: รหัส Code 39 ใช้ได้เฉพาะตัวเลข "
                                       "ตัวอักษรภาษาอังกฤษ ช่องว่าง และ - . $ / + %").arg(data));
 
-    double module = m_moduleWidth;
-    double x0 = left();
-    double w = width();
-    const double natural = code.totalModules * module;
-    if (m_autoSize) {
-        w = natural;
-    } else {
-        if (natural > w && w > 0)
-            module = w / code.totalModules;
-        x0 += (w - code.totalModules * module) / 2;
-    }
     PlacedItem item;
     item.kind = PlacedItem::Kind::Barcode;
     item.text = data;
-    item.rect = QRectF(origin.x() + left(), origin.y() + top(), w, height());
     if (m_opaque)
         item.background = Qt::white;
+    const std::optional<Code39Fit> fit = fitCode39(code.totalModules, boxWidth(), m_moduleWidth);
+    if (!fit) {
+        // Bars cut short or crowded by their neighbours do not scan: a code
+        // too long for its box prints as text.
+        const QString plain = code39Data(data);
+        item.kind = PlacedItem::Kind::Text;
+        item.text = plain;
+        item.lines = QStringList{plain};
+        item.font = printFont(band().font());
+        const QFontMetricsF fm(item.font, layoutDevice());
+        item.lineHeight = fm.lineSpacing();
+        item.align = m_autoSize ? Align::Left : Align::Center;
+        const double w = m_autoSize ? std::ceil(fm.horizontalAdvance(plain)) : width();
+        item.rect = QRectF(origin.x() + left(), origin.y() + top(), w, height());
+        out.push_back(std::move(item));
+        return;
+    }
+
+    const double w = m_autoSize ? fit->width() : width();
+    const double x0 = left() + (w - fit->width()) / 2 + fit->quiet;
+    item.rect = QRectF(origin.x() + left(), origin.y() + top(), w, height());
     for (const auto &[x, bw] : code.bars)
-        item.bars.emplace_back(origin.x() + x0 + x * module, origin.y() + top(), bw * module, height());
+        item.bars.emplace_back(origin.x() + x0 + x * fit->module, origin.y() + top(), bw * fit->module,
+                               height());
     out.push_back(std::move(item));
 }
 

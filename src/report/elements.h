@@ -297,10 +297,12 @@ private:
 
 // A Code 39 bar code of its text. Asterisks around the text are the start
 // and stop characters, which the bar code always carries: "*HN1*" and "HN1"
-// print the same bars. Bars are 1.5 pixels a module; with autoSize
-// the width follows the bars, otherwise they are centred in the box and
-// narrowed to fit it. A text Code 39 cannot carry (Thai letters, "#", ...)
-// fails the layout with an AppError rather than print a card without bars.
+// print the same bars. The bars and their quiet zones lie inside the box:
+// with autoSize the width follows them (up to the band's right edge),
+// otherwise they are centred in the box. Modules are 1.5 pixels, narrowed
+// down to the thinnest the printer draws when the box is too small. A text
+// Code 39 cannot carry (Thai letters, "#", ...) fails the layout with an
+// AppError rather than print a card without bars.
 class Barcode : public Element
 {
 public:
@@ -315,9 +317,14 @@ public:
     void setAutoSize(bool on) { m_autoSize = on; }
     void setOpaque(bool on) { m_opaque = on; }   // white behind the bars
 
+    // Whether `text` prints as bars here, not as text or an error.
+    bool printsBars(const QString &text) const;
+
     void place(LayoutContext &ctx, QPointF origin, std::vector<PlacedItem> &out) override;
 
 private:
+    double boxWidth() const;   // the widest the symbol may take
+
     QString m_text;
     QString m_field;
     bool m_autoSize = false;

@@ -31,6 +31,7 @@ public:
     double topMarginMm() const { return m_topMm; }
     double bottomMarginMm() const { return m_bottomMm; }
     double leftMarginMm() const { return m_leftMm; }
+    double rightMarginMm() const { return m_rightMm; }
 
 private:
     PaperSize m_paper = PaperSize::A4;

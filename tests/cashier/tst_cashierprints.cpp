@@ -9,6 +9,7 @@
 #include "report/fonts.h"
 #include "report/output.h"
 #include "report/units.h"
+#include "support/barcodedecode.h"
 #include "support/testdb.h"
 
 #include <QFile>
@@ -631,6 +632,39 @@ private slots:
         QFETCH(QString, code);
         QFETCH(bool, bars);
         QCOMPARE(code39Carries(code), bars);
+    }
+
+    // A reader reads every code that fits the code column off the printed
+    // sheet, on both papers; a code too long for the column prints as text
+    // alone, with no bars cut short or crossing the column's rules.
+    void prescriptionCodesScan_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QString>("hn");
+        QTest::newRow("A4") << int(Paper::A4) << "HN-0210";
+        QTest::newRow("continuous") << int(Paper::Continuous) << "HN-0211";
+    }
+    void prescriptionCodesScan()
+    {
+        QFETCH(int, paper);
+        QFETCH(QString, hn);
+        seed::patient(conn(), hn, QStringLiteral("ค"), QStringLiteral("ง"));
+        const qint64 v = seed::visit(conn(), hn, QStringLiteral("นพ.ปรีชา"), 1, 0);
+        const QStringList codes{"X333", "PARA500", "AMOX1000", QString(20, QLatin1Char('W'))};
+        for (const QString &code : codes)
+            conn().exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT) values (:t, 1, :c, :n, 10, 'เม็ด')",
+                        {{":t", v}, {":c", code}, {":n", QStringLiteral("ยาพาราเซตามอล 500 มก.")}});
+        TaForm313 &r = layouts->aForm313;
+        QCOMPARE(fillPrescription(r, conn(), profile(), Paper(paper), v, kToday), 4);
+        keepPdf(r, QStringLiteral("prescription-codes-%1").arg(QTest::currentDataTag()));
+        const ReportPages pages = r.layOut();
+        QCOMPARE(textsOf(pages, "QRDBText3"), (QStringList{"X333", "PARA500"}));
+        QCOMPARE(textsOf(pages, "QRDBText5"), codes);
+        const double dpi300 = 300 / report::kLayoutDpi;
+        const QImage sheet = report::renderPage(pages, 0, dpi300);
+        QCOMPARE(code39Texts(sheet), (QStringList{"X333", "PARA500"}));
+        for (const PlacedItem *bars : pages.itemsOf("QRDBText3"))
+            QCOMPARE(code39TextsInBox(sheet, bars->rect, dpi300), QStringList{bars->text});
     }
 
     // ---- OPD card

@@ -265,7 +265,9 @@ private slots:
         QCOMPARE(code.background, QColor(Qt::white));
         // Nine characters (start, seven, stop) of five bars each.
         QCOMPARE(code.bars.size(), size_t(45));
-        QVERIFY(qAbs(pxToMm(code.bars.front().x()) - 20) < 0.01);
+        // The box at 20 mm, the bars a quiet zone inside it.
+        QVERIFY(qAbs(code.rectMm().left() - 20) < 0.01);
+        QVERIFY(pxToMm(code.bars.front().x()) - 20 >= 2.5);
         QVERIFY(code.rectMm().right() < 120);
         QVERIFY(code.rectMm().bottom() <= 38);
         for (const QRectF &bar : code.bars)
@@ -335,11 +337,11 @@ private slots:
         Barcode *code = b->addBarcode("QRDBText3", 107, 5, 121, 30);
         code->setField("CODE");
         TableRowSource rows({"CODE"});
-        rows.addRow({"PARA500MG"});
+        rows.addRow({"PARA500"});
         r.setRows(rows);
         const ReportPages pages = r.layOut();
         const PlacedItem &item = only(pages, "QRDBText3");
-        QCOMPARE(item.text, QString("PARA500MG"));
+        QCOMPARE(item.text, QString("PARA500"));
         const double left = item.bars.front().left(), right = item.bars.back().right();
         QVERIFY(right - left <= 121 + 0.01);
         QVERIFY(qAbs((left + right) / 2 - (mmToPx(10) + 107 + 60.5)) < 0.01);   // centred

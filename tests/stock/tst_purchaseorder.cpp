@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "report/fonts.h"
+#include "report/output.h"
 #include "report/preview.h"
 #include "stock/bj8register.h"
 #include "stock/formdrugstore.h"
@@ -12,6 +13,7 @@
 #include "stock/layouts/taform68qr.h"
 #include "stock/purchaseorder.h"
 #include "stock/taform60.h"
+#include "support/barcodedecode.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
@@ -312,6 +314,41 @@ private slots:
         for (const QString &e : {"La1", "LaName", "LaTrade", "HeadRule1", "LineBottom"})
             QCOMPARE(cont.firstOf(e)->rect.left() - a4.firstOf(e)->rect.left(), 30.0);
         QCOMPARE(a4.firstOf("LaName")->text, QStringLiteral("Iron"));
+    }
+
+    // A reader reads every code that fits the code column off the printed
+    // order, on both papers: the longest the column holds is ten characters;
+    // a longer one prints as plain text alone, with no bars cut short.
+    void orderCodesScan_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::newRow("A4") << int(report::Paper::A4);
+        QTest::newRow("continuous") << int(report::Paper::Continuous);
+    }
+    void orderCodesScan()
+    {
+        QFETCH(int, paper);
+        const QStringList codes{"X333", "PARA500", "AMOX100000", "AMOX1000000"};
+        QVector<purchase::PrintLine> printLines;
+        for (const QString &code : codes)
+            printLines.append({code, QStringLiteral("Paracetamol"), QStringLiteral("Tylenol"), 10, QStringLiteral("เม็ด")});
+        TaForm19 r;
+        fillPurchaseOrder(r, printLines, session::PracticeProfile{.thaiName = QStringLiteral("คลินิกหมอใจดี")},
+                          report::Paper(paper), kToday);
+        // Where a look at the sheet is wanted: TOLVARO_PRINT_DIR keeps the PDF.
+        if (const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR"); !keep.isEmpty())
+            r.writePdf(keep + QStringLiteral("/purchase-order-%1.pdf").arg(QTest::currentDataTag()));
+        const report::ReportPages pages = r.layOut();
+        QStringList withBars;
+        for (const report::PlacedItem *i : placed(pages, "Bars"))
+            withBars << i->text;
+        QCOMPARE(withBars, (QStringList{"*X333*", "*PARA500*", "*AMOX100000*"}));
+        QCOMPARE(placed(pages, "LaCodeText").last()->text, codes.last());
+        const double dpi300 = 300 / report::kLayoutDpi;
+        const QImage sheet = report::renderPage(pages, 0, dpi300);
+        QCOMPARE(code39Texts(sheet), codes.mid(0, 3));
+        for (const report::PlacedItem *bars : placed(pages, "Bars"))
+            QCOMPARE(code39TextsInBox(sheet, bars->rect, dpi300), QStringList{bars->text.mid(1, bars->text.size() - 2)});
     }
 
     // A quantity past the bound is refused with the reason, whole or not;

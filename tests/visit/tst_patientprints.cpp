@@ -1,11 +1,14 @@
+#include "common/columnwidths.h"
 #include "db/query.h"
 #include "platform/messages.h"
 #include "visit/layouts/taform122.h"
 #include "visit/layouts/taform133.h"
 #include "visit/layouts/taformlab.h"
 #include "visit/patientprints.h"
+#include "report/output.h"
 #include "report/preview.h"
 #include "report/units.h"
+#include "support/barcodedecode.h"
 #include "support/testdb.h"
 
 #include <QTemporaryDir>
@@ -147,6 +150,34 @@ private slots:
         QCOMPARE(QString(item(pages, "La2").text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
                  QString(address).remove(QLatin1Char(' ')));
         r.writePdf(pdfPath(tmp, QStringLiteral("patient_card_") + QTest::currentDataTag()));
+    }
+
+    // The card's number reads off the printed label at the resolutions of a
+    // label printer and an office printer, up to the longest number kept.
+    void patientCardNumberScans_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("dpi");
+        const QString longest = QStringLiteral("HN-").leftJustified(columnWidth("patience", "NUMBER") - 1, '0') + '9';
+        for (int dpi : {203, 300}) {
+            QTest::addRow("short, %d dpi", dpi) << QStringLiteral("X333") << dpi;
+            QTest::addRow("usual, %d dpi", dpi) << kPatient.number << dpi;
+            QTest::addRow("longest, %d dpi", dpi) << longest << dpi;
+        }
+    }
+    void patientCardNumberScans()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, dpi);
+        PrintedPatient patient = kPatient;
+        patient.number = number;
+        TaForm133 r;
+        fillPatientCard(r, kPractice, patient);
+        const ReportPages pages = r.layOut();
+        const double zoom = dpi / kLayoutDpi;
+        const QImage card = renderPage(pages, 0, zoom);
+        QCOMPARE(code39Texts(card), QStringList{number});
+        QCOMPARE(code39TextsInBox(card, item(pages, "La10").rect, zoom), QStringList{number});
     }
 
     void examCard_data()

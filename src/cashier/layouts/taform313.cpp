@@ -54,7 +54,8 @@ TaForm313::TaForm313()
     QRBand2->addHLine(QStringLiteral("QRShape8"), 76, 41, 642);
     QRExpr1 = QRBand2->addExpression(QStringLiteral("QRExpr1"), 79, 0, QStringLiteral("COUNT"), 26);
     QRExpr1->setAlignment(Align::Center);
-    QRDBText3 = QRBand2->addBarcode(QStringLiteral("QRDBText3"), 107, 5, 121, 14);
+    // The bars with their quiet zones stay between the column's rules.
+    QRDBText3 = QRBand2->addBarcode(QStringLiteral("QRDBText3"), 107, 5, 119, 14);
     QRDBText5 = QRBand2->addLabel(QStringLiteral("QRDBText5"), 107, 17, {}, 120);
     QRDBText5->setFont({QStringLiteral("Angsana New"), 14});
     QRDBText5->setAlignment(Align::Center);

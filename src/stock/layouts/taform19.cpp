@@ -1,7 +1,6 @@
 #include "stock/layouts/taform19.h"
 
 #include "common/thaidate.h"
-#include "report/barcode.h"
 #include "stock/drugrefprint.h"
 #include "stock/purchaseorder.h"
 
@@ -94,8 +93,9 @@ TaForm19::TaForm19()
         const purchase::PrintLine &l = m_lines[m_next++];
         LaNo->setText(QString::number(m_next));
         const QString bars = QStringLiteral("*") + l.code + QStringLiteral("*");
-        // A code the bar code cannot carry prints as plain text only.
-        Bars->setEnabled(!l.code.isEmpty() && code39Bars(bars).isValid());
+        // A code the bar code cannot carry, or too long for its box, prints
+        // as plain text only.
+        Bars->setEnabled(!l.code.isEmpty() && Bars->printsBars(bars));
         Bars->setText(Bars->isEnabled() ? bars : QString());
         LaCodeText->setText(l.code);
         LaName->setText(l.name);
