@@ -39,7 +39,7 @@ ThaiCalendar::ThaiCalendar(QWidget *parent) : QCalendarWidget(parent)
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // Qt's own bar writes the Christian-era year: ours takes its place.
     setNavigationBarVisible(false);
-    auto *bar = new QWidget(this);
+    auto *bar = m_bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ThaiCalendarBar"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 2, 2, 2);
@@ -60,6 +60,8 @@ ThaiCalendar::ThaiCalendar(QWidget *parent) : QCalendarWidget(parent)
     QFont bold = m_header->font();
     bold.setBold(true);
     m_header->setFont(bold);
+    // Room for the longest month with its year.
+    m_header->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("พฤศจิกายน 2570")) + 12);
     row->addWidget(m_header, 1);
     row->addWidget(button(QStringLiteral("›"), QStringLiteral("เดือนถัดไป (Page Down)"), 1));
     row->addWidget(button(QStringLiteral("»"), QStringLiteral("ปีถัดไป (Ctrl+Page Down)"), 12));
@@ -74,6 +76,18 @@ ThaiCalendar::ThaiCalendar(QWidget *parent) : QCalendarWidget(parent)
 QString ThaiCalendar::shownMonthText() const
 {
     return m_header->text();
+}
+
+QSize ThaiCalendar::sizeHint() const
+{
+    const QSize own = QCalendarWidget::sizeHint(), bar = m_bar->sizeHint();
+    return {qMax(own.width(), bar.width()), own.height() + bar.height()};
+}
+
+QSize ThaiCalendar::minimumSizeHint() const
+{
+    const QSize own = QCalendarWidget::minimumSizeHint(), bar = m_bar->minimumSizeHint();
+    return {qMax(own.width(), bar.width()), own.height() + bar.height()};
 }
 
 void ThaiCalendar::showHeader()

@@ -17,6 +17,11 @@ public:
     // The header's text: "มีนาคม 2569".
     QString shownMonthText() const;
 
+    // Qt's sizes leave out our header: the drop-down would cut it and the
+    // last week.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -24,6 +29,7 @@ private:
     void stepMonths(int months);
     void showHeader();
 
+    QWidget *m_bar = nullptr;
     QLabel *m_header = nullptr;
 };
 
