@@ -1,4 +1,5 @@
 #include "app/formcontact.h"
+#include "ui/memoedit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -47,7 +48,7 @@ TaFormContact::TaFormContact(QWidget *parent) : QDialog(parent)
         "Tolvaro 3.0\n\nโปรแกรมบริหารงานคลินิก\nงานเวชระเบียน ห้องตรวจ ห้องยา\n"
         "การเงิน คลังยา และรายงานรายได้\n\nขอบคุณผู้ใช้งานทุกท่าน"));
 
-    Memo2 = new QPlainTextEdit(this);
+    Memo2 = new MemoEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setGeometry(71, 347, 566, 27);
     Memo2->setFrameShape(QFrame::NoFrame);

@@ -63,9 +63,15 @@ bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
 {
     const auto key = [event] { return static_cast<QKeyEvent *>(event)->key(); };
     if (watched == DBGrid5) {
+        if (event->type() == QEvent::ShortcutOverride && key() == Qt::Key_PageDown) {
+            // The queue scrolls: Page Down opens the cash entry only away
+            // from the grid.
+            event->accept();
+            return true;
+        }
         if (event->type() == QEvent::KeyRelease) {
             switch (key()) {
-            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp:
+            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
             case Qt::Key_Home: case Qt::Key_End:
                 guarded(this, [this] { DBGrid5DblClick(); });
                 break;
@@ -282,22 +288,36 @@ void TaFormCashier::EdTotal2Change()
 {
     if (m_loading)
         return;
-    const AmountFieldCheck check = checkAmountField(EdTotal2->text());
-    if (check.refused) {
-        showMessage(kNotANumberMessage, this);
-        setEditText(EdTotal2, check.text);
-        EdTotal2->setCursorPosition(int(check.text.size()));
+    // Refusals are told once, when typing pauses or the box is left; the
+    // keys typed meanwhile go on into the box.
+    NumberField *rules = NumberField::of(EdTotal2);
+    if (rules->dropRefusedCharacters())
+        return;   // the change runs again on what is left
+    const auto backToTheFee = [this] { setEditText(EdTotal2, QString::number(wholeBaht(m_fee))); };
+    switch (typedAmount(EdTotal2->text()).status) {
+    case TypedAmount::Status::TooLarge:
+        rules->refuseLater(kAmountTooLargeMessage, backToTheFee);
         return;
-    }
-    if (typedAmount(EdTotal2->text()).status == TypedAmount::Status::TooLarge) {
-        showMessage(kAmountTooLargeMessage, this);
-        setEditText(EdTotal2, QString::number(wholeBaht(m_fee)));   // back to the fee that netted
+    case TypedAmount::Status::NotANumber:
+        rules->refuseLater(kNotANumberMessage, backToTheFee);
         return;
+    case TypedAmount::Status::Ok:
+        break;
     }
+    rules->withdrawRefusal();
     if (const std::optional<qint64> fee = feeFromText(EdTotal2->text())) {
         m_fee = *fee * 100;
         recomputeNet();
     }
+}
+
+void TaFormCashier::feeTaken()
+{
+    // The closed box shows the fee that was stored: 120.50 is kept as 121.
+    if (!EdTotal2->isVisible())
+        return;
+    EdTotal2->hide();
+    Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
 }
 
 void TaFormCashier::EdTotal2KeyUp()
@@ -323,13 +343,8 @@ void TaFormCashier::NetClick()
         setEditText(EdDiscount, m_loadedDiscount);   // runs the net again
         return;
     }
-    const AmountFieldCheck check = checkAmountField(EdDiscount->text());
-    if (check.refused) {
-        showMessage(kNotANumberMessage, this);
-        setEditText(EdDiscount, check.text);   // runs the net again
-        EdDiscount->setCursorPosition(int(check.text.size()));
-        return;
-    }
+    if (NumberField::of(EdDiscount)->dropRefusedCharacters())
+        return;   // the change runs the net again on what is left
     recomputeNet();
 }
 
@@ -348,16 +363,20 @@ void TaFormCashier::recomputeNet()
     const Net net = netAmount(m_sums.items, m_fee, EdDiscount->text(), unit, m_credit);
     LaTotal->setText(formatSatang(net.total, AmountFormat::Money));
     if (net.ok()) {
+        NumberField::of(EdDiscount)->withdrawRefusal();
         m_net = net;
         m_lastDiscount = EdDiscount->text();
         LaNet->setText(net.text);
         return;
     }
-    m_net.reset();
-    LaNet->clear();
-    showMessage(netMessage(net.status), this);
-    if (EdDiscount->text() != m_lastDiscount)
-        setEditText(EdDiscount, m_lastDiscount);   // back to the discount that netted
+    // Told once typing pauses or the box is left, with the discount that
+    // netted back in the box; meanwhile the last net stands.
+    NumberField::of(EdDiscount)->refuseLater(netMessage(net.status), [this] {
+        if (EdDiscount->text() != m_lastDiscount)
+            setEditText(EdDiscount, m_lastDiscount);   // runs the net again
+    });
+    if (EdDiscount->text() == m_lastDiscount)
+        NumberField::of(EdDiscount)->tellNow();   // nothing typed to wait for
 }
 
 void TaFormCashier::LaCashClick()
@@ -377,20 +396,21 @@ void TaFormCashier::LaCashClick()
 
 void TaFormCashier::EdCashChange()
 {
-    const AmountFieldCheck check = checkAmountField(EdCash->text());
-    if (check.refused) {
-        showMessage(kNotANumberMessage, this);
-        setEditText(EdCash, check.text);
-        EdCash->setCursorPosition(int(check.text.size()));
-    }
+    NumberField::of(EdCash)->dropRefusedCharacters();
 }
 
 void TaFormCashier::acceptCash()
 {
     if (!m_net || m_billHn.isEmpty())
         return;
-    if (typedAmount(EdCash->text()).status == TypedAmount::Status::TooLarge) {
-        showMessage(kAmountTooLargeMessage, this);
+    const TypedAmount typed = typedAmount(EdCash->text());
+    if (typed.status != TypedAmount::Status::Ok) {
+        // Enter takes the input: told now, the box back to what it held.
+        NumberField *rules = NumberField::of(EdCash);
+        rules->refuseLater(typed.status == TypedAmount::Status::TooLarge ? kAmountTooLargeMessage
+                                                                          : kNotANumberMessage,
+                           [this] { setEditText(EdCash, QStringLiteral("0")); });
+        rules->tellNow();
         EdCash->setFocus();
         EdCash->selectAll();
         return;

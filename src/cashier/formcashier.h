@@ -162,6 +162,7 @@ public:
     void DBEdit25Change();
     void DBUse1Change();
     void Panel54Click();
+    void feeTaken();            // the fee box closed, showing the fee stored
     void EdTotal2Change();
     void EdTotal2KeyUp();
     void StartClick();

@@ -1,5 +1,6 @@
 // The cashier's window: its pages, panels and the wiring of their controls.
 #include "cashier/formcashier.h"
+#include "ui/memoedit.h"
 
 #include "ui/formbuild.h"
 #include "ui/gridfit.h"
@@ -203,7 +204,7 @@ void TaFormCashier::buildBillPage()
     EdTotal2->setAlignment(Qt::AlignRight);
     EdTotal2->hide();
 
-    Memo15 = new QPlainTextEdit(TabSheet2);
+    Memo15 = new MemoEdit(TabSheet2);
     Memo15->setObjectName(QStringLiteral("Memo15"));
     Memo15->setGeometry(left, 394, 304, 96);
     Memo15->setReadOnly(true);
@@ -307,6 +308,9 @@ void TaFormCashier::buildBigDisplay()
     Edit1->setAccessibleName(QStringLiteral("Edit1"));
     Edit1->setGeometry(800, 180, 20, 20);
     Edit1->setStyleSheet(QStringLiteral("background: black; border: none; color: black;"));
+    // It only takes the Enter of the paid step: read-only, it draws no
+    // blinking text cursor on the black display.
+    Edit1->setReadOnly(true);
     PaBigx = new QPushButton(QStringLiteral("ปิด"), PaBig);
     PaBigx->setObjectName(QStringLiteral("PaBigx"));
     PaBigx->setGeometry(880, 8, 90, 36);
@@ -324,13 +328,9 @@ void TaFormCashier::connectHandlers()
     connect(Panel54, &QPushButton::clicked, this, guard(this, [this] { Panel54Click(); }));
     connect(EdTotal2, &QLineEdit::textChanged, this, guard(this, [this] { EdTotal2Change(); }));
     EdTotal2->installEventFilter(this);
-    // Enter ends the in-place edit; a message box taking the focus does not.
-    connect(EdTotal2, &QLineEdit::returnPressed, this, [this] {
-        if (EdTotal2->isVisible()) {
-            EdTotal2->hide();
-            Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
-        }
-    });
+    // Enter or leaving the box ends the in-place edit; a message box taking
+    // the focus does not.
+    NumberField::of(EdTotal2)->taken = [this] { feeTaken(); };
     connect(EdDiscount, &QLineEdit::textChanged, this, guard(this, [this] { NetClick(); }));
     connect(CoDiscount, &QComboBox::activated, this, guard(this, [this] {
         if (!amountsAllowed())

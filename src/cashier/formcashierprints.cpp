@@ -156,7 +156,11 @@ void TaFormCashier::buildPrintPanels()
     SpeedButton171 = makeToolButton(Panel38, "SpeedButton171", QStringLiteral("ยกเลิก"), QRect(ex + 190, 420, 120, 36));
     Panel38->hide();
 
-    connect(SpeedButton3, &QToolButton::clicked, this, guard(this, [this] { SpeedButton23Click(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this, guard(this, [this] {
+                // A refused amount still waiting to be told gives way first.
+                NumberField::of(EdDiscount)->tellNow();
+                SpeedButton23Click();
+            }));
     connect(SpeedButton23, &QToolButton::clicked, this, guard(this, [this] { SpeedButton23Click(); }));
     connect(Button62, &QPushButton::clicked, this, guard(this, [this] { Button62Click(); }));
     connect(Button63, &QPushButton::clicked, this, guard(this, [this] { Button63Click(); }));

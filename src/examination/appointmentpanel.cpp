@@ -1,4 +1,5 @@
 #include "examination/appointmentpanel.h"
+#include "ui/memoedit.h"
 
 #include "common/thaidate.h"
 #include "db/pagedmodel.h"
@@ -156,7 +157,7 @@ void AppointmentPanel::build()
     Edit31 = makeEdit(Panel67, "Edit31", QRect(84, 316, 306, 28));
     Edit31->installEventFilter(this);
     makeLabel(Panel67, "", QStringLiteral("รายละเอียด"), QRect(8, 354, 76, 24));
-    Memo25 = new QPlainTextEdit(Panel67);
+    Memo25 = new MemoEdit(Panel67);
     Memo25->setObjectName(QStringLiteral("Memo25"));
     Memo25->setGeometry(84, 352, 306, 150);
     // Tab moves on, as in the other boxes, instead of writing a tab into the details.
@@ -198,7 +199,7 @@ void AppointmentPanel::build()
     makeLabel(this, "", QStringLiteral("เลขที่นัด"), QRect(412, 452, 70, 24));
     DBEdit44 = makeEdit(this, "DBEdit44", QRect(484, 450, 100, 26));
     DBEdit44->setReadOnly(true);
-    DBMemo5 = new QPlainTextEdit(this);
+    DBMemo5 = new MemoEdit(this);
     DBMemo5->setObjectName(QStringLiteral("DBMemo5"));
     DBMemo5->setReadOnly(true);
     DBMemo5->setGeometry(412, 480, listWidth, 108);

@@ -163,7 +163,7 @@ void DrugOrderPage::Button19Click()
     // Stock is counted in whole units.
     const qint64 quantity = picker->wholeQuantity();
     if (quantity <= 0) {
-        showMessage(DrugPicker::kNoQuantityMessage, picker->name);
+        showMessage(orders::quantityRefusal(picker->quantity->currentText()), picker->name);
         picker->quantity->setFocus();
         return;
     }
@@ -179,8 +179,7 @@ void DrugOrderPage::Button19Click()
             }))
             return;
     } catch (const orders::StockShort &e) {
-        showMessage(e.message(), picker->name);
-        picker->quantity->setFocus();
+        picker->refuseStock(e, picker->name);
         return;
     }
     if (sellId == 0) {

@@ -367,7 +367,7 @@ void EarlierVisitsPage::Button45Click()
         sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity,
                                      author ? author() : orders::LineAuthor{});
     } catch (const orders::StockShort &e) {
-        picker->refuseQuantity(e.message(), this);
+        picker->refuseStock(e, this);
         return;
     }
     if (sellId == 0) {

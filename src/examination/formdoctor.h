@@ -241,6 +241,8 @@ private:
     void showTotal();
     void showFeeCaption();
     void saveAmount(QLineEdit *box, bool fee);
+    // The box shows the fee or discount the visit holds.
+    void showStoredAmount(QLineEdit *box);
     void saveWarning(QLineEdit *box, visitpage::Warning which);
     QPlainTextEdit *phraseTarget() const;
     void appendToNote(QPlainTextEdit *memo, const QString &text);

@@ -124,6 +124,10 @@ void TaFormDoctor::buildVisitPage()
     makeLabel(p, "Label55", QStringLiteral("ส่วนลด"), QRect(170, 488, 50, 26));
     EdDiscount = makeEdit(p, "EdDiscount", QRect(222, 488, 100, 26), QStringLiteral("ส่วนลด"));
     connect(EdDiscount, &QLineEdit::textChanged, this, handler(this, [this] { EdDiscountChange(); }));
+    // Once the amount is taken (Enter, or the box left) the box shows what
+    // was stored: a fee of 120.50 is kept as 121.
+    for (QLineEdit *box : {EdTotal2, EdDiscount})
+        NumberField::of(box)->taken = [this, box] { runHandler(this, [this, box] { showStoredAmount(box); }); };
     LaTotal1 = makeLabel(p, "LaTotal1", visitpage::totalLabel(0), QRect(334, 488, 322, 26));
     LaTotal1->setFont(bold);
 
@@ -330,19 +334,19 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
 {
     if (m_filling)
         return;
+    // Refusals are told once, when typing pauses or the box is left; the
+    // keys typed meanwhile go on into the box.
+    NumberField *rules = NumberField::of(box);
+    if (rules->dropRefusedCharacters())
+        return;   // the change runs again on what is left
     const visitpage::AmountEntry e = visitpage::amountEntry(box->text());
-    if (e.refused) {
-        {
-            FillScope filling(m_filling);
-            box->setText(e.text);
-            box->setCursorPosition(e.text.size());
-        }
-        showMessage(kNotANumberMessage, this);
-    } else if (!e.baht) {
-        // Only digits and points, but no number ("1.2.3"): nothing is stored.
-        showMessage(kNotANumberMessage, this);
+    if (!e.baht) {
+        // Only digits and points, but no number ("1.2."): nothing is stored,
+        // and the box gets the stored value back when this is told.
+        rules->refuseLater(kNotANumberMessage, [this, box] { showStoredAmount(box); });
         return;
     }
+    rules->withdrawRefusal();
     if (!e.baht || !m_visit || !m_visit->hasVisit())
         return;
     db::Connection &conn = m_conn;
@@ -356,6 +360,17 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
         return;
     (fee ? m_visit->feeBaht : m_visit->discountBaht) = baht;
     showTotal();
+}
+
+void TaFormDoctor::showStoredAmount(QLineEdit *box)
+{
+    if (!m_visit || !m_visit->hasVisit())
+        return;
+    {
+        FillScope filling(m_filling);
+        setEditText(box, box == EdTotal2 ? visitpage::shownFee(*m_visit) : visitpage::shownDiscount(*m_visit));
+    }
+    showFeeCaption();
 }
 
 void TaFormDoctor::EdTotal2Change()

@@ -1,4 +1,5 @@
 #include "examination/ordertab.h"
+#include "ui/memoedit.h"
 
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -70,7 +71,7 @@ PriceListOrderTab::PriceListOrderTab(QWidget *page, db::Connection &conn, orders
     if (names.result) {
         auto *label = new QLabel(QStringLiteral("ผลแล็บ"), page);
         label->setObjectName(QStringLiteral("resultCaption"));
-        result = new QPlainTextEdit(page);
+        result = new MemoEdit(page);
         result->setObjectName(QLatin1String(names.result));
         result->setAccessibleName(QStringLiteral("ผลแล็บ"));
         saveResultButton = new QPushButton(QStringLiteral("+"), page);

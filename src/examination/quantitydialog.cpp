@@ -3,6 +3,7 @@
 #include "examination/doctorqueue.h"
 #include "visit/orderlines.h"
 #include "examination/widgets.h"
+#include "platform/dialogs.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 
@@ -71,9 +72,7 @@ void TaFormBack::openFor(qint64 sellId, const QString &name, const QString &unit
     La1->setText(name);
     La2->setText(unit);
     Ed1->setText(m_oldQuantity);
-    show();
-    raise();
-    activateWindow();
+    showOverOwner(this);
     Ed1->setFocus();
     Ed1->selectAll();
 }
@@ -93,7 +92,7 @@ void TaFormBack::Button1Click()
     }
     const qint64 quantity = orders::wholeQuantity(typed);
     if (quantity <= 0) {
-        showMessage(QStringLiteral("กรุณาระบุจำนวน"), this);
+        showMessage(orders::quantityRefusal(typed), this);
         Ed1->setFocus();
         return;
     }

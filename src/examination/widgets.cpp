@@ -1,4 +1,5 @@
 #include "examination/widgets.h"
+#include "ui/memoedit.h"
 
 #include "db/querymodel.h"
 
@@ -43,7 +44,7 @@ QPushButton *makeButton(QWidget *on, const char *name, const QString &text, cons
 
 QPlainTextEdit *makeMemo(QWidget *on, const char *name, const QRect &r, const QString &accessible)
 {
-    auto *m = new QPlainTextEdit(on);
+    auto *m = new MemoEdit(on);
     m->setObjectName(QLatin1String(name));
     m->setGeometry(r);
     if (!accessible.isEmpty())

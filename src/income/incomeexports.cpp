@@ -326,12 +326,11 @@ qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent)
     return rows;
 }
 
-ExportDatePicker::ExportDatePicker(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
+ExportDatePicker::ExportDatePicker(const QDate &date, QWidget *parent) : ThaiDateEdit(date, parent)
 {
     // The sections (day, month name, year) lie where our own text has them.
     setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
     setDisplayFormat(QStringLiteral("'วันที่ 'd MMMM 'พ.ศ.'yyyy"));
-    setCalendarPopup(true);
 }
 
 QString ExportDatePicker::textFromDateTime(const QDateTime &dt) const

@@ -2,6 +2,8 @@
 #include "db/connection.h"
 
 #include <QDate>
+#include "common/thaidateedit.h"
+
 #include <QDateEdit>
 #include <QMetaType>
 #include <QString>
@@ -87,7 +89,7 @@ QString withCsvExtension(const QString &path);
 qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent);
 
 // A date picker of the export tab: shows "วันที่ 9 ธันวาคม พ.ศ.2569".
-class ExportDatePicker : public QDateEdit
+class ExportDatePicker : public ThaiDateEdit
 {
 public:
     explicit ExportDatePicker(const QDate &date, QWidget *parent = nullptr);

@@ -1,4 +1,5 @@
 #include "reception/formtype.h"
+#include "ui/memoedit.h"
 
 #include "common/fieldcheck.h"
 #include "common/thaidateedit.h"
@@ -203,7 +204,7 @@ void TaFormType::buildLayout()
     root->addLayout(bmiRow);
 
     auto *notes = new QGridLayout;
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new MemoEdit(this);
     limitMemoLength(Memo1, kSymptomsWidth);
     Edit83 = new QLineEdit(this);
     Edit83->setPlaceholderText(QStringLiteral("ค้นหา"));

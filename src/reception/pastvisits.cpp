@@ -273,7 +273,7 @@ void PastVisitsPage::Button57Click()
     try {
         sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity, currentAuthor());
     } catch (const orders::StockShort &e) {
-        picker->refuseQuantity(e.message(), this);
+        picker->refuseStock(e, this);
         return;
     }
     if (sellId == 0)

@@ -1,4 +1,5 @@
 #include "reception/pastvisits.h"
+#include "ui/memoedit.h"
 
 #include "common/thaidate.h"
 #include "db/connection.h"
@@ -208,7 +209,7 @@ void PastVisitsPage::buildNotesTab()
         QPlainTextEdit **memos[] = {&Memo44, &Memo45, &Memo46, &Memo47};
         const char *titles[] = {"อาการ", "ตรวจร่างกาย", "วินิจฉัยโรค", "รักษา"};
         for (int i = 0; i < 4; ++i) {
-            *memos[i] = new QPlainTextEdit(TabSheet53);
+            *memos[i] = new MemoEdit(TabSheet53);
             limitMemoLength(*memos[i], i == 0 ? kSymptomsWidth : kNoteWidth);
             g->addWidget(new QLabel(QString::fromUtf8(titles[i]), TabSheet53), (i / 2) * 2, i % 2);
             g->addWidget(*memos[i], (i / 2) * 2 + 1, i % 2);
@@ -268,7 +269,7 @@ void PastVisitsPage::buildDrugTab()
         v->addWidget(DBGrid53, 1);
         auto *use = new QHBoxLayout;
         use->addWidget(new QLabel(QStringLiteral("วิธีใช้:"), TabSheet54), 0, Qt::AlignTop);
-        Memo22 = new QPlainTextEdit(TabSheet54);
+        Memo22 = new MemoEdit(TabSheet54);
         limitMemoLength(Memo22, 4 * kUsageLineWidth + 3);   // four lines; each checked at save
         Memo22->setMaximumHeight(90);
         use->addWidget(Memo22, 1);
@@ -304,7 +305,7 @@ void PastVisitsPage::buildLabTab()
         v->addWidget(DBGrid20, 1);
         auto *res = new QHBoxLayout;
         res->addWidget(new QLabel(QStringLiteral("ผลแล็บ:"), TabSheet55), 0, Qt::AlignTop);
-        Memo24 = new QPlainTextEdit(TabSheet55);
+        Memo24 = new MemoEdit(TabSheet55);
         limitMemoLength(Memo24, kLabResultWidth);
         Memo24->setMaximumHeight(90);
         res->addWidget(Memo24, 1);

@@ -1,4 +1,5 @@
 #include "reception/patientrecordtab.h"
+#include "ui/memoedit.h"
 
 #include "common/itemsfile.h"
 #include "common/numbers.h"
@@ -139,7 +140,7 @@ void PatientRecordTab::buildPersonFields(QGridLayout *form, int &r)
                                 label(QStringLiteral("หมู่เลือด")), CbAdd3, label(QStringLiteral("อาชีพ")), CbAdd4}),
                     r++, 1);
 
-    MAddress = new QPlainTextEdit;
+    MAddress = new MemoEdit;
     fitAddressHeight();
     form->addWidget(label(QStringLiteral("ที่อยู่")), r, 0);
     form->addWidget(MAddress, r++, 1);
@@ -193,7 +194,7 @@ void PatientRecordTab::buildSocialSecurityPage()
     pnlcom = new QFrame;
     static_cast<QFrame *>(pnlcom)->setFrameShape(QFrame::StyledPanel);
     auto *com = new QGridLayout(pnlcom);
-    mmComAdd = new QPlainTextEdit;
+    mmComAdd = new MemoEdit;
     mmComAdd->setFixedHeight(44);
     edtComTel = new QLineEdit;
     com->addWidget(label(QStringLiteral("ที่อยู่บริษัท")), 0, 0);
@@ -369,23 +370,16 @@ void PatientRecordTab::wireFieldRules()
 
 bool PatientRecordTab::checkedBox(QComboBox *box)
 {
-    const AmountFieldCheck c = checkAmountField(box->currentText());
-    if (!c.refused)
-        return true;
-    showMessage(kNotANumberMessage, m_owner);
-    box->setEditText(c.text);   // checked again as a fresh change
-    return false;
+    // One message for the box once typing pauses or it is left; the text
+    // without the refused characters is checked again as a fresh change.
+    return !NumberField::of(box)->dropRefusedCharacters();
 }
 
 void PatientRecordTab::digitPartChanged(DigitGroup *g, int k)
 {
     QLineEdit *part = g->parts[k];
-    const AmountFieldCheck c = checkAmountField(part->text());
-    if (c.refused) {
-        showMessage(kNotANumberMessage, m_owner);
-        part->setText(c.text);
-        return;
-    }
+    if (NumberField::of(part)->dropRefusedCharacters())
+        return;   // checked again as a fresh change
     if (mode() != QLatin1String("1") && mode() != QLatin1String("0"))
         return;
     if (part->text().size() == kSplitPartMaxLength[k])

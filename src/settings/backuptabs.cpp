@@ -1,4 +1,5 @@
 #include "settings/backuptabs.h"
+#include "ui/memoedit.h"
 
 #include "common/thaidate.h"
 #include "db/connection.h"
@@ -48,7 +49,7 @@ QPushButton *push(const char *name, const QString &caption, const QString &acces
 
 QPlainTextEdit *memo(const char *name, const QString &text)
 {
-    auto *m = new QPlainTextEdit(text);
+    auto *m = new MemoEdit(text);
     m->setObjectName(QLatin1String(name));
     m->setFrameShape(QFrame::NoFrame);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);

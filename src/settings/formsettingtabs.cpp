@@ -1,5 +1,6 @@
 // The settings window's practice, price-list, stock-phrase and web tabs.
 #include "settings/formsetting.h"
+#include "ui/memoedit.h"
 
 #include "ui/formbuild.h"
 #include "session/current.h"
@@ -396,7 +397,7 @@ void TaFormSetting::buildWebTab()
         row->addWidget(picture);
         auto *col = new QVBoxLayout;
         row->addLayout(col, 1);
-        auto *memo = new QPlainTextEdit(QString::fromUtf8(pg.text), sheet);
+        auto *memo = new MemoEdit(QString::fromUtf8(pg.text), sheet);
         memo->setReadOnly(true);
         memo->setFrameShape(QFrame::NoFrame);
         memo->setMaximumHeight(110);

@@ -1,4 +1,6 @@
 #include "stock/drugeditorpage.h"
+#include "ui/memoedit.h"
+#include "common/thaidateedit.h"
 
 #include "common/fieldcheck.h"
 #include "db/connection.h"
@@ -92,43 +94,14 @@ QComboBox *combo(const char *name, const QStringList &items)
     return c;
 }
 
-// A date picker with its display box over it, the picker's drop-down button
-// left uncovered.
-class DateBox : public QWidget
+// The date of a picker into its holder and the picker; none empties both.
+void showDate(QLineEdit *holder, ThaiDateEdit *picker, const std::optional<QDate> &d)
 {
-public:
-    DateBox(QDateEdit *picker, QLineEdit *display)
-        : m_picker(picker), m_display(display)
     {
-        picker->setParent(this);
-        display->setParent(this);
-        display->raise();
-        setMinimumHeight(picker->sizeHint().height());
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return {180, m_picker->sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        m_picker->setGeometry(rect());
-        m_display->setGeometry(0, 0, std::max(0, width() - 24), height());
-    }
-
-private:
-    QDateEdit *m_picker;
-    QLineEdit *m_display;
-};
-
-void showDate(QLineEdit *display, QDateEdit *picker, const std::optional<QDate> &d)
-{
-    if (d) {
         const QSignalBlocker block(picker);
-        picker->setDate(*d);
-        display->setText(displayDate(*d));
-    } else {
-        display->clear();
+        picker->setOptionalDate(d);
     }
+    holder->setText(d ? displayDate(*d) : QString());
 }
 
 } // namespace
@@ -153,7 +126,7 @@ void DrugEditorPage::build()
     CB09->setEnabled(false);
 
     // Enter moves on through the editor's boxes.
-    EnterMovesFocus::install({Ed01, Ed02, Ed03, CB01, CB06, CB07, CB08, CB09, CB10, CB13, Edit1, Edit3, CB11, CB12,
+    EnterMovesFocus::install({Ed01, Ed02, Ed03, CB01, CB06, CB07, CB08, CB09, CB10, CB13, D01, D02, CB11, CB12,
                               Ed04, Ed05, Ed06, CB02, CB04, CB03, CB05, In1a, Edit2},
                              m_owner);
 }
@@ -189,29 +162,32 @@ void DrugEditorPage::makeBoxes()
     // list would store a figure nobody typed.
     for (QComboBox *c : {CB06, CB07, CB09, CB10, CB13})
         c->setCompleter(nullptr);
-    M01 = new QPlainTextEdit;
+    M01 = new MemoEdit;
     M01->setObjectName(QStringLiteral("M01"));
     M01->setTabChangesFocus(true);
     M01->setFixedHeight(M01->fontMetrics().lineSpacing() * 2 + 14);
     LaCode = new QLabel;
     LaCode->setObjectName(QStringLiteral("LaCode"));
-    D01 = new QDateEdit;
+    D01 = new ThaiDateEdit;
     D01->setObjectName(QStringLiteral("D01"));
-    D02 = new QDateEdit;
+    D01->setAccessibleName(QStringLiteral("วันที่ผลิต"));
+    D02 = new ThaiDateEdit;
     D02->setObjectName(QStringLiteral("D02"));
+    D02->setAccessibleName(QStringLiteral("วันหมดอายุ"));
+    for (ThaiDateEdit *d : {D01, D02}) {
+        d->setEmptyAllowed(true);
+        d->setOptionalDate(std::nullopt);
+        d->setToolTip(QStringLiteral("พิมพ์วันที่ เช่น 15/01/2569 หรือเลือกจากปฏิทิน "
+                                     "(Page Up/Page Down เลื่อนเดือน, Ctrl+Page Up/Page Down เลื่อนปี) "
+                                     "ลบข้อความออกทั้งหมดเมื่อไม่มีวันที่"));
+    }
+    // The dates as the save reads them ("d mmmm eeee"); empty: no date.
     Edit1 = lineEdit("Edit1");
     Edit3 = lineEdit("Edit3");
-    for (QDateEdit *d : {D01, D02}) {
-        d->setCalendarPopup(true);
-        d->setDate(QDate::currentDate());
-    }
     for (QLineEdit *e : {Edit1, Edit3}) {
-        e->setReadOnly(true);
-        e->installEventFilter(this);
-        e->setToolTip(QStringLiteral("เลือกวันที่จากปุ่มด้านขวา กด Delete เพื่อลบวันที่"));
+        e->setParent(m_sheet);
+        e->hide();
     }
-    Edit1->setAccessibleName(QStringLiteral("วันที่ผลิต"));
-    Edit3->setAccessibleName(QStringLiteral("วันหมดอายุ"));
     auto unitLabel = [](const char *n) {
         auto *l = new QLabel(QStringLiteral("เม็ด"));
         l->setObjectName(QLatin1String(n));
@@ -270,8 +246,8 @@ void DrugEditorPage::layOutForm(QVBoxLayout *lay)
     pair(0, QStringLiteral("จะสั่งซื้อเมื่อเหลือ"), withUnit(CB10, La02));
     pair(2, QStringLiteral("มีได้ไม่เกิน"), withUnit(CB13, La04));
     ++r;
-    pair(0, QStringLiteral("วันที่ผลิต"), new DateBox(D01, Edit1));
-    pair(2, QStringLiteral("วันหมดอายุ"), new DateBox(D02, Edit3));
+    pair(0, QStringLiteral("วันที่ผลิต"), D01);
+    pair(2, QStringLiteral("วันหมดอายุ"), D02);
     ++r;
     pair(0, QStringLiteral("ผู้ผลิต แหล่งผลิต"), CB11, false, 3);
     ++r;
@@ -367,7 +343,7 @@ void DrugEditorPage::connectAll()
     on(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     on(D01, &QDateEdit::dateChanged, [this] { D01Change(); });
     on(D02, &QDateEdit::dateChanged, [this] { D02Change(); });
-    // Picking the date the picker already holds sets the display box too.
+    // Picking the date the picker already holds sets the date too.
     on(D01->calendarWidget(), &QCalendarWidget::clicked, [this] { D01Change(); });
     on(D02->calendarWidget(), &QCalendarWidget::clicked, [this] { D02Change(); });
 }
@@ -519,13 +495,9 @@ void DrugEditorPage::SpeedButton34Click()
     CB09->setEnabled(true);
     setSaving(true);
     showForm();
-    // Both pickers start from today; the display boxes stay empty (no date).
-    for (QDateEdit *d : {D01, D02}) {
-        const QSignalBlocker block(d);
-        d->setDate(today());
-    }
-    Edit1->clear();
-    Edit3->clear();
+    // No dates yet: typing, stepping or the calendar gives one.
+    showDate(Edit1, D01, std::nullopt);
+    showDate(Edit3, D02, std::nullopt);
     for (QLabel *l : {La01, La02, La03, La04})
         l->clear();
     Ed01->setFocus();
@@ -592,12 +564,14 @@ void DrugEditorPage::ImCh1aClick()
 
 void DrugEditorPage::D01Change()
 {
-    Edit1->setText(displayDate(D01->date()));
+    const std::optional<QDate> d = D01->optionalDate();
+    Edit1->setText(d ? displayDate(*d) : QString());
 }
 
 void DrugEditorPage::D02Change()
 {
-    Edit3->setText(displayDate(D02->date()));
+    const std::optional<QDate> d = D02->optionalDate();
+    Edit3->setText(d ? displayDate(*d) : QString());
 }
 
 void DrugEditorPage::SpeedButton1Click()
@@ -638,15 +612,6 @@ void DrugEditorPage::SpeedButton1Click()
 bool DrugEditorPage::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // The date display boxes: Delete or Backspace clears the date.
-    if ((watched == Edit1 || watched == Edit3) && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            static_cast<QLineEdit *>(watched)->clear();
-            return true;
-        }
-        return false;
-    }
     if ((watched == Panel2 || watched == ImCh1a || watched->objectName() == QLatin1String("Panel2Caption"))
         && type == QEvent::MouseButtonPress) {
         guarded(m_owner, [this] { ImCh1aClick(); });

@@ -8,7 +8,7 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
+class ThaiDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -42,8 +42,8 @@ public:
               *CB11 = nullptr, *CB12 = nullptr, *CB13 = nullptr;
     QPlainTextEdit *M01 = nullptr;
     QLabel *LaCode = nullptr;
-    QDateEdit *D01 = nullptr, *D02 = nullptr;       // manufacturing, expiry
-    QLineEdit *Edit1 = nullptr, *Edit3 = nullptr;   // their display boxes; empty: no date
+    ThaiDateEdit *D01 = nullptr, *D02 = nullptr;    // manufacturing, expiry; may be empty
+    QLineEdit *Edit1 = nullptr, *Edit3 = nullptr;   // hidden: their dates as text; empty: no date
     QFrame *Panel2 = nullptr;
     QLabel *ImCh1a = nullptr;                       // the psychotropic tick
     QLabel *La01 = nullptr, *La02 = nullptr, *La03 = nullptr, *La04 = nullptr;

@@ -1,4 +1,5 @@
 #include "stock/formdrug.h"
+#include "ui/memoedit.h"
 
 #include "ui/formbuild.h"
 #include "platform/handler.h"
@@ -51,7 +52,7 @@ QPlainTextEdit *makeMemo(QWidget *parent, const char *name, const QString &capti
 {
     auto *l = new QLabel(caption, parent);
     l->setGeometry(10, top, 150, 24);
-    auto *m = new QPlainTextEdit(parent);
+    auto *m = new MemoEdit(parent);
     m->setObjectName(QLatin1String(name));
     m->setGeometry(160, top, 800, height);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

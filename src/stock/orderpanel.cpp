@@ -341,14 +341,9 @@ void PurchaseOrderPanel::Button9Click()
 
 void PurchaseOrderPanel::Edit45Change()
 {
-    // Each character that is neither a digit nor "." is taken out with its
-    // own message; the change this makes checks the rest.
-    const AmountFieldCheck check = checkAmountField(Edit45->text());
-    if (!check.refused)
-        return;
-    showMessage(kNotANumberMessage, m_owner);
-    Edit45->setText(check.text);
-    Edit45->setCursorPosition(int(check.text.size()));
+    // A character that is neither a digit nor "." is taken out; one message
+    // for the box once typing pauses or the box is left.
+    NumberField::of(Edit45)->dropRefusedCharacters();
 }
 
 void PurchaseOrderPanel::DBGrid36DblClick()

@@ -2,6 +2,9 @@
 
 #include "common/thaidate.h"
 #include "stock/bj8register.h"
+#include "common/error.h"
+#include "platform/handler.h"
+#include "platform/messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,5 +50,18 @@ TaForm60::TaForm60(const QDate &today, QWidget *parent) : QDialog(parent)
     Print->setObjectName(QStringLiteral("Print"));
     Print->setDefault(true);
     form->addRow(QString(), Print);
-    connect(Print, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Print, &QPushButton::clicked, this, guard(this, [this] { PrintClick(); }));
+}
+
+void TaForm60::PrintClick()
+{
+    // A month or year the register cannot print is said here, and the
+    // dialog stays open with what was typed for the user to put right.
+    try {
+        bj8::period(CoMonth->currentIndex(), CoYear->currentText());
+    } catch (const AppError &e) {
+        showMessage(e.message(), this);
+        return;
+    }
+    accept();
 }

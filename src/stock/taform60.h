@@ -18,5 +18,7 @@ public:
     QLineEdit *Ed01, *Ed02, *Ed03, *Ed04, *Ed05, *Ed06, *Ed07, *Ed08, *Ed09;
     QComboBox *CoMonth;   // twelve Thai months, none chosen at start
     QComboBox *CoYear;    // Buddhist year - 1 and year
-    QPushButton *Print;   // closes with OK
+    QPushButton *Print;   // closes with OK once month and year can be printed
+
+    void PrintClick();
 };

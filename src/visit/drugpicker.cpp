@@ -257,17 +257,20 @@ std::optional<DrugPicker::Entry> DrugPicker::takeEntry(QWidget *owner, const std
     // Stock is counted in whole units: a quantity is a whole number above 0.
     const qint64 units = orders::wholeUnits(quantity->currentText());
     if (units <= 0) {
-        showMessage(kNoQuantityMessage, owner);
+        showMessage(orders::quantityRefusal(quantity->currentText()), owner);
         quantity->setFocus();
         return std::nullopt;
     }
     return Entry{drug, units};
 }
 
-void DrugPicker::refuseQuantity(const QString &message, QWidget *owner)
+void DrugPicker::refuseStock(const orders::StockShort &refusal, QWidget *owner)
 {
-    showMessage(message, owner);
-    quantity->setFocus();
+    showMessage(refusal.message(), owner);
+    if (dynamic_cast<const orders::DrugGone *>(&refusal))
+        entryAdded();
+    else
+        quantity->setFocus();
 }
 
 void DrugPicker::entryAdded()
@@ -278,12 +281,8 @@ void DrugPicker::entryAdded()
 
 void DrugPicker::quantityChanged()
 {
-    const AmountFieldCheck check = checkAmountField(quantity->currentText());
-    if (!check.refused)
-        return;
-    showMessage(kNotANumberMessage, m_page);
-    // Setting the kept text runs this again for the next such character.
-    quantity->setEditText(check.text);
+    // Told once typing pauses or the box is left; keys typed meanwhile stay.
+    NumberField::of(quantity)->dropRefusedCharacters();
 }
 
 void DrugPicker::hideLists()

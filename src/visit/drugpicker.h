@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 namespace db { class Connection; class Query; }
+namespace orders { class StockShort; }
 
 // Object names of one drug picker's controls.
 struct DrugPickerNames
@@ -110,8 +111,9 @@ public:
     // runs (the page's lists close); a missing drug or quantity is told over
     // `owner` and gives none.
     std::optional<Entry> takeEntry(QWidget *owner, const std::function<void()> &closeLists);
-    // The stock refused the quantity: told, the quantity box to correct.
-    void refuseQuantity(const QString &message, QWidget *owner);
+    // The stock refused the entry, told over `owner`: the quantity box to
+    // correct, or, when the drug itself is gone, the pick emptied for a new one.
+    void refuseStock(const orders::StockShort &refusal, QWidget *owner);
     // After the line was added: the entry emptied and the trade-name list
     // closed, its stock figures out of date.
     void entryAdded();

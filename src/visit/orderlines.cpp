@@ -191,7 +191,7 @@ qint64 addDrugLine(db::Connection &c, qint64 treatId, qint64 drugKey, qint64 qua
                    const LineAuthor &author, const RegisterPatient *registerFor)
 {
     if (quantity <= 0)
-        throw AppError(QStringLiteral("กรุณาระบุจำนวน"));
+        throw AppError(kNoQuantityMessage);
 
     db::Transaction tx(c);
     VisitDoctor visit;
@@ -200,7 +200,7 @@ qint64 addDrugLine(db::Connection &c, qint64 treatId, qint64 drugKey, qint64 qua
 
     DrugRow drug;
     if (!readDrug(c, QStringLiteral("I = :k"), drugKey, drug))
-        throw StockShort();
+        throw DrugGone();
     const qint64 after = takeStock(c, drug.key, quantity);
 
     LineValues line;
@@ -223,7 +223,7 @@ qint64 addDrugLine(db::Connection &c, qint64 treatId, qint64 drugKey, qint64 qua
 QuantityChange changeDrugQuantity(db::Connection &c, qint64 sellId, qint64 quantity)
 {
     if (quantity <= 0)
-        throw AppError(QStringLiteral("กรุณาระบุจำนวน"));
+        throw AppError(kNoQuantityMessage);
 
     db::Transaction tx(c);
     db::Query line(c);
@@ -243,7 +243,7 @@ QuantityChange changeDrugQuantity(db::Connection &c, qint64 sellId, qint64 quant
     if (quantity > old) {
         // The line's own units are available again; only the rest is taken.
         if (key == 0)
-            throw StockShort();
+            throw DrugGone();
         after = takeStock(c, key, quantity - old);
     } else if (key != 0) {
         c.exec(QStringLiteral("update drug set NUM = COALESCE(NUM, 0) + :q where I = :i"),
@@ -497,6 +497,16 @@ qint64 wholeQuantity(const QString &typed)
         if (c < u'0' || c > u'9')
             return 0;
     return t.toLongLong();
+}
+
+QString quantityRefusal(const QString &typed)
+{
+    try {
+        if (NumberFromText(typed) > 999999999)
+            return kQuantityTooLargeMessage;
+    } catch (const ConversionError &) {
+    }
+    return kNoQuantityMessage;
 }
 
 qint64 wholeUnits(const QString &typed)

@@ -28,12 +28,28 @@ struct LineAuthor
 inline const QString kStockShortMessage = QStringLiteral("จำนวนยาที่มีในสต๊อกยามีไม่พอ");
 inline const QString kAlreadyListedMessage = QStringLiteral("รายการแล็บมีอยู่ในรายการแล้ว");
 
+inline const QString kNoQuantityMessage = QStringLiteral("กรุณาระบุจำนวน");
+inline const QString kQuantityTooLargeMessage = QStringLiteral("จำนวนมากเกินไป กรุณาตรวจสอบจำนวนอีกครั้ง");
+inline const QString kDrugGoneMessage =
+    QStringLiteral("ไม่พบยานี้ในรายการยาแล้ว อาจถูกลบไปแล้ว กรุณาเลือกยาใหม่");
+
 // The drug has fewer units in stock than asked for (or no longer exists);
 // nothing was written.
 class StockShort : public AppError
 {
 public:
     StockShort() : AppError(kStockShortMessage) {}
+
+protected:
+    explicit StockShort(const QString &message) : AppError(message) {}
+};
+
+// The drug row is gone (deleted at another desk after it was picked);
+// nothing was written.
+class DrugGone : public StockShort
+{
+public:
+    DrugGone() : StockShort(kDrugGoneMessage) {}
 };
 
 // The visit already has a line of that name and kind; nothing was written.
@@ -144,6 +160,9 @@ LineSums lineSums(db::Connection &c, qint64 treatId);
 // A typed quantity of whole units: a whole number above 0, else 0 (empty,
 // "0", "2.5", ".", more than nine digits).
 qint64 wholeQuantity(const QString &typed);
+// Why a typed quantity was not taken: kQuantityTooLargeMessage for a number
+// of ten or more digits, else kNoQuantityMessage.
+QString quantityRefusal(const QString &typed);
 // A quantity of whole stock units read as a number by the rules of
 // NumberFromText ("2", "2.0", "1,000"): a whole number from 1 to 1e9; 0 for
 // anything else (empty, "0", "1.5", no number).

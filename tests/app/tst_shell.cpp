@@ -154,6 +154,7 @@ private slots:
     void moduleWindowsFollowLogInWindow();
     void skinChoiceLeftAlone();
     void settingsAndAboutFit();
+    void everyMemoLeftByTab();
     void toolbarFillsTheWindow_data();
     void toolbarFillsTheWindow();
 };
@@ -783,6 +784,26 @@ void TestShell::skinChoiceLeftAlone()
     QFile f(s.programDir + "Items/skin.txt");
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray());
+}
+
+void TestShell::everyMemoLeftByTab()
+{
+    // Every multi-line box the program builds, in every window: Tab and
+    // Shift+Tab never write a tab into it (they move the focus instead).
+    Shell s;
+    int memos = 0;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QPlainTextEdit *m : top->findChildren<QPlainTextEdit *>()) {
+            if (m->isReadOnly())
+                continue;
+            ++memos;
+            const QString before = m->toPlainText();
+            QTest::keyClick(m, Qt::Key_Tab);
+            QTest::keyClick(m, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(m->toPlainText() == before, qPrintable(top->objectName() + "/" + m->objectName()));
+        }
+    }
+    QVERIFY(memos > 10);
 }
 
 void TestShell::settingsAndAboutFit()

@@ -84,6 +84,9 @@ class TestCashierDesk : public QObject
         } else if (verb == "pgdn") {
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
+            // In the queue grid Page Down scrolls; the cashier leaves it.
+            if (d->DBGrid5->hasFocus())
+                d->EdDiscount->setFocus();
             QTest::keyClick(d, Qt::Key_PageDown);
             QVERIFY(d->EdCash->isVisible() || d->billNumber().isEmpty());
         } else if (verb == "cash") {
@@ -305,11 +308,72 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        QCOMPARE(spy->texts(), messages);
+        // A refusal is told once typing pauses.
+        QTRY_COMPARE(spy->texts(), messages);
         for (const QString &c : checks) {
             const QString name = c.section('=', 0, 0);
             QCOMPARE(name + "=" + check(desk.get(), name), c);
         }
+    }
+
+    // Amounts typed at the keyboard with typos: the keys after a refused one
+    // are kept and the box gets one message once typing pauses; a value
+    // refused puts back the last accepted one; the fee box left shows the
+    // fee stored.
+    void amountsTypedWithTypos()
+    {
+        run(desk.get(), "discount 1.2.3");
+        QCOMPARE(desk->EdDiscount->text(), "1.2.3");   // no key lost
+        QVERIFY(spy->texts().isEmpty());
+        QTRY_COMPARE(spy->texts(), QStringList{kNotANumberMessage});
+        QCOMPARE(desk->EdDiscount->text(), "1.2");
+        QCOMPARE(desk->LaNet->text(), "573.80");
+
+        spy->clear();
+        run(desk.get(), "fee 120.50");
+        desk->EdDiscount->setFocus();   // the fee box left
+        QVERIFY(!desk->EdTotal2->isVisible());
+        QCOMPARE(desk->Panel54->text(), "121.00");
+        QCOMPARE(check(desk.get(), "TOTAL2"), "121");
+        QCOMPARE(desk->LaNet->text(), "594.80");
+
+        run(desk.get(), "pgdn");
+        run(desk.get(), "cash 1e000");
+        QCOMPARE(desk->EdCash->text(), "1000");
+        QVERIFY(spy->texts().isEmpty());
+        QTRY_COMPARE(spy->texts(), QStringList{kNotANumberMessage});
+        run(desk.get(), "enter");
+        QCOMPARE(desk->LaCash->text(), "1,000.00");
+        QCOMPARE(desk->LaChange->text(), "405.20");
+        QCOMPARE(spy->texts().size(), 1);
+    }
+
+    // Page Down in the queue grid pages through the queue (the bill follows)
+    // and opens no cash entry; the large display shows no text cursor.
+    void pageDownInTheQueueAndTheLargeDisplay()
+    {
+        desk->activateWindow();
+        desk->DBGrid5->setFocus();
+        QTest::keyClick(desk->DBGrid5, Qt::Key_PageDown);
+        QVERIFY(!desk->EdCash->isVisible());
+        QCOMPARE(desk->billNumber(), QStringLiteral("1002"));
+        QVERIFY(desk->DBGrid5->hasFocus());
+
+        run(desk.get(), "pgdn");
+        run(desk.get(), "cash 100");
+        run(desk.get(), "enter");
+        QVERIFY(desk->PaBig->isVisible());
+        QVERIFY(desk->Edit1->hasFocus());
+        // Whatever the blink phase, the key catcher draws nothing but black.
+        for (int phase = 0; phase < 2; ++phase) {
+            const QImage shot = desk->Edit1->grab().toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    QCOMPARE(shot.pixelColor(x, y).name(), QStringLiteral("#000000"));
+            QTest::qWait(QApplication::cursorFlashTime() / 2 + 50);
+        }
+        run(desk.get(), "enter");   // Enter on the display still books
+        QCOMPARE(check(desk.get(), "booked"), QStringLiteral("1"));
     }
 
     // The rows one booking writes, payer by payer.

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 class TestThaiDateEdit : public QObject
@@ -16,6 +17,10 @@ private slots:
     void typedDate();
     void wholeDateOverSelection_data();
     void wholeDateOverSelection();
+    void monthAndYearKeys_data();
+    void monthAndYearKeys();
+    void calendarInThai();
+    void emptyBox();
 };
 
 void TestThaiDateEdit::init()
@@ -110,6 +115,84 @@ void TestThaiDateEdit::wholeDateOverSelection()
     next->setFocus();
     QTRY_COMPARE(edit->text(), shown);
     QCOMPARE(edit->date(), date);
+}
+
+void TestThaiDateEdit::monthAndYearKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("19 months on") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << 19 << QDate(2026, 1, 15);
+    QTest::newRow("a month back") << int(Qt::Key_PageUp) << int(Qt::NoModifier) << 1 << QDate(2024, 5, 15);
+    QTest::newRow("two years on") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 2 << QDate(2026, 6, 15);
+    QTest::newRow("a year back") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << 1 << QDate(2023, 6, 15);
+}
+
+// Page Up / Page Down step whole months and with Ctrl whole years, in the
+// box and in its calendar, wherever the cursor stands.
+void TestThaiDateEdit::monthAndYearKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, times);
+    QFETCH(QDate, date);
+    ThaiDateEdit edit(QDate(2024, 6, 15));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.findChild<QLineEdit *>()->setCursorPosition(1);
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(&edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(edit.date(), date);
+
+    ThaiCalendar calendar;
+    calendar.setSelectedDate(QDate(2024, 6, 15));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QWidget *view = calendar.findChild<QAbstractItemView *>();
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(calendar.selectedDate(), date);
+    QCOMPARE(calendar.yearShown(), date.year());
+    QCOMPARE(calendar.monthShown(), date.month());
+}
+
+// The drop-down calendar names months and days in Thai and counts years in
+// the Buddhist era.
+void TestThaiDateEdit::calendarInThai()
+{
+    ThaiDateEdit edit(QDate(2026, 3, 9));
+    auto *calendar = dynamic_cast<ThaiCalendar *>(edit.calendarWidget());
+    QVERIFY(calendar);
+    calendar->setCurrentPage(2026, 3);
+    QCOMPARE(calendar->shownMonthText(), QStringLiteral("มีนาคม 2569"));
+    QCOMPARE(calendar->locale().language(), QLocale::Thai);
+    QVERIFY(!calendar->isNavigationBarVisible());   // Qt's own bar would show 2026
+}
+
+// A box that may hold no date: empty until a date is typed; emptied by
+// deleting its text.
+void TestThaiDateEdit::emptyBox()
+{
+    QWidget form;
+    auto *edit = new ThaiDateEdit(&form);
+    auto *next = new QLineEdit(&form);
+    next->move(0, 40);
+    edit->setEmptyAllowed(true);
+    edit->setOptionalDate(std::nullopt);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(edit->isEmpty());
+    QCOMPARE(edit->text().trimmed(), QString());
+    edit->setFocus();
+    QTest::keyClicks(edit, "15/08/2570");
+    QCOMPARE(edit->optionalDate(), std::optional<QDate>(QDate(2027, 8, 15)));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QVERIFY(edit->isEmpty());
+    next->setFocus();
+    QVERIFY(!edit->optionalDate());
+    QCOMPARE(edit->text().trimmed(), QString());
 }
 
 QTEST_MAIN(TestThaiDateEdit)

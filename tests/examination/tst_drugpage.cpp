@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "visit/examqueue.h"
 #include "support/doctordesk.h"
+#include "support/thaitext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -188,12 +189,64 @@ private slots:
             QCOMPARE(picker()->name->text(), name);
     }
 
-    // Only digits and "." stay in the quantity box, one message each.
+    // Typed at the keyboard: a quantity of ten digits is said to be too
+    // large (not missing); a drug deleted at another desk after the pick is
+    // said to be gone and the pick is cleared, in the page and the dialog.
+    void quantityTooLargeAndDrugGone()
+    {
+        order("Sara", "");
+        picker()->quantity->setFocus();
+        typeText(picker()->quantity, "1234567890");
+        page()->Button19->click();
+        QCOMPARE(desk->messages().texts(), QStringList{orders::kQuantityTooLargeMessage});
+        QCOMPARE(lines(t10), 0);
+
+        desk->messages().clear();
+        order("Tylenol", "");
+        typeText(picker()->quantity, "2");
+        other().exec("delete from drug where I = :i", {{":i", tylenol}});
+        QTest::keyClick(picker()->quantity, Qt::Key_Return);
+        QCOMPARE(desk->messages().texts(), QStringList{orders::kDrugGoneMessage});
+        QCOMPARE(lines(t10), 0);
+        QCOMPARE(picker()->name->text(), QString());
+        QCOMPARE(picker()->drugKey(), qint64(0));
+
+        // The same through "+", which otherwise keeps the entry to correct.
+        desk->messages().clear();
+        order("Sara", "1");
+        other().exec("delete from drug where I = :i", {{":i", para}});
+        page()->Button19->click();
+        QCOMPARE(desk->messages().texts(), QStringList{orders::kDrugGoneMessage});
+        QCOMPARE(picker()->name->text(), QString());
+        QCOMPARE(picker()->unit->text(), QString());
+
+        // The quantity dialog: ten digits, then a line whose drug is gone.
+        order("Valium", "1");
+        page()->Button19->click();
+        desk->messages().clear();
+        page()->DBGrid7DblClick();
+        TaFormBack *d = page()->dialog;
+        d->Ed1->selectAll();
+        typeText(d->Ed1, "9999999999");
+        QTest::keyClick(d->Ed1, Qt::Key_Return);
+        QCOMPARE(desk->messages().texts(), QStringList{orders::kQuantityTooLargeMessage});
+        QVERIFY(d->isVisible());
+        other().exec("delete from drug where I = :i", {{":i", valium}});
+        d->Ed1->selectAll();
+        typeText(d->Ed1, "3");
+        QTest::keyClick(d->Ed1, Qt::Key_Return);
+        QCOMPARE(desk->messages().texts().last(), orders::kDrugGoneMessage);
+    }
+
+    // Only digits and "." stay in the quantity box; one message for the box
+    // once typing pauses, the keys after a refused one kept.
     void quantityCharacterFilter()
     {
-        picker()->quantity->setEditText("1ก2x");
-        QCOMPARE(picker()->quantity->currentText(), "12");
-        QCOMPARE(desk->messages().texts(), (QStringList{kNotANumberMessage(), kNotANumberMessage()}));
+        picker()->quantity->setFocus();
+        typeText(picker()->quantity, QStringLiteral("1ก2x3"));
+        QCOMPARE(picker()->quantity->currentText(), "123");
+        QVERIFY(desk->messages().texts().isEmpty());
+        QTRY_COMPARE(desk->messages().texts(), QStringList{kNotANumberMessage()});
     }
 
     // Enter in the quantity box adds and starts again, whatever came of it.
@@ -315,6 +368,25 @@ private slots:
         QCOMPARE(desk->messages().texts().last(), QStringLiteral("กรุณาระบุจำนวน"));
         d->Button2->click();
         QVERIFY(!d->isVisible());
+    }
+
+    // The dialog opens centred over the doctor's window, wherever that is.
+    void quantityDialogCentred()
+    {
+        w->showNormal();
+        w->setGeometry(60, 40, 700, 500);   // inside the 800 x 600 offscreen screen
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        order("Sara", "1");
+        page()->Button19->click();
+        page()->DBGrid7DblClick();
+        TaFormBack *d = page()->dialog;
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QPoint off = d->geometry().center() - w->geometry().center();
+        QVERIFY2(off.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2 dialog %3,%4 %5x%6 window %7,%8 %9x%10")
+                                .arg(off.x()).arg(off.y()).arg(d->x()).arg(d->y()).arg(d->width())
+                                .arg(d->height()).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())));
+        QVERIFY(d->Ed1->hasFocus());
     }
 
     // Usage lines follow the selected line and are saved by "+".

@@ -13,6 +13,7 @@
 #include "visit/examqueue.h"
 #include "support/doctordesk.h"
 #include "support/gridcheck.h"
+#include "support/thaitext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -405,6 +406,44 @@ private slots:
         QCOMPARE(w->lbRes->text(), dialog.bmiClass);
     }
 
+    // Typed at the keyboard: a typo is told once after typing pauses (the
+    // keys after it are kept), a refused fee puts the stored one back, and
+    // the box left shows what was stored.
+    void feeTypedAtTheKeyboard()
+    {
+        const qint64 t10 = send("10", kMe);
+        w->FormShow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->Panel54->click();
+        QVERIFY(w->EdTotal2->hasFocus());
+        typeText(w->EdTotal2, "120.50");
+        QCOMPARE(stored("TOTAL2", t10), "121");
+        w->EdDiscount->setFocus();   // the fee box left
+        QCOMPARE(w->EdTotal2->text(), "121");
+        QCOMPARE(w->Panel54->text(), "121");
+        QVERIFY(desk->messages().texts().isEmpty());
+
+        w->Panel54->click();
+        w->EdTotal2->selectAll();
+        typeText(w->EdTotal2, "1.2.3");
+        QCOMPARE(w->EdTotal2->text(), "1.2.3");   // no key lost to a message box
+        QVERIFY(desk->messages().texts().isEmpty());
+        QTRY_COMPARE(desk->messages().texts(), QStringList{QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")});
+        // Each amount is stored as typed ("1.2" as 1): the refused "1.2.3"
+        // gives way to the last one stored.
+        QCOMPARE(stored("TOTAL2", t10), "1");
+        QCOMPARE(w->EdTotal2->text(), "1");
+
+        w->EdDiscount->setFocus();
+        w->EdDiscount->selectAll();
+        typeText(w->EdDiscount, "1e2");
+        QCOMPARE(w->EdDiscount->text(), "12");
+        QCOMPARE(stored("DISCOUNT", t10), "12");
+        w->EdTotal2->setFocus();   // left: told at once
+        QCOMPARE(desk->messages().texts().size(), 2);
+    }
+
     void feeDiscountAndPayer()
     {
         const qint64 t10 = send("10", kMe);
@@ -418,7 +457,8 @@ private slots:
         QVERIFY(w->EdTotal2->isVisibleTo(w));
         QCOMPARE(w->Panel54->text(), QStringLiteral("ใส่ค่าแพทย์"));
         QTest::keyClicks(w->EdTotal2, "1a");
-        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")});
+        // Told once typing pauses.
+        QTRY_COMPARE(desk->messages().texts(), QStringList{QStringLiteral("กรุณาใส่ค่าที่เป็นตัวเลข")});
         QCOMPARE(w->EdTotal2->text(), "1");
         QCOMPARE(stored("TOTAL2", t10), "1");
         w->EdTotal2->setText("120.50");
@@ -426,7 +466,7 @@ private slots:
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 1,355.50 บาท"));
         w->EdTotal2->setText("1.2.3");
         QCOMPARE(stored("TOTAL2", t10), "121");
-        QCOMPARE(desk->messages().shown().size(), 2);
+        QTRY_COMPARE(desk->messages().shown().size(), 2);
         w->EdDiscount->setText("2000");
         QCOMPARE(stored("DISCOUNT", t10), "2000");
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -644.50 บาท"));

@@ -1,5 +1,7 @@
 #include "platform/fields.h"
 #include "platform/timer.h"
+#include "platform/messages.h"
+#include "common/numbers.h"
 
 #include "support/thaitext.h"
 
@@ -24,6 +26,9 @@ private slots:
     void timerIntervalZeroNeverFires();
     void timerTicksWhenEnabled();
     void timerDisabledNeverFires();
+    void numberBoxTellsOnceAfterTyping_data();
+    void numberBoxTellsOnceAfterTyping();
+    void numberBoxPutsBackWhenTold();
 };
 
 void TestFields::editFiresOnlyOnChange()
@@ -155,6 +160,85 @@ void TestFields::timerDisabledNeverFires()
     timer.setEnabled(false);
     QTest::qWait(50);
     QCOMPARE(ticks.size(), 0);
+}
+
+// A small form with a number box that keeps only digits and points, as the
+// windows' amount boxes do, and a box after it.
+struct NumberForm : QWidget
+{
+    QLineEdit *amount = new QLineEdit(this);
+    QLineEdit *next = new QLineEdit(this);
+    NumberForm()
+    {
+        next->move(0, 40);
+        connect(amount, &QLineEdit::textChanged, this, [this] { NumberField::of(amount)->dropRefusedCharacters(); });
+    }
+};
+
+void TestFields::numberBoxTellsOnceAfterTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("leave");   // leave the box rather than pause
+    QTest::newRow("1e12, pause") << "1e12" << "112" << false;
+    QTest::newRow("1e12, leave") << "1e12" << "112" << true;
+    QTest::newRow("several letters, one message") << "1x2y3z" << "123" << false;
+    QTest::newRow("Thai letters") << QStringLiteral("๑2ก.5") << "2.5" << true;
+}
+
+// A refused character goes at once, the keys after it go in, and the field
+// gets one message when typing pauses or it is left.
+void TestFields::numberBoxTellsOnceAfterTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, leave);
+    MessageSpy spy;
+    NumberForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.amount->setFocus();
+    typeText(form.amount, typed);
+    QCOMPARE(form.amount->text(), kept);
+    QCOMPARE(form.amount->cursorPosition(), int(kept.size()));
+    QVERIFY(spy.texts().isEmpty());   // not while typing
+    if (leave) {
+        form.next->setFocus();
+        QCOMPARE(spy.texts(), QStringList{kNotANumberMessage});
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(spy.texts(), QStringList{kNotANumberMessage}, NumberField::kPauseMs * 3);
+    }
+    QTest::qWait(NumberField::kPauseMs + 100);
+    QCOMPARE(spy.texts().size(), 1);
+}
+
+// A value refusal puts the last accepted value back when it is told, and a
+// value that is fine again withdraws it.
+void TestFields::numberBoxPutsBackWhenTold()
+{
+    MessageSpy spy;
+    NumberForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    NumberField *rules = NumberField::of(form.amount);
+    int taken = 0;
+    rules->taken = [&] { ++taken; };
+    form.amount->setFocus();
+    typeText(form.amount, "1.2.");
+    rules->refuseLater(QStringLiteral("เลขไม่ถูกต้อง"), [&] { form.amount->setText("1.2"); });
+    typeText(form.amount, "3");
+    QVERIFY(spy.texts().isEmpty());
+    QTest::keyClick(form.amount, Qt::Key_Return);
+    QCOMPARE(spy.texts(), QStringList{QStringLiteral("เลขไม่ถูกต้อง")});
+    QCOMPARE(form.amount->text(), "1.2");
+    QCOMPARE(taken, 1);
+
+    spy.clear();
+    rules->refuseLater(QStringLiteral("เลขไม่ถูกต้อง"));
+    rules->withdrawRefusal();
+    form.next->setFocus();
+    QVERIFY(spy.texts().isEmpty());
+    QCOMPARE(taken, 2);
 }
 
 QTEST_MAIN(TestFields)

@@ -7,6 +7,7 @@
 #include "reception/patientexport.h"
 #include "reception/patientlisttab.h"
 #include "support/testdb.h"
+#include "support/thaitext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QClipboard>
 #include <QtTest>
 
 class TestFormPatience : public QObject
@@ -44,6 +46,7 @@ private slots:
     void searchKeysAndExport();
     void pickListsAndPlusButtons();
     void employerPanel();
+    void addressLeftByTab();
     void focusedFieldScrollsIntoView();
     void cardDatesShownFromTheList();
     void emptyListShowsNoPatient();
@@ -134,7 +137,7 @@ void TestFormPatience::digitPartsAdvanceAndFilter()
     typeInto(w->Edit11, "1");
     QCOMPARE(QApplication::focusWidget(), w->Edit18);
     QTest::keyClicks(w->Edit18, "12a");
-    QCOMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าที่เป็นตัวเลข"});
+    QTRY_COMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าที่เป็นตัวเลข"});   // once typing pauses
     QCOMPARE(w->Edit18->text(), QStringLiteral("12"));
     QTest::keyClicks(w->Edit18, "34");
     QCOMPARE(QApplication::focusWidget(), w->Edit19);
@@ -505,6 +508,30 @@ void TestFormPatience::employerPanel()
     w->SpeedButton32Click();   // a new record closes it again
     QVERIFY(w->pnlcom->isHidden());
     QCOMPARE(w->SpeedButton10->text(), QStringLiteral("เพิ่มเติม"));
+    w->Button17Click();
+}
+
+void TestFormPatience::addressLeftByTab()
+{
+    // A two-line address typed from the keyboard: Enter starts the second
+    // line, Tab goes on to the district and Shift+Tab comes back; a pasted
+    // tab arrives as a blank.
+    w->Button18Click();
+    w->MAddress->setFocus();
+    typeText(w->MAddress, QStringLiteral("12 ถ.สุขุมวิท\nแขวงคลองเตย"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(w->cbLocalAddress1->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == w->cbLocalAddress1);
+    QCOMPARE(w->MAddress->toPlainText(), QStringLiteral("12 ถ.สุขุมวิท\nแขวงคลองเตย"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w->MAddress);
+    QTest::keyClick(w->MAddress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != w->MAddress);
+    QApplication::clipboard()->setText(QStringLiteral("\tหมู่ 3"));
+    w->MAddress->moveCursor(QTextCursor::End);
+    w->MAddress->paste();
+    QVERIFY(!w->MAddress->toPlainText().contains(u'\t'));
+    QVERIFY(w->MAddress->toPlainText().endsWith(QStringLiteral(" หมู่ 3")));
     w->Button17Click();
 }
 

@@ -454,9 +454,9 @@ private slots:
         MessageSpy spy;
         openPage();
         page->Edit70->lineEdit()->setFocus();
-        QTest::keyClicks(page->Edit70->lineEdit(), "2x");
-        QCOMPARE(page->Edit70->currentText(), QStringLiteral("2"));
-        QCOMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าที่เป็นตัวเลข"});
+        QTest::keyClicks(page->Edit70->lineEdit(), "2x5");
+        QCOMPARE(page->Edit70->currentText(), QStringLiteral("25"));   // the key after the refused one kept
+        QTRY_COMPARE(spy.texts(), QStringList{"กรุณาใส่ค่าที่เป็นตัวเลข"});   // once typing pauses
     }
 
     // Enter adds the list's current row; the result typed next belongs to

@@ -7,6 +7,7 @@
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -97,6 +98,7 @@ class TestFormDrugstore : public QObject
         if (auto *m = qobject_cast<QPlainTextEdit *>(b)) return m->toPlainText();
         if (auto *l = qobject_cast<QLabel *>(b)) return l->text();
         if (auto *t = qobject_cast<QAbstractButton *>(b)) return t->text();
+        if (auto *d = qobject_cast<QAbstractSpinBox *>(b)) return d->text();
         return QString();
     }
 
@@ -169,8 +171,19 @@ class TestFormDrugstore : public QObject
         } else if (verb == "pick") {   // a date picked in D01 or D02
             auto *d = w->findChild<QDateEdit *>(p[1]);
             d->setDate(QDate::fromString(p[2], Qt::ISODate));
-        } else if (verb == "clear-date") {
+        } else if (verb == "clear-date") {   // the whole text deleted from the keyboard
+            box(p[1])->setFocus();
+            QTest::keyClick(box(p[1]), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(box(p[1]), Qt::Key_Delete);
+        } else if (verb == "type-date") {   // type-date <box> <d/m/Buddhist year>
+            box(p[1])->setFocus();
+            QTest::keyClick(box(p[1]), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box(p[1]), p[2]);
+        } else if (verb == "key") {   // key <box> <PgDn|PgUp|CtrlPgDn|CtrlPgUp> <times>
+            const bool ctrl = p[2].startsWith("Ctrl");
+            const Qt::Key k = p[2].endsWith("PgDn") ? Qt::Key_PageDown : Qt::Key_PageUp;
+            for (int i = 0; i < p.value(3, "1").toInt(); ++i)
+                QTest::keyClick(box(p[1]), k, ctrl ? Qt::ControlModifier : Qt::NoModifier);
         } else if (verb == "tick") {
             QTest::mouseClick(w->editor->Panel2, Qt::LeftButton);
         } else if (verb == "receive") {
@@ -295,8 +308,14 @@ private slots:
             << QStringList{"db N101 EXP=NULL", "db N101 BJCODE=2026-01-15", "db N101 BJ=1", "db N101 NUMMIN=NULL"};
         QTest::newRow("new drug with neither date, a picked date cleared")
             << QStringList{"new", "set Ed01 N102", "set Ed02 g", "set Ed03 t", "set CB06 1", "set CB07 2",
-                           "set CB08 ขวด", "set CB09 1", "pick D02 2027-01-01", "clear-date Edit3", "save"}
+                           "set CB08 ขวด", "set CB09 1", "pick D02 2027-01-01", "clear-date D02", "save"}
             << QStringList{"db N102 EXP=NULL", "db N102 BJCODE=NULL"};
+        QTest::newRow("dates typed from the keyboard, stepped by month and year")
+            << QStringList{"new", "set Ed01 N104", "set Ed02 g", "set Ed03 t", "set CB06 1", "set CB07 2",
+                           "set CB08 ขวด", "set CB09 1", "type-date D01 5/1/2569", "type-date D02 15/08/2570",
+                           "key D02 PgDn 19", "key D02 CtrlPgUp 1", "save"}
+            << QStringList{"msg=", "db N104 BJCODE=2026-01-05", "db N104 EXP=2028-03-15",
+                           "Edit1=5 มกราคม 2569", "Edit3=15 มีนาคม 2571", "D02=15/03/2571"};
         QTest::newRow("a missing selling price: message, nothing written, save stays enabled")
             << QStringList{"new", "set Ed01 N103", "set Ed02 g", "set Ed03 t", "set CB06 1", "set CB08 ขวด",
                            "set CB09 1", "save"}

@@ -185,7 +185,7 @@ private slots:
         typeText(w->order->Edit46, QStringLiteral("ไทลินอล"));
         w->order->Edit45->setFocus();
         typeText(w->order->Edit45, QStringLiteral("1a2"));
-        QCOMPARE(spy->texts(), QStringList{kNotANumberMessage});
+        QTRY_COMPARE(spy->texts(), QStringList{kNotANumberMessage});   // once typing pauses
         QCOMPARE(w->order->Edit45->text(), QStringLiteral("12"));
         w->order->ComboBox24->setCurrentText(QStringLiteral("ขวด"));
         w->order->SpeedButton117->click();
@@ -449,6 +449,36 @@ private slots:
         QCOMPARE(w->drugRegister->Form60->CoYear->currentText(), QStringLiteral("2569"));
         QCOMPARE(w->drugRegister->Form60->CoMonth->count(), 12);
         QCOMPARE(w->drugRegister->Form60->CoMonth->currentIndex(), -1);
+    }
+
+    // A month not chosen (or a year the register cannot hold) is said over
+    // the dialog, which stays open with what was typed; Print closes it only
+    // once the period can be printed.
+    void registerDialogStaysOpen()
+    {
+        TaForm60 d(QDate(2026, 3, 9));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.Ed01->setText(QStringLiteral("นพ.ใจดี"));
+        QTest::mouseClick(d.Print, Qt::LeftButton);
+        QCOMPARE(spy->texts(), QStringList{bj8::kChooseMonth});
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+
+        spy->clear();
+        d.CoMonth->setCurrentIndex(2);
+        d.CoYear->setCurrentText(QStringLiteral("2025"));
+        QTest::mouseClick(d.Print, Qt::LeftButton);
+        QCOMPARE(spy->texts(), QStringList{bj8::kBadYear});
+        QVERIFY(d.isVisible());
+
+        spy->clear();
+        d.CoYear->setCurrentText(QStringLiteral("2569"));
+        QTest::mouseClick(d.Print, Qt::LeftButton);
+        QVERIFY(spy->texts().isEmpty());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.Ed01->text(), QStringLiteral("นพ.ใจดี"));
     }
 
     // The register through the tab: the substance chosen in the list, the
