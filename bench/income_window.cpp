@@ -4,6 +4,7 @@
 // the statement the tab ran, with its values, read to its end.
 // Usage: bench_income_window [--rounds N]   (BENCH_DB names the database)
 #include "income/formlogin.h"
+#include "income/takingsgrid.h"
 
 #include "benchkit.h"
 
@@ -27,20 +28,23 @@ int main(int argc, char **argv)
         const char *name;
         QRadioButton *thisMonth, *all;
         QToolButton *search;
-        const takings::Statement *statement;
+        const TakingsRows *const *rows;   // the tab's list, as it was last searched
         QTableView *grid;
         QWidget *sheet;
     };
     const Tab tabs[] = {
-        {"income: staff sessions", w->RaCondition03, w->RaCondition09, w->SpeedButton35, &w->Query7dStatement, w->DBGrid11, w->TabSheet40},
-        {"income: paid visits", w->Ra4, w->Ra3, w->SpeedButton204, &w->Qsell_person2Statement, w->DBGrid71, w->TabSheet62},
-        {"income: social security", w->RaCondition031, w->RaCondition091, w->SpeedButton136, &w->Query40Statement,
+        {"income: staff sessions", w->RaCondition03, w->RaCondition09, w->SpeedButton35, &w->Query7d, w->DBGrid11, w->TabSheet40},
+        {"income: paid visits", w->Ra4, w->Ra3, w->SpeedButton204, &w->Qsell_person2, w->DBGrid71, w->TabSheet62},
+        {"income: social security", w->RaCondition031, w->RaCondition091, w->SpeedButton136, &w->Query40,
          w->DBGrid37, w->TabSheet41},
-        {"income: 30-baht scheme", w->RaCondition032, w->RaCondition092, w->SpeedButton139, &w->Query41Statement,
+        {"income: 30-baht scheme", w->RaCondition032, w->RaCondition092, w->SpeedButton139, &w->Query41,
          w->DBGrid38, w->TabSheet42},
-        {"income: credit cards", w->rbThisMount, w->rbAll, w->SpeedButton1, &w->qryStatement, w->DBGrid1, w->TabSheet1},
+        {"income: credit cards", w->rbThisMount, w->rbAll, w->SpeedButton1, &w->qry, w->DBGrid1, w->TabSheet1},
     };
-    const auto plainOf = [](const takings::Statement &s) { return QList<bench::Statement>{{s.sql, s.params}}; };
+    const auto plainOf = [](const TakingsRows *rows) {
+        const takings::Statement s = takings::statementOf(rows->list());
+        return QList<bench::Statement>{{s.sql, s.params}};
+    };
 
     // Opening the window: every tab searches this month.
     for (const Tab &t : tabs)
@@ -49,7 +53,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     QList<bench::Statement> shown;
     for (const Tab &t : tabs)
-        shown += plainOf(*t.statement);
+        shown += plainOf(*t.rows);
     kit.measure({QStringLiteral("income: open the window (this month)"),
                  [&] {
                      w->hide();
@@ -75,7 +79,7 @@ int main(int argc, char **argv)
                              QCoreApplication::processEvents();   // the grid paints its first screen
                              return qint64(t.grid->model()->rowCount());
                          },
-                         plainOf(*t.statement),
+                         plainOf(*t.rows),
                          {},
                          false,
                          true,
