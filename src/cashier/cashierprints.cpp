@@ -180,8 +180,12 @@ int fillPrescription(TaForm313 &r, db::Connection &c, const session::PracticePro
             return false;
         const Line &l = (*lines)[(*next)++];
         layout->QRDBText3->setText(l.code);
-        layout->QRDBText3->setEnabled(code39Carries(l.code) && layout->QRDBText3->printsBars(l.code));
+        const bool bars = code39Carries(l.code) && layout->QRDBText3->printsBars(l.code);
+        layout->QRDBText3->setEnabled(bars);
         layout->QRDBText5->setText(l.code);
+        // A code without bars takes the whole cell, so a long one prints whole.
+        layout->QRDBText5->setTop(bars ? TaForm313::kCodeTextTop : 1);
+        layout->QRDBText5->setHeight(bars ? TaForm313::kCodeTextHeight : layout->QRBand2->height() - 2);
         layout->QRDBText1->setText(l.name);
         layout->QRDBText2->setText(l.quantity);
         layout->QRDBText4->setText(l.unit);

@@ -659,7 +659,8 @@ private slots:
         keepPdf(r, QStringLiteral("prescription-codes-%1").arg(QTest::currentDataTag()));
         const ReportPages pages = r.layOut();
         QCOMPARE(textsOf(pages, "QRDBText3"), (QStringList{"X333", "PARA500"}));
-        QCOMPARE(textsOf(pages, "QRDBText5"), codes);
+        // Every code prints whole as text; a long one goes on to a second line.
+        QCOMPARE(textsOf(pages, "QRDBText5").join(QString()).remove(QLatin1Char('\n')), codes.join(QString()));
         const double dpi300 = 300 / report::kLayoutDpi;
         const QImage sheet = report::renderPage(pages, 0, dpi300);
         QCOMPARE(code39Texts(sheet), (QStringList{"X333", "PARA500"}));

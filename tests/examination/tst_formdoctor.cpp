@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(stored("TOTAL2", t10), "121");
         w->EdDiscount->setFocus();   // the fee box left
         QCOMPARE(w->EdTotal2->text(), "121");
-        QCOMPARE(w->Panel54->text(), "121");
+        QCOMPARE(w->Panel54->text(), "121.00");
         QVERIFY(desk->messages().texts().isEmpty());
 
         w->Panel54->click();

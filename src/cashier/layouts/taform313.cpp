@@ -56,10 +56,11 @@ TaForm313::TaForm313()
     QRExpr1->setAlignment(Align::Center);
     // The bars with their quiet zones stay between the column's rules.
     QRDBText3 = QRBand2->addBarcode(QStringLiteral("QRDBText3"), 107, 5, 119, 14);
-    QRDBText5 = QRBand2->addLabel(QStringLiteral("QRDBText5"), 107, 17, {}, 120);
+    QRDBText5 = QRBand2->addLabel(QStringLiteral("QRDBText5"), 107, kCodeTextTop, {}, 120, kCodeTextHeight);
     QRDBText5->setFont({QStringLiteral("Angsana New"), 14});
     QRDBText5->setAlignment(Align::Center);
-    QRDBText5->setShrinkFloor(8);   // a 20-letter code stays in its column
+    QRDBText5->setWordWrap(true);
+    QRDBText5->setShrinkFloor(8);   // a long code stays in its column
     // Name, quantity and unit each stay inside their column: a long name
     // wraps, shrinks a little and is cut at the column's edge, never
     // printing into the quantity.

@@ -9,6 +9,9 @@ class TaForm313 : public report::Report
 {
 public:
     TaForm313();
+    // The code text under the bars of a line.
+    static constexpr double kCodeTextTop = 17;
+    static constexpr double kCodeTextHeight = 42 - 17;
 
     report::Band *QRBand1, *QRBand3, *QRBand2, *QRBand4;
     report::Label *QRLabel1, *La1, *La2, *La3;
