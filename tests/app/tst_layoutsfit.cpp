@@ -9,7 +9,6 @@
 #include "cashier/layouts/taform322.h"
 #include "cashier/layouts/taopdcardform.h"
 #include "common/columnwidths.h"
-#include "db/query.h"
 #include "examination/appointmentslip.h"
 #include "examination/certificatelayout.h"
 #include "examination/layouts/taform212.h"
@@ -19,6 +18,8 @@
 #include "income/layouts/schemelayouts.h"
 #include "income/layouts/takingslayouts.h"
 #include "income/layouts/taformpatientcredit.h"
+#include "income/takings.h"
+#include "income/takingsgrid.h"
 #include "support/layoutcheck.h"
 #include "report/band.h"
 #include "report/elements.h"
@@ -252,13 +253,9 @@ class TstLayoutsFit : public QObject
         }
         if (layout == "credit-card list") {
             TaFormPatientCredit r;
-            db::Query rows(c);
-            rows.reopen(QStringLiteral("select :n as NUMBER, :t as NAMET, :f as NAMEF, :l as NAMEL, "
-                                       ":ct as CardType, '1234567890123456' as CardNumber, '12' as expMount, "
-                                       "'2569' as expYear, 1234567.89 as TT"),
-                        {{QStringLiteral(":n"), kPatient.number}, {QStringLiteral(":t"), kPatient.title},
-                         {QStringLiteral(":f"), kPatient.firstName}, {QStringLiteral(":l"), kPatient.lastName},
-                         {QStringLiteral(":ct"), thai(20)}});
+            // The list reads its lines a page at a time from the database.
+            TakingsRows rows(c);
+            rows.open(takings::cardVisitsList({}), false);
             incomeprints::fillCardList(r, kPractice, thai(60), kAmount, &rows);
             return r.layOut();
         }
