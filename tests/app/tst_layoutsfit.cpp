@@ -305,7 +305,7 @@ private slots:
         row("prescription", "A4", "", 60);
         row("prescription", "A4");
         row("prescription", "continuous");
-        row("receipt A4", "A4", header);
+        row("receipt A4", "A4");
         row("bill A5", "1", header);
         row("bill A5", "2", header);
         row("bill A5", "3", header);
