@@ -306,10 +306,10 @@ private slots:
         row("prescription", "A4");
         row("prescription", "continuous");
         row("receipt A4", "A4");
-        row("bill A5", "1", header);
-        row("bill A5", "2", header);
-        row("bill A5", "3", header);
-        row("bill A5", "4", header);
+        row("bill A5", "1");
+        row("bill A5", "2");
+        row("bill A5", "3");
+        row("bill A5", "4");
         row("OPD card", "", "not yet mended: a long patient name runs over the doctor and off the page");
         row("appointment card", "cashier");
         row("appointment card", "cashier", "", 60);
