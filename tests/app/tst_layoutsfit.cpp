@@ -310,7 +310,7 @@ private slots:
         row("bill A5", "2");
         row("bill A5", "3");
         row("bill A5", "4");
-        row("OPD card", "", "not yet mended: a long patient name runs over the doctor and off the page");
+        row("OPD card", "");
         row("appointment card", "cashier");
         row("appointment card", "cashier", "", 60);
         row("appointment page", "A4", header);
