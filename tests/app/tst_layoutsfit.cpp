@@ -313,7 +313,7 @@ private slots:
         row("OPD card", "");
         row("appointment card", "cashier");
         row("appointment card", "cashier", "", 60);
-        row("appointment page", "A4", header);
+        row("appointment page", "A4");
         row("certificate", "1", "the certificate's long practice lines and fields overprint their neighbours");
         row("certificate", "2", "the certificate's long practice lines and fields overprint their neighbours");
         row("patient card", "", header);
