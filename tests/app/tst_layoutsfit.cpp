@@ -318,7 +318,7 @@ private slots:
         row("certificate", "2", "the certificate's long practice lines and fields overprint their neighbours");
         row("patient card", "", header);
         row("purchase order", "A4");
-        row("drug reference", "A4", "not yet mended: a long trade name runs off the page");
+        row("drug reference", "A4");
         row("psychotropic register", "", "not yet mended: a long licensee runs out of its box");
         row("takings list", "311");
         row("takings list", "77");
