@@ -319,7 +319,7 @@ private slots:
         row("patient card", "", header);
         row("purchase order", "A4");
         row("drug reference", "A4");
-        row("psychotropic register", "", "not yet mended: a long licensee runs out of its box");
+        row("psychotropic register", "");
         row("takings list", "311");
         row("takings list", "77");
         row("scheme list", "socsec", "not yet mended: a long name runs out of its column");
