@@ -322,7 +322,7 @@ private slots:
         row("psychotropic register", "");
         row("takings list", "311");
         row("takings list", "77");
-        row("scheme list", "socsec", "not yet mended: a long name runs out of its column");
+        row("scheme list", "socsec");
         row("scheme list", "health");
     }
     void fitsWithLongValues()
