@@ -314,8 +314,8 @@ private slots:
         row("appointment card", "cashier");
         row("appointment card", "cashier", "", 60);
         row("appointment page", "A4");
-        row("certificate", "1", "the certificate's long practice lines and fields overprint their neighbours");
-        row("certificate", "2", "the certificate's long practice lines and fields overprint their neighbours");
+        row("certificate", "1");
+        row("certificate", "2");
         row("patient card", "", header);
         row("purchase order", "A4");
         row("drug reference", "A4");
