@@ -47,7 +47,10 @@ void fillReceiptA4(TaForm312 &r, db::Connection &c, const session::PracticeProfi
 
     r.QRImage1->setPicture(practice.logo);
     r.La01->setText(practice.thaiName);
-    r.Sh01->setWidth(r.La01->printedWidth());
+    // The name's box and the rule under it are as wide as the name, up to
+    // the room it has.
+    r.La01->setWidth(std::min(r.La01->textWidth(practice.thaiName), TaForm312::kNameRoom));
+    r.Sh01->setWidth(r.La01->width());
     r.La02->setText(practice.englishName);
     r.La04->setText(practice.phone);
     r.La03->setText(practice.address);

@@ -9,7 +9,6 @@
 #include "cashier/layouts/taform322.h"
 #include "cashier/layouts/taopdcardform.h"
 #include "common/columnwidths.h"
-#include "db/query.h"
 #include "examination/appointmentslip.h"
 #include "examination/certificatelayout.h"
 #include "examination/layouts/taform212.h"
@@ -19,6 +18,8 @@
 #include "income/layouts/schemelayouts.h"
 #include "income/layouts/takingslayouts.h"
 #include "income/layouts/taformpatientcredit.h"
+#include "income/takings.h"
+#include "income/takingsgrid.h"
 #include "support/layoutcheck.h"
 #include "report/band.h"
 #include "report/elements.h"
@@ -250,6 +251,14 @@ class TstLayoutsFit : public QObject
             incomeprints::fillSchemeList(*r, Paper::A4, kPractice, thai(60), kAmount, &rows);
             return r->layOut();
         }
+        if (layout == "credit-card list") {
+            TaFormPatientCredit r;
+            // The list reads its lines a page at a time from the database.
+            TakingsRows rows(c);
+            rows.open(takings::cardVisitsList({}), false);
+            incomeprints::fillCardList(r, kPractice, thai(60), kAmount, &rows);
+            return r.layOut();
+        }
         qFatal("no layout %s", qPrintable(layout));
     }
 
@@ -296,24 +305,24 @@ private slots:
         row("prescription", "A4", "", 60);
         row("prescription", "A4");
         row("prescription", "continuous");
-        row("receipt A4", "A4", header);
-        row("bill A5", "1", header);
-        row("bill A5", "2", header);
-        row("bill A5", "3", header);
-        row("bill A5", "4", header);
-        row("OPD card", "", "not yet mended: a long patient name runs over the doctor and off the page");
+        row("receipt A4", "A4");
+        row("bill A5", "1");
+        row("bill A5", "2");
+        row("bill A5", "3");
+        row("bill A5", "4");
+        row("OPD card", "");
         row("appointment card", "cashier");
         row("appointment card", "cashier", "", 60);
-        row("appointment page", "A4", header);
-        row("certificate", "1", "the certificate's long practice lines and fields overprint their neighbours");
-        row("certificate", "2", "the certificate's long practice lines and fields overprint their neighbours");
+        row("appointment page", "A4");
+        row("certificate", "1");
+        row("certificate", "2");
         row("patient card", "", header);
-        row("purchase order", "A4", header);
-        row("drug reference", "A4", "not yet mended: a long trade name runs off the page");
-        row("psychotropic register", "", "not yet mended: a long licensee runs out of its box");
+        row("purchase order", "A4");
+        row("drug reference", "A4");
+        row("psychotropic register", "");
         row("takings list", "311");
         row("takings list", "77");
-        row("scheme list", "socsec", "not yet mended: a long name runs out of its column");
+        row("scheme list", "socsec");
         row("scheme list", "health");
     }
     void fitsWithLongValues()

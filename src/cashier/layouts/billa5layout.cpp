@@ -66,17 +66,25 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
     const double addressWidth = across ? 304 : 232;
     if (statement) {
         const double right = across ? 754 : 518;
-        lbKavrinThaiName = rightAligned(b, QStringLiteral("lbKavrinThaiName"), right, 9);
-        lbKavrinEngName = rightAligned(b, QStringLiteral("lbKavrinEngName"), right, 33);
+        lbKavrinThaiName = b->addLabel(QStringLiteral("lbKavrinThaiName"), 1, 9, {}, right - 1, 20);
+        lbKavrinEngName = b->addLabel(QStringLiteral("lbKavrinEngName"), 1, 33, {}, right - 1, 20);
+        lbKavrinThaiName->setAlignment(Align::Right);
+        lbKavrinEngName->setAlignment(Align::Right);
         QRShape1 = b->addHLine(QStringLiteral("QRShape1"), across ? 521 : 285, 29, 233);
         rmmAddress = b->addMemo(QStringLiteral("rmmAddress"), across ? 449 : 285, 53, addressWidth, 72);
         rmmAddress->setAlignment(Align::Right);
     } else {
-        lbKavrinThaiName = sized(b, QStringLiteral("lbKavrinThaiName"), 113, 9);
-        lbKavrinEngName = sized(b, QStringLiteral("lbKavrinEngName"), 113, 33);
+        // The names end before the company logo.
+        const double room = bandW - 168 - 4 - 113;
+        lbKavrinThaiName = b->addLabel(QStringLiteral("lbKavrinThaiName"), 113, 9, {}, room, 20);
+        lbKavrinEngName = b->addLabel(QStringLiteral("lbKavrinEngName"), 113, 33, {}, room, 20);
         QRShape1 = b->addHLine(QStringLiteral("QRShape1"), 113, 29, 233);
         rmmAddress = b->addMemo(QStringLiteral("rmmAddress"), 113, 53, addressWidth, 72);
     }
+
+    // A long practice name shrinks and only then is cut.
+    for (Label *l : {lbKavrinThaiName, lbKavrinEngName})
+        l->setShrinkFloor(6.5);
 
     // Title, name and date.
     double titleLeft = 214, titleWidth = 92;
@@ -86,6 +94,9 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
     } else if (across) {
         titleLeft = 332;
     }
+    // The box is widened about its centre to hold the title in its face.
+    titleLeft -= 50;
+    titleWidth += 100;
     QRLabel4 = b->addLabel(QStringLiteral("QRLabel4"), titleLeft, 144,
                            statement ? QStringLiteral("รายละเอียดค่ารักษาพยาบาล") : QStringLiteral("ใบเสร็จรับเงิน"),
                            titleWidth, 37);
@@ -95,10 +106,12 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
     // that prints it.
     QRLabel5 = sized(b, QStringLiteral("QRLabel5"), 8, 190, QStringLiteral("ชื่อ - นามสกุล"));
     const double nameLeft = std::max(72.0, rightOf(QRLabel5) + 4);
-    QRLabel6 = b->addLabel(QStringLiteral("QRLabel6"), nameLeft, 191, QString(78, QLatin1Char('.')), 235);
+    // The dotted line lies under the name, which keeps to it: a long name
+    // shrinks and only then is cut.
+    QRLabel6 = b->addLabel(QStringLiteral("QRLabel6"), nameLeft, 196, QString(78, QLatin1Char('.')), 235);
     QRLabel6->setText(cashier::cutToWidth(QRLabel6->text(), printFont(QRLabel6->font()), 235));
-    lbCusName = sized(b, QStringLiteral("lbCusName"), nameLeft, 190);
-    lbCusName->setBackground(Qt::white);
+    lbCusName = b->addLabel(QStringLiteral("lbCusName"), nameLeft, 188, {}, 235);
+    lbCusName->setShrinkFloor(6.5);
     lbDate = rightAligned(b, QStringLiteral("lbDate"), across ? 752 : 520, 190);
 
     // The table: heading, the four charges, the totals, the payment.

@@ -25,13 +25,19 @@ TaForm312::TaForm312()
     auto amount = [](Label *l) { l->setAlignment(Align::Right); return l; };
 
     QRImage1 = QRBand1->addImage(QStringLiteral("QRImage1"), 108, 33, 76, 49);
-    La01 = sized(QRBand1->addLabel(QStringLiteral("La01"), 189, 32));
+    // The practice's lines end before the company logo however long they
+    // are: they wrap, shrink and only then are cut.
+    La01 = QRBand1->addLabel(QStringLiteral("La01"), 189, 32, {}, kNameRoom, 26);
     Sh01 = QRBand1->addHLine(QStringLiteral("Sh01"), 189, 58, 1);
-    La02 = sized(QRBand1->addLabel(QStringLiteral("La02"), 189, 59));
-    La03 = sized(QRBand1->addLabel(QStringLiteral("La03"), 108, 83));
+    La02 = QRBand1->addLabel(QStringLiteral("La02"), 189, 59, {}, 645 - 189, 24);
+    La03 = QRBand1->addLabel(QStringLiteral("La03"), 108, 83, {}, 645 - 108, 17);
     La03->setFontSize(12);
-    La04 = sized(QRBand1->addLabel(QStringLiteral("La04"), 108, 100));
+    La04 = QRBand1->addLabel(QStringLiteral("La04"), 108, 100, {}, 645 - 108, 30);
     La04->setFontSize(12);
+    for (Label *l : {La01, La02, La03, La04}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(7);
+    }
     imComLogo = QRBand1->addImage(QStringLiteral("imComLogo"), 649, 28, 101, 101);
     imComLogo->setFollowsPaper(false);
     QRLabel1 = QRBand1->addLabel(QStringLiteral("QRLabel1"), 108, 132, QStringLiteral("ใบเสร็จรับเงิน"), 641, 30);
@@ -39,6 +45,8 @@ TaForm312::TaForm312()
     QRLabel1->setAlignment(Align::Center);
     LDate = QRBand1->addLabel(QStringLiteral("LDate"), 108, 162, {}, 197, 27);
     L14 = QRBand1->addLabel(QStringLiteral("L14"), 108, 189, {}, 641, 27);
+    L14->setWordWrap(true);
+    L14->setShrinkFloor(7);
     Ho1 = QRBand1->addHLine(QStringLiteral("Ho1"), 108, 215, 640, 5);
     L16 = QRBand1->addLabel(QStringLiteral("L16"), 108, 218, {}, 117, 27);
     L19 = amount(QRBand1->addLabel(QStringLiteral("L19"), 668, 219, {}, 80, 27));
@@ -47,8 +55,10 @@ TaForm312::TaForm312()
     L18 = QRBand1->addLabel(QStringLiteral("L18"), 108, 276, {}, 197, 27);
     L26 = amount(QRBand1->addLabel(QStringLiteral("L26"), 668, 275, {}, 80, 27));
 
-    L22 = QRBand2->addDbText(QStringLiteral("L22"), 108, 1, QStringLiteral("NAME"), 137, 27);
-    L22->setAutoSize(true);
+    // A long item name stays left of its amount.
+    L22 = QRBand2->addDbText(QStringLiteral("L22"), 108, 1, QStringLiteral("NAME"), 664 - 108, 27);
+    L22->setWordWrap(true);
+    L22->setShrinkFloor(7);
     L23 = QRBand2->addDbText(QStringLiteral("L23"), 668, 0, QStringLiteral("PRICETOTAL"), 81, 27);
     L23->setAlignment(Align::Right);
     L23->format = [](const QVariant &v) {
@@ -71,7 +81,7 @@ TaForm312::TaForm312()
     L39 = QRBand3->addLabel(QStringLiteral("L39"), 108, 144, QStringLiteral("เงินทอน"), 100, 27);
     LChange = amount(QRBand3->addLabel(QStringLiteral("LChange"), 668, 143, {}, 80, 27));
     LChange->setBold(true);
-    EndDot = QRBand3->addLabel(QStringLiteral("EndDot"), 108, 171, QStringLiteral("."), 297, 17);
+    EndDot = QRBand3->addLabel(QStringLiteral("EndDot"), 108, 171, QStringLiteral("."), 297, 0);
     EndDot->setFont({QStringLiteral("MS Sans Serif"), 10});
     EndDot->setAlignment(Align::Center);
 

@@ -13,6 +13,8 @@ public:
     // Title band.
     report::Image *QRImage1;        // practice logo
     report::Label *La01, *La02, *La03, *La04;
+    // The room the Thai name has before the company logo.
+    static constexpr double kNameRoom = 645 - 189;
     report::Shape *Sh01;
     report::Image *imComLogo;       // the right-hand picture
     report::Label *QRLabel1, *LDate, *L14;

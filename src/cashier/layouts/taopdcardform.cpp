@@ -55,10 +55,13 @@ TaOPDCardForm::TaOPDCardForm()
         title->setFontSize(pt - 1);
     HN = at(b, QStringLiteral("HN"), 276, 6);
     rightEdge(b, QStringLiteral("QRLabel2"), 274, 26, QStringLiteral("ชื่อผู้ป่วย :"));
-    Name = at(b, QStringLiteral("Name"), 276, 26);
     rightEdge(b, QStringLiteral("QRLabel6"), 550, 6, QStringLiteral("วันที่รับเข้าการรักษา :"));
     TreatDate = at(b, QStringLiteral("TreatDate"), 552, 6);
-    rightEdge(b, QStringLiteral("QRLabel7"), 550, 26, QStringLiteral("แพทย์ผู้รักษา :"));
+    Label *doctorCaption = rightEdge(b, QStringLiteral("QRLabel7"), 550, 26, QStringLiteral("แพทย์ผู้รักษา :"));
+    // A long name ends before the doctor's caption: it shrinks, then is cut.
+    Name = b->addLabel(QStringLiteral("Name"), 276, 26, {},
+                       550 - doctorCaption->textWidth(doctorCaption->text()) - 6 - 276);
+    Name->setShrinkFloor(7);
     Doctor = at(b, QStringLiteral("Doctor"), 552, 26);
 
     at(b, QStringLiteral("QRLabel8"), 4, 52, QStringLiteral("รายละเอียดการรักษา"));

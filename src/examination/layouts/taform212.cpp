@@ -130,16 +130,15 @@ void CertificateReport::fitOneLine(Label *label, const Fit &fit)
     // A text longer than its line prints smaller, down to a floor; what
     // still does not fit is cut at the line's end rather than wrapped over
     // the rows below.
-    label->setAutoSize(fit.grows);
-    label->setWordWrap(!fit.grows);
-    label->setWidth(fit.grows ? 0 : fit.room);
     label->setHeight(fit.height);
+    label->setWordWrap(false);
     shrinkToFit(label, fit.font, fit.room);
-    if (fit.grows && label->textWidth(label->text()) > fit.room) {
-        label->setAutoSize(false);
-        label->setWordWrap(true);
-        label->setWidth(fit.room);
-    }
+    // A growing text's box is as wide as it prints, up to its room. The
+    // text also shrinks to the line's height, and what still does not fit
+    // at the floor is cut at the line's end.
+    label->setAutoSize(false);
+    label->setWidth(fit.grows ? std::min(label->textWidth(label->text()), fit.room) : fit.room);
+    label->setShrinkFloor(std::min(7.0, label->font().pointSize));
 }
 
 void CertificateReport::fill(const QHash<QString, QString> &editorTexts, const QImage &logo,

@@ -25,6 +25,15 @@ TaForm22::TaForm22()
     La02 = centred("La02", 43);
     La03 = centred("La03", 70);
     La04 = centred("La04", 96);
+    // The practice's lines keep to their rows: they wrap, shrink and only
+    // then are cut.
+    const double rowHeights[] = {23, 27, 26, 32};
+    Label *practice[] = {La01, La02, La03, La04};
+    for (int i = 0; i < 4; ++i) {
+        practice[i]->setHeight(rowHeights[i]);
+        practice[i]->setWordWrap(true);
+        practice[i]->setShrinkFloor(7);
+    }
     QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 56, 128, 682);
     QRShape1->setPenStyle(Qt::DotLine);
     QRLabel1 = centred("QRLabel1", 144);
@@ -51,6 +60,13 @@ TaForm22::TaForm22()
     QRLabel11 = caption("QRLabel11", 56, 268, "รายละเอียด");
     La10 = QRBand1->addMemo(QStringLiteral("La10"), 134, 268, 585, 153);
     La10->setWordWrap(true);
+    // Values stay in their fields: a long one wraps to a second line,
+    // shrinks and only then is cut.
+    for (Label *l : {La05, La06, La07, La08, La09}) {
+        l->setHeight(40);
+        l->setWordWrap(true);
+        l->setShrinkFloor(7);
+    }
     QRLabel12 = caption("QRLabel12", 56, 429,
                         "หมายเหตุ   - หากท่านมีอาการผิดปกติ ก่อนวันนัด กรุณามาพบแพทย์ได้ทันที");
     QRLabel12->setBold(true);

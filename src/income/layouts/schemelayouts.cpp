@@ -66,6 +66,10 @@ void SchemeListLayout::build(const Title &t, const std::vector<Column> &columns,
                                               kNameExpression, c.dataWidth, 30);
         cell->setPaperLefts(c.dataLeft.continuous, c.dataLeft.a4);
         cell->setAlignment(c.align);
+        // A long entry keeps to its column: names wrap, and every cell
+        // shrinks before it is cut, so an amount prints whole.
+        cell->setWordWrap(c.align == Align::Left);
+        cell->setShrinkFloor(7);
         cells.push_back(cell);
     }
 

@@ -29,12 +29,18 @@ TaForm19::TaForm19()
     TitleBand = addBand(BandKind::Title, QStringLiteral("TitleBand"), 122);
     QRLabel1 = TitleBand->addLabel(QStringLiteral("QRLabel1"), 40, 4, QStringLiteral("ใบสั่งซื้อสินค้า"), 718);
     QRLabel1->setFont(base.withSize(20).withBold());
-    La1 = TitleBand->addLabel(QStringLiteral("La1"), 40, 46, {}, 718);
+    // The practice's lines keep over the table: they wrap, shrink and only
+    // then are cut.
+    La1 = TitleBand->addLabel(QStringLiteral("La1"), 40, 46, {}, kRight - 40, 26);
     La1->setFont(FontSpec{QStringLiteral("Angsana New"), 16}.withBold());
-    La2 = TitleBand->addLabel(QStringLiteral("La2"), 40, 72, {}, 718);
-    La3 = TitleBand->addLabel(QStringLiteral("La3"), 40, 96, {}, 718);
+    La2 = TitleBand->addLabel(QStringLiteral("La2"), 40, 72, {}, kRight - 40, 24);
+    La3 = TitleBand->addLabel(QStringLiteral("La3"), 40, 96, {}, kRight - 40, 26);
     for (Label *l : {QRLabel1, La1, La2, La3})
         l->setAlignment(Align::Center);
+    for (Label *l : {La1, La2, La3}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(7);
+    }
 
     ColumnHeader = addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 58);
     ColumnHeader->addHLine(QStringLiteral("HeadTop"), kLeft, 0, kTableWidth);
@@ -65,11 +71,20 @@ TaForm19::TaForm19()
     LaCodeText = Detail->addLabel(QStringLiteral("LaCodeText"), 72, 28, {}, 153);
     LaCodeText->setAlignment(Align::Center);
     LaCodeText->setFont(base.withSize(12));
-    LaName = Detail->addLabel(QStringLiteral("LaName"), 235, 14, {}, 192);
-    LaTrade = Detail->addLabel(QStringLiteral("LaTrade"), 440, 14, {}, 215);
+    // Names wrap in their columns and shrink before they are cut. The
+    // quantity shrinks until it prints whole beside its unit.
+    LaName = Detail->addLabel(QStringLiteral("LaName"), 231, 2, {}, 427 - 231, 48);
+    LaTrade = Detail->addLabel(QStringLiteral("LaTrade"), 435, 2, {}, 655 - 435, 48);
+    for (Label *l : {LaName, LaTrade}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(7);
+    }
     LaQuantity = Detail->addLabel(QStringLiteral("LaQuantity"), 664, 14, {}, 35);
     LaQuantity->setAlignment(Align::Right);
-    LaUnit = Detail->addLabel(QStringLiteral("LaUnit"), 701, 14, {}, 36);
+    LaQuantity->setShrinkFloor(7);
+    LaUnit = Detail->addLabel(QStringLiteral("LaUnit"), 701, 2, {}, 36, 48);
+    LaUnit->setWordWrap(true);
+    LaUnit->setShrinkFloor(7);
     n = 0;
     for (double x : kRules)
         Detail->addVLine(QStringLiteral("LineRule%1").arg(++n), x, 0, 52);

@@ -50,6 +50,9 @@ TaForm20::TaForm20()
     LaTrade = value("LaTrade", 60);
     QRLabel3 = caption("QRLabel3", 90, QStringLiteral("ชื่อสามัญทางยา"), 14);
     LaGeneric = value("LaGeneric", 90);
+    // A long name or footer line wraps, shrinks and only then is cut.
+    LaTrade->setHeight(30);
+    LaGeneric->setHeight(32);
     QRLabel4 = caption("QRLabel4", 122, QStringLiteral("ส่วนประกอบ"), 12);
     MeCompos = block("MeCompos", kValue, kValueA4, 122, kValueWidth, 50);
 
@@ -82,5 +85,12 @@ TaForm20::TaForm20()
     for (Label *l : {LaFoot1, LaFoot2, LaFoot3}) {
         l->setFont(l->font().withBold(false));
         l->setAutoSize(false);
+    }
+    LaFoot1->setHeight(26);
+    LaFoot2->setHeight(24);
+    LaFoot3->setHeight(24);
+    for (Label *l : {LaTrade, LaGeneric, LaFoot1, LaFoot2, LaFoot3}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(7);
     }
 }

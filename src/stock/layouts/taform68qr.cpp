@@ -38,6 +38,11 @@ TaForm68QR::TaForm68QR()
     TitleBand->addLabel(QStringLiteral("CapPremises"), 180, 70, QStringLiteral("สถานที่ชื่อ"));
     LaPremises = TitleBand->addLabel(QStringLiteral("LaPremises"), 290, 68, {}, 560);
     TitleBand->addHLine(QStringLiteral("DotsPremises"), 286, 90, 580)->setPenStyle(Qt::DotLine);
+    // Long entries shrink on their dotted lines and only then are cut.
+    for (Label *l : {LaLicensee, LaPremises}) {
+        l->setHeight(22);
+        l->setShrinkFloor(7);
+    }
 
     const Column cols[] = {
         {"BJ8DATE", 78, {QStringLiteral("วัน เดือน ปี")}},
@@ -88,6 +93,8 @@ TaForm68QR::TaForm68QR()
         if (*c.field) {
             DbText *t = Detail->addDbText(QLatin1String(c.field), x + 3, 2, QLatin1String(c.field), c.width - 6,
                                           lineHeight - 4);
+            // A long entry shrinks in its cell; a quantity always prints whole.
+            t->setShrinkFloor(7);
             if (i == 0)
                 t->format = [](const QVariant &v) { return bj8::registerDate(v); };
             if (i >= 8 && i <= 10) {
@@ -112,7 +119,9 @@ TaForm68QR::TaForm68QR()
     qty->setFont(base.withSize(11));
     LaUnit = ColumnHeader->addLabel(QStringLiteral("LaUnit"), qtyTo - 44, headTop + 2, {}, 42);
     LaUnit->setFont(base.withSize(11));
-    Summary->addLabel(QStringLiteral("SumCaption"), 3, 2, QStringLiteral("สรุป"), 72, lineHeight - 4);
+    LaUnit->setShrinkFloor(7);
+    Summary->addLabel(QStringLiteral("SumCaption"), 3, 2, QStringLiteral("สรุป"), 72, lineHeight - 4)
+        ->setShrinkFloor(7);
 }
 
 void TaForm68QR::setRowsFrom(const db::Query &query)

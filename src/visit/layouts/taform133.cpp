@@ -21,6 +21,10 @@ TaForm133::TaForm133()
 
     La1 = QRBand2->addLabel(QStringLiteral("La1"), mmToPx(10.5), mmToPx(7.5));
     La1->setFont(caption);
+    // The practice's name and the patient's name keep to their room: they
+    // shrink, then are cut.
+    La1->setAutoSize(false);
+    La1->setShrinkFloor(7);
     La3 = QRBand2->addLabel(QStringLiteral("La3"), mmToPx(76), mmToPx(7.5));
     La3->setAlignment(Align::Right);
     La2 = QRBand2->addLabel(QStringLiteral("La2"), mmToPx(10.5), mmToPx(11.5), {}, mmToPx(66));
@@ -32,6 +36,7 @@ TaForm133::TaForm133()
     La4->setFont(caption);
     La5 = QRBand2->addLabel(QStringLiteral("La5"), mmToPx(25.5), mmToPx(17.5), {}, mmToPx(51));
     La5->setFontSize(13);
+    La5->setShrinkFloor(7);
     La8 = QRBand2->addLabel(QStringLiteral("La8"), mmToPx(10), mmToPx(22.5), QStringLiteral("เลขที่ (HN)"));
     La8->setFont(caption);
     La9 = QRBand2->addLabel(QStringLiteral("La9"), mmToPx(26), mmToPx(22.5));
@@ -72,6 +77,7 @@ void TaForm133::arrange()
     // number; never left of where the card was designed.
     La5->setLeft(std::max(mmToPx(25.5), La4->left() + La4->printedWidth() + captionGap));
     La5->setWidth(mmToPx(76) - La5->left());
+    La1->setWidth(mmToPx(76) - La3->printedWidth() - captionGap - La1->left());
     La9->setLeft(std::max(mmToPx(26), La8->left() + La8->printedWidth() + captionGap));
     La9->setAutoSize(true);
     La6->setLeft(std::max(mmToPx(50), La9->left() + La9->printedWidth() + 2 * captionGap));
