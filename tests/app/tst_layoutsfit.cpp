@@ -292,17 +292,14 @@ private slots:
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("variant");
         QTest::addColumn<int>("nameLength");
-        QTest::addColumn<QString>("knownFault");   // mended elsewhere: what collides
-        const auto row = [](const char *layout, const char *variant, const char *known = "", int length = kName) {
+        const auto row = [](const char *layout, const char *variant, int length = kName) {
             QTest::addRow("%s %s %d", layout, variant, length)
-                << QString::fromLatin1(layout) << QString::fromLatin1(variant) << length << QString::fromLatin1(known);
+                << QString::fromLatin1(layout) << QString::fromLatin1(variant) << length;
         };
         row("drug label", "0");
         row("drug label", "2");
-        row("drug label", "0", "", 60);
-        // Not yet mended: rows that still fail say what collides.
-        const char *header = "not yet mended: a long practice name runs off the page in the header";
-        row("prescription", "A4", "", 60);
+        row("drug label", "0",  60);
+        row("prescription", "A4",  60);
         row("prescription", "A4");
         row("prescription", "continuous");
         row("receipt A4", "A4");
@@ -312,11 +309,11 @@ private slots:
         row("bill A5", "4");
         row("OPD card", "");
         row("appointment card", "cashier");
-        row("appointment card", "cashier", "", 60);
+        row("appointment card", "cashier",  60);
         row("appointment page", "A4");
         row("certificate", "1");
         row("certificate", "2");
-        row("patient card", "", header);
+        row("patient card", "");
         row("purchase order", "A4");
         row("drug reference", "A4");
         row("psychotropic register", "");
@@ -330,18 +327,12 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QString, variant);
         QFETCH(int, nameLength);
-        QFETCH(QString, knownFault);
         const ReportPages pages = pagesOf(layout, variant, nameLength);
         // Where a look at the paper is wanted: TOLVARO_PRINT_DIR keeps the PDFs.
         const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
         if (!keep.isEmpty())
             writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
         const QStringList problems = layoutcheck::check(pages);
-        if (!knownFault.isEmpty()) {
-            for (const QString &p : problems)
-                qInfo().noquote() << p;
-            QEXPECT_FAIL("", qPrintable(knownFault), Continue);
-        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };
