@@ -298,8 +298,8 @@ private slots:
         };
         row("drug label", "0");
         row("drug label", "2");
-        row("drug label", "0",  60);
-        row("prescription", "A4",  60);
+        row("drug label", "0", 60);
+        row("prescription", "A4", 60);
         row("prescription", "A4");
         row("prescription", "continuous");
         row("receipt A4", "A4");
@@ -309,7 +309,7 @@ private slots:
         row("bill A5", "4");
         row("OPD card", "");
         row("appointment card", "cashier");
-        row("appointment card", "cashier",  60);
+        row("appointment card", "cashier", 60);
         row("appointment page", "A4");
         row("certificate", "1");
         row("certificate", "2");
