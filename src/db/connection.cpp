@@ -307,7 +307,6 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             } else {
                 q = QSqlQuery(d);
                 q.setForwardOnly(true);
-                ++m_statementsPrepared;
                 ok = q.prepare(pos.text);
                 if (ok) {
                     if (m_prepared.size() >= kPreparedLimit) {

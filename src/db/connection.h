@@ -201,10 +201,8 @@ public:
     // How many prepared statements are kept for reuse (a few dozen at most).
     int preparedCount() const { return int(m_prepared.size()); }
     // Statements this connection ran on the server (bound or not, with the
-    // transaction steps) and bound statements it prepared: what a step
-    // costs in round trips.
+    // transaction steps): what a step costs in round trips.
     qint64 statementsRun() const { return m_statementsRun; }
-    qint64 statementsPrepared() const { return m_statementsPrepared; }
 
 private:
     struct Prepared
@@ -239,7 +237,6 @@ private:
     bool m_countersLocked = false;   // the open transaction holds the maxid row
     int m_retried = 0;
     qint64 m_statementsRun = 0;
-    qint64 m_statementsPrepared = 0;
 
     friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
 };

@@ -228,21 +228,6 @@ qint64 totalSatang(const QVariant &total)
     return satangFromValue(total);
 }
 
-qint64 sumSatang(const db::Query &q, const QString &field)
-{
-    qint64 sum = 0;
-    if (q.recordCount() == 0)
-        return 0;
-    const int col = q.fieldIndex(field);
-    if (col < 0)
-        throw AppError(QStringLiteral("ไม่พบคอลัมน์ ") + field);
-    for (int row = 0; row < q.recordCount(); ++row) {
-        if (__builtin_add_overflow(sum, satangFromValue(q.value(row, col)), &sum))
-            throw ConversionError(QStringLiteral("ยอดรวมมากเกินไป"));
-    }
-    return sum;
-}
-
 qint64 thirtyBahtSatang(int visits)
 {
     return qint64(visits) * kThirtyBahtSatang;

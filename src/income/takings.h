@@ -86,8 +86,6 @@ Statement schemeVisitsStatement(int credit, const Period &period);              
 // is listed with empty card fields.
 Statement cardVisitsStatement(const Period &period);                                        // + patiencecredit
 
-// Totals in satang over every row of an open list.
-qint64 sumSatang(const db::Query &q, const QString &field);   // NET, TT, SOCSECMONEY
 // A list's total as the server gave it, in satang (nothing: 0).
 qint64 totalSatang(const QVariant &total);
 qint64 thirtyBahtSatang(int visits);

@@ -1,3 +1,4 @@
+#include "common/numbers.h"
 #include "db/query.h"
 #include "income/takings.h"
 #include "income/takingsgrid.h"
@@ -10,6 +11,16 @@ using namespace takings;
 Q_DECLARE_METATYPE(takings::Option)
 
 namespace {
+
+// The rows' own sum of a money column, to hold the listed amounts to.
+qint64 sumSatang(const db::Query &q, const QString &field)
+{
+    const int col = q.fieldIndex(field);
+    qint64 sum = 0;
+    for (int row = 0; row < q.recordCount(); ++row)
+        sum += satangFromValue(q.value(row, col));
+    return sum;
+}
 
 QStringList column(db::Query &q, const QString &field)
 {
