@@ -136,6 +136,9 @@ void TaFormCashier::buildQueuePage()
     DBGrid5->setGeometry(4, 40, 286 + kQueuePageExtra, 350);
     db::linkView(DBGrid5, Query9Model);
     DBGrid5->verticalHeader()->hide();
+    // Rows are chosen, not cells: Tab leaves for the bill (and Page Down
+    // there opens the cash entry); the arrows move in the queue.
+    DBGrid5->setTabKeyNavigation(false);
     fitColumns(DBGrid5, kQueueColumnSamples);
 
     auto *meet = new QGroupBox(QStringLiteral("การนัดคนไข้ครั้งต่อไป"), TabSheet1);
@@ -180,6 +183,7 @@ void TaFormCashier::buildBillPage()
     DBGrid6->setGeometry(8, 40, 655 + kBillExtra, 200);
     db::linkView(DBGrid6, Query15Model);
     DBGrid6->verticalHeader()->hide();
+    DBGrid6->setTabKeyNavigation(false);
     fitColumns(DBGrid6, kBillColumnSamples);
     DBGrid6->setItemDelegateForColumn(4, new AmountDelegate(DBGrid6));
     DBGrid6->setItemDelegateForColumn(5, new AmountDelegate(DBGrid6));

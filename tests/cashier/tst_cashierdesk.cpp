@@ -376,6 +376,46 @@ private slots:
         QCOMPARE(check(desk.get(), "booked"), QStringLiteral("1"));
     }
 
+    // Away from the queue grid Page Down opens the cash entry, whichever box
+    // Tab reached from the queue: the cashier never needs the mouse for it.
+    void pageDownOpensTheCashEntryFromEveryBox()
+    {
+        desk->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+        QStringList tried;
+        for (QWidget *w = desk->DBGrid5->nextInFocusChain(); w != desk->DBGrid5; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled() || w == desk->EdCash
+                || !desk->isAncestorOf(w))
+                continue;
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_PageDown);
+            QVERIFY2(desk->EdCash->isVisible(),
+                     qPrintable(QString("Page Down in %1 (%2)").arg(w->objectName(), w->metaObject()->className())));
+            QTest::keyClick(desk->EdCash, Qt::Key_Escape);
+            QVERIFY(!desk->EdCash->isVisible());
+            tried << w->metaObject()->className();
+        }
+        QVERIFY2(tried.contains("QTableView") && tried.contains("QPlainTextEdit"), qPrintable(tried.join(", ")));
+
+        // The way a cashier goes: a patient chosen in the queue, Tab out of
+        // it, Page Down, the cash typed, Enter.
+        desk->DBGrid5->setFocus();
+        QTest::keyClick(desk->DBGrid5, Qt::Key_Down);
+        QTest::keyClick(desk->DBGrid5, Qt::Key_Return);
+        QTest::keyClick(desk->DBGrid5, Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next && next != desk->DBGrid5);
+        for (int i = 0; i < 3; ++i) {   // the bill grid, or past it, lets go of Tab too
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            QVERIFY(desk->EdCash->isVisible());
+            QTest::keyClick(desk->EdCash, Qt::Key_Escape);
+            next->setFocus();
+            QTest::keyClick(next, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != next);
+            next = QApplication::focusWidget();
+        }
+    }
+
     // The rows one booking writes, payer by payer.
     void bookingRows_data()
     {
