@@ -1,10 +1,13 @@
 #include "db/pagedmodel.h"
 
+#include "common/error.h"
+
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <utility>
 
 namespace db {
@@ -16,6 +19,11 @@ const QString kFrom = QStringLiteral(":pagedFrom");
 PagedModel::PagedModel(Connection &conn, QObject *parent)
     : QAbstractTableModel(parent), m_conn(conn)
 {
+}
+
+PagedModel::~PagedModel()
+{
+    stopCounting();
 }
 
 void PagedModel::setColumns(const QList<QueryModel::Column> &columns)
@@ -38,6 +46,18 @@ void PagedModel::mapColumns()
     }
 }
 
+QString PagedModel::countStatement(bool withKeyLimit, bool limited, Params &params) const
+{
+    // The count and the totals over the same rows, in one statement.
+    QStringList exprs = {QStringLiteral("count(*)")};
+    exprs += m_totalExpressions;
+    if (withKeyLimit)
+        exprs << QStringLiteral("max(%1)").arg(m_list->order.last().expression);
+    params = m_list->params;
+    const QString where = whereWith(QString(), params, limited);
+    return QStringLiteral("select %1 from %2%3").arg(exprs.join(QStringLiteral(", ")), m_list->from, where);
+}
+
 int PagedModel::readCount(QVariantList *totals, QVariant *keyLimit) const
 {
     if (!m_list) {
@@ -45,15 +65,11 @@ int PagedModel::readCount(QVariantList *totals, QVariant *keyLimit) const
             m_conn.scalar(QStringLiteral("select count(*) from (%1) as counted").arg(m_select), m_params);
         return n.isValid() ? n.toInt() : 0;
     }
-    // The count and the totals over the same rows, in one statement.
-    QStringList exprs = {QStringLiteral("count(*)")};
-    exprs += m_totalExpressions;
-    if (m_list->risingKey)
-        exprs << QStringLiteral("max(%1)").arg(m_list->order.last().expression);
-    Params params = m_list->params;
-    const QString where = whereWith(QString(), params, false);
-    QSqlQuery q = m_conn.run(
-        QStringLiteral("select %1 from %2%3").arg(exprs.join(QStringLiteral(", ")), m_list->from, where), params);
+    // Asked for a new key limit, the count takes every row there is now;
+    // else it keeps to the limit the pages are read with.
+    const bool withKeyLimit = keyLimit && m_list->risingKey;
+    Params params;
+    QSqlQuery q = m_conn.run(countStatement(withKeyLimit, !keyLimit, params), params);
     if (!q.next())
         throw DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ (%1)").arg(q.lastError().text()),
                       q.lastError().nativeErrorCode().toInt());
@@ -62,8 +78,8 @@ int PagedModel::readCount(QVariantList *totals, QVariant *keyLimit) const
         for (int i = 1; i <= m_totalExpressions.size(); ++i)
             totals->append(q.value(i));
     }
-    if (keyLimit && m_list->risingKey)
-        *keyLimit = q.value(int(exprs.size()) - 1);
+    if (withKeyLimit)
+        *keyLimit = q.value(int(m_totalExpressions.size()) + 1);
     return q.value(0).toInt();
 }
 
@@ -273,6 +289,7 @@ RowStore PagedModel::readPageOf(int pageNo, int count, const std::map<int, RowSt
 
 void PagedModel::open(const QString &select, const Params &params)
 {
+    stopCounting();
     m_list.reset();
     m_totalExpressions.clear();
     m_totals.clear();
@@ -303,6 +320,7 @@ void PagedModel::showFirst(int count, const QStringList &names, RowStore first, 
 
 void PagedModel::open(const OrderedSelect &list, const QStringList &totals)
 {
+    stopCounting();
     m_list = list;
     m_totalExpressions = totals;
     QVariantList values;
@@ -315,6 +333,7 @@ void PagedModel::open(const OrderedSelect &list, const QStringList &totals)
 
 void PagedModel::close()
 {
+    stopCounting();
     beginResetModel();
     m_open = false;
     m_count = 0;
@@ -329,6 +348,7 @@ int PagedModel::refresh(const QString &keyField, int row)
 {
     if (!m_open)
         return -1;
+    waitForCount();
     const int col = fieldIndex(keyField);
     if (col < 0)
         throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(keyField));
@@ -456,6 +476,173 @@ QVariant PagedModel::headerData(int section, Qt::Orientation o, int role) const
     if (o == Qt::Vertical)
         return section + 1;
     return QueryModel::headerTitle(m_columns, m_names, section);
+}
+
+// A count running on a connection of its own. The thread writes the result
+// before it posts its arrival; the model reads it only after joining.
+struct PagedModel::Counting
+{
+    Target target;
+    QString sql;
+    Params params;
+    int totals = 0;
+    std::atomic<bool> stopped{false};
+    std::atomic<qint64> serverThread{0};
+    std::atomic<bool> ended{false};
+    bool ok = false;
+    int count = 0;
+    QVariantList values;
+    QString error;
+};
+
+void PagedModel::runCount(Counting &job)
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("tolvaro-count-%1").arg(++serial);
+    try {
+        Connection conn(name);
+        conn.setTarget(job.target);
+        conn.connect();
+        job.serverThread = conn.scalar(QStringLiteral("select connection_id()")).toLongLong();
+        if (job.stopped)
+            return;
+        QSqlQuery q = conn.run(job.sql, job.params);
+        if (!q.next())
+            throw DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ (%1)").arg(q.lastError().text()),
+                          q.lastError().nativeErrorCode().toInt());
+        job.count = q.value(0).toInt();
+        for (int i = 1; i <= job.totals; ++i)
+            job.values.append(q.value(i));
+        job.ok = true;
+    } catch (const AppError &e) {
+        job.error = e.message();
+    } catch (const std::exception &e) {
+        job.error = QString::fromLocal8Bit(e.what());
+    }
+}
+
+void PagedModel::openCountingLater(const OrderedSelect &list, const QStringList &totals, Anchor anchor)
+{
+    stopCounting();
+    m_list = list;
+    m_totalExpressions = totals;
+    m_anchor = anchor;
+    // The pages and the count keep to the rows there are now: every row
+    // added later has a larger key.
+    m_keyLimit = QVariant();
+    if (list.risingKey) {
+        const QString key = list.order.last().expression;
+        const QString table = key.contains(QLatin1Char('.')) ? key.section(QLatin1Char('.'), 0, 0)
+                                                             : list.from.section(QLatin1Char(' '), 0, 0);
+        m_keyLimit = m_conn.scalar(QStringLiteral("select max(%1) from %2").arg(key, table));
+    }
+    Params params = list.params;
+    params.append({kRows, m_pageRows});
+    const QString where = whereWith(QString(), params);
+    const bool fromEnd = anchor == Anchor::End;
+    const QString sql = QStringLiteral("select %1 from %2%3%4 limit %5")
+                            .arg(list.columns, list.from, where, orderBy(list.order, fromEnd), kRows);
+    QStringList names;
+    RowStore page = readRows(sql, params, fromEnd, &names);
+    if (page.rowCount() < m_pageRows || !list.risingKey) {
+        // The page holds the whole list (or the list has no bound for the
+        // rows added meanwhile): count now, over the same rows.
+        QVariantList values;
+        const int count = list.risingKey ? readCount(&values) : readCount(&values, &m_keyLimit);
+        if (count != page.rowCount() || !list.risingKey)
+            page = readKeyedPage(0, count, {}, &names);
+        showFirst(count, names, std::move(page), values);
+        return;
+    }
+    const int shown = page.rowCount();
+    showFirst(shown, names, std::move(page), {});
+    auto job = std::make_shared<Counting>();
+    job->target = m_conn.target();
+    job->sql = countStatement(false, true, job->params);
+    job->totals = int(m_totalExpressions.size());
+    m_counting = job;
+    const int generation = ++m_generation;
+    m_countThread = std::thread([this, job, generation] {
+        runCount(*job);
+        job->ended = true;
+        // Posted to the model's thread; the model joins this thread before
+        // it goes, and its pending calls go with it.
+        QMetaObject::invokeMethod(this, [this, generation] { countArrived(generation); }, Qt::QueuedConnection);
+    });
+}
+
+void PagedModel::countArrived(int generation)
+{
+    if (generation != m_generation || !m_counting)
+        return;
+    try {
+        waitForCount();
+    } catch (const AppError &e) {
+        emit countFailed(e.message());
+    }
+}
+
+void PagedModel::waitForCount()
+{
+    if (!m_counting)
+        return;
+    if (m_countThread.joinable())
+        m_countThread.join();
+    const std::shared_ptr<Counting> job = m_counting;
+    if (job->ok) {
+        m_counting.reset();
+        takeCount(job->count, job->values);
+        return;
+    }
+    // Counted again here, so the reason reaches the user as any read's does.
+    QVariantList values;
+    const int count = readCount(&values);
+    m_counting.reset();
+    takeCount(count, values);
+}
+
+void PagedModel::takeCount(int count, const QVariantList &totals)
+{
+    const int shown = m_count;
+    m_totals = totals;
+    if (count == shown) {
+        // The page was the whole list.
+    } else if (count > shown && m_anchor == Anchor::Start) {
+        beginInsertRows({}, shown, count - 1);
+        m_count = count;
+        endInsertRows();
+    } else if (count > shown) {
+        // The page's rows were the last ones; the rows before them come in
+        // above, so the row the user stands on stays under the cursor. The
+        // pages are read again by their places in the whole list.
+        beginInsertRows({}, 0, count - shown - 1);
+        m_pages.clear();
+        m_recent.clear();
+        m_count = count;
+        endInsertRows();
+    } else {
+        // Rows went meanwhile: the list is read again by places.
+        beginResetModel();
+        m_pages.clear();
+        m_recent.clear();
+        m_count = count;
+        endResetModel();
+    }
+    emit counted();
+}
+
+void PagedModel::stopCounting()
+{
+    if (!m_counting)
+        return;
+    ++m_generation;
+    const std::shared_ptr<Counting> job = std::exchange(m_counting, nullptr);
+    job->stopped = true;
+    // The server ends the count at once rather than the program waiting for it.
+    if (const qint64 id = job->serverThread; id > 0 && !job->ended)
+        m_conn.tryExec(QStringLiteral("kill query %1").arg(id));
+    if (m_countThread.joinable())
+        m_countThread.join();
 }
 
 } // namespace db

@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace db {
 
@@ -58,6 +60,7 @@ public:
     static constexpr int kDefaultPagesKept = 20;
 
     explicit PagedModel(Connection &conn, QObject *parent = nullptr);
+    ~PagedModel() override;
 
     void setPageRows(int rows) { m_pageRows = qMax(1, rows); }
     void setPagesKept(int pages) { m_pagesKept = qMax(1, pages); }
@@ -72,6 +75,22 @@ public:
     void open(const OrderedSelect &list, const QStringList &totals = {});
     // The value of totals[i] at the last open or refresh.
     QVariant total(int i) const { return m_totals.value(i); }
+
+    // Where a list counted later shows its first page: at its start or at
+    // its end.
+    enum class Anchor { Start, End };
+    // Opens a list whose count may take seconds (a whole history): reads
+    // the page at `anchor` at once and, when that page is full, counts and
+    // works out the totals on a connection of its own meanwhile. Until then
+    // the list holds that page only (at End, its rows stand for the list's
+    // last rows); when the count comes, the other rows join around it,
+    // total() holds the totals and counted() is emitted. A page that holds
+    // the whole list is counted at once. Throws DbError.
+    void openCountingLater(const OrderedSelect &list, const QStringList &totals, Anchor anchor);
+    bool isCounted() const { return !m_counting; }
+    // Waits for a count running meanwhile and puts its rows in. Throws
+    // DbError when the list cannot be counted.
+    void waitForCount();
     // The row of the list whose `keyExpression` equals `key`, found by the
     // server from its sort values; -1 when the list has no such row. Only
     // for lists opened in parts. Throws DbError.
@@ -96,6 +115,12 @@ public:
     int pagesKept() const { return int(m_pages.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
+signals:
+    void counted();
+    // The count meanwhile failed; waitForCount() tries again and says why.
+    void countFailed(const QString &message);
+
+public:
     int columnCount(const QModelIndex &parent = {}) const override;
     // A page that cannot be read shows blank cells (an exception never
     // reaches painting); value() reports the failure.
@@ -111,6 +136,12 @@ private:
                            QStringList *names) const;
     RowStore readRows(const QString &sql, const Params &params, bool reversed, QStringList *names) const;
     int readCount(QVariantList *totals = nullptr, QVariant *keyLimit = nullptr) const;
+    QString countStatement(bool withKeyLimit, bool limited, Params &params) const;
+    void countArrived(int generation);
+    void takeCount(int count, const QVariantList &totals);
+    void stopCounting();
+    struct Counting;
+    static void runCount(Counting &job);
     QString whereWith(const QString &condition, Params &params, bool limited = true) const;
     void mapColumns();
 
@@ -132,6 +163,10 @@ private:
     mutable QList<int> m_recent;   // page numbers, most recently used last
     mutable int m_pagesRead = 0;
     mutable qint64 m_rowsRead = 0;
+    std::shared_ptr<Counting> m_counting;   // a count running meanwhile
+    std::thread m_countThread;
+    Anchor m_anchor = Anchor::Start;
+    int m_generation = 0;
 };
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "income/incomeprints.h"
 #include "income/takingsgrid.h"
 #include "platform/handler.h"
+#include "platform/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,23 @@ TaFormLogin::TaFormLogin(QWidget *parent, db::Connection *conn)
     buildExportTab();
     connectHandlers();
     prints = new IncomePrints(this);
+    for (TakingsRows *rows : {Query7d, Qsell_person2, Query40, Query41, qry}) {
+        connect(rows, &TakingsRows::counted, this, [this, rows] { showTotal(rows); });
+        connect(rows, &TakingsRows::countFailed, this, [this](const QString &message) { showMessage(message, this); });
+    }
+}
+
+void TaFormLogin::showTotal(TakingsRows *rows)
+{
+    QLabel *label = rows == Query7d ? LaSumNet1 : rows == Qsell_person2 ? LaSumNet4
+                  : rows == Query40 ? LaSumNet2 : rows == Query41 ? LaSumNet3 : LaSumNet5;
+    // A long period's rows show before its total is summed.
+    if (!rows->isCounted())
+        label->setText(QStringLiteral("กำลังรวม…"));
+    else if (rows == Query41)
+        label->setText(totalText(thirtyBahtSatang(rows->recordCount())));
+    else
+        label->setText(totalText(rows->totalSatang()));
 }
 
 void TaFormLogin::showEvent(QShowEvent *event)
@@ -172,7 +190,7 @@ void TaFormLogin::SpeedButton35Click()
         staff = ComboBox2->currentText();
     Query7d->open(sessionsList(period, staff), true);
     Spcondition->setText(sessionSubtitle(option, period, day, DateTimePicker1->date(), staff));
-    LaSumNet1->setText(totalText(Query7d->totalSatang()));
+    showTotal(Query7d);
 }
 
 void TaFormLogin::SpeedButton204Click()
@@ -182,7 +200,7 @@ void TaFormLogin::SpeedButton204Click()
         chosenPeriod({Ra1, Ra2, Ra4, Ra5, Ra3}, DateTimePicker12, DateTimePicker13, DateTimePicker14, day);
     Qsell_person2->open(paidVisitsList(period), true);
     Spcondition1->setText(paidVisitSubtitle(option, period, day, DateTimePicker14->date()));
-    LaSumNet4->setText(totalText(Qsell_person2->totalSatang()));
+    showTotal(Qsell_person2);
 }
 
 void TaFormLogin::SpeedButton136Click()
@@ -192,7 +210,7 @@ void TaFormLogin::SpeedButton136Click()
                      DateTimePicker6, DateTimePicker7, DateTimePicker8, today());
     Query40->open(schemeVisitsList(2, choice.period), true);
     Query40Period = choice;
-    LaSumNet2->setText(totalText(Query40->totalSatang()));
+    showTotal(Query40);
 }
 
 void TaFormLogin::SpeedButton139Click()
@@ -202,7 +220,7 @@ void TaFormLogin::SpeedButton139Click()
                      DateTimePicker9, DateTimePicker10, DateTimePicker11, today());
     Query41->open(schemeVisitsList(3, choice.period), false);
     Query41Period = choice;
-    LaSumNet3->setText(totalText(thirtyBahtSatang(Query41->recordCount())));
+    showTotal(Query41);
 }
 
 void TaFormLogin::SpeedButton1Click()
@@ -211,7 +229,7 @@ void TaFormLogin::SpeedButton1Click()
         chosenPeriod({rbToday, rbBetween, rbThisMount, rbSameMount, rbAll}, dstart, dstop, dMount, today());
     qry->open(cardVisitsList(choice.period), true);
     qryPeriod = choice;
-    LaSumNet5->setText(totalText(qry->totalSatang()));
+    showTotal(qry);
 }
 
 namespace {

@@ -191,6 +191,8 @@ private:
     void buildExportTab();
     void connectHandlers();
     void wireExports();
+    // A tab's total under its grid, or that it is being summed.
+    void showTotal(TakingsRows *rows);
 
     db::Connection &m_conn;
 };

@@ -279,6 +279,7 @@ std::optional<report::Paper> IncomePrints::paper() const
 
 report::PreviewWindow *IncomePrints::printSessions()
 {
+    m_w->Query7d->waitForCount();   // the total line needs the whole list
     fillGridList(*aForm311, paper(), practice().thaiName, m_w->Spcondition->text(), m_w->LaSumNet1->text(),
                  &m_sessions);
     return aForm311->preview(m_w);
@@ -286,6 +287,7 @@ report::PreviewWindow *IncomePrints::printSessions()
 
 report::PreviewWindow *IncomePrints::printPaidVisits()
 {
+    m_w->Qsell_person2->waitForCount();   // the total line needs the whole list
     fillGridList(*aForm77, paper(), practice().thaiName, m_w->Spcondition1->text(), m_w->LaSumNet4->text(),
                  &m_paidVisits);
     return aForm77->preview(m_w);
@@ -293,6 +295,7 @@ report::PreviewWindow *IncomePrints::printPaidVisits()
 
 report::PreviewWindow *IncomePrints::printSocialSecurity()
 {
+    m_w->Query40->waitForCount();   // the total line needs the whole list
     fillSchemeList(*aFormSocsec, paper(), practice(), schemePeriodLine(m_w->Query40Period), m_w->LaSumNet2->text(),
                    &m_socsec);
     return aFormSocsec->preview(m_w);
@@ -300,6 +303,7 @@ report::PreviewWindow *IncomePrints::printSocialSecurity()
 
 report::PreviewWindow *IncomePrints::printThirtyBaht()
 {
+    m_w->Query41->waitForCount();   // the total line needs the whole list
     fillSchemeList(*aFormHealth, paper(), practice(), schemePeriodLine(m_w->Query41Period), m_w->LaSumNet3->text(),
                    &m_health);
     return aFormHealth->preview(m_w);
@@ -309,6 +313,7 @@ report::PreviewWindow *IncomePrints::printCards()
 {
     // The list of the option ticked now, then exactly those rows and total.
     m_w->SpeedButton1Click();
+    m_w->qry->waitForCount();
     fillCardList(*aFormPatientCredit, practice(), cardPeriodLine(m_w->qryPeriod), m_w->LaSumNet5->text(), m_w->qry);
     return aFormPatientCredit->preview(m_w);
 }

@@ -9,6 +9,18 @@
 
 TakingsRows::TakingsRows(db::Connection &conn, QObject *parent) : QObject(parent), m_rows(conn)
 {
+    connect(&m_rows, &db::PagedModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsCameIn(first, last); });
+    connect(&m_rows, &db::PagedModel::counted, this, &TakingsRows::counted);
+    connect(&m_rows, &db::PagedModel::countFailed, this, &TakingsRows::countFailed);
+}
+
+void TakingsRows::rowsCameIn(int first, int last)
+{
+    // The rows before a list's last page came in above it: the current row
+    // is the same row, further down.
+    if (m_row >= first)
+        setRow(m_row + (last - first + 1));
 }
 
 void TakingsRows::open(const takings::List &list, bool onLastRow)
@@ -16,8 +28,14 @@ void TakingsRows::open(const takings::List &list, bool onLastRow)
     QVariant kept;
     if (isOpen() && m_list == list && m_row >= 0)
         kept = field(list.keyField).value();
+    const QStringList totals = list.total.isEmpty() ? QStringList() : QStringList{list.total};
     try {
-        m_rows.open(list.select, list.total.isEmpty() ? QStringList() : QStringList{list.total});
+        // The same search again finds its row by key, which needs the count.
+        if (!kept.isNull())
+            m_rows.open(list.select, totals);
+        else
+            m_rows.openCountingLater(list.select, totals,
+                                     onLastRow ? db::PagedModel::Anchor::End : db::PagedModel::Anchor::Start);
     } catch (...) {
         close();
         throw;
@@ -26,10 +44,8 @@ void TakingsRows::open(const takings::List &list, bool onLastRow)
     m_row = -1;
     if (!kept.isNull() && locateExact(list.keyField, kept))
         return;
-    if (onLastRow)
-        last();
-    else
-        first();
+    // The rows shown first are those at that end.
+    moveTo(onLastRow ? recordCount() - 1 : 0);
 }
 
 void TakingsRows::close()
@@ -56,6 +72,10 @@ void TakingsRows::moveTo(int row)
 
 void TakingsRows::navigate(int button)
 {
+    // Past the rows shown while the list is counted, wait for the rest.
+    const bool beyond = (button == 1 && m_row <= 0) || (button == 2 && m_row >= recordCount() - 1);
+    if (beyond && !isCounted())
+        waitForCount();
     switch (button) {
     case 0:
         first();
@@ -78,6 +98,7 @@ bool TakingsRows::locateExact(const QString &field, const QVariant &value)
 {
     if (!isOpen() || field.compare(m_list.keyField, Qt::CaseInsensitive) != 0)
         return false;
+    waitForCount();
     const db::SortKey &key = m_list.select.order.last();
     const int row = m_rows.rowOfKey(key.expression, value);
     if (row < 0 || row >= recordCount())
@@ -99,6 +120,9 @@ TakingsModel::TakingsModel(TakingsRows *rows, const QList<Column> &columns, QObj
 {
     db::PagedModel *paged = &rows->rows();
     connect(paged, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(paged, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
+    connect(paged, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
     connect(paged, &QAbstractItemModel::modelReset, this, [this] {
         m_sources.clear();
         for (const Column &c : m_columns)

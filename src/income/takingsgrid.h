@@ -20,20 +20,27 @@ public:
     const db::PagedModel &rows() const { return m_rows; }
 
     // Opens `list`. A re-run of the same list keeps the current row by its
-    // key; a new search stands on its last row (or its first). A failed
-    // read leaves the list closed. Throws DbError.
+    // key; a new search stands on its last row (or its first) and shows the
+    // rows there at once, while a long list is counted and totalled
+    // meanwhile (counted() tells when). A failed read leaves the list
+    // closed. Throws DbError.
     void open(const takings::List &list, bool onLastRow);
+    bool isCounted() const { return m_rows.isCounted(); }
+    // Waits for the count and total of a long list (printing needs them).
+    // Throws DbError.
+    void waitForCount() { m_rows.waitForCount(); }
     void close();
     bool isOpen() const { return m_rows.isOpen(); }
     const takings::List &list() const { return m_list; }
-    // The list's total in satang at its last open.
+    // The list's total in satang once counted.
     qint64 totalSatang() const { return takings::totalSatang(m_rows.total(0)); }
 
+    // The rows the list holds: all of them once counted.
     int recordCount() const { return m_rows.count(); }
     int recNo() const { return m_row; }
     void moveTo(int row);
-    void first() { moveTo(0); }
-    void last() { moveTo(recordCount() - 1); }
+    void first() { waitForCount(); moveTo(0); }
+    void last() { waitForCount(); moveTo(recordCount() - 1); }
     // A navigation button's move: 0 first, 1 prior, 2 next, 3 last.
     void navigate(int button);
     // Moves to the row whose key is `value` (only the list's key field);
@@ -46,9 +53,12 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    void counted();
+    void countFailed(const QString &message);
 
 private:
     void setRow(int row);
+    void rowsCameIn(int first, int last);
 
     db::PagedModel m_rows;
     takings::List m_list;

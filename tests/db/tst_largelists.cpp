@@ -32,9 +32,10 @@ class TestLargeLists : public QObject
             .toLongLong();
     }
 
-    void keyedPages()
+    // 3,000 payments of kind 2 in a shuffled date order (some undated) and
+    // 50 of kind 3; their IDs in the list's order.
+    static QList<int> makePayments(db::Connection &c)
     {
-        db::Connection &c = tdb->conn();
         c.exec("create table pay (ID INT NOT NULL AUTO_INCREMENT, NUMBER VARCHAR(20), KIND INT, DAY DATE,"
                " AMOUNT DECIMAL(21,2), PRIMARY KEY (ID), KEY ix_pay_kind_day (KIND, DAY))");
         c.exec("insert into pay (NUMBER, KIND, DAY, AMOUNT) select concat('P', seq), 2,"
@@ -42,14 +43,95 @@ class TestLargeLists : public QObject
                " from seq_1_to_3000");
         c.exec("insert into pay (NUMBER, KIND, DAY) select concat('Q', seq), 3, '2020-01-01' from seq_1_to_50");
         QList<int> want;
+        db::Query all(c);
+        all.reopen("select ID from pay where KIND = 2 order by DAY, ID");
+        for (int r = 0; r < all.recordCount(); ++r)
+            want << all.fieldAt(r, "ID").asInt();
+        return want;
+    }
+    static db::OrderedSelect payments(int kind)
+    {
+        return {"ID, NUMBER, DAY", "pay", "KIND = :kind", {{":kind", kind}}, {{"DAY", "DAY"}, {"ID", "ID"}}, true};
+    }
+
+    void countedLater()
+    {
+        db::Connection &c = tdb->conn();
+        const QList<int> want = makePayments(c);
+        const QString sum = c.scalar("select sum(AMOUNT) from pay where KIND = 2").toString();
+        auto other = tdb->newConnection();
+        using Anchor = db::PagedModel::Anchor;
         {
-            db::Query all(c);
-            all.reopen("select ID from pay where KIND = 2 order by DAY, ID");
-            for (int r = 0; r < all.recordCount(); ++r)
-                want << all.fieldAt(r, "ID").asInt();
+            // At the end: the last page shows at once; a payment another desk
+            // adds meanwhile stays out of the count, as out of the pages.
+            db::PagedModel m(c);
+            m.setPageRows(40);
+            QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+            QSignalSpy counted(&m, &db::PagedModel::counted);
+            m.openCountingLater(payments(2), {"sum(AMOUNT)"}, Anchor::End);
+            other->exec("insert into pay (NUMBER, KIND, DAY) values ('LATE', 2, '2019-01-01')");
+            QVERIFY(!m.isCounted());
+            QCOMPARE(m.count(), 40);
+            QCOMPARE(m.value(0, "ID").toInt(), want[2960]);
+            QCOMPARE(m.value(39, "ID").toInt(), want[2999]);
+            QVERIFY(!m.total(0).isValid());
+            QTRY_VERIFY(m.isCounted());
+            QCOMPARE(counted.size(), 1);
+            QCOMPARE(m.count(), 3000);
+            QCOMPARE(m.total(0).toString(), sum);
+            QCOMPARE(inserted.size(), 1);
+            QCOMPARE(inserted[0][1].toInt(), 0);      // the rows before came in above
+            QCOMPARE(inserted[0][2].toInt(), 2959);
+            QCOMPARE(m.rowsRead(), 40);   // the count read no rows into the program
+            for (int r : {0, 1234, 2960, 2999})
+                QCOMPARE(m.value(r, "ID").toInt(), want[r]);
         }
-        const db::OrderedSelect list{"ID, NUMBER, DAY", "pay", "KIND = :kind", {{":kind", 2}},
-                                     {{"DAY", "DAY"}, {"ID", "ID"}}, true};
+        {
+            // At the start: the first page, then the rest after it.
+            db::PagedModel m(c);
+            m.setPageRows(40);
+            m.openCountingLater(payments(2), {}, Anchor::Start);
+            QCOMPARE(m.count(), 40);
+            QCOMPARE(m.value(0, "ID").toInt(), want[0]);
+            m.waitForCount();
+            QCOMPARE(m.count(), 3001);
+            QCOMPARE(m.value(3000, "ID").toInt(), want[2999]);
+        }
+        {
+            // A page that holds the whole list is counted at once.
+            db::PagedModel m(c);
+            m.setPageRows(100);
+            m.openCountingLater(payments(3), {"count(DAY)"}, Anchor::End);
+            QVERIFY(m.isCounted());
+            QCOMPARE(m.count(), 50);
+            QCOMPARE(m.total(0).toInt(), 50);
+        }
+        {
+            // Closing, opening again, or going while counting neither waits
+            // for the count nor lets it in later.
+            db::PagedModel m(c);
+            m.setPageRows(40);
+            QSignalSpy counted(&m, &db::PagedModel::counted);
+            m.openCountingLater(payments(2), {}, Anchor::End);
+            m.close();
+            QVERIFY(m.isCounted());
+            QCOMPARE(m.count(), 0);
+            m.openCountingLater(payments(2), {}, Anchor::Start);
+            m.openCountingLater(payments(2), {}, Anchor::End);
+            QTRY_VERIFY(m.isCounted());
+            QTest::qWait(50);
+            QCOMPARE(counted.size(), 1);
+            QCOMPARE(m.count(), 3001);
+            db::PagedModel going(c);
+            going.openCountingLater(payments(2), {}, Anchor::End);
+        }
+    }
+
+    void keyedPages()
+    {
+        db::Connection &c = tdb->conn();
+        const QList<int> want = makePayments(c);
+        const db::OrderedSelect list = payments(2);
         db::PagedModel m(c);
         m.setPageRows(40);
         m.setPagesKept(2);
@@ -177,6 +259,14 @@ private slots:
     {
         try {
             keyedPages();
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+    void countsLongListsMeanwhile()
+    {
+        try {
+            countedLater();
         } catch (const AppError &e) {
             QFAIL(qPrintable(e.message()));
         }

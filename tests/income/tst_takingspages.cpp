@@ -101,16 +101,30 @@ private slots:
         w.PageControl18->setCurrentIndex(tab);
         w.findChild<QRadioButton *>(all)->setChecked(true);
         w.findChild<QToolButton *>(search)->click();
-        QCoreApplication::processEvents();
 
+        // The first screen shows the rows at the list's end before the
+        // whole period is counted; the total follows.
         auto *rows = w.findChild<TakingsRows *>(list);
         QVERIFY(rows);
         const int pageRows = db::PagedModel::kDefaultPageRows;
+        const QString key = rows->list().keyField;
+        const bool atEnd = tab != 3;   // the 30-baht tab stands on its first row
+        QVERIFY(!rows->isCounted());
+        QCOMPARE(rows->recordCount(), pageRows);
+        QCOMPARE(rows->recNo(), atEnd ? pageRows - 1 : 0);
+        QCOMPARE(w.findChild<QLabel *>(totalLabel)->text(), QStringLiteral("กำลังรวม…"));
+        const QVariant standing = rows->field(key).value();
+
+        QTRY_VERIFY(rows->isCounted());
         QCOMPARE(rows->recordCount(), c.scalar(count).toInt());
         QVERIFY(rows->recordCount() > 2 * pageRows);
         QCOMPARE(w.findChild<QLabel *>(totalLabel)->text(), takings::totalText(satangFromValue(c.scalar(total))));
-        QVERIFY2(rows->rows().rowsRead() <= 2 * pageRows, "the first screen reads a page or two");
-        const QString key = rows->list().keyField;
+        // The same row under the cursor, now at its place in the whole list.
+        QCOMPARE(rows->recNo(), atEnd ? rows->recordCount() - 1 : 0);
+        QCOMPARE(rows->field(key).value(), standing);
+        // The first page, and the pages at the end read again by their
+        // places once counted.
+        QVERIFY2(rows->rows().rowsRead() <= 3 * pageRows, "the first screen reads a few pages");
 
         // Back to the first row with only the middle of the list kept, then
         // to the last row: the server does not pass over the rows between.
