@@ -30,20 +30,26 @@ void TakingsRows::open(const takings::List &list, bool onLastRow)
         kept = field(list.keyField).value();
     const QStringList totals = list.total.isEmpty() ? QStringList() : QStringList{list.total};
     try {
-        // The same search again finds its row by key, which needs the count.
-        if (!kept.isNull())
-            m_rows.open(list.select, totals);
-        else
-            m_rows.openCountingLater(list.select, totals,
-                                     onLastRow ? db::PagedModel::Anchor::End : db::PagedModel::Anchor::Start);
+        m_rows.openCountingLater(list.select, totals,
+                                 onLastRow ? db::PagedModel::Anchor::End : db::PagedModel::Anchor::Start);
     } catch (...) {
         close();
         throw;
     }
     m_list = list;
     m_row = -1;
-    if (!kept.isNull() && locateExact(list.keyField, kept))
-        return;
+    if (!kept.isNull()) {
+        // The same search again stands on the same row: among the rows shown
+        // first, else found by key once counted.
+        const int col = m_rows.fieldIndex(list.keyField);
+        for (int r = 0; col >= 0 && r < recordCount(); ++r)
+            if (m_rows.value(r, col) == kept) {
+                moveTo(r);
+                return;
+            }
+        if (locateExact(list.keyField, kept))
+            return;
+    }
     // The rows shown first are those at that end.
     moveTo(onLastRow ? recordCount() - 1 : 0);
 }

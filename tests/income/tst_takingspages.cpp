@@ -144,6 +144,15 @@ private slots:
         QVERIFY2(rows->rows().rowsRead() - read <= 2 * pageRows, "only the pages at the end are read");
         QVERIFY2(rowsWalked(c) - before - statusWalk <= 4 * pageRows,
                  qPrintable(QStringLiteral("the server walked %1 rows").arg(rowsWalked(c) - before - statusWalk)));
+
+        // The same search again stands on the same row; at the list's end
+        // it need not wait for the count to find it.
+        const QVariant last = rows->field(key).value();
+        w.findChild<QToolButton *>(search)->click();
+        QCOMPARE(rows->isCounted(), !atEnd);
+        QCOMPARE(rows->field(key).value(), last);
+        QTRY_VERIFY(rows->isCounted());
+        QCOMPARE(rows->recNo(), rows->recordCount() - 1);
     }
 };
 
