@@ -61,9 +61,8 @@ int main(int argc, char **argv)
     for (int tab = 0; tab < 5; ++tab) {
         // From another tab's first row; a tab that does not list that drug
         // opens on its own first row and reads it into the editor.
-        QList<bench::Statement> plain{
-            {stock::listStatement(lists.tabs[tab].kind, stock::DrugSort::Stored, today).sql,
-             stock::listStatement(lists.tabs[tab].kind, stock::DrugSort::Stored, today).params}};
+        const stock::ListStatement list = stock::listStatement(lists.tabs[tab].kind, stock::DrugSort::Stored, today);
+        QList<bench::Statement> plain{{list.sql, list.params}};
         if (tab > 0)
             plain.append({QStringLiteral("select * from drug where I = :i"),
                           {{QStringLiteral(":i"), last + 1 + (tab - 1) * each}}});
