@@ -1,139 +1,113 @@
-// The drug-stock window's five list tabs on 5,000 drugs: each tab's show step
-// (its statement, the list read, the grid's first screen) and a search
-// keystroke on the all-drugs tab (the lookup in the list and the drug read
-// into the editor), each next to the same statements through one `mariadb`
-// client run.
-// Usage: bench_drugstore_lists [rounds]
-#include "db/query.h"
+// The drug-stock window's five list tabs on the shared benchmark database:
+// each tab's show step (its statement, the list read, the drug of its current
+// row read into the editor, the grid's first screen), and keystrokes of the
+// all-drugs tab's search by generic name (the list moved to the first match
+// and that drug read into the editor).
+// The generator's drugs are all well stocked, far from expiry and unflagged,
+// so each tab round first inserts drugs of its own inside a transaction that
+// is rolled back: a twentieth of the drug count each to order, near expiry,
+// expired and psychotropic. Search terms are the first letters of a drug the
+// database holds.
+// Usage: bench_drugstore_lists [--rounds N]   (BENCH_DB names the database)
 #include "stock/drugrules.h"
 #include "stock/formdrugstore.h"
-#include "support/testdb.h"
+
+#include "benchkit.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
-
-#include "benchclient.h"
-
-namespace {
-
-QString withDates(QString sql, const db::Params &params)
-{
-    for (const auto &[name, value] : params)
-        sql.replace(name, QLatin1Char('\'') + value.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
-    return sql;
-}
-
-void row(const QString &action, const QList<double> &ours, const QList<double> &client, const QString &extra)
-{
-    out << QString::asprintf("%-34s window %7.2f ms   client %7.2f ms   ", qPrintable(action), median(ours),
-                             median(client))
-        << extra << "\n";
-    out.flush();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
-    TestDatabase tdb;
-    db::Connection &c = tdb.conn();
-
-    const QStringList generic = {"Paracetamol", "Amoxicillin", "Amlodipine", "Omeprazole", "Metformin",
-                                 "Diazepam",    "Cetirizine",  "Ibuprofen",  "Simvastatin", "Losartan"};
-    const QStringList thai = {"พาราเซตามอล", "อะม็อกซีซิลลิน", "แอมโลดิพีน", "โอเมพราโซล", "เมทฟอร์มิน"};
-    QRandomGenerator rng(7);
+    const bench::Program<QApplication> program(argc, argv);
+    bench::Kit kit;
+    db::Connection &conn = kit.conn();
     const QDate today = QDate::currentDate();
-    const int total = 5000, batch = 500;
-    for (int b = 0; b < total / batch; ++b) {
-        QStringList rows;
-        db::Params p;
-        for (int i = 0; i < batch; ++i) {
-            const int n = b * batch + i;
-            rows << QStringLiteral("(:c%1, :g%1, :t%1, 'เม็ด', 1.5, 3, :n%1, :m%1, :e%1, :b%1, 'ครั้งละ 1 เม็ด')").arg(i);
-            p.append({QStringLiteral(":c%1").arg(i), QStringLiteral("D%1").arg(n, 5, 10, QLatin1Char('0'))});
-            p.append({QStringLiteral(":g%1").arg(i),
-                      (n % 3 ? generic[n % generic.size()] : thai[n % thai.size()]) + QString::number(n % 97)});
-            p.append({QStringLiteral(":t%1").arg(i), QStringLiteral("Brand") + QString::number(rng.bounded(100000))});
-            p.append({QStringLiteral(":n%1").arg(i), qint64(rng.bounded(1000))});
-            p.append({QStringLiteral(":m%1").arg(i), qint64(rng.bounded(200))});
-            p.append({QStringLiteral(":e%1").arg(i), today.addDays(rng.bounded(-200, 700))});
-            p.append({QStringLiteral(":b%1").arg(i), QString(n % 25 ? QStringLiteral("0") : QStringLiteral("1"))});
-        }
-        c.exec(QStringLiteral("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICEBUY, PRICE, NUM, NUMMIN, EXP, "
-                              "BJ, USE1) values ")
-                   + rows.join(QLatin1Char(',')),
-               p);
-    }
-    c.exec(QStringLiteral("analyze table drug"));
-    db::Target target = TestDatabase::serverTarget();
-    const Client client{target, tdb.name()};
-    out << "5,000 drugs in " << tdb.name() << "; median of " << rounds << " rounds\n";
 
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Items"));
-    for (const QString &n : stock::pickListFileNames())
-        QFile::copy(TestDatabase::sourcePath(QStringLiteral("install/Items/") + n),
-                    dir.filePath(QStringLiteral("Items/") + n));
-    TaFormDrugstore w(c);
-    w.links.proDir = [&] { return dir.path(); };
+    // The store's own drugs take the keys after the last one, group by group
+    // in tab order, so each tab's first row is known.
+    const qint64 last = conn.scalar(QStringLiteral("select max(I) from drug")).toLongLong();
+    const qint64 each = std::max<qint64>(1, conn.scalar(QStringLiteral("select count(*) from drug")).toLongLong() / 20);
+    const db::Params storeValues{
+        {QStringLiteral(":last"), last},     {QStringLiteral(":each"), each},
+        {QStringLiteral(":today"), today},   {QStringLiteral(":g0"), QStringLiteral("เมทฟอร์มิน")},
+        {QStringLiteral(":g1"), QStringLiteral("อะม็อกซีซิลลิน")}, {QStringLiteral(":g2"), QStringLiteral("ไอบูโพรเฟน")},
+        {QStringLiteral(":g3"), QStringLiteral("ไดอะซีแพม")},      {QStringLiteral(":unit"), QStringLiteral("เม็ด")}};
+    const QList<bench::Statement> store{
+        {QStringLiteral(
+             "insert into drug (I, CODE, NAMETRADE, NAMECHEM, TYPE, PRICEBUY, UNIT, PRICE, NUM, NUMMIN, NUMMAX, EXP, BJ) "
+             "select :last + 1 + seq, concat('S', lpad(seq, 5, '0')), concat(elt(1 + g, :g0, :g1, :g2, :g3), ' ', seq), "
+             "elt(1 + g, 'Metformin', 'Amoxicillin', 'Ibuprofen', 'Diazepam'), '', 2, :unit, 5.25, "
+             "if(g = 0, seq mod 10, 500), 10, 1000, case g when 1 then :today + interval seq mod 91 day "
+             "when 2 then :today - interval 1 + seq mod 365 day else :today + interval 400 day end, if(g = 3, '1', '0') "
+             "from (select seq, seq div :each as g from seq_0_to_%1) s")
+             .arg(4 * each - 1),
+         storeValues}};
+    const auto insertStore = [&] {
+        for (const bench::Statement &s : store)
+            conn.exec(s.sql, s.params);
+    };
+
+    TaFormDrugstore w(conn);
+    w.links.proDir = [] { return TestDatabase::sourcePath(QStringLiteral("install")); };
     w.resize(1366, 768);
     w.show();
-    app.processEvents();
+    QCoreApplication::processEvents();
+    DrugListsPage &lists = *w.lists;
 
     const char *names[] = {"all drugs", "to order", "near expiry", "expired", "psychotropic"};
     for (int tab = 0; tab < 5; ++tab) {
-        QList<double> ours, theirs;
-        for (int r = 0; r < rounds; ++r) {
-            w.lists->PageControl9->setCurrentIndex(tab == 0 ? 1 : 0);
-            app.processEvents();
-            QElapsedTimer t;
-            t.start();
-            w.lists->PageControl9->setCurrentIndex(tab);   // the tab's show step
-            app.processEvents();                    // the grid paints its first screen
-            ours << t.nsecsElapsed() / 1e6;
-            const stock::ListStatement s =
-                stock::listStatement(w.lists->tabs[tab].kind, stock::DrugSort::Stored, today);
-            theirs << client.run(withDates(s.sql, s.params));
-        }
-        row(QStringLiteral("show: ") + QLatin1String(names[tab]), ours, theirs,
-               QStringLiteral("%1 rows").arg(w.lists->Query1->recordCount()));
+        // From another tab's first row; a tab that does not list that drug
+        // opens on its own first row and reads it into the editor.
+        const stock::ListStatement list = stock::listStatement(lists.tabs[tab].kind, stock::DrugSort::Stored, today);
+        QList<bench::Statement> plain{{list.sql, list.params}};
+        if (tab > 0)
+            plain.append({QStringLiteral("select * from drug where I = :i"),
+                          {{QStringLiteral(":i"), last + 1 + (tab - 1) * each}}});
+        kit.measure({.name = QStringLiteral("stock: show the %1 tab").arg(QLatin1String(names[tab])),
+                     .program = [&] {
+                         lists.PageControl9->setCurrentIndex(tab);
+                         QCoreApplication::processEvents();   // the grid paints its first screen
+                         return qint64(lists.Query1->recordCount());
+                     },
+                     .statements = plain,
+                     .prepare = [&] {
+                         insertStore();
+                         lists.PageControl9->setCurrentIndex(tab == 0 ? 1 : 0);
+                         lists.Query1->first();
+                         QCoreApplication::processEvents();
+                     },
+                     .inTransaction = true,
+                     .plainSetup = store});
     }
 
-    // Search as typed on the all-drugs tab, by generic name: each keystroke
-    // moves the list and reads the drug found into the editor.
-    w.lists->PageControl9->setCurrentIndex(0);
-    w.lists->tabs[DrugListsPage::AllTab].choices[1]->click();
-    app.processEvents();
-    const QStringList typed = {"M", "Me", "Met", "Metf", "Metfo", "O", "Om", "Ome", "L", "Lo", "Los"};
-    QList<double> ours, theirs;
-    for (int r = 0; r < rounds; ++r) {
-        for (const QString &text : typed) {
-            QElapsedTimer t;
-            t.start();
-            w.lists->tabs[DrugListsPage::AllTab].search->setText(text);
-            app.processEvents();
-            ours << t.nsecsElapsed() / 1e6;
-        }
-        w.lists->tabs[DrugListsPage::AllTab].search->clear();
+    // The search by generic name on the all-drugs tab, listed in that order.
+    lists.PageControl9->setCurrentIndex(DrugListsPage::AllTab);
+    QLineEdit *search = lists.tabs[DrugListsPage::AllTab].search;
+    lists.tabs[DrugListsPage::AllTab].choices[1]->click();
+    QCoreApplication::processEvents();
+    const QString generic = conn.scalar(QStringLiteral("select NAMETRADE from drug where I >= :i order by I limit 1"),
+                                        {{QStringLiteral(":i"), last / 2}}).toString();
+    const QString word = generic.section(QLatin1Char(' '), 0, 0);
+    for (const QString &typed : {word.left(1), word.left(3), word}) {
+        // The drug the search lands on, for the plain run's read of it.
+        search->setText(typed);
+        QCoreApplication::processEvents();
+        const qint64 found = lists.currentDrugId();
+        kit.measure({.name = QStringLiteral("stock: all-drugs search keystroke \"%1\"").arg(typed),
+                     .program = [&] {
+                         search->setText(typed);
+                         QCoreApplication::processEvents();
+                         const QString name = lists.Query1->field(QStringLiteral("NAMETRADE")).asString();
+                         return qint64(lists.currentDrugId() > 0 && name.startsWith(typed));
+                     },
+                     .statements = {{QStringLiteral("select * from drug where I = :i"), {{QStringLiteral(":i"), found}}}},
+                     .prepare = [&] {
+                         search->clear();
+                         QCoreApplication::processEvents();
+                     }});
     }
-    // The client's share of a keystroke: the one statement, the drug by its key.
-    const qint64 id = w.lists->currentDrugId();
-    for (int r = 0; r < rounds; ++r)
-        theirs << client.run(QStringLiteral("select * from drug where I = %1").arg(id));
-    row(QStringLiteral("search keystroke (generic name)"), ours, theirs,
-           QStringLiteral("%1 keystrokes; the client run includes starting the client").arg(ours.size()));
-    // The client's own start, for reading the figures above.
-    QList<double> idle;
-    for (int r = 0; r < rounds; ++r)
-        idle << client.run(QStringLiteral("select 1"));
-    row(QStringLiteral("client start alone (select 1)"), {0}, idle, QString());
     return 0;
 }

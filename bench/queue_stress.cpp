@@ -7,13 +7,13 @@
 #include "support/queuestress.h"
 #include "support/testdb.h"
 
-#include "benchclient.h"
-
 #include <QCoreApplication>
+#include <QTextStream>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
     const int desks = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 8;
 

@@ -21,7 +21,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/env.sh"
 BENCHES=(bench_reception_desk bench_income_window bench_doctor_desk bench_earlier_visits bench_cashier_desk
-         bench_appointments bench_bj8_register bench_dataset_lookup
+         bench_appointments bench_bj8_register bench_dataset_lookup bench_drugstore_lists bench_settings_icd9
+         bench_patient_export bench_income_exports
          bench_backup_restore)
 ROUNDS="${BENCH_ROUNDS:-5}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

@@ -1,11 +1,14 @@
-// One keystroke of the settings window's ICD-9 lookup on 20,000 icd9 rows:
-// the prefix query and the grid's refresh, next to the same statement run
-// by the mariadb client. Makes its own database on the private server.
-// Usage: QT_QPA_PLATFORM=offscreen bench_settings_icd9
-#include "benchclient.h"
+// The settings window's ICD-9 lookup on the shared benchmark database:
+// opening the lookup (the "ICD9" button lists every code) and keystrokes of
+// its prefix search, each up to the grid's first screen. The generator makes
+// no ICD-9 codes: each round inserts 20,000 of its own inside a transaction
+// that is rolled back; the search terms are the first letters of their names.
+// Usage: bench_settings_icd9 [--rounds N]   (BENCH_DB names the database)
 #include "db/query.h"
+#include "session/current.h"
 #include "settings/formsetting.h"
-#include "support/testdb.h"
+
+#include "benchkit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,58 +18,70 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    TestDatabase tdb;
-    db::Connection &c = tdb.conn();
-    // 20,000 names over a few hundred leading words, as procedure names run.
-    const QStringList words = {QStringLiteral("Chole"), QStringLiteral("Appendec"), QStringLiteral("Arthro"),
-                               QStringLiteral("Biopsy"), QStringLiteral("Colono"), QStringLiteral("Dilation"),
+    const bench::Program<QApplication> program(argc, argv);
+    bench::Kit kit;
+    db::Connection &conn = kit.conn();
+
+    // Procedure names over a few leading words, as procedure names run.
+    const QStringList words = {QStringLiteral("Chole"),    QStringLiteral("Appendec"), QStringLiteral("Arthro"),
+                               QStringLiteral("Biopsy"),   QStringLiteral("Colono"),   QStringLiteral("Dilation"),
                                QStringLiteral("Excision"), QStringLiteral("Incision"), QStringLiteral("Repair"),
                                QStringLiteral("Suture")};
-    {
-        db::Transaction tx(c);
-        for (int batch = 0; batch < 20; ++batch) {
-            QStringList values;
-            for (int i = 0; i < 1000; ++i) {
-                const int n = batch * 1000 + i;
-                const QString name = QStringLiteral("%1%2 procedure %3").arg(words[n % words.size()]).arg(n % 97).arg(n);
-                values << QStringLiteral("('%1', '%2', '%3')").arg(QString::number(n), name, name.toUpper());
-            }
-            c.exec(QStringLiteral("insert into icd9 (CODE, NAME, UPNAME) values ") + values.join(','));
-        }
-        tx.commit();
-    }
-    db::Connection::main().setTarget(tdb.target());
-    db::Connection::main().connect();
+    QStringList quoted;
+    for (const QString &w : words)
+        quoted << QLatin1Char('\'') + w + QLatin1Char('\'');
+    const QList<bench::Statement> codes{
+        {QStringLiteral("insert into icd9 (CODE, NAME, UPNAME) "
+                        "select concat(seq div 100, '.', lpad(seq mod 100, 2, '0')), n, upper(n) from "
+                        "(select seq, concat(elt(1 + seq mod %1, %2), seq mod 97, ' procedure ', seq) as n "
+                        "from seq_0_to_19999) s")
+             .arg(words.size())
+             .arg(quoted.join(QLatin1String(", ")))}};
+    const auto insertCodes = [&] {
+        for (const bench::Statement &s : codes)
+            conn.exec(s.sql, s.params);
+    };
 
-    TaFormSetting w;
+    // The window reads the practice's numbering file from the program folder.
+    session::setSessionSource({}, [] { return TestDatabase::sourcePath(QStringLiteral("install")); });
+    TaFormSetting w(conn);
     w.resize(1366, 740);
     w.show();
     w.PageControl17->setCurrentWidget(w.TabSheet59);
-    w.Button68->click();
-    QApplication::processEvents();
+    QCoreApplication::processEvents();
 
-    const QStringList typed = {QStringLiteral("c"), QStringLiteral("ch"), QStringLiteral("cho"),
-                               QStringLiteral("chol"), QStringLiteral("chole1"), QStringLiteral("chole12"),
-                               QStringLiteral("a"), QStringLiteral("ar"), QStringLiteral("s")};
-    QList<double> window, client;
-    Client cl{tdb.target(), tdb.name()};
-    for (int round = 0; round < 5; ++round) {
-        for (const QString &t : typed) {
-            w.Edit89->clear();
-            QApplication::processEvents();
-            QElapsedTimer timer;
-            timer.start();
-            w.Edit89->setText(t);
-            w.DBGrid70->viewport()->repaint();
-            QApplication::processEvents();
-            window << timer.nsecsElapsed() / 1e6;
-            client << cl.run(QStringLiteral("select * from icd9 where UPNAME like '%1%' escape '!'").arg(t.toUpper()));
-        }
+    kit.measure({.name = QStringLiteral("settings: ICD-9 lookup, open (every code)"),
+                 .program = [&] {
+                     w.Button68->click();
+                     QCoreApplication::processEvents();   // the grid paints its first screen
+                     return qint64(w.QIcd9cm->recordCount());
+                 },
+                 .statements = {{QStringLiteral("select * from icd9")}},
+                 .prepare = [&] {
+                     insertCodes();
+                     w.DBGrid70->hide();
+                 },
+                 .inTransaction = true,
+                 .plainSetup = codes});
+
+    // Typing the first name's word and number: one letter, three, all of it.
+    const QString name = words.first().toLower() + QStringLiteral("12");
+    for (const QString &typed : {name.left(1), name.left(3), name}) {
+        kit.measure({.name = QStringLiteral("settings: ICD-9 lookup, keystroke \"%1\"").arg(typed),
+                     .program = [&] {
+                         w.Edit89->setText(typed);
+                         QCoreApplication::processEvents();
+                         return qint64(w.QIcd9cm->recordCount());
+                     },
+                     .statements = {{QStringLiteral("select * from icd9 where UPNAME like :p escape '!'"),
+                                     {{QStringLiteral(":p"), db::likeStartsWith(typed.toUpper())}}}},
+                     .prepare = [&] {
+                         insertCodes();
+                         w.Button68->click();   // the lookup open, its box empty
+                         QCoreApplication::processEvents();
+                     },
+                     .inTransaction = true,
+                     .plainSetup = codes});
     }
-    out << "ICD-9 keystroke on 20,000 rows (median of " << window.size() << "):\n";
-    out << "  settings window (query + grid): " << QString::number(median(window), 'f', 2) << " ms\n";
-    out << "  mariadb client, same statement: " << QString::number(median(client), 'f', 2) << " ms\n";
-    out.flush();
     return 0;
 }
