@@ -9,10 +9,12 @@
 #include "reception/periodlists.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -40,6 +42,7 @@ private slots:
     void readsOnlyTheRowsShown();
     void commandsActOnTheRowsPatient();
     void otherDesksChanges();
+    void pictures();
 
 private:
     struct Desk
@@ -310,6 +313,28 @@ void TestPatientListAfterSave::otherDesksChanges()
     QCOMPARE(w->EdNum->text(), QStringLiteral("P-01201B"));
     QCOMPARE(w->Query1->field("NUMBER").asString(), QStringLiteral("P-01201B"));
     m_tdb->conn().exec("delete from patience where NUMBER like 'P-01201_'");
+}
+
+// The window after a save on a 1366 x 768 screen, for a look (TOLVARO_SHOTS
+// names a folder; run on a real display, e.g. Xvfb with a window manager).
+void TestPatientListAfterSave::pictures()
+{
+    const QString dir = qEnvironmentVariable("TOLVARO_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("TOLVARO_SHOTS not set");
+    MessageSpy spy;
+    Desk d = desk();
+    TaFormPatience *w = d.w.get();
+    w->showMaximized();
+    editAndSave(w, hn(1500), "0811111111");
+    QTest::qWait(800);
+    QApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/list_after_save_1366.png"));
+    w->DBGrid1->setFocus();
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+    QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+    QTest::qWait(500);
+    QApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/list_after_save_moved_1366.png"));
 }
 
 QTEST_MAIN(TestPatientListAfterSave)
