@@ -195,7 +195,12 @@ void PatientListTab::LaCountClick()
 void PatientListTab::showCount()
 {
     // Counting the register reads all of it: once, not at every showing.
-    if (!m_count)
+    // The register listed is read with its count, so the two agree.
+    if (m_count)
+        return;
+    if (listsRegister())
+        refreshRegister();
+    else
         LaCountClick();
 }
 
@@ -296,16 +301,21 @@ void PatientListTab::SpeedButton187Click()
     refreshSearch();
     // The list is read again too, staying on its patient; counted with it.
     if (listsRegister()) {
-        const int row = m_registerRow;
-        const QString number = registerNumber(row);
-        openRegister();
-        const int found = registerRowOf(number);
-        moveRegisterTo(found >= 0 ? found : row);
+        refreshRegister();
         return;
     }
     if (Query1->isOpen())
         Query1->refresh(QStringLiteral("NUMBER"));
     LaCountClick();
+}
+
+void PatientListTab::refreshRegister()
+{
+    const int row = m_registerRow;
+    const QString number = registerNumber(row);
+    openRegister();
+    const int found = registerRowOf(number);
+    moveRegisterTo(found >= 0 ? found : row);
 }
 
 void PatientListTab::loadPatient(const QString &number)

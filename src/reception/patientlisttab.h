@@ -94,6 +94,7 @@ protected:
 
 private:
     void openRegister();
+    void refreshRegister();   // counts and reads again, staying on the row's patient
     void showQueryRows();
     void moveRegisterTo(int row);
     void followCurrentPatient();

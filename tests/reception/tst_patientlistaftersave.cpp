@@ -236,6 +236,12 @@ void TestPatientListAfterSave::commandsActOnTheRowsPatient()
     QCOMPARE(w->DBGrid1->model()->rowCount(), registerSize());
     QCOMPARE(countShown(w), registerSize());
     m_tdb->conn().exec("delete from patience where NUMBER = 'P-00000'");
+    // A new session counts at its first showing, and the list with it.
+    w->resetForSession();
+    w->TabSheet1Show();
+    QCOMPARE(countShown(w), registerSize());
+    QCOMPARE(w->DBGrid1->model()->rowCount(), registerSize());
+    standsOn(w, hn(2500));
     QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
 }
 
