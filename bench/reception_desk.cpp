@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -83,6 +84,35 @@ int main(int argc, char **argv)
                   {QStringLiteral("select * from patiencecredit where Number = :n"), {{QStringLiteral(":n"), hn}}},
                   {QStringLiteral("select * from treat where NUMBER = :n order by TREATID"), {{QStringLiteral(":n"), hn}}}},
                  [&] { w.Query1->close(); }});
+
+    // Saving an edited patient, the list then showing the whole register on
+    // that patient (the update is rolled back).
+    const QString phone = QStringLiteral("0899999999");
+    w.show();
+    QCoreApplication::processEvents();
+    kit.measure({QStringLiteral("reception: save a patient, the list after it"),
+                 [&] {
+                     w.Button15Click();
+                     QCoreApplication::processEvents();   // the list paints its rows around the patient
+                     return qint64(w.DBGrid1->model()->rowCount());
+                 },
+                 {{QStringLiteral("update patience set TEL = :t where NUMBER = :n"),
+                   {{QStringLiteral(":t"), phone}, {QStringLiteral(":n"), hn}}},
+                  {QStringLiteral("select count(*) from patience p")},
+                  {QStringLiteral("select p.NUMBER, p.NAMET, p.NAMEF, p.NAMEL from patience p order by p.NUMBER "
+                                  "limit 200")},
+                  {QStringLiteral("select count(*) from patience p where p.NUMBER < :n"), {{QStringLiteral(":n"), hn}}},
+                  {QStringLiteral("select p.NUMBER, p.NAMET, p.NAMEF, p.NAMEL from patience p where p.NUMBER >= :n "
+                                  "order by p.NUMBER limit 200"), {{QStringLiteral(":n"), hn}}},
+                  {QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), hn}}},
+                  {QStringLiteral("select * from treat where NUMBER = :n order by TREATID"),
+                   {{QStringLiteral(":n"), hn}}}},
+                 [&] {
+                     w.openPatient(hn);
+                     w.Button18Click();
+                     w.EdPhone->setText(phone);
+                 },
+                 true});
     w.hide();
 
     // The visit lists: the month and the year tab of last year.

@@ -192,8 +192,8 @@ void TaFormPatience::wire()
     });
     // The patient list follows the queue only while the queue is on screen.
     on(waitingRoom, &WaitingRoomPage::currentPatientChanged, [this](const QString &hn) {
-        if (PageControl1->currentWidget() == TabSheet3 && Query1->isOpen())
-            Query1->locateExact(QStringLiteral("NUMBER"), hn);
+        if (PageControl1->currentWidget() == TabSheet3)
+            listTab->moveToPatient(hn);
     });
     on(waitingRoom, &WaitingRoomPage::patientOpenRequested, [this](const QString &hn) { openPatient(hn); });
     on(waitingRoom, &WaitingRoomPage::patientTakenOut, [this](const QString &hn) { pastVisits->visitsChanged(hn); });
@@ -205,7 +205,12 @@ void TaFormPatience::wire()
     on(SpPrint, &QToolButton::clicked, [this] { SpPrintClick(); });
     on(SpPrintBar, &QToolButton::clicked, [this] { SpPrintBarClick(); });
     on(listTab->SpDelete, &QPushButton::clicked, [this] { SpDeleteClick(); });
-    on(listTab, &PatientListTab::listRowChosen, [this] { DBGrid1DblClick(); });
+    on(listTab, &PatientListTab::listRowChosen, [this] {
+        // A row of the register another desk deleted opens nobody, and says so.
+        if (listTab->rowPatientGone())
+            showMessage(kPatientGoneMessage, this);
+        DBGrid1DblClick();
+    });
     on(listTab, &PatientListTab::searchRowChosen, [this] { DBGrid5DblClick(); });
     on(listTab, &PatientListTab::searchModeChosen, [this] { PageControl13->setCurrentWidget(TabSheet26); });
     on(Button18, &QPushButton::clicked, [this] { Button18Click(); });
@@ -369,8 +374,7 @@ void TaFormPatience::Button15Click()
                 EdNum->setFocus();
             } else {
                 showMessage(kNameTakenMessage, this);
-                if (Query1->isOpen())
-                    Query1->locateExact(QStringLiteral("NUMBER"), clash->number);
+                listTab->moveToPatient(clash->number);
             }
             return;
         }
@@ -465,7 +469,7 @@ void TaFormPatience::SpDeleteClick()
         });
         if (!wasRefused || gone) {
             // The deleted patient must not stay on screen to be edited or sent.
-            Query1->close();
+            listTab->closeList();
             DBGrid1DblClick();
             // Another desk's delete: counted afresh.
             if (gone)
@@ -524,20 +528,9 @@ void TaFormPatience::DBGrid5DblClick()
     DBGrid1DblClick();
 }
 
-namespace {
-// The patient list's rows. The card row comes along, so opening a patient
-// needs no statement of its own for it.
-const QString kPatientRowsSql = QStringLiteral(
-    "select p.*, c.Number as CARD_KEY, c.CardType as CARD_TYPE, "
-    "c.CardNumber as CARD_NUMBER, c.expMount as CARD_MONTH, c.expYear as CARD_YEAR "
-    "from patience p left join patiencecredit c on c.Number = p.NUMBER");
-} // namespace
-
 void TaFormPatience::listOnlyPatient(const QString &number)
 {
-    // The number is the register's key: the list holds that patient or none.
-    Query1->reopen(kPatientRowsSql + QStringLiteral(" where p.NUMBER = :n"),
-                   {{QStringLiteral(":n"), db::nonNullText(number)}});
+    listTab->listOnlyPatient(number);
 }
 
 void TaFormPatience::TabSheet1Show()
@@ -567,14 +560,11 @@ void TaFormPatience::Button1Click()
 
 void TaFormPatience::openSaved(const QString &number)
 {
-    // The list holds the whole register, as the count under it says, and
+    // The list shows the whole register, as the count under it says, and
     // stands on the patient just stored, shown as stored (the card masked,
     // another desk's changes to other fields included): an edit that
     // follows compares with that.
-    Query1->reopen(kPatientRowsSql + QStringLiteral(" order by p.NUMBER"));
-    if (Query1->locateExact(QStringLiteral("NUMBER"), number))
-        listTab->countIs(Query1->recordCount());
-    else
+    if (!listTab->listRegister(number))
         listOnlyPatient(number);   // gone meanwhile: no other patient takes its place
     loadCurrentRow();
 }
@@ -682,7 +672,7 @@ void TaFormPatience::Button4Click(qint64 treatId)
 
 void TaFormPatience::openPatient(const QString &number)
 {
-    if (!Query1->isOpen() || !Query1->locateExact(QStringLiteral("NUMBER"), number))
+    if (!listTab->moveToPatient(number))
         listOnlyPatient(number);
     DBGrid1DblClick();
 }

@@ -2,7 +2,9 @@
 
 #include "common/fieldcheck.h"
 #include "db/connection.h"
+#include "db/pagedmodel.h"
 #include "db/querymodel.h"
+#include "db/rowlink.h"
 #include "platform/enternext.h"
 #include "platform/handler.h"
 #include "reception/patientexport.h"
@@ -12,6 +14,7 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -19,12 +22,23 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 using patientform::label;
 using patientform::row;
+
+namespace {
+// The current patient's row. The card row comes along, so opening a patient
+// needs no statement of its own for it.
+const QString kPatientRowSql = QStringLiteral(
+    "select p.*, c.Number as CARD_KEY, c.CardType as CARD_TYPE, "
+    "c.CardNumber as CARD_NUMBER, c.expMount as CARD_MONTH, c.expYear as CARD_YEAR "
+    "from patience p left join patiencecredit c on c.Number = p.NUMBER where p.NUMBER = :n");
+const QString kNumberKey = QStringLiteral("p.NUMBER");
+} // namespace
 
 PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *owner)
     : QObject(owner), m_sheet(sheet), m_owner(owner), m_conn(conn)
@@ -64,20 +78,53 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
     listLay->addWidget(LaCountz);
 
     // The quick-search list and the patient list show the same four columns.
-    auto patientGrid = [owner](db::Query *q, db::QueryModel *&model) {
+    const QList<db::QueryModel::Column> columns = {
+        {"NUMBER", QStringLiteral("รหัส")}, {"NAMET", QStringLiteral("คำนำ")},
+        {"NAMEF", QStringLiteral("ชื่อ")}, {"NAMEL", QStringLiteral("นามสกุล")}};
+    auto patientGrid = [] {
         auto *grid = new QTableView;
-        model = new db::QueryModel(q, owner);
-        model->setColumns({{"NUMBER", QStringLiteral("รหัส")}, {"NAMET", QStringLiteral("คำนำ")},
-                           {"NAMEF", QStringLiteral("ชื่อ")}, {"NAMEL", QStringLiteral("นามสกุล")}});
-        db::linkView(grid, model);
         grid->verticalHeader()->hide();
         grid->horizontalHeader()->setStretchLastSection(true);
         return grid;
     };
-    DBGrid5 = patientGrid(ano, searchModel);
+    searchModel = new db::QueryModel(ano, owner);
+    searchModel->setColumns(columns);
+    DBGrid5 = patientGrid();
+    db::linkView(DBGrid5, searchModel);
     // The search result needs a few rows; the patient list is the main list.
     listLay->addWidget(DBGrid5, 2);
-    DBGrid1 = patientGrid(Query1, listModel);
+
+    // The patient list shows Query1's rows, or the register a page at a time
+    // with Query1 holding the row's patient: moving in the list reads that
+    // one patient, and a patient Query1 takes otherwise is found in the list.
+    listModel = new db::QueryModel(Query1, owner);
+    listModel->setColumns(columns);
+    registerRows = new db::PagedModel(conn, owner);
+    registerRows->setColumns(columns);
+    m_shown = new QIdentityProxyModel(owner);
+    m_shown->setSourceModel(listModel);
+    DBGrid1 = patientGrid();
+    m_follow = db::linkCurrentRow(
+        DBGrid1, m_shown, this,
+        [this] {
+            if (listsRegister())
+                return m_registerRow;
+            return Query1->isOpen() ? Query1->recNo() : -2;
+        },
+        [this](int row) {
+            if (listsRegister())
+                guarded(m_owner, [this, row] { moveRegisterTo(row); });
+            else
+                Query1->moveTo(row);
+        });
+    connect(Query1, &db::Query::currentRowChanged, DBGrid1, [this](int row) {
+        if (m_loading)
+            return;
+        if (listsRegister())
+            guarded(m_owner, [this] { followCurrentPatient(); });
+        else
+            m_follow(row);
+    });
     listLay->addWidget(DBGrid1, 3);
 
     auto nav = [&](const QString &t, int which) {
@@ -148,7 +195,12 @@ void PatientListTab::LaCountClick()
 void PatientListTab::showCount()
 {
     // Counting the register reads all of it: once, not at every showing.
-    if (!m_count)
+    // The register listed is read with its count, so the two agree.
+    if (m_count)
+        return;
+    if (listsRegister())
+        refreshRegister();
+    else
         LaCountClick();
 }
 
@@ -247,10 +299,135 @@ SearchMode PatientListTab::searchMode() const
 void PatientListTab::SpeedButton187Click()
 {
     refreshSearch();
-    // The list is read again too, staying on its patient.
+    // The list is read again too, staying on its patient; counted with it.
+    if (listsRegister()) {
+        refreshRegister();
+        return;
+    }
     if (Query1->isOpen())
         Query1->refresh(QStringLiteral("NUMBER"));
     LaCountClick();
+}
+
+void PatientListTab::refreshRegister()
+{
+    const int row = m_registerRow;
+    const QString number = registerNumber(row);
+    openRegister();
+    const int found = registerRowOf(number);
+    moveRegisterTo(found >= 0 ? found : row);
+}
+
+void PatientListTab::loadPatient(const QString &number)
+{
+    // The number is the register's key: Query1 holds that patient or none.
+    Query1->reopen(kPatientRowSql, {{QStringLiteral(":n"), db::nonNullText(number)}});
+}
+
+void PatientListTab::showQueryRows()
+{
+    if (m_shown->sourceModel() != listModel)
+        m_shown->setSourceModel(listModel);
+    registerRows->close();
+    m_registerRow = -1;
+}
+
+void PatientListTab::listOnlyPatient(const QString &number)
+{
+    showQueryRows();
+    loadPatient(number);
+}
+
+void PatientListTab::closeList()
+{
+    showQueryRows();
+    Query1->close();
+}
+
+bool PatientListTab::listsRegister() const
+{
+    return m_shown->sourceModel() == registerRows && registerRows->isOpen();
+}
+
+void PatientListTab::openRegister()
+{
+    db::OrderedSelect all;
+    all.columns = QStringLiteral("p.NUMBER, p.NAMET, p.NAMEF, p.NAMEL");
+    all.from = QStringLiteral("patience p");
+    all.order = {{kNumberKey, QStringLiteral("NUMBER")}};
+    registerRows->open(all);
+    m_registerRow = -1;
+    if (m_shown->sourceModel() != registerRows)
+        m_shown->setSourceModel(registerRows);
+    // The count and the rows come from the same reading: they agree.
+    countIs(registerRows->count());
+}
+
+bool PatientListTab::listRegister(const QString &number)
+{
+    openRegister();
+    const int row = registerRowOf(number);
+    if (row < 0) {
+        showQueryRows();
+        return false;
+    }
+    moveRegisterTo(row);
+    return true;
+}
+
+bool PatientListTab::moveToPatient(const QString &number)
+{
+    if (!listsRegister())
+        return Query1->isOpen() && Query1->locateExact(QStringLiteral("NUMBER"), number);
+    const int row = registerRowOf(number);
+    if (row < 0)
+        return false;
+    moveRegisterTo(row);
+    return true;
+}
+
+bool PatientListTab::rowPatientGone() const
+{
+    return listsRegister() && m_registerRow >= 0 && !(Query1->isOpen() && Query1->recNo() >= 0);
+}
+
+QString PatientListTab::registerNumber(int row) const
+{
+    return row >= 0 ? db::Field(registerRows->value(row, QStringLiteral("NUMBER"))).asString() : QString();
+}
+
+int PatientListTab::registerRowOf(const QString &number) const
+{
+    if (number.isEmpty())
+        return -1;
+    // The server places the patient among the rows there are now; the list
+    // holds the patient only when its row, as read, is that patient (one
+    // another desk added since the count is not listed until the refresh).
+    const int row = registerRows->rowOfKey(kNumberKey, number);
+    return row >= 0 && row < registerRows->count() && registerNumber(row) == number ? row : -1;
+}
+
+void PatientListTab::moveRegisterTo(int row)
+{
+    const int n = registerRows->count();
+    m_registerRow = n == 0 ? -1 : std::clamp(row, 0, n - 1);
+    {
+        // A row another desk deleted since its page was read loads nobody.
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        loadPatient(registerNumber(m_registerRow));
+    }
+    m_follow(m_registerRow);
+}
+
+void PatientListTab::followCurrentPatient()
+{
+    const QString number = Query1->isOpen() && Query1->recNo() >= 0
+                               ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
+    if (!number.isEmpty() && number == registerNumber(m_registerRow))
+        return;
+    // No row stands for a patient the list does not hold.
+    m_registerRow = registerRowOf(number);
+    m_follow(m_registerRow);
 }
 
 bool PatientListTab::eventFilter(QObject *watched, QEvent *event)

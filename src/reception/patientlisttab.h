@@ -10,7 +10,8 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class QWidget;
-namespace db { class Connection; class Query; class QueryModel; }
+namespace db { class Connection; class PagedModel; class Query; class QueryModel; }
+class QIdentityProxyModel;
 enum class SearchMode;
 
 // The patient window's list tab "รายชื่อคนไข้": the quick search with its
@@ -30,6 +31,9 @@ public:
     db::Query *Query1 = nullptr;        // the patient list (current patient)
     db::Query *ano = nullptr;           // quick-search result
     db::QueryModel *listModel = nullptr;
+    // The whole register in number order, read a page at a time; open while
+    // the patient list shows it. Query1 then holds the list row's patient alone.
+    db::PagedModel *registerRows = nullptr;
     db::QueryModel *searchModel = nullptr;
     QLineEdit *EdFind = nullptr;
     QToolButton *Sp26 = nullptr;        // drops the search-by list down
@@ -65,6 +69,20 @@ public:
     void refreshSearch();
     SearchMode searchMode() const;
 
+    // Query1 holds `number`'s row alone, with its card; the list stays as it is.
+    void loadPatient(const QString &number);
+    // The list holds only `number`'s patient (or nobody).
+    void listOnlyPatient(const QString &number);
+    // The list shows the whole register, counted afresh, standing on
+    // `number`; false (the register not listed) when it no longer holds it.
+    bool listRegister(const QString &number);
+    bool listsRegister() const;
+    // Moves the list to the patient; false, staying put, when it is not listed.
+    bool moveToPatient(const QString &number);
+    // The list's row is a patient the register no longer holds.
+    bool rowPatientGone() const;
+    void closeList();
+
 signals:
     void searchModeChosen();
     // Enter or a double click on the patient list, or on the search result.
@@ -75,10 +93,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openRegister();
+    void refreshRegister();   // counts and reads again, staying on the row's patient
+    void showQueryRows();
+    void moveRegisterTo(int row);
+    void followCurrentPatient();
+    QString registerNumber(int row) const;
+    int registerRowOf(const QString &number) const;   // -1 when the list does not hold it
+
     QWidget *m_sheet;
     QWidget *m_owner;
     void showCountText();
 
     db::Connection &m_conn;
     std::optional<qint64> m_count;
+    QIdentityProxyModel *m_shown = nullptr;   // Query1's rows or the register
+    std::function<void(int)> m_follow;        // selects a row in the list
+    int m_registerRow = -1;
+    bool m_loading = false;                   // Query1 is being read for the list's row
 };

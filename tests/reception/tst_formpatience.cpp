@@ -732,7 +732,8 @@ void TestFormPatience::listAfterSavingShowsWhatItsCountSays()
     const auto caption = [](qsizetype n) { return QStringLiteral("รายชื่อคนไข้ทั้งหมด %1 รายชื่อ").arg(n); };
     QCOMPARE(shown(), stored());
     QCOMPARE(w->LaCountz->text(), caption(stored().size()));
-    QCOMPARE(w->Query1->recNo(), stored().indexOf("W-4"));
+    QCOMPARE(w->DBGrid1->currentIndex().row(), stored().indexOf("W-4"));
+    QCOMPARE(w->Query1->field("NUMBER").asString(), QStringLiteral("W-4"));
     QCOMPARE(w->EdNum->text(), QStringLiteral("W-4"));
 
     // An edit saved, then another desk's patient and the refresh.
