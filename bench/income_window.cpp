@@ -1,7 +1,8 @@
 // The income window on the shared benchmark database: opening it (each tab
 // searches "this month"), then every takings tab's "this month" and
 // "ทั้งหมด" (all) search, up to its first screen painted. The plain run is
-// the statement the tab ran, with its values, read to its end.
+// the statement the tab ran, with its values, read to its end. For
+// "ทั้งหมด" also the time until the count and total are shown.
 // Usage: bench_income_window [--rounds N]   (BENCH_DB names the database)
 #include "income/formlogin.h"
 #include "income/takingsgrid.h"
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
         const char *name;
         QRadioButton *thisMonth, *all;
         QToolButton *search;
-        const TakingsRows *const *rows;   // the tab's list, as it was last searched
+        TakingsRows *const *rows;   // the tab's list, as it was last searched
         QTableView *grid;
         QWidget *sheet;
     };
@@ -87,6 +88,28 @@ int main(int argc, char **argv)
                          {},
                          rounds});
         }
+        // "ทั้งหมด" until the count and the total under the grid are shown;
+        // plain: the same count and total over the whole period.
+        const TakingsRows *rows = *t.rows;
+        const db::OrderedSelect &l = rows->list().select;
+        QString sums = QStringLiteral("count(*)");
+        if (!rows->list().total.isEmpty())
+            sums += QStringLiteral(", ") + rows->list().total;
+        const QString where = l.where.isEmpty() ? QString() : QStringLiteral(" where ") + l.where;
+        kit.measure({QStringLiteral("%1, ทั้งหมด, total shown").arg(QLatin1String(t.name)),
+                     [&] {
+                         t.search->click();
+                         (*t.rows)->waitForCount();
+                         QCoreApplication::processEvents();
+                         return qint64(t.grid->model()->rowCount());
+                     },
+                     {{QStringLiteral("select %1 from %2%3").arg(sums, l.from, where), l.params}},
+                     {},
+                     false,
+                     true,
+                     {},
+                     {},
+                     2});
     }
     delete w;
     return 0;

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 namespace db {
@@ -638,9 +639,14 @@ void PagedModel::stopCounting()
     ++m_generation;
     const std::shared_ptr<Counting> job = std::exchange(m_counting, nullptr);
     job->stopped = true;
-    // The server ends the count at once rather than the program waiting for it.
-    if (const qint64 id = job->serverThread; id > 0 && !job->ended)
-        m_conn.tryExec(QStringLiteral("kill query %1").arg(id));
+    // The server ends the count at once rather than the program waiting for
+    // it; asked again until the thread ends, since the count may only just
+    // be starting when first asked.
+    while (!job->ended) {
+        if (const qint64 id = job->serverThread; id > 0)
+            m_conn.tryExec(QStringLiteral("kill query %1").arg(id));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (m_countThread.joinable())
         m_countThread.join();
 }
