@@ -101,7 +101,7 @@ int main(int argc, char **argv)
 
     // A controlled drug on the newest visit, with its register row.
     const qint64 newest = conn.scalar(QStringLiteral("select max(TREATID) from treat")).toLongLong();
-    const qint64 drugKey = conn.scalar(QStringLiteral("select min(I) from drug where BJ <> ''")).toLongLong();
+    const qint64 drugKey = conn.scalar(QStringLiteral("select min(I) from drug where BJ = '1'")).toLongLong();
     const orders::RegisterPatient patient{QStringLiteral("นาย"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี"),
                                           QStringLiteral("40"), QStringLiteral("กรุงเทพฯ"),
                                           QStringLiteral("3100000000000")};

@@ -31,7 +31,9 @@ for v in "$PATIENTS" "$VISITS" "$LINES" "$DRUGS" "$PAYMENTS" "$BJ8" "$APPOINTMEN
 done
 if [ "$PAYMENTS" -gt "$VISITS" ]; then echo "at most one payment a visit" >&2; exit 2; fi
 BENCH_DB="${BENCH_DB:-bench_tolvaro}"
-VOLUMES="patients=$PATIENTS visits=$VISITS lines=$LINES drugs=$DRUGS payments=$PAYMENTS bj8=$BJ8 appointments=$APPOINTMENTS years=$YEARS"
+# The last word names the generator's own version: a database made by an
+# earlier one is made again.
+VOLUMES="patients=$PATIENTS visits=$VISITS lines=$LINES drugs=$DRUGS payments=$PAYMENTS bj8=$BJ8 appointments=$APPOINTMENTS years=$YEARS rows=2"
 
 if [ "$FORCE" = 0 ]; then
   have=$(db_client -N -B -e "SELECT VOLUMES FROM \`$BENCH_DB\`.bench_volumes" 2>/dev/null || true)
@@ -94,7 +96,7 @@ SELECT CONCAT('D', LPAD(s.seq, 5, '0')), CONCAT('ตู้ ', 1 + s.seq MOD 20),
        ELT(1 + s.seq MOD 3, 'ยาเม็ด', 'ยาน้ำ', 'ยาฉีด'), 1 + s.seq MOD 20, ELT(1 + s.seq MOD 3, 'เม็ด', 'ขวด', 'หลอด'),
        (2 + s.seq MOD 40) + 0.25, 100000, 10, 1000000, @today + INTERVAL (365 + s.seq MOD 700) DAY,
        'องค์การเภสัชกรรม', 'บริษัท ยาดี จำกัด', 'ครั้งละ 1 เม็ด', 'วันละ 3 ครั้ง หลังอาหาร',
-       IF(s.seq MOD 8 = 2, 'วัตถุออกฤทธิ์ประเภท 4', '')
+       IF(s.seq MOD 8 = 2, '1', '0')
 FROM seq_1_to_${DRUGS} s;
 
 -- Visits in date order over the years up to today (the key grows with the
@@ -152,7 +154,7 @@ INSERT INTO bj8 (BJ8COVERER, BJ8IN, BJ8DATE, BJ8TIME, CODE, BJ8DRUG, BJ8CODE, BJ
 SELECT x.SELLID, 0, t.TREATDATE, '10:30:00', x.CODE, LEFT(x.NAME, 40), 'วอ.4', 'นพ.สมชาย ใจดี',
        CONCAT(p.NAMET, p.NAMEF, ' ', p.NAMEL), '45', LEFT(p.ADDRESS, 120), p.IDENCARDNO, x.UNIT, x.QUANTITY, 1000
 FROM (SELECT s.SELLID, s.TREATID, s.CODE, s.NAME, s.UNIT, s.QUANTITY FROM sell s JOIN drug d ON d.I = s.DRUGI
-      WHERE d.BJ <> '' ORDER BY s.SELLID DESC LIMIT ${BJ8}) x
+      WHERE d.BJ = '1' ORDER BY s.SELLID DESC LIMIT ${BJ8}) x
      JOIN treat t ON t.TREATID = x.TREATID JOIN patience p ON p.NUMBER = t.NUMBER
 ORDER BY x.SELLID;
 
