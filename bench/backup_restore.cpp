@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 // A client program with the account on its command line, its standard input
@@ -61,6 +63,9 @@ int main(int argc, char **argv)
     double backupPeak = 0, restorePeak = 0;
     qint64 backupStatements = 0, restoreStatements = 0, restoredVisits = 0;
     QString file;
+    // One dump first, untimed, so neither timed run pays for reading the
+    // tables into the server's memory.
+    plainRun(dumpProgram, {QStringLiteral("--single-transaction"), target.database}, target, QString(), QString());
     for (int r = 0; r < rounds; ++r) {
         if (!file.isEmpty())
             QFile::remove(file);
@@ -84,8 +89,18 @@ int main(int argc, char **argv)
         const QString plainFile = dir.filePath(QStringLiteral("plain.sql"));
         plainDump << plainRun(dumpProgram, {QStringLiteral("--single-transaction"), target.database}, target,
                               QString(), plainFile);
+        // The backup is on the disk when it says done; the plain dump's file
+        // may still be in the page cache: what putting it on the disk costs.
+        QElapsedTimer synced;
+        synced.start();
+        {
+            QFile f(plainFile);
+            if (f.open(QIODevice::ReadOnly))
+                ::fsync(f.handle());
+        }
         bench::out() << "INFO\tbackup file " << QFileInfo(file).size() / (1024 * 1024) << " MB, plain dump "
-                     << QFileInfo(plainFile).size() / (1024 * 1024) << " MB\n";
+                     << QFileInfo(plainFile).size() / (1024 * 1024) << " MB; the plain dump's file then took "
+                     << qRound(synced.nsecsElapsed() / 1e6) << " ms more to reach the disk\n";
         QFile::remove(plainFile);
 
         // A plain load of the backup into a fresh copy; then the program's
