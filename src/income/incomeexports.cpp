@@ -48,7 +48,7 @@ class PieceReader
 {
 public:
     PieceReader(db::Connection &conn, const Plan &plan, const PieceSize &size)
-        : m_conn(conn), m_plan(plan), m_pieces(plan.pieces), m_days(qMax(1, size.days)), m_rows(qMax(1, size.rows))
+        : m_conn(conn), m_plan(plan), m_pieces(plan.pieces), m_days(qMax(1, size.days)), m_rows(qBound(1, size.rows, std::numeric_limits<int>::max() - 1))
     {
         if (m_pieces.kind == Pieces::Kind::Days) {
             m_windowHigh = m_pieces.range.low.addDays(-1);
@@ -65,6 +65,12 @@ public:
     {
         for (;;) {
             if (m_query.next()) {
+                // A keyed piece asks one row past its bound, only to know
+                // that another piece follows: that row comes again first.
+                if (m_pieces.kind == Pieces::Kind::Keys && m_inPiece == m_rows) {
+                    nextKeyed();
+                    continue;
+                }
                 ++m_inPiece;
                 for (const auto &key : m_pieces.keys)
                     m_lastKey[key.first] = m_query.value(key.first);
@@ -73,19 +79,9 @@ public:
             if (m_query.lastError().isValid())
                 throw db::DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ"),
                                   m_query.lastError().nativeErrorCode().toInt(), m_query.lastError().text());
-            if (m_pieces.kind == Pieces::Kind::Days) {
-                if (m_windowHigh >= m_pieces.range.high)
-                    return false;
-                nextWindow();
-            } else {
-                // A short piece was the last one.
-                if (m_inPiece < m_rows)
-                    return false;
-                m_keys.clear();
-                for (const auto &[field, placeholder] : m_pieces.keys)
-                    m_keys.append({placeholder, m_lastKey.value(field)});
-                runKeyed();
-            }
+            if (m_pieces.kind == Pieces::Kind::Keys || m_windowHigh >= m_pieces.range.high)
+                return false;
+            nextWindow();
         }
     }
 
@@ -104,10 +100,18 @@ private:
         start(m_plan.sql, params);
     }
 
+    void nextKeyed()
+    {
+        m_keys.clear();
+        for (const auto &[field, placeholder] : m_pieces.keys)
+            m_keys.append({placeholder, m_lastKey.value(field)});
+        runKeyed();
+    }
+
     void runKeyed()
     {
         db::Params params = m_plan.params + m_keys;
-        params.append({kPieceRows, m_rows});
+        params.append({kPieceRows, m_rows + 1});
         start(m_pieces.sql, params);
     }
 

@@ -59,7 +59,8 @@ struct Pieces
     // statement is ordered by the visit date first). Keys: `sql` returns
     // the rows after the key values bound to the placeholders of `keys`, at
     // most :pieceRows of them, in the statement's own order; `start` binds
-    // the keys before the first row.
+    // the keys before the first row. A piece asks one row more than its
+    // bound to know whether another follows.
     enum class Kind { Days, Keys };
     Kind kind = Kind::Days;
     DateRange range;
