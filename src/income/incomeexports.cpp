@@ -48,7 +48,8 @@ class PieceReader
 {
 public:
     PieceReader(db::Connection &conn, const Plan &plan, const PieceSize &size)
-        : m_conn(conn), m_plan(plan), m_pieces(plan.pieces), m_days(qMax(1, size.days)), m_rows(qBound(1, size.rows, std::numeric_limits<int>::max() - 1))
+        : m_conn(conn), m_plan(plan), m_pieces(plan.pieces), m_days(qMax(1, size.days)),
+          m_rows(qBound(1, size.rows, std::numeric_limits<int>::max() - 1))
     {
         if (m_pieces.kind == Pieces::Kind::Days) {
             m_windowHigh = m_pieces.range.low.addDays(-1);

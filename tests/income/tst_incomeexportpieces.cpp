@@ -98,7 +98,8 @@ private slots:
                " elt(i % 3 + 1, 'A', 'B', 'C'), elt(i % 2 + 1, 'หมอ ก', 'หมอ ข, ค'),"
                " if(i % 5 = 0, null, 'นาย'), 'สมชาย', if(i % 7 = 0, null, 'ใจดี') from n"
                " where (i - 1) div 20 <> 9");
-        c.exec("insert into sell_person (TREATID, NUMBER, LOGINDATE, COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET)"
+        c.exec("insert into sell_person"
+               " (TREATID, NUMBER, LOGINDATE, COSTDRUG, COSTLAB, COSTOTHER, COSTDF, DISCOUNT, NET)"
                " select TREATID, NUMBER, TREATDATE, TREATID * 1.5, 100, if(TREATID % 4 = 0, null, 200), 300,"
                " if(TREATID % 5 = 0, null, 10), 590 + TREATID from treat where TREATID % 3 <> 0");
         // Lines of a later visit entered first on the same day, so entry
@@ -121,24 +122,33 @@ private slots:
         QTest::addColumn<QDate>("high");
         QTest::addColumn<int>("days");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("linesAtLeast");   // so that an empty file cannot pass
         const QDate jan1(2026, 1, 1), jan20(2026, 1, 20), jan5(2026, 1, 5), jan10(2026, 1, 10);
         const struct
         {
             const char *name;
             PlanOf plan;
-        } dated[] = {{"per drug", dispensedPerDrug}, {"procedures", procedures}, {"laboratory", laboratoryTests},
-                     {"itemised", itemisedDispensing}, {"examinations", examinations}};
+            int wholeLines, dayLines;
+        } dated[] = {{"per drug", dispensedPerDrug, 2 + 4, 2 + 4},
+                     {"procedures", procedures, 2 + 300, 2 + 20},
+                     {"laboratory", laboratoryTests, 2 + 300, 2 + 20},
+                     {"itemised", itemisedDispensing, 2 + 600, 2 + 30},
+                     {"examinations", examinations, 2 + 200, 2 + 10}};
         for (const auto &e : dated) {
-            QTest::addRow("%s: whole range, a day a piece, two rows a piece", e.name) << e.plan << jan1 << jan20 << 1 << 2;
-            QTest::addRow("%s: windows that end inside the range", e.name) << e.plan << jan1 << jan20 << 3 << 1;
-            QTest::addRow("%s: one day", e.name) << e.plan << jan5 << jan5 << 1 << 1;
-            QTest::addRow("%s: the day without visits", e.name) << e.plan << jan10 << jan10 << 1 << 1;
-            QTest::addRow("%s: empty range", e.name) << e.plan << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 7 << 1;
+            QTest::addRow("%s: whole range, a day a piece, two rows a piece", e.name)
+                << e.plan << jan1 << jan20 << 1 << 2 << e.wholeLines;
+            QTest::addRow("%s: windows that end inside the range", e.name)
+                << e.plan << jan1 << jan20 << 3 << 1 << e.wholeLines;
+            QTest::addRow("%s: one day", e.name) << e.plan << jan5 << jan5 << 1 << 1 << e.dayLines;
+            QTest::addRow("%s: the day without visits", e.name) << e.plan << jan10 << jan10 << 1 << 1 << 2;
+            QTest::addRow("%s: empty range", e.name)
+                << e.plan << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 7 << 1 << 2;
         }
         for (int rows : {1, 2, 3, 100}) {
-            QTest::addRow("stock, all: %d rows a piece", rows) << PlanOf(stockAll) << jan1 << jan1 << 1 << rows;
+            QTest::addRow("stock, all: %d rows a piece", rows)
+                << PlanOf(stockAll) << jan1 << jan1 << 1 << rows << 2 + 8;
             QTest::addRow("stock, psychotropic: %d rows a piece", rows)
-                << PlanOf(stockPsychotropic) << jan1 << jan1 << 1 << rows;
+                << PlanOf(stockPsychotropic) << jan1 << jan1 << 1 << rows << 2 + 5;
         }
     }
     void sameFileAsOneStatement()
@@ -148,8 +158,10 @@ private slots:
         QFETCH(QDate, high);
         QFETCH(int, days);
         QFETCH(int, rows);
+        QFETCH(int, linesAtLeast);
         const Plan plan = planOf(dateRange(low, high));
         const QByteArray expected = oneStatementFile(tdb->conn(), plan, dir.filePath("whole.csv"));
+        QVERIFY2(expected.count("\r\n") >= linesAtLeast, QByteArray::number(expected.count("\r\n")));
         const QByteArray got = exported(plan, {days, rows});
         if (got != expected)
             QCOMPARE(QString::fromLatin1(got.toHex()), QString::fromLatin1(expected.toHex()));
