@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <limits>
 
 namespace incomeexports {
 
@@ -24,10 +25,116 @@ namespace {
 const QString kLow = QStringLiteral(":low");
 const QString kHigh = QStringLiteral(":high");
 
+const QString kPieceRows = QStringLiteral(":pieceRows");
+
 db::Params rangeParams(const DateRange &range)
 {
     return {{kLow, range.low}, {kHigh, range.high}};
 }
+
+// The dated statements are ordered by the visit date first: window after
+// window of days gives the lines in the same order, and a window lets the
+// server reach the visits by their date index.
+Pieces dayWindows(const DateRange &range)
+{
+    Pieces p;
+    p.kind = Pieces::Kind::Days;
+    p.range = range;
+    return p;
+}
+
+// The rows of one piece, and the next piece when these run out.
+class PieceReader
+{
+public:
+    PieceReader(db::Connection &conn, const Plan &plan, const PieceSize &size)
+        : m_conn(conn), m_plan(plan), m_pieces(plan.pieces), m_days(qMax(1, size.days)),
+          m_rows(qBound(1, size.rows, std::numeric_limits<int>::max() - 1))
+    {
+        if (m_pieces.kind == Pieces::Kind::Days) {
+            m_windowHigh = m_pieces.range.low.addDays(-1);
+            nextWindow();
+        } else {
+            m_keys = m_pieces.start;
+            runKeyed();
+        }
+    }
+
+    QSqlQuery &query() { return m_query; }
+
+    bool next()
+    {
+        for (;;) {
+            if (m_query.next()) {
+                // A keyed piece asks one row past its bound, only to know
+                // that another piece follows: that row comes again first.
+                if (m_pieces.kind == Pieces::Kind::Keys && m_inPiece == m_rows) {
+                    nextKeyed();
+                    continue;
+                }
+                ++m_inPiece;
+                for (const auto &key : m_pieces.keys)
+                    m_lastKey[key.first] = m_query.value(key.first);
+                return true;
+            }
+            if (m_query.lastError().isValid())
+                throw db::DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ"),
+                                  m_query.lastError().nativeErrorCode().toInt(), m_query.lastError().text());
+            if (m_pieces.kind == Pieces::Kind::Keys || m_windowHigh >= m_pieces.range.high)
+                return false;
+            nextWindow();
+        }
+    }
+
+private:
+    void nextWindow()
+    {
+        const QDate low = m_windowHigh.addDays(1);
+        m_windowHigh = low.daysTo(m_pieces.range.high) < m_days ? m_pieces.range.high : low.addDays(m_days - 1);
+        db::Params params = m_plan.params;
+        for (auto &p : params) {
+            if (p.first == kLow)
+                p.second = low;
+            else if (p.first == kHigh)
+                p.second = m_windowHigh;
+        }
+        start(m_plan.sql, params);
+    }
+
+    void nextKeyed()
+    {
+        m_keys.clear();
+        for (const auto &[field, placeholder] : m_pieces.keys)
+            m_keys.append({placeholder, m_lastKey.value(field)});
+        runKeyed();
+    }
+
+    void runKeyed()
+    {
+        db::Params params = m_plan.params + m_keys;
+        params.append({kPieceRows, m_rows + 1});
+        start(m_pieces.sql, params);
+    }
+
+    void start(const QString &sql, const db::Params &params)
+    {
+        // The finished piece's rows go before the next piece arrives.
+        m_query = QSqlQuery();
+        m_query = m_conn.run(sql, params);
+        m_inPiece = 0;
+    }
+
+    db::Connection &m_conn;
+    const Plan &m_plan;
+    const Pieces &m_pieces;
+    const int m_days;
+    const int m_rows;
+    QSqlQuery m_query;
+    int m_inPiece = 0;
+    QDate m_windowHigh;
+    db::Params m_keys;
+    QHash<QString, QVariant> m_lastKey;
+};
 
 // Prefix and the date, or the earlier date, "_to_" and the later one.
 QString rangeName(const QString &prefix, const DateRange &range)
@@ -70,6 +177,7 @@ Plan orderLines(int type, const QString &prefix, const QString &titleWords, cons
         " ORDER BY treat.TREATDATE, sell.SELLID");
     p.params = rangeParams(range);
     p.params.append({QStringLiteral(":type"), type});
+    p.pieces = dayWindows(range);
     p.columns = {Column::value(QStringLiteral("treatdate")), Column::value(QStringLiteral("name")),
                  Column::value(QStringLiteral("pricetotal")), Column::value(QStringLiteral("number")),
                  Column::name(QStringLiteral("namet"), QStringLiteral("namef"), QStringLiteral("namel"))};
@@ -125,12 +233,24 @@ Plan currentStock(StockType type, const QDate &today)
                   QStringLiteral("ราคาขายต่อหน่วย"), QStringLiteral("จำนวนที่เหลือ"),
                   QStringLiteral("ต้นทุนรวมปัจจุบัน"), QStringLiteral("มูลค่ารวมเมื่อขายหมด"),
                   QStringLiteral("กำไรที่จะเกิดขึ้นในอนาคต")};
-    p.sql = QStringLiteral(
-                "SELECT CODE AS code, NAMETRADE AS nametrade, NAMECHEM AS namechem, TYPE AS type, UNIT AS unit,"
-                " PRICEBUY AS pricebuy, PRICE AS price, NUM AS num, NUM * PRICEBUY AS Tcapacity,"
-                " NUM * PRICE AS TsalePrice, (NUM * PRICE) - (NUM * PRICEBUY) AS FutureProfit, BJ"
-                " FROM drug%1 ORDER BY CODE, I")
-                .arg(where);
+    const QString select = QStringLiteral(
+        "SELECT CODE AS code, NAMETRADE AS nametrade, NAMECHEM AS namechem, TYPE AS type, UNIT AS unit,"
+        " PRICEBUY AS pricebuy, PRICE AS price, NUM AS num, NUM * PRICEBUY AS Tcapacity,"
+        " NUM * PRICE AS TsalePrice, (NUM * PRICE) - (NUM * PRICEBUY) AS FutureProfit, BJ, I AS drugrow"
+        " FROM drug");
+    p.sql = select + where + QStringLiteral(" ORDER BY CODE, I");
+    // A piece goes on after the last row's code and row in the same order;
+    // rows without a code come first.
+    const QString after = QStringLiteral(
+        "(CODE > :afterCode OR (CODE <=> :afterCode AND I > :afterRow)"
+        " OR (:afterCode IS NULL AND CODE IS NOT NULL))");
+    p.pieces.kind = Pieces::Kind::Keys;
+    p.pieces.sql = select + (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) + after
+                   + QStringLiteral(" ORDER BY CODE, I LIMIT :pieceRows");
+    p.pieces.keys = {{QStringLiteral("code"), QStringLiteral(":afterCode")},
+                     {QStringLiteral("drugrow"), QStringLiteral(":afterRow")}};
+    p.pieces.start = {{QStringLiteral(":afterCode"), QVariant(QMetaType::fromType<QString>())},
+                      {QStringLiteral(":afterRow"), std::numeric_limits<qint64>::min()}};
     for (const char *f : {"code", "nametrade", "namechem", "type", "unit", "pricebuy", "price", "num", "Tcapacity",
                           "TsalePrice", "FutureProfit"})
         p.columns << Column::value(QLatin1String(f));
@@ -147,15 +267,22 @@ Plan dispensedPerDrug(const DateRange &range)
                   QStringLiteral("รวมจำนวนที่จ่ายยานี้ออกไป")};
     // Summed per code first; the names come from the code's first drug row,
     // so every selected column is grouped or aggregated.
-    p.sql = QStringLiteral(
+    // A piece takes the codes after the last one written (no code is
+    // empty, so the first piece goes on after '').
+    const QString sql = QStringLiteral(
         "SELECT g.code, drug.NAMETRADE AS nametrade, drug.NAMECHEM AS namechem, g.TQR"
         " FROM (SELECT sell.CODE AS code, SUM(sell.QUANTITY) AS TQR"
         " FROM treat STRAIGHT_JOIN sell ON sell.TREATID = treat.TREATID"
-        " WHERE sell.CODE <> '' AND treat.TREATDATE BETWEEN :low AND :high"
+        " WHERE sell.CODE <> '' AND treat.TREATDATE BETWEEN :low AND :high%1"
         " GROUP BY sell.CODE) AS g"
         " INNER JOIN drug ON drug.I = (SELECT MIN(d.I) FROM drug d WHERE d.CODE = g.code)"
-        " ORDER BY g.code");
+        " ORDER BY g.code%2");
+    p.sql = sql.arg(QString(), QString());
     p.params = rangeParams(range);
+    p.pieces.kind = Pieces::Kind::Keys;
+    p.pieces.sql = sql.arg(QStringLiteral(" AND sell.CODE > :afterCode"), QStringLiteral(" LIMIT :pieceRows"));
+    p.pieces.keys = {{QStringLiteral("code"), QStringLiteral(":afterCode")}};
+    p.pieces.start = {{QStringLiteral(":afterCode"), QStringLiteral("")}};   // a null text binds NULL
     p.columns = {Column::value(QStringLiteral("code")), Column::value(QStringLiteral("nametrade")),
                  Column::value(QStringLiteral("namechem")), Column::value(QStringLiteral("TQR"))};
     return p;
@@ -198,6 +325,7 @@ Plan itemisedDispensing(const DateRange &range)
                 " ORDER BY treat.TREATDATE, sell.SELLID")
                 .arg(kDrugOfLine);
     p.params = rangeParams(range);
+    p.pieces = dayWindows(range);
     for (const char *f : {"treatdate", "code", "nametrade", "namechem", "quantity", "price", "pricetotal", "pricebuy",
                           "total_capacity", "profit", "number"})
         p.columns << Column::value(QLatin1String(f));
@@ -223,6 +351,7 @@ Plan examinations(const DateRange &range)
         " WHERE `treat`.`TREATDATE` BETWEEN :low AND :high"
         " ORDER BY `treat`.`TREATDATE`, `treat`.`TREATID`, `sell_person`.`ID`");
     p.params = rangeParams(range);
+    p.pieces = dayWindows(range);
     p.columns = {Column::value(QStringLiteral("treatdate")), Column::value(QStringLiteral("doctorname")),
                  Column::name(QStringLiteral("namet"), QStringLiteral("namef"), QStringLiteral("namel"))};
     for (const char *f : {"costdrug", "costlab", "costother", "costdf", "discount", "net"})
@@ -269,12 +398,12 @@ QString withCsvExtension(const QString &path)
     return path + QStringLiteral(".csv");
 }
 
-qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent)
+qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent, const PieceSize &size)
 {
-    // The rows are read forward once and written as they come; nothing
-    // keeps them beside the client library's own buffer.
-    QSqlQuery q = conn.run(plan.sql, plan.params);
-    const QSqlRecord rec = q.record();
+    // The client library holds a prepared statement's whole result: the
+    // rows come piece by piece and are written as they come.
+    PieceReader reader(conn, plan, size);
+    const QSqlRecord rec = reader.query().record();
     struct Source
     {
         int first = -1, second = -1, third = -1;
@@ -308,7 +437,8 @@ qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent)
     out.writeLine(plan.headings);
     QStringList fields;
     qint64 rows = 0;
-    while (q.next()) {
+    while (reader.next()) {
+        const QSqlQuery &q = reader.query();
         fields.clear();
         for (const Source &s : sources) {
             if (s.second >= 0)
@@ -319,9 +449,6 @@ qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent)
         out.writeLine(fields);
         ++rows;
     }
-    if (q.lastError().isValid())
-        throw db::DbError(QStringLiteral("อ่านข้อมูลจากฐานข้อมูลไม่ครบ"), q.lastError().nativeErrorCode().toInt(),
-                          q.lastError().text());
     out.commit();
     return rows;
 }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 class QWidget;
 
 // The six CSV extracts of the income window's export tab, without the
@@ -49,15 +51,41 @@ struct Column
     bool isName() const { return !firstName.isEmpty(); }
 };
 
+// How a run reads the rows in bounded pieces whose lines, one piece after
+// the other, come in the order of the whole statement.
+struct Pieces
+{
+    // Days: `Plan::sql` over consecutive windows of days of `range` (the
+    // statement is ordered by the visit date first). Keys: `sql` returns
+    // the rows after the key values bound to the placeholders of `keys`, at
+    // most :pieceRows of them, in the statement's own order; `start` binds
+    // the keys before the first row. A piece asks one row more than its
+    // bound to know whether another follows.
+    enum class Kind { Days, Keys };
+    Kind kind = Kind::Days;
+    DateRange range;
+    QString sql;
+    QList<std::pair<QString, QString>> keys;   // result field, placeholder
+    db::Params start;
+};
+
+// The bound of one piece: days of a dated window, rows of a keyed piece.
+struct PieceSize
+{
+    int days = 31;
+    int rows = 5000;
+};
+
 // Everything one run of an export needs.
 struct Plan
 {
     QString proposedName;   // no folder, no extension
     QString title;          // line 1
     QStringList headings;   // line 2
-    QString sql;
+    QString sql;            // the whole export in one statement
     db::Params params;
     QList<Column> columns;  // one per heading
+    Pieces pieces;
 };
 
 Plan currentStock(StockType type, const QDate &today);
@@ -82,11 +110,13 @@ QString floatText(double value);
 // name already ends so (any case).
 QString withCsvExtension(const QString &path);
 
-// Runs the export: the statement first (a failure throws before any
-// dialog), then the save dialog with the proposed name, then the file,
-// written whole or not at all. Returns the rows written, or -1 when the
-// dialog was cancelled. Throws AppError / db::DbError.
-qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent);
+// Runs the export: the first piece of rows first (a failure throws before
+// any dialog), then the save dialog with the proposed name, then the file,
+// written whole or not at all, piece by piece so that neither the program
+// nor the client library holds more than one piece. Returns the rows
+// written, or -1 when the dialog was cancelled. Throws AppError /
+// db::DbError.
+qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent, const PieceSize &size = {});
 
 // A date picker of the export tab: shows "วันที่ 9 ธันวาคม พ.ศ.2569".
 class ExportDatePicker : public ThaiDateEdit
