@@ -180,6 +180,8 @@ void AppointmentPanel::build()
 
     QueryAP = new db::PagedModel(m_conn, this);
     QueryAP->setObjectName(QStringLiteral("QueryAP"));
+    connect(QueryAP, &db::PagedModel::counted, this, [this] { setCount(); });
+    connect(QueryAP, &db::PagedModel::countFailed, this, [this](const QString &message) { showMessage(message, this); });
     QueryAP->setColumns({{QStringLiteral("NUMBER"), QStringLiteral("รหัส")},
                          {QStringLiteral("NAMET"), QString()},
                          {QStringLiteral("NAMEF"), QStringLiteral("ชื่อ")},
@@ -266,7 +268,9 @@ void AppointmentPanel::fillDoctors()
 
 void AppointmentPanel::setCount()
 {
-    const QString text = countText(QueryAP->count());
+    // A long list shows its first rows while it is counted.
+    const QString text = QueryAP->isCounted() ? countText(QueryAP->count())
+                                              : QStringLiteral("รายชื่อคนไข้ที่นัดหมาย  กำลังนับ…");
     Label166->setText(text);
     Label169->setText(text);
 }
@@ -286,13 +290,15 @@ void AppointmentPanel::sizeColumns()
 
 void AppointmentPanel::openList(const ListStatement &s, std::optional<qint64> keep)
 {
-    QueryAP->open(s.sql, s.params);
+    QueryAP->openCountingLater(s.list, {}, db::PagedModel::Anchor::Start);
     // The grids' columns follow the statement.
     for (int c = 4; c < QueryAP->columnCount(); ++c)
         DBGrid32->setColumnHidden(c, true);
     sizeColumns();
-    if (keep)
+    if (keep) {
+        QueryAP->waitForCount();   // the row may lie past the first page
         selectAppointment(*keep);
+    }
     else
         selectAppointment(-1);
     setCount();

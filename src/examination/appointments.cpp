@@ -12,11 +12,25 @@ namespace appointments {
 
 namespace {
 
-const QString kJoin = QStringLiteral(
-    "select appointment.*, patience.NAMET, patience.NAMEF, patience.NAMEL, patience.ADD1, patience.SOCSEC, "
-    "patience.TEL, patience.ADDRESS from appointment "
-    "join patience on patience.NUMBER = appointment.NUMBER ");
+const QString kColumns = QStringLiteral(
+    "appointment.*, patience.NAMET, patience.NAMEF, patience.NAMEL, patience.ADD1, patience.SOCSEC, "
+    "patience.TEL, patience.ADDRESS");
+const QString kFrom = QStringLiteral("appointment join patience on patience.NUMBER = appointment.NUMBER");
+const QString kJoin = QStringLiteral("select %1 from %2 ").arg(kColumns, kFrom);
 const QString kOrder = QStringLiteral(" order by appointment.APPOINTMENTID");
+
+// The list with its condition (none: every appointment).
+ListStatement listWhere(const QString &where, const db::Params &params)
+{
+    ListStatement s{kJoin + (where.isEmpty() ? QString() : QStringLiteral("where ") + where) + kOrder, params, {}};
+    s.list.columns = kColumns;
+    s.list.from = kFrom;
+    s.list.where = where;
+    s.list.params = params;
+    s.list.order = {{QStringLiteral("appointment.APPOINTMENTID"), QStringLiteral("APPOINTMENTID")}};
+    s.list.risingKey = true;   // a new appointment takes a larger number
+    return s;
+}
 
 } // namespace
 
@@ -37,25 +51,23 @@ QString shownDate(const QDate &date)
 
 ListStatement allList()
 {
-    return {kJoin + kOrder, {}};
+    return listWhere(QString(), {});
 }
 
 ListStatement dayList(const QDate &day, const QString &doctor)
 {
-    ListStatement s{kJoin + QStringLiteral("where appointment.APPOINTMENTDATE = :day"),
-                    {{QStringLiteral(":day"), day}}};
+    QString where = QStringLiteral("appointment.APPOINTMENTDATE = :day");
+    db::Params params = {{QStringLiteral(":day"), day}};
     if (doctor != kAllDoctors) {
-        s.sql += QStringLiteral(" and appointment.DOCTORNAME = :doctor");
-        s.params.append({QStringLiteral(":doctor"), db::nonNullText(doctor)});
+        where += QStringLiteral(" and appointment.DOCTORNAME = :doctor");
+        params.append({QStringLiteral(":doctor"), db::nonNullText(doctor)});
     }
-    s.sql += kOrder;
-    return s;
+    return listWhere(where, params);
 }
 
 ListStatement dueList(const QDate &today)
 {
-    return {kJoin + QStringLiteral("where appointment.APPOINTMENTDATE <= :today") + kOrder,
-            {{QStringLiteral(":today"), today}}};
+    return listWhere(QStringLiteral("appointment.APPOINTMENTDATE <= :today"), {{QStringLiteral(":today"), today}});
 }
 
 QStringList doctorItems(db::Connection &c)

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/pagedmodel.h"
 #include "common/columnwidths.h"
 #include "db/connection.h"
 
@@ -36,6 +37,7 @@ struct ListStatement
 {
     QString sql;
     db::Params params;
+    db::OrderedSelect list;   // the same rows in parts, read by key
 };
 // Every appointment.
 ListStatement allList();

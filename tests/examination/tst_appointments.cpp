@@ -478,6 +478,33 @@ private slots:
         QCOMPARE(desk->messages().texts(), QStringList{appointments::kSavedMessage});
     }
 
+    // A long list shows its first page before it is counted; the count
+    // joins when ready, and an appointment saved far down the list is
+    // still the one selected after the save.
+    void longListCountedMeanwhile()
+    {
+        const QDate today = QDate::currentDate();
+        other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER, PROCEDURE_) "
+                     "select if(seq mod 2, '12', '30'), :d, :day, '09:00:00', '10:00:00', '' from seq_1_to_700",
+                     {{":d", kOther}, {":day", today.addDays(5)}});
+        p->SpeedButton81Click();
+        QVERIFY(!p->QueryAP->isCounted());
+        QCOMPARE(p->QueryAP->rowCount(), db::PagedModel::kDefaultPageRows);
+        QCOMPARE(p->Label166->text(), QStringLiteral("รายชื่อคนไข้ที่นัดหมาย  กำลังนับ…"));
+        QTRY_VERIFY(p->QueryAP->isCounted());
+        QCOMPARE(p->QueryAP->rowCount(), 700);
+        QCOMPARE(p->Label166->text(), appointments::countText(700));
+
+        const qint64 far = rows().at(650).id;
+        select(far);
+        p->SpeedButton96Click();
+        typeDetails(QStringLiteral("ย้ายเวลา"));
+        p->SpeedButton83Click();
+        QCOMPARE(selectedId(), far);
+        QCOMPARE(p->Label166->text(), appointments::countText(700));
+        QCOMPARE(rows().at(650).details, QStringLiteral("ย้ายเวลา"));
+    }
+
     // An appointment cancelled by another desk while being edited.
     void editAfterOtherDeskCancelled()
     {
