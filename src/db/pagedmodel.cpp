@@ -270,7 +270,65 @@ int PagedModel::rowOfKey(const QString &keyExpression, const QVariant &key) cons
     params = l.params;
     const QString before = whereWith(beyond(l.order, values, Side::Before, QStringLiteral(":pagedRow"), params), params);
     const QVariant n = m_conn.scalar(QStringLiteral("select count(*) from %1%2").arg(l.from, before), params);
+    keepPageAround(n.toInt(), values, keyExpression, key);
     return n.toInt();
+}
+
+void PagedModel::keepPageAround(int row, const QVariantList &values, const QString &keyExpression,
+                                const QVariant &key) const
+{
+    // A list sorted by one column reads the page holding the row from the
+    // row's own value: the rows before it backwards, the row, the rest
+    // forwards; by its place the server would pass over every row before it.
+    // Sorted by several columns, the conditions on either side are an "or"
+    // the server reads as a whole range, which gains nothing.
+    if (!m_open || !m_list || m_list->order.size() != 1 || row < 0 || row >= m_count || m_names.isEmpty())
+        return;
+    const int pageNo = row / m_pageRows;
+    if (m_pages.count(pageNo))
+        return;
+    const OrderedSelect &l = *m_list;
+    const int before = row - pageNo * m_pageRows;
+    const int rows = int(qMin<qint64>(m_pageRows, m_count - qint64(pageNo) * m_pageRows));
+    const auto readSide = [&](Side side, int limit) {
+        Params params = l.params;
+        const QString where = whereWith(beyond(l.order, values, side, QStringLiteral(":pagedRow"), params), params);
+        params.append({kRows, limit});
+        const bool backwards = side == Side::Before;
+        return readRows(QStringLiteral("select %1 from %2%3%4 limit %5")
+                            .arg(l.columns, l.from, where, orderBy(l.order, backwards), kRows),
+                        params, backwards, nullptr);
+    };
+    RowStore page;
+    if (before > 0) {
+        page = readSide(Side::Before, before);
+        if (page.rowCount() != before)
+            return;   // the list changed since it was counted: read by places
+    }
+    Params params = l.params;
+    params.append({QStringLiteral(":pagedKey"), key});
+    const QString where = whereWith(keyExpression + QStringLiteral(" = :pagedKey"), params);
+    RowStore at = readRows(QStringLiteral("select %1 from %2%3 limit 1").arg(l.columns, l.from, where), params,
+                           false, nullptr);
+    const RowStore after = rows - before > 1 ? readSide(Side::After, rows - before - 1) : RowStore();
+    if (at.rowCount() != 1 || after.rowCount() != rows - before - 1 || at.columnCount() != m_names.size())
+        return;
+    RowStore *into = before > 0 ? &page : &at;
+    const auto append = [into](const RowStore &from) {
+        for (int r = 0; r < from.rowCount(); ++r) {
+            QList<QVariant> v;
+            for (int c = 0; c < from.columnCount(); ++c)
+                v << from.value(r, c);
+            into->appendRow(v);
+        }
+    };
+    if (before > 0)
+        append(at);
+    append(after);
+    while (int(m_pages.size()) >= m_pagesKept && !m_recent.isEmpty())
+        m_pages.erase(m_recent.takeFirst());
+    m_pages.emplace(pageNo, std::move(*into));
+    m_recent.append(pageNo);
 }
 
 RowStore PagedModel::readPage(int pageNo, QStringList *names) const

@@ -142,6 +142,7 @@ private:
     void stopCounting();
     struct Counting;
     static void runCount(Counting &job);
+    void keepPageAround(int row, const QVariantList &values, const QString &keyExpression, const QVariant &key) const;
     QString whereWith(const QString &condition, Params &params, bool limited = true) const;
     void mapColumns();
 

@@ -163,6 +163,35 @@ class TestLargeLists : public QObject
         QCOMPARE(m.rowOfKey("ID", want[5]), 5);   // no date: the undated come first
         QCOMPARE(m.rowOfKey("ID", -1), -1);
 
+        // Sorted by its key alone, the page around a row found by key is
+        // read from that row: the right rows, and the server passes over
+        // only the rows it counts, not those before the page again.
+        {
+            db::OrderedSelect byKey = list;
+            byKey.order = {{"ID", "ID"}};
+            db::PagedModel k(c);
+            k.setPageRows(40);
+            k.setPagesKept(1);
+            k.open(byKey);
+            const QList<int> inOrder = [&] {
+                QList<int> v = want;
+                std::sort(v.begin(), v.end());
+                return v;
+            }();
+            for (const int at : {1234, 2999, 40, 41}) {
+                k.value(at < 1500 ? 2999 : 0, "ID");   // another page is the kept one
+                const qint64 walkedFrom = indexRowsWalked(c);
+                QCOMPARE(k.rowOfKey("ID", inOrder[at]), at);
+                const qint64 read = k.rowsRead();
+                const int first = at / 40 * 40;
+                for (int r = first; r < qMin(first + 40, 3000); ++r)
+                    QCOMPARE(k.value(r, "ID").toInt(), inOrder[r]);
+                QCOMPARE(k.rowsRead(), read);   // read with the key
+                QVERIFY2(indexRowsWalked(c) - walkedFrom < at + 100,
+                         qPrintable(QString("walked %1 rows for row %2").arg(indexRowsWalked(c) - walkedFrom).arg(at)));
+            }
+        }
+
         // Another desk adds a visit dated before every dated one: the list
         // keeps the rows it counted until it is read again.
         auto other = tdb->newConnection();
