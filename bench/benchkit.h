@@ -167,7 +167,7 @@ public:
 
     // Runs the statements on the plain connection, reading every row; the
     // rows of the first one that has to give rows.
-    qint64 runPlain(const QString &action, const QList<Statement> &statements, bool explain)
+    qint64 runPlain(const QString &action, const QList<Statement> &statements)
     {
         qint64 rows = -1;
         for (const Statement &s : statements) {
@@ -190,8 +190,6 @@ public:
                     ++n;
             if (rows < 0 && q.isSelect())
                 rows = n;
-            if (explain)
-                explainStatement(action, s);
         }
         return rows;
     }
@@ -257,10 +255,13 @@ public:
             if (a.inTransaction)
                 QSqlQuery(m_plain).exec(QStringLiteral("start transaction"));
             if (!a.plainSetup.isEmpty())
-                runPlain(a.name, a.plainSetup, false);
+                runPlain(a.name, a.plainSetup);
             t.restart();
-            const qint64 plainRows = runPlain(a.name, a.statements, r == 0);
+            const qint64 plainRows = runPlain(a.name, a.statements);
             plainMs << t.nsecsElapsed() / 1e6;
+            if (r == 0)   // outside the timing
+                for (const Statement &s : a.statements)
+                    explainStatement(a.name, s);
             if (a.inTransaction)
                 QSqlQuery(m_plain).exec(QStringLiteral("rollback"));
             if (a.rowsExpected && plainRows <= 0)

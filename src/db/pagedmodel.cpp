@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -314,21 +315,10 @@ void PagedModel::keepPageAround(int row, const QVariantList &values, const QStri
     if (at.rowCount() != 1 || after.rowCount() != rows - before - 1 || at.columnCount() != m_names.size())
         return;
     RowStore *into = before > 0 ? &page : &at;
-    const auto append = [into](const RowStore &from) {
-        for (int r = 0; r < from.rowCount(); ++r) {
-            QList<QVariant> v;
-            for (int c = 0; c < from.columnCount(); ++c)
-                v << from.value(r, c);
-            into->appendRow(v);
-        }
-    };
     if (before > 0)
-        append(at);
-    append(after);
-    while (int(m_pages.size()) >= m_pagesKept && !m_recent.isEmpty())
-        m_pages.erase(m_recent.takeFirst());
-    m_pages.emplace(pageNo, std::move(*into));
-    m_recent.append(pageNo);
+        into->appendRows(at);
+    into->appendRows(after);
+    keepPage(pageNo, std::move(*into));
 }
 
 RowStore PagedModel::readPage(int pageNo, QStringList *names) const
@@ -380,14 +370,19 @@ void PagedModel::showFirst(int count, const QStringList &names, RowStore first, 
 void PagedModel::open(const OrderedSelect &list, const QStringList &totals)
 {
     stopCounting();
-    m_list = list;
-    m_totalExpressions = totals;
-    QVariantList values;
-    m_keyLimit = QVariant();
-    const int count = readCount(&values, &m_keyLimit);
-    QStringList names;
-    RowStore first = readKeyedPage(0, count, {}, &names);
-    showFirst(count, names, std::move(first), values);
+    try {
+        m_list = list;
+        m_totalExpressions = totals;
+        QVariantList values;
+        m_keyLimit = QVariant();
+        const int count = readCount(&values, &m_keyLimit);
+        QStringList names;
+        RowStore first = readKeyedPage(0, count, {}, &names);
+        showFirst(count, names, std::move(first), values);
+    } catch (...) {
+        close();   // a list half switched to the new statement would show the wrong rows
+        throw;
+    }
 }
 
 void PagedModel::close()
@@ -473,7 +468,12 @@ const RowStore &PagedModel::page(int pageNo) const
         m_recent.append(pageNo);
         return it->second;
     }
-    RowStore rows = readPage(pageNo);
+    return keepPage(pageNo, readPage(pageNo));
+}
+
+const RowStore &PagedModel::keepPage(int pageNo, RowStore rows) const
+{
+    // The least recently used pages go first.
     while (int(m_pages.size()) >= m_pagesKept && !m_recent.isEmpty())
         m_pages.erase(m_recent.takeFirst());
     m_recent.append(pageNo);
@@ -582,52 +582,58 @@ void PagedModel::runCount(Counting &job)
 
 void PagedModel::openCountingLater(const OrderedSelect &list, const QStringList &totals, Anchor anchor)
 {
+    if (!list.risingKey) {
+        // No bound keeps the rows added meanwhile out of a later count.
+        open(list, totals);
+        return;
+    }
     stopCounting();
-    m_list = list;
-    m_totalExpressions = totals;
-    m_anchor = anchor;
-    // The pages and the count keep to the rows there are now: every row
-    // added later has a larger key.
-    m_keyLimit = QVariant();
-    if (list.risingKey) {
+    try {
+        m_list = list;
+        m_totalExpressions = totals;
+        m_anchor = anchor;
+        // The pages and the count keep to the rows there are now: every row
+        // added later has a larger key.
         const QString key = list.order.last().expression;
         const QString table = key.contains(QLatin1Char('.')) ? key.section(QLatin1Char('.'), 0, 0)
                                                              : list.from.section(QLatin1Char(' '), 0, 0);
         m_keyLimit = m_conn.scalar(QStringLiteral("select max(%1) from %2").arg(key, table));
+        Params params = list.params;
+        params.append({kRows, m_pageRows});
+        const QString where = whereWith(QString(), params);
+        const bool fromEnd = anchor == Anchor::End;
+        const QString sql = QStringLiteral("select %1 from %2%3%4 limit %5")
+                                .arg(list.columns, list.from, where, orderBy(list.order, fromEnd), kRows);
+        QStringList names;
+        RowStore page = readRows(sql, params, fromEnd, &names);
+        if (page.rowCount() < m_pageRows) {
+            // The page holds the whole list: count now, over the same rows.
+            QVariantList values;
+            const int count = readCount(&values);
+            if (count != page.rowCount())
+                page = readKeyedPage(0, count, {}, &names);
+            showFirst(count, names, std::move(page), values);
+            return;
+        }
+        const int shown = page.rowCount();
+        showFirst(shown, names, std::move(page), {});
+        auto job = std::make_shared<Counting>();
+        job->target = m_conn.target();
+        job->sql = countStatement(false, true, job->params);
+        job->totals = int(m_totalExpressions.size());
+        const int generation = ++m_generation;
+        m_countThread = std::thread([this, job, generation] {
+            runCount(*job);
+            job->ended = true;
+            // Posted to the model's thread; the model joins this thread before
+            // it goes, and its pending calls go with it.
+            QMetaObject::invokeMethod(this, [this, generation] { countArrived(generation); }, Qt::QueuedConnection);
+        });
+        m_counting = job;
+    } catch (...) {
+        close();   // a list half switched to the new statement would show the wrong rows
+        throw;
     }
-    Params params = list.params;
-    params.append({kRows, m_pageRows});
-    const QString where = whereWith(QString(), params);
-    const bool fromEnd = anchor == Anchor::End;
-    const QString sql = QStringLiteral("select %1 from %2%3%4 limit %5")
-                            .arg(list.columns, list.from, where, orderBy(list.order, fromEnd), kRows);
-    QStringList names;
-    RowStore page = readRows(sql, params, fromEnd, &names);
-    if (page.rowCount() < m_pageRows || !list.risingKey) {
-        // The page holds the whole list (or the list has no bound for the
-        // rows added meanwhile): count now, over the same rows.
-        QVariantList values;
-        const int count = list.risingKey ? readCount(&values) : readCount(&values, &m_keyLimit);
-        if (count != page.rowCount() || !list.risingKey)
-            page = readKeyedPage(0, count, {}, &names);
-        showFirst(count, names, std::move(page), values);
-        return;
-    }
-    const int shown = page.rowCount();
-    showFirst(shown, names, std::move(page), {});
-    auto job = std::make_shared<Counting>();
-    job->target = m_conn.target();
-    job->sql = countStatement(false, true, job->params);
-    job->totals = int(m_totalExpressions.size());
-    m_counting = job;
-    const int generation = ++m_generation;
-    m_countThread = std::thread([this, job, generation] {
-        runCount(*job);
-        job->ended = true;
-        // Posted to the model's thread; the model joins this thread before
-        // it goes, and its pending calls go with it.
-        QMetaObject::invokeMethod(this, [this, generation] { countArrived(generation); }, Qt::QueuedConnection);
-    });
 }
 
 void PagedModel::countArrived(int generation)
@@ -700,9 +706,15 @@ void PagedModel::stopCounting()
     // The server ends the count at once rather than the program waiting for
     // it; asked again until the thread ends, since the count may only just
     // be starting when first asked.
+    qint64 killed = 0;
+    QElapsedTimer sinceKill;
     while (!job->ended) {
-        if (const qint64 id = job->serverThread; id > 0)
+        const qint64 id = job->serverThread;
+        if (id > 0 && (id != killed || sinceKill.elapsed() > 100)) {
             m_conn.tryExec(QStringLiteral("kill query %1").arg(id));
+            killed = id;
+            sinceKill.start();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (m_countThread.joinable())

@@ -85,7 +85,8 @@ public:
     // the list holds that page only (at End, its rows stand for the list's
     // last rows); when the count comes, the other rows join around it,
     // total() holds the totals and counted() is emitted. A page that holds
-    // the whole list is counted at once. Throws DbError.
+    // the whole list, and a list without a rising key, are counted at once.
+    // Throws DbError.
     void openCountingLater(const OrderedSelect &list, const QStringList &totals, Anchor anchor);
     bool isCounted() const { return !m_counting; }
     // Waits for a count running meanwhile and puts its rows in. Throws
@@ -142,6 +143,7 @@ private:
     void stopCounting();
     struct Counting;
     static void runCount(Counting &job);
+    const RowStore &keepPage(int pageNo, RowStore rows) const;
     void keepPageAround(int row, const QVariantList &values, const QString &keyExpression, const QVariant &key) const;
     QString whereWith(const QString &condition, Params &params, bool limited = true) const;
     void mapColumns();

@@ -262,6 +262,18 @@ void RowStore::appendRow(const QList<QVariant> &values)
     });
 }
 
+void RowStore::appendRows(const RowStore &other)
+{
+    const int n = int(m_types.size());
+    for (int row = 0; row < other.rowCount(); ++row)
+        appendWith(n, [&other, row](int i, QVariant &v) {
+            if (i >= other.columnCount() || other.isNull(row, i))
+                return false;
+            v = other.value(row, i);
+            return true;
+        });
+}
+
 const char *RowStore::record(int row) const
 {
     const quint64 at = m_rows[size_t(row)];

@@ -32,6 +32,8 @@ public:
     void appendRow(const QSqlQuery &q);
     // Appends a row of values (one per column).
     void appendRow(const QList<QVariant> &values);
+    // Appends every row of `other`, whose columns are these.
+    void appendRows(const RowStore &other);
 
     int rowCount() const { return int(m_rows.size()); }
     int columnCount() const { return int(m_types.size()); }

@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "common/error.h"
+#include "common/fileerror.h"
 #include "income/incomeexports.h"
 #include "platform/paths.h"
 
@@ -88,11 +89,11 @@ void writeClaimFile(const QString &path, const QStringList &lines)
         throw AppError(QStringLiteral("บันทึกไฟล์ไม่ได้: มีอักขระที่ไม่ใช่ภาษาไทยหรืออังกฤษ (%1)").arg(enc.unmappable));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+        throw AppError(fileNotSavedMessage(path, f));
     // National ID numbers and diagnoses: for the owner's eyes only.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (f.write(enc.bytes) != enc.bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("บันทึกไฟล์ %1 ไม่ได้: %2").arg(path, f.errorString()));
+        throw AppError(fileNotSavedMessage(path, f));
 }
 
 QString claimFilePath()

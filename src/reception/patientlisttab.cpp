@@ -379,6 +379,12 @@ bool PatientListTab::moveToPatient(const QString &number)
 {
     if (!listsRegister())
         return Query1->isOpen() && Query1->locateExact(QStringLiteral("NUMBER"), number);
+    // Already there (the waiting room asks at every move): read the patient
+    // again, without placing it in the register anew.
+    if (m_registerRow >= 0 && !number.isEmpty() && registerNumber(m_registerRow) == number) {
+        moveRegisterTo(m_registerRow);
+        return true;
+    }
     const int row = registerRowOf(number);
     if (row < 0)
         return false;

@@ -262,7 +262,6 @@ private slots:
         QVERIFY(c.isConnected());
     }
 
-    // An upgraded older database has exactly the columns of a fresh one.
     // The payer lists page a payer's visits by date: an older database gains
     // the index they need, a fresh one has it, and neither is asked again.
     void payerDateIndex()
@@ -279,6 +278,7 @@ private slots:
         QCOMPARE(db::pendingSchemaChanges(older.conn()), QStringList());
     }
 
+    // An upgraded older database has exactly the columns of a fresh one.
     void upgradedOlderMatchesFresh()
     {
         TestDatabase fresh;
