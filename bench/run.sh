@@ -14,9 +14,14 @@
 # statements are those the server counted on the program's connection.
 # After the table: the statements whose plan reads a whole table or index of
 # a table that grows with the practice's history (EXPLAIN type ALL or index).
-# A benchmark whose action finds no rows stops the run (FAIL).
+# A benchmark that fails (an action finds no rows, a statement fails, the
+# program ends abnormally) stops there: the rows it measured before are kept,
+# a row of the table names it and why, the other benchmarks still run, and the
+# script exits non-zero after the table.
 # BENCH_DB names the database (bench_tolvaro); BENCH_TMP the folder of the
-# backup files (the system's temporary folder).
+# benchmarks' own files: the results (results.tsv, kept after the run), the
+# backup files and the exports (.bench/tmp in the source tree: a folder of
+# its own, which nothing else cleans up under a run).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/env.sh"
@@ -30,17 +35,29 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 bash "$ROOT/scripts/build.sh" "${BENCHES[@]}" >/dev/null
 bash "$ROOT/bench/make_bench_db.sh" "$@"
 
-results="$(mktemp)"
-trap 'rm -f "$results"' EXIT
+BENCH_TMP="${BENCH_TMP:-$ROOT/.bench/tmp}"
+mkdir -p "$BENCH_TMP"
+BENCH_TMP="$(cd "$BENCH_TMP" && pwd)"
+# The programs' temporary files (exports, backups) go there too.
+export BENCH_TMP TMPDIR="$BENCH_TMP"
+results="$BENCH_TMP/results.tsv"
+: >"$results"
+failed=0
 for b in "${BENCHES[@]}"; do
   echo "running $b ..." >&2
   args=(--rounds "$ROUNDS")
   # A backup and a restore take minutes each: one round.
   [ "$b" = bench_backup_restore ] && args=()
-  if ! "$BUILD_DIR/bench/$b" "${args[@]}" >>"$results"; then
-    grep '^FAIL' "$results" >&2 || true
-    echo "$b failed" >&2
-    exit 1
+  before=$(wc -l <"$results")
+  status=0
+  "$BUILD_DIR/bench/$b" "${args[@]}" >>"$results" || status=$?
+  if [ "$status" -ne 0 ]; then
+    failed=1
+    # Its FAIL line says why; one that ended without one, how it ended.
+    why="$(tail -n +"$((before + 1))" "$results" | grep '^FAIL' | head -n 1 | cut -f 2- | tr '\t' ' ' || true)"
+    [ -n "$why" ] || why="ended with status $status"
+    printf 'FAILED\t%s\t%s\n' "$b" "$why" >>"$results"
+    echo "$b failed: $why" >&2
   fi
 done
 
@@ -48,6 +65,10 @@ awk -F'\t' '
   $1 == "ROW" {
     ratio = ($4 > 0) ? sprintf("%.2f", $3 / $4) : "-"
     rows[++n] = sprintf("| %s | %s | %s | %s | %s | %s | %s |", $2, $3, $4, ratio, $5, $6, $7)
+  }
+  $1 == "FAILED" {
+    gsub(/\|/, "/", $3)
+    rows[++n] = sprintf("| FAILED: %s (%s) | - | - | - | - | - | - |", $2, $3)
   }
   $1 == "INFO" { info[++m] = $2 }
   $1 == "SCAN" {
@@ -64,3 +85,7 @@ awk -F'\t' '
     if (s == 0) print "- none"
     for (i = 1; i <= s; i++) print scans[i]
   }' "$results"
+if ((failed)); then
+  echo "some benchmarks failed; the rows they measured before are in the table" >&2
+  exit 1
+fi

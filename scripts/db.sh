@@ -9,7 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 running() { [ -f "$DB_PIDFILE" ] && kill -0 "$(cat "$DB_PIDFILE")" 2>/dev/null; }
 
 start() {
-  mkdir -p "$DB_DIR"
+  # The server's temporary files (sorts, large temporary tables) go in a
+  # folder of its own: in a shared /tmp another process may remove them.
+  mkdir -p "$DB_DIR" "$DB_TMP"
   if [ ! -d "$DB_DATA/mysql" ]; then
     mariadb-install-db --no-defaults --user=root --datadir="$DB_DATA" \
       --auth-root-authentication-method=socket --skip-test-db >"$DB_DIR/install.log" 2>&1
@@ -23,7 +25,7 @@ start() {
     fi
     # Its own session, so it outlives the shell that started it.
     setsid mariadbd --no-defaults --user=root --datadir="$DB_DATA" --socket="$DB_SOCKET" \
-      --pid-file="$DB_PIDFILE" --log-error="$DB_LOG" --port="$DB_PORT" \
+      --pid-file="$DB_PIDFILE" --log-error="$DB_LOG" --port="$DB_PORT" --tmpdir="$DB_TMP" \
       --bind-address=127.0.0.1 --skip-name-resolve --skip-log-bin \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
       --innodb-buffer-pool-size=512M --innodb-flush-log-at-trx-commit=2 \

@@ -6,6 +6,7 @@ DB_DATA="$DB_DIR/data"
 DB_SOCKET="$DB_DIR/mysqld.sock"
 DB_PIDFILE="$DB_DIR/mysqld.pid"
 DB_LOG="$DB_DIR/mysqld.log"
+DB_TMP="$DB_DIR/tmp"
 DB_PORT="${DB_PORT:-3306}"
 DB_NAME="${DB_NAME:-kavrin4}"
 # The built-in connection target's account; the program keeps it as a
