@@ -33,7 +33,7 @@ if [ "$PAYMENTS" -gt "$VISITS" ]; then echo "at most one payment a visit" >&2; e
 BENCH_DB="${BENCH_DB:-bench_tolvaro}"
 # The last word names the generator's own version: a database made by an
 # earlier one is made again.
-VOLUMES="patients=$PATIENTS visits=$VISITS lines=$LINES drugs=$DRUGS payments=$PAYMENTS bj8=$BJ8 appointments=$APPOINTMENTS years=$YEARS rows=2"
+VOLUMES="patients=$PATIENTS visits=$VISITS lines=$LINES drugs=$DRUGS payments=$PAYMENTS bj8=$BJ8 appointments=$APPOINTMENTS years=$YEARS rows=3"
 
 if [ "$FORCE" = 0 ]; then
   have=$(db_client -N -B -e "SELECT VOLUMES FROM \`$BENCH_DB\`.bench_volumes" 2>/dev/null || true)
@@ -72,6 +72,8 @@ CREATE TEMPORARY TABLE mon (i INT PRIMARY KEY, n VARCHAR(20)) CHARACTER SET tis6
 INSERT INTO mon VALUES (0,'มกราคม'),(1,'กุมภาพันธ์'),(2,'มีนาคม'),(3,'เมษายน'),(4,'พฤษภาคม'),(5,'มิถุนายน'),
   (6,'กรกฎาคม'),(7,'สิงหาคม'),(8,'กันยายน'),(9,'ตุลาคม'),(10,'พฤศจิกายน'),(11,'ธันวาคม');
 
+-- SOCSEC holds the age: the Buddhist-era year now less the birth year that
+-- ends BIRTHDAY, as the program works an age out.
 INSERT INTO patience (NUMBER, IDENCARDNO, NAMET, NAMEF, NAMEL, BIRTHDAY, ADDRESS, TEL, ADD1, ADD2, SOCSEC, SOCSECNO,
                       SOCSECMONEY, SOCSECHOSP, HEALTHNO, HEALTHHOSP, YEARB, AddressAumper, AddressJanghwad)
 SELECT CONCAT('HN-', LPAD(s.seq, 6, '0')), CONCAT('3', LPAD((s.seq * 7919) MOD 1000000000000, 12, '0')),
@@ -79,7 +81,8 @@ SELECT CONCAT('HN-', LPAD(s.seq, 6, '0')), CONCAT('3', LPAD((s.seq * 7919) MOD 1
        CONCAT(1 + s.seq MOD 28, '/', m.n, '/', 2480 + s.seq MOD 85),
        CONCAT(1 + s.seq MOD 300, ' หมู่ ', 1 + s.seq MOD 12, ' ถนนสุขุมวิท'), CONCAT('08', LPAD(s.seq, 8, '0')),
        IF(s.seq MOD 2, 'ชาย', 'หญิง'), ELT(1 + s.seq MOD 4, 'O', 'A', 'B', 'AB'),
-       s.seq MOD 5 = 0, IF(s.seq MOD 5 = 0, LPAD(s.seq, 13, '1'), ''), IF(s.seq MOD 5 = 0, 500 + s.seq MOD 500, 0),
+       YEAR(@today) + 543 - (2480 + s.seq MOD 85),
+       IF(s.seq MOD 5 = 0, LPAD(s.seq, 13, '1'), ''), IF(s.seq MOD 5 = 0, 500 + s.seq MOD 500, 0),
        IF(s.seq MOD 5 = 0, 'โรงพยาบาลศิริราช', ''), IF(s.seq MOD 5 = 1, CONCAT('H', s.seq), ''),
        IF(s.seq MOD 5 = 1, 'สถานีอนามัยบางรัก', ''), 2480 + s.seq MOD 85, 'บางรัก', 'กรุงเทพมหานคร'
 FROM seq_1_to_${PATIENTS} s JOIN fn f ON f.i = s.seq MOD 40 JOIN ln l ON l.i = (s.seq DIV 40) MOD 40
