@@ -32,7 +32,25 @@ QSqlQuery sharedQuery(const QSqlQuery &q)
 }
 QT_WARNING_POP
 
+StatementWatcher &watcher()
+{
+    static StatementWatcher w;
+    return w;
+}
+
 } // namespace
+
+void detail::told(const QString &connection, const QString &sql, const Params &params, qint64 insertId,
+                  bool sessionSetup)
+{
+    if (const StatementWatcher &w = watcher())
+        w(RanStatement{connection, sql, params, insertId, sessionSetup});
+}
+
+void watchStatements(StatementWatcher w)
+{
+    watcher() = std::move(w);
+}
 
 Connection::Connection(const QString &name) : m_name(name)
 {
@@ -108,9 +126,16 @@ void Connection::open(int connectTimeout)
 void Connection::applySessionSettings()
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
-    if (!q.exec(QStringLiteral("SET NAMES utf8mb4"))
-        || !q.exec(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)))
-        || !q.exec(QStringLiteral("SELECT CONNECTION_ID()")) || !q.next()) {
+    for (const QString &sql : {QStringLiteral("SET NAMES utf8mb4"),
+                               QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)),
+                               QStringLiteral("SELECT CONNECTION_ID()")}) {
+        if (!q.exec(sql)) {
+            const QSqlError err = q.lastError();
+            throw DbError(tr16(kCannotConnect), codeOf(err), describe(err), DbError::Kind::CannotConnect);
+        }
+        told(m_name, sql, {}, 0, true);
+    }
+    if (!q.next()) {
         const QSqlError err = q.lastError();
         throw DbError(tr16(kCannotConnect), codeOf(err), describe(err), DbError::Kind::CannotConnect);
     }
@@ -222,6 +247,7 @@ void Connection::checkAfterErrorInTransaction()
         markLost();
         return;
     }
+    told(m_name, QStringLiteral("SELECT @@in_transaction"));
     if (q.value(0).toInt() == 0)
         m_txLost = true;
 }
@@ -235,6 +261,7 @@ bool Connection::probeIfIdle()
     QElapsedTimer t;
     t.start();
     if (q.exec(QStringLiteral("DO 0"))) {
+        told(m_name, QStringLiteral("DO 0"));
         m_sinceLastStatement.start();
         return false;
     }
@@ -256,8 +283,10 @@ void Connection::control(const QString &sql)
     ++m_statementsRun;
     const bool ok = q.exec(sql);
     m_sinceLastStatement.start();
-    if (ok)
+    if (ok) {
+        told(m_name, sql);
         return;
+    }
     const QSqlError err = q.lastError();
     if (isConnectionLost(codeOf(err))) {
         markLost();
@@ -328,8 +357,14 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             }
         }
         m_sinceLastStatement.start();
-        if (ok)
+        if (ok) {
+            if (watcher()) {
+                // A read reports no key (the driver may show an older one).
+                const QVariant id = q.isSelect() ? QVariant() : q.lastInsertId();
+                told(m_name, sql, params, id.isValid() ? id.toLongLong() : 0);
+            }
             return q;
+        }
 
         const QSqlError err = q.lastError();
         const int code = codeOf(err);

@@ -3,6 +3,7 @@
 // failed step shows, the reading of server errors, and the checks of a
 // statement's text. Not for use outside the connection.
 #include "db/connection.h"
+#include "db/statementwatch.h"
 
 #include <QSqlError>
 #include <QString>
@@ -32,6 +33,10 @@ inline QString tr16(const char16_t *s)
 {
     return QString::fromUtf16(s);
 }
+
+// Tells the statement watcher, if one is set, of a statement that ran.
+void told(const QString &connection, const QString &sql, const Params &params = {}, qint64 insertId = 0,
+          bool sessionSetup = false);
 
 // The server's own text of an error, and its error number.
 QString describe(const QSqlError &err);

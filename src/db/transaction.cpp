@@ -107,7 +107,8 @@ void Connection::commit()
             // Not committed for sure only when the server said so.
             if (e.kind() == DbError::Kind::Failed && isConnected()) {
                 QSqlQuery q(QSqlDatabase::database(m_name, false));
-                q.exec(QStringLiteral("ROLLBACK"));
+                if (q.exec(QStringLiteral("ROLLBACK")))
+                    told(m_name, QStringLiteral("ROLLBACK"));
             }
             m_txLost = false;
             throw;
@@ -127,7 +128,9 @@ void Connection::rollback() noexcept
             m_txLost = false;
             if (isConnected()) {
                 QSqlQuery q(QSqlDatabase::database(m_name, false));
-                if (!q.exec(QStringLiteral("ROLLBACK")) && isConnectionLost(codeOf(q.lastError())))
+                if (q.exec(QStringLiteral("ROLLBACK")))
+                    told(m_name, QStringLiteral("ROLLBACK"));
+                else if (isConnectionLost(codeOf(q.lastError())))
                     dropHandle();
             }
         } else if (!m_txLost) {
