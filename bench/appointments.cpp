@@ -1,8 +1,7 @@
 // The doctor's appointment panel on the shared benchmark database: opening
-// the panel (the whole list: its count and the rows on screen) and the day
-// filter of one doctor on the busiest day of the coming weeks.
+// the panel (the whole list: its first page, while it is counted) and the
+// day filter of one doctor on the busiest day of the coming weeks.
 // Usage: bench_appointments [--rounds N]   (BENCH_DB names the database)
-#include "db/pagedmodel.h"
 #include "examination/appointmentpanel.h"
 #include "examination/appointments.h"
 
@@ -29,29 +28,29 @@ int main(int argc, char **argv)
     AppointmentPanel panel(conn, &host);
     panel.links.fullName = [&] { return doctor; };
     panel.links.visitPatient = [] { return std::optional<AppointmentPatient>(); };
-    const auto pageOf = [](const appointments::ListStatement &s) {
-        return QList<bench::Statement>{
-            {QStringLiteral("select count(*) from (%1) as t").arg(s.sql), s.params},
-            {s.sql + QStringLiteral(" limit %1 offset 0").arg(db::PagedModel::kDefaultPageRows), s.params}};
-    };
-    kit.measure({QStringLiteral("doctor: open the appointment panel (whole list)"),
-                 [&] {
+    // The whole list shows its first page while it is counted on a
+    // connection of its own; that count is waited for after the timing.
+    const auto counted = [&] { panel.QueryAP->waitForCount(); };
+    kit.measure({.name = QStringLiteral("doctor: open the appointment panel (whole list)"),
+                 .program = [&] {
                      panel.SpeedButton81Click();
                      return qint64(panel.QueryAP->count());
                  },
-                 pageOf(appointments::allList()),
-                 [&] { panel.SpeedButton134Click(); }});   // closed, as the doctor must before opening it again
-    kit.measure({QStringLiteral("doctor: appointments of one day"),
-                 [&] {
+                 // closed, as the doctor must before opening it again
+                 .prepare = [&] { panel.SpeedButton134Click(); },
+                 .settle = counted});
+    kit.measure({.name = QStringLiteral("doctor: appointments of one day"),
+                 .program = [&] {
                      panel.ComboBox13Change();
                      return qint64(panel.QueryAP->count());
                  },
-                 pageOf(appointments::dayList(day, doctor)),
-                 [&] {
+                 .prepare = [&] {
                      panel.SpeedButton134Click();
                      panel.SpeedButton81Click();
+                     counted();
                      panel.setChosenDate(day);   // mode "0": the day filter runs
                      panel.ComboBox13->setCurrentText(doctor);
-                 }});
+                 },
+                 .settle = counted});
     return 0;
 }

@@ -63,9 +63,14 @@ int main(int argc, char **argv)
     double backupPeak = 0, restorePeak = 0;
     qint64 backupStatements = 0, restoreStatements = 0, restoredVisits = 0;
     QString file;
+    // The plain dump and load take the options the program gives them, so
+    // they send the same statements.
+    const QStringList dumpArgs{QStringLiteral("--single-transaction"), QStringLiteral("--quick"),
+                               QStringLiteral("--hex-blob"), QStringLiteral("--skip-triggers"), target.database};
+    const QStringList loadArgs{QStringLiteral("--binary-mode"), QStringLiteral("--batch"), copy};
     // One dump first, untimed, so neither timed run pays for reading the
     // tables into the server's memory.
-    plainRun(dumpProgram, {QStringLiteral("--single-transaction"), target.database}, target, QString(), QString());
+    plainRun(dumpProgram, dumpArgs, target, QString(), QString());
     for (int r = 0; r < rounds; ++r) {
         if (!file.isEmpty())
             QFile::remove(file);
@@ -87,8 +92,7 @@ int main(int argc, char **argv)
         if (shown != 100)
             bench::fail(QStringLiteral("backup: the progress ended at %1%").arg(shown));
         const QString plainFile = dir.filePath(QStringLiteral("plain.sql"));
-        plainDump << plainRun(dumpProgram, {QStringLiteral("--single-transaction"), target.database}, target,
-                              QString(), plainFile);
+        plainDump << plainRun(dumpProgram, dumpArgs, target, QString(), plainFile);
         // The backup is on the disk when it says done; the plain dump's file
         // may still be in the page cache: what putting it on the disk costs.
         QElapsedTimer synced;
@@ -107,7 +111,7 @@ int main(int argc, char **argv)
         // restore of the same file onto that copy.
         c.exec(QStringLiteral("drop database if exists `%1`").arg(copy));
         c.exec(QStringLiteral("create database `%1` character set tis620 collate tis620_thai_ci").arg(copy));
-        plainLoad << plainRun(loadProgram, {copy}, target, file, QString());
+        plainLoad << plainRun(loadProgram, loadArgs, target, file, QString());
         db::Target copyTarget = target;
         copyTarget.database = copy;
         {

@@ -1,9 +1,11 @@
 #pragma once
 // What every benchmark shares. An action runs through the program's own code
-// (its functions, models, windows) and, beside it, the same statements run
-// through a plain Qt SQL connection that was opened once and stays open. Each
-// action reports one row: action, program ms, plain ms, peak MB, statements;
-// bench/run.sh gathers the rows of every benchmark into one table.
+// (its functions, models, windows); every statement it sends, on any of its
+// connections, is recorded as the server ran it, and the same statements with
+// the same values then run again through a plain Qt SQL connection that was
+// opened once and stays open. Each action reports one row: action, program
+// ms, plain ms, peak MB, statements; bench/run.sh gathers the rows of every
+// benchmark into one table.
 //
 // Rows the benchmarks write are written inside a transaction that is rolled
 // back, or are rows they inserted themselves and remove.
@@ -15,6 +17,7 @@
 #include "common/error.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/statementwatch.h"
 #include "support/testdb.h"
 
 #include <QCoreApplication>
@@ -33,6 +36,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace bench {
 
@@ -102,7 +109,7 @@ inline bool growsWithHistory(const QString &table)
     return t.contains(table);
 }
 
-// One statement of the plain run, with its bound values.
+// One statement with its bound values (a benchmark's own rows).
 struct Statement
 {
     QString sql;
@@ -140,13 +147,24 @@ public:
         m_plain.setDatabaseName(target.database);
         if (!m_plain.open())
             fail(QStringLiteral("plain connection: ") + m_plain.lastError().text());
+        // The program's session settings, once: the statements run again
+        // here behave as they did there.
         QSqlQuery(m_plain).exec(QStringLiteral("set names utf8mb4"));
+        QSqlQuery(m_plain).exec(QStringLiteral("set session sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_IN_DATE,"
+                                               "NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+        m_thread = std::this_thread::get_id();
+        db::watchStatements([this](const db::RanStatement &s) {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            if (m_recording)
+                m_ran.append({s, std::this_thread::get_id() == m_thread});
+        });
     }
 
     // Declared after the program's ProgramConnectionScope, so the plain
     // connection ends first.
     ~Kit()
     {
+        db::watchStatements({});
         m_plain.close();
         m_plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
@@ -165,53 +183,29 @@ public:
         return q.next() ? q.value(1).toLongLong() : 0;
     }
 
-    // Runs the statements on the plain connection, reading every row; the
-    // rows of the first one that has to give rows.
-    qint64 runPlain(const QString &action, const QList<Statement> &statements)
-    {
-        qint64 rows = -1;
-        for (const Statement &s : statements) {
-            QSqlQuery q(m_plain);
-            q.setForwardOnly(true);
-            bool ok = true;
-            if (s.params.isEmpty()) {
-                ok = q.exec(s.sql);
-            } else {
-                ok = q.prepare(s.sql);
-                for (const auto &[name, value] : s.params)
-                    q.bindValue(name, value);
-                ok = ok && q.exec();
-            }
-            if (!ok)
-                fail(QStringLiteral("%1: plain statement failed: %2\n%3").arg(action, q.lastError().text(), s.sql));
-            qint64 n = 0;
-            if (q.isSelect())
-                while (q.next())
-                    ++n;
-            if (rows < 0 && q.isSelect())
-                rows = n;
-        }
-        return rows;
-    }
-
     // Times an action: `program` through the program's code (it returns the
-    // rows it got; none fails the benchmark), `statements` through the plain
-    // connection. `prepare` runs before each program round, untimed (inside
-    // the transaction when there is one). With `inTransaction` both runs are
-    // wrapped in a transaction that is rolled back.
+    // rows it got; none fails the benchmark), then the statements it sent
+    // through the plain connection. `prepare` runs before each program round,
+    // untimed (inside the transaction when there is one); the statements it
+    // sends run plainly before the plain round, untimed too. With
+    // `inTransaction` both runs are wrapped in a transaction that is rolled
+    // back.
     struct Action
     {
         QString name;
         std::function<qint64()> program;
-        QList<Statement> statements;
         std::function<void()> prepare = {};
         bool inTransaction = false;
         bool rowsExpected = true;
-        QList<Statement> plainSetup = {};   // the plain run's own `prepare`, untimed
         // Rows counted after the timing, when the action's own result does
         // not show them (an action that removes rows).
         std::function<qint64()> check = {};
         int rounds = 0;   // fewer for actions that take seconds; 0: the kit's rounds
+        // Work the action leaves running on connections of its own (a count
+        // meanwhile), waited for after the timing: the statements of those
+        // connections count and run plainly after the timed plain run.
+        // Without it the action waits for all it starts, and they are timed.
+        std::function<void()> settle = {};
     };
 
     void measure(const Action &a)
@@ -225,9 +219,10 @@ public:
                 // A transaction touching the queues takes the counter row first.
                 conn().lockCounters();
             }
+            record(true);
             if (a.prepare)
                 a.prepare();
-            const qint64 before = questions();
+            const QList<Ran> setup = takeRecorded();
             // Memory an earlier action freed goes back first, or its reuse
             // would hide this action's growth.
             ::malloc_trim(0);
@@ -238,13 +233,34 @@ public:
             try {
                 rows = a.program();
             } catch (const AppError &e) {
+                record(false);
                 if (a.inTransaction)
                     conn().rollback();
                 fail(QStringLiteral("%1: %2").arg(a.name, e.message()));
             }
             prog << t.nsecsElapsed() / 1e6;
             peak = std::max(peak, statusMb("VmHWM:") - base);
-            statements = questions() - before - 1;   // the count itself is one
+            QList<Ran> timed = takeRecorded(), later;
+            if (a.settle) {
+                try {
+                    a.settle();
+                } catch (const AppError &e) {
+                    record(false);
+                    if (a.inTransaction)
+                        conn().rollback();
+                    fail(QStringLiteral("%1: %2").arg(a.name, e.message()));
+                }
+                // What ran on the connections it left running is not timed.
+                for (qsizetype i = timed.size() - 1; i >= 0; --i)
+                    if (!timed[i].onProgramThread)
+                        later.prepend(timed.takeAt(i));
+                later += takeRecorded();
+            }
+            record(false);
+            // Every statement the program sent, the sessions' settings of
+            // connections it opened too. A round that sent more is not hidden
+            // behind one that sent fewer.
+            statements = std::max<qint64>(statements, timed.size() + later.size());
             if (a.check)
                 rows = a.check();
             if (a.inTransaction)
@@ -254,14 +270,16 @@ public:
 
             if (a.inTransaction)
                 QSqlQuery(m_plain).exec(QStringLiteral("start transaction"));
-            if (!a.plainSetup.isEmpty())
-                runPlain(a.name, a.plainSetup);
+            std::map<qint64, qint64> keys;   // a key the program's insert got -> the plain insert's
+            replay(a.name, setup, keys);
             t.restart();
-            const qint64 plainRows = runPlain(a.name, a.statements);
+            const qint64 plainRows = replay(a.name, timed, keys);
             plainMs << t.nsecsElapsed() / 1e6;
+            replay(a.name, later, keys);
             if (r == 0)   // outside the timing
-                for (const Statement &s : a.statements)
-                    explainStatement(a.name, s);
+                for (const QList<Ran> *part : {&timed, &later})
+                    for (const Ran &s : *part)
+                        explainStatement(a.name, s.statement);
             if (a.inTransaction)
                 QSqlQuery(m_plain).exec(QStringLiteral("rollback"));
             if (a.rowsExpected && plainRows <= 0)
@@ -280,16 +298,98 @@ public:
     }
 
 private:
+    struct Ran
+    {
+        db::RanStatement statement;
+        bool onProgramThread = true;   // not on a connection running meanwhile
+    };
+
+    void record(bool on)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_recording = on;
+        m_ran.clear();
+    }
+
+    QList<Ran> takeRecorded()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return std::exchange(m_ran, {});
+    }
+
+    // A statement as it goes to the server: positional, its values in order;
+    // a key the program's insert got stands for the key the plain one got.
+    static QVariantList valuesOf(const db::RanStatement &s, const db::PositionalSql &pos,
+                                 const std::map<qint64, qint64> &keys)
+    {
+        QVariantList values;
+        for (const QString &name : pos.names) {
+            QVariant v;
+            for (const auto &[n, value] : s.params)
+                if (n == name)
+                    v = value;
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong) {
+                const auto k = keys.find(v.toLongLong());
+                if (k != keys.end())
+                    v = QVariant(qlonglong(k->second));
+            }
+            values << v;
+        }
+        return values;
+    }
+
+    // Runs the statements the program sent on the plain connection, reading
+    // every row; the rows read. A new session's settings are left out (the
+    // plain connection stays open), and so is stopping a count meanwhile
+    // (its server thread is the program's).
+    qint64 replay(const QString &action, const QList<Ran> &statements, std::map<qint64, qint64> &keys)
+    {
+        qint64 rows = 0;
+        for (const Ran &ran : statements) {
+            const db::RanStatement &s = ran.statement;
+            if (s.sessionSetup || s.sql.trimmed().startsWith(QLatin1String("kill "), Qt::CaseInsensitive))
+                continue;
+            QSqlQuery q(m_plain);
+            q.setForwardOnly(true);
+            bool ok = true;
+            const db::PositionalSql pos = db::toPositional(s.sql);
+            if (pos.names.isEmpty()) {
+                ok = q.exec(s.sql);
+            } else {
+                ok = q.prepare(pos.text);
+                const QVariantList values = valuesOf(s, pos, keys);
+                for (int i = 0; i < values.size(); ++i)
+                    q.bindValue(i, values[i]);
+                ok = ok && q.exec();
+            }
+            if (!ok)
+                fail(QStringLiteral("%1: plain statement failed: %2\n%3").arg(action, q.lastError().text(), s.sql));
+            if (q.isSelect())
+                while (q.next())
+                    ++rows;
+            if (s.insertId != 0 && !q.isSelect()) {
+                const QVariant id = q.lastInsertId();
+                if (id.isValid() && id.toLongLong() != s.insertId)
+                    keys[s.insertId] = id.toLongLong();
+            }
+        }
+        return rows;
+    }
+
     // Every whole read of a table that grows with history, one SCAN line each.
-    void explainStatement(const QString &action, const Statement &s)
+    void explainStatement(const QString &action, const db::RanStatement &s)
     {
         const QString head = s.sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-        if (head != QLatin1String("select") && head != QLatin1String("update") && head != QLatin1String("delete"))
+        if (s.sessionSetup
+            || (head != QLatin1String("select") && head != QLatin1String("update") && head != QLatin1String("delete")))
             return;
         QSqlQuery q(m_plain);
-        q.prepare(QStringLiteral("explain ") + s.sql);
-        for (const auto &[name, value] : s.params)
-            q.bindValue(name, value);
+        const db::PositionalSql pos = db::toPositional(s.sql);
+        q.prepare(QStringLiteral("explain ") + pos.text);
+        const QVariantList values = valuesOf(s, pos, {});
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
         if (!q.exec())
             return;
         const QSqlRecord r = q.record();
@@ -305,6 +405,10 @@ private:
 
     QSqlDatabase m_plain;
     int m_rounds = 5;
+    std::thread::id m_thread;
+    std::mutex m_lock;
+    bool m_recording = false;
+    QList<Ran> m_ran;
 };
 
 } // namespace bench

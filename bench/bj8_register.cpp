@@ -44,14 +44,12 @@ int main(int argc, char **argv)
         d.CoYear->setCurrentText(QString::number(year + 543));
         return true;
     };
-    const bj8::Period period{QDate(year, month, 1), QDate(year, month, 1).addMonths(1)};
-    kit.measure({QStringLiteral("stock: psychotropic register of a month, to its preview"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("stock: psychotropic register of a month, to its preview"),
+                 .program = [&] {
                      w.drugRegister->SpPrint8->click();   // statement, rows, layout and its preview
                      return qint64(w.drugRegister->Query7->recordCount());
                  },
-                 {{bj8::registerSql(), bj8::registerParams(code, drug, period)}},
-                 [&] {
+                 .prepare = [&] {
                      if (aForm68QR && aForm68QR->lastPreview())
                          aForm68QR->lastPreview()->close();
                      QCoreApplication::processEvents();

@@ -38,25 +38,25 @@ int main(int argc, char **argv)
     const QString prefix = conn.scalar(QStringLiteral("select left(NAMEF, 3) from patience where NUMBER = :n"),
                                        {{QStringLiteral(":n"), hn}}).toString() + QLatin1Char('%');
 
-    kit.measure({QStringLiteral("dataset: every visit, select * (text)"), [&] { return layerRead(conn, all, {}); },
-                 {{all}}, {}, false, true, {}, {}, 2});
+    kit.measure({.name = QStringLiteral("dataset: every visit, select * (text)"),
+                 .program = [&] { return layerRead(conn, all, {}); },
+                 .rounds = 2});
     const db::Params first{{QStringLiteral(":first"), 0}};
-    kit.measure({QStringLiteral("dataset: every visit, select * (bound)"),
-                 [&] { return layerRead(conn, allBound, first); }, {{allBound, first}}, {}, false, true, {}, {}, 2});
-    kit.measure({QStringLiteral("dataset: first screen of every visit (paged)"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("dataset: every visit, select * (bound)"),
+                 .program = [&] { return layerRead(conn, allBound, first); },
+                 .rounds = 2});
+    kit.measure({.name = QStringLiteral("dataset: first screen of every visit (paged)"), .program = [&] {
                      db::PagedModel m(conn);
                      m.open(ordered);
                      for (int row = 0; row < 40 && row < m.rowCount(); ++row)
                          for (int c = 0; c < m.columnCount(); ++c)
                              m.data(m.index(row, c));
                      return qint64(m.rowCount());
-                 },
-                 {{QStringLiteral("select count(*) from treat")}, {ordered + QStringLiteral(" limit 40")}}});
+                 }});
     const db::Params p{{QStringLiteral(":p"), prefix}}, n{{QStringLiteral(":n"), hn}};
-    kit.measure({QStringLiteral("dataset: first-name prefix search"), [&] { return layerRead(conn, byName, p); },
-                 {{byName, p}}});
-    kit.measure({QStringLiteral("dataset: patient-number lookup"), [&] { return layerRead(conn, byNumber, n); },
-                 {{byNumber, n}}});
+    kit.measure({.name = QStringLiteral("dataset: first-name prefix search"),
+                 .program = [&] { return layerRead(conn, byName, p); }});
+    kit.measure({.name = QStringLiteral("dataset: patient-number lookup"),
+                 .program = [&] { return layerRead(conn, byNumber, n); }});
     return 0;
 }

@@ -48,56 +48,33 @@ int main(int argc, char **argv)
     };
     desk.FormShow();
 
-    const QList<bench::Statement> poll{
-        {QStringLiteral("select * from patience2 order by TH")},
-        {QStringLiteral("select * from patience1 where (DOCTORNAME = :d and DOCTORNAME collate tis620_nopad_bin = :d2) "
-                        "or DOCTORNAME collate tis620_nopad_bin = :n order by TH, NUMBER"),
-         {{QStringLiteral(":d"), kDoctor}, {QStringLiteral(":d2"), kDoctor}, {QStringLiteral(":n"), kNoDoctorName}}}};
-    kit.measure({QStringLiteral("doctor: queue poll (40 waiting)"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("doctor: queue poll (40 waiting)"),
+                 .program = [&] {
                      desk.pollTick();
                      return qint64(desk.Query2->recordCount());
                  },
-                 {poll[1], poll[0]},
-                 fillQueue,
-                 true,
-                 true,
-                 {{kQueueRows, queueParams}}});
+                 .prepare = fillQueue,
+                 .inTransaction = true});
 
-    // The first of the queue (TH order): the patient of seq 1 above.
-    const qint64 patients = conn.scalar(QStringLiteral("select count(*) from patience")).toLongLong();
-    const QString first = QStringLiteral("HN-%1").arg(1 + 2377 % patients, 6, 10, QLatin1Char('0'));
-    kit.measure({QStringLiteral("doctor: load a waiting patient's visit"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("doctor: load a waiting patient's visit"),
+                 .program = [&] {
                      desk.DBEdit13Change();
                      return qint64(desk.loadedVisit().has_value());
                  },
-                 {{QStringLiteral("select * from treat where NUMBER = :n order by TREATID desc limit 1"),
-                   {{QStringLiteral(":n"), first}}},
-                  {QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), first}}},
-                  {QStringLiteral("select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell where TREATID = "
-                                  "(select max(TREATID) from treat where NUMBER = :n) group by TYPE"),
-                   {{QStringLiteral(":n"), first}}},
-                  {QStringLiteral("select * from sell where TYPE = 1 and TREATID = "
-                                  "(select max(TREATID) from treat where NUMBER = :n) order by SELLID"),
-                   {{QStringLiteral(":n"), first}}}},
-                 [&] {
+                 .prepare = [&] {
                      fillQueue();
                      desk.pollTick();
                      desk.Query2->moveTo(0);
                  },
-                 true});
+                 .inTransaction = true});
 
     // A pick-list keystroke: the first letters of a drug the list holds.
     const QString prefix = conn.scalar(QStringLiteral("select left(NAMECHEM, 3) from drug order by I limit 1")).toString();
     db::Query list(conn);
-    kit.measure({QStringLiteral("doctor: drug pick-list keystroke"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("doctor: drug pick-list keystroke"), .program = [&] {
                      pastvisits::openTradeNameList(list, prefix);
                      return qint64(list.recordCount());
-                 },
-                 {{QStringLiteral("select * from drug where NAMECHEM like :p order by I"),
-                   {{QStringLiteral(":p"), prefix + QLatin1Char('%')}}}}});
+                 }});
 
     // A controlled drug on the newest visit, with its register row.
     const qint64 newest = conn.scalar(QStringLiteral("select max(TREATID) from treat")).toLongLong();
@@ -106,24 +83,8 @@ int main(int argc, char **argv)
                                           QStringLiteral("40"), QStringLiteral("กรุงเทพฯ"),
                                           QStringLiteral("3100000000000")};
     const orders::LineAuthor author{1, kDoctor};
-    const db::Params t{{QStringLiteral(":t"), newest}}, d{{QStringLiteral(":d"), drugKey}};
-    kit.measure({QStringLiteral("doctor: drug line with its register row"),
-                 [&] { return qint64(orders::addDrugLine(conn, newest, drugKey, 1, author, &patient) > 0); },
-                 {{QStringLiteral("select TREATID, DOCTORID, DOCTORNAME from treat where TREATID = :t for update"), t},
-                  {QStringLiteral("select * from drug where I = :d"), d},
-                  {QStringLiteral("update drug set NUM = NUM - 1 where I = :d and NUM >= 1"), d},
-                  {QStringLiteral("select NUM from drug where I = :d"), d},
-                  {QStringLiteral("insert into sell (GNAME, PRICETOTAL, CODE, NAME, QUANTITY, UNIT, PRICEBUY, PRICE, "
-                                  "LOGINID, LOGINNAME, TREATID, DOCTORID, DOCTORNAME, USE1, USE2, USE3, USE4, TYPE, DRUGI) "
-                                  "select NAMECHEM, PRICE, CODE, NAMETRADE, 1, UNIT, PRICEBUY, PRICE, 1, :a, :t, 0, '', "
-                                  "USE1, USE2, USE3, USE4, 1, I from drug where I = :d"),
-                   {{QStringLiteral(":a"), kDoctor}, {QStringLiteral(":t"), newest}, {QStringLiteral(":d"), drugKey}}},
-                  {QStringLiteral("insert into bj8 (BJ8COVERER, BJ8IN, BJ8DATE, BJ8TIME, CODE, BJ8DRUG, BJ8FROM, BJ8NAME, "
-                                  "BJ8AGE, BJ8ADDRESS, BJ8PEOPLEID, UNIT, BJ8OUT, BJ8REMAIN) select last_insert_id(), 0, "
-                                  "curdate(), curtime(), CODE, NAMETRADE, 'อย.', 'นายสมชาย ใจดี', '40', 'กรุงเทพฯ', "
-                                  "'3100000000000', UNIT, 1, NUM from drug where I = :d"),
-                   d}},
-                 {},
-                 true});
+    kit.measure({.name = QStringLiteral("doctor: drug line with its register row"),
+                 .program = [&] { return qint64(orders::addDrugLine(conn, newest, drugKey, 1, author, &patient) > 0); },
+                 .inTransaction = true});
     return 0;
 }

@@ -61,26 +61,19 @@ int main(int argc, char **argv)
     for (int tab = 0; tab < 5; ++tab) {
         // From another tab's first row; a tab that does not list that drug
         // opens on its own first row and reads it into the editor.
-        const stock::ListStatement list = stock::listStatement(lists.tabs[tab].kind, stock::DrugSort::Stored, today);
-        QList<bench::Statement> plain{{list.sql, list.params}};
-        if (tab > 0)
-            plain.append({QStringLiteral("select * from drug where I = :i"),
-                          {{QStringLiteral(":i"), last + 1 + (tab - 1) * each}}});
         kit.measure({.name = QStringLiteral("stock: show the %1 tab").arg(QLatin1String(names[tab])),
                      .program = [&] {
                          lists.PageControl9->setCurrentIndex(tab);
                          QCoreApplication::processEvents();   // the grid paints its first screen
                          return qint64(lists.Query1->recordCount());
                      },
-                     .statements = plain,
                      .prepare = [&] {
                          insertStore();
                          lists.PageControl9->setCurrentIndex(tab == 0 ? 1 : 0);
                          lists.Query1->first();
                          QCoreApplication::processEvents();
                      },
-                     .inTransaction = true,
-                     .plainSetup = store});
+                     .inTransaction = true});
     }
 
     // The search by generic name on the all-drugs tab, listed in that order.
@@ -92,10 +85,6 @@ int main(int argc, char **argv)
                                         {{QStringLiteral(":i"), last / 2}}).toString();
     const QString word = generic.section(QLatin1Char(' '), 0, 0);
     for (const QString &typed : {word.left(1), word.left(3), word}) {
-        // The drug the search lands on, for the plain run's read of it.
-        search->setText(typed);
-        QCoreApplication::processEvents();
-        const qint64 found = lists.currentDrugId();
         kit.measure({.name = QStringLiteral("stock: all-drugs search keystroke \"%1\"").arg(typed),
                      .program = [&] {
                          search->setText(typed);
@@ -103,9 +92,11 @@ int main(int argc, char **argv)
                          const QString name = lists.Query1->field(QStringLiteral("NAMETRADE")).asString();
                          return qint64(lists.currentDrugId() > 0 && name.startsWith(typed));
                      },
-                     .statements = {{QStringLiteral("select * from drug where I = :i"), {{QStringLiteral(":i"), found}}}},
                      .prepare = [&] {
+                         // From the list's first row: the search moves the
+                         // list and brings the drug found into the editor.
                          search->clear();
+                         lists.Query1->first();
                          QCoreApplication::processEvents();
                      }});
     }

@@ -19,30 +19,22 @@ int main(int argc, char **argv)
     // A patient with many visits.
     const QString hn = conn.scalar(QStringLiteral("select NUMBER from treat where TREATID > (select max(TREATID) - 10000 from treat) group by NUMBER "
                                                   "order by count(*) desc, NUMBER limit 1")).toString();
-    const db::Params n{{QStringLiteral(":n"), hn}};
-
     EarlierVisitsPage page(conn);
-    kit.measure({QStringLiteral("doctor: earlier visits of a patient"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("doctor: earlier visits of a patient"),
+                 .program = [&] {
                      setEditText(page.Edit61, hn);
                      return qint64(page.Query4->recordCount());
                  },
-                 {{QStringLiteral("select * from treat where NUMBER = :n order by TREATID"), n}},
-                 [&] { setEditText(page.Edit61, QString()); }});
+                 .prepare = [&] { setEditText(page.Edit61, QString()); }});
 
     qint64 chosen = 0;
-    kit.measure({QStringLiteral("doctor: choose an earlier visit"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("doctor: choose an earlier visit"),
+                 .program = [&] {
                      page.Query4->moveTo(page.Query4->recordCount() - 1);
                      chosen = page.currentTreatId();
                      return qint64(chosen > 0);
                  },
-                 {{QStringLiteral("select * from treat where TREATID = (select max(TREATID) from treat where NUMBER = :n)"), n},
-                  {QStringLiteral("select TYPE, sum(QUANTITY * PRICE) as AMOUNT from sell where TREATID = "
-                                  "(select max(TREATID) from treat where NUMBER = :n) group by TYPE"), n},
-                  {QStringLiteral("select * from sell where TYPE = 1 and TREATID = "
-                                  "(select max(TREATID) from treat where NUMBER = :n) order by SELLID"), n}},
-                 [&] {
+                 .prepare = [&] {
                      setEditText(page.Edit61, hn);
                      page.Query4->moveTo(0);
                  }});

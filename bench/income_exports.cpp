@@ -1,8 +1,7 @@
 // The income window's CSV exports on the shared benchmark database, each
 // written to a file through the program's own export run: the drug stock
 // now, and the five dated exports over last year and over the whole history
-// (first visit to today). The plain run is the export's statement with its
-// values, read to its end. Peak MB shows whether an export holds its rows.
+// (first visit to today). Peak MB shows whether an export holds its rows.
 // Usage: bench_income_exports [--rounds N]   (BENCH_DB names the database)
 #include "common/csv.h"
 #include "income/incomeexports.h"
@@ -26,7 +25,6 @@ int main(int argc, char **argv)
     const auto measure = [&](const QString &name, const incomeexports::Plan &plan, int rounds) {
         kit.measure({.name = name,
                      .program = [&] { return incomeexports::run(conn, plan, nullptr); },
-                     .statements = {{plan.sql, plan.params}},
                      .rounds = rounds});
         bench::out() << "INFO\t" << name << ": file " << QFileInfo(file).size() / 1024 << " KB\n";
     };

@@ -1,8 +1,9 @@
 // The income window on the shared benchmark database: opening it (each tab
 // searches "this month"), then every takings tab's "this month" and
-// "ทั้งหมด" (all) search, up to its first screen painted. The plain run is
-// the statement the tab ran, with its values, read to its end. For
-// "ทั้งหมด" also the time until the count and total are shown.
+// "ทั้งหมด" (all) search, up to its first screen painted. A long list shows
+// its first screen while it is counted on a connection of its own: that
+// count is waited for after the timing. For "ทั้งหมด" also the time until
+// the count and total are shown.
 // Usage: bench_income_window [--rounds N]   (BENCH_DB names the database)
 #include "income/formlogin.h"
 #include "income/takingsgrid.h"
@@ -42,9 +43,12 @@ int main(int argc, char **argv)
          w->DBGrid38, w->TabSheet42},
         {"income: credit cards", w->rbThisMount, w->rbAll, w->SpeedButton1, &w->qry, w->DBGrid1, w->TabSheet1},
     };
-    const auto plainOf = [](const TakingsRows *rows) {
-        const takings::Statement s = takings::statementOf(rows->list());
-        return QList<bench::Statement>{{s.sql, s.params}};
+    // The counts a search left running.
+    const auto counted = [&] {
+        for (const Tab &t : tabs)
+            if (*t.rows)
+                (*t.rows)->waitForCount();
+        QCoreApplication::processEvents();
     };
 
     // Opening the window: every tab searches this month.
@@ -52,11 +56,9 @@ int main(int argc, char **argv)
         t.thisMonth->setChecked(true);
     w->show();
     QCoreApplication::processEvents();
-    QList<bench::Statement> shown;
-    for (const Tab &t : tabs)
-        shown += plainOf(*t.rows);
-    kit.measure({QStringLiteral("income: open the window (this month)"),
-                 [&] {
+    counted();
+    kit.measure({.name = QStringLiteral("income: open the window (this month)"),
+                 .program = [&] {
                      w->hide();
                      w->show();
                      QCoreApplication::processEvents();
@@ -65,51 +67,34 @@ int main(int argc, char **argv)
                          rows += t.grid->model()->rowCount();
                      return rows;
                  },
-                 shown});
+                 .settle = counted});
 
     for (const Tab &t : tabs) {
         w->PageControl18->setCurrentWidget(t.sheet);
         for (const auto &[option, label, rounds] :
              {std::tuple{t.thisMonth, "this month", 0}, std::tuple{t.all, "ทั้งหมด", 2}}) {
             option->setChecked(true);
-            t.search->click();   // the statement the plain run repeats
+            t.search->click();   // the search the rounds repeat
             QCoreApplication::processEvents();
-            kit.measure({QStringLiteral("%1, %2").arg(QLatin1String(t.name), QString::fromUtf8(label)),
-                         [&] {
+            counted();
+            kit.measure({.name = QStringLiteral("%1, %2").arg(QLatin1String(t.name), QString::fromUtf8(label)),
+                         .program = [&] {
                              t.search->click();
                              QCoreApplication::processEvents();   // the grid paints its first screen
                              return qint64(t.grid->model()->rowCount());
                          },
-                         plainOf(*t.rows),
-                         {},
-                         false,
-                         true,
-                         {},
-                         {},
-                         rounds});
+                         .rounds = rounds,
+                         .settle = counted});
         }
-        // "ทั้งหมด" until the count and the total under the grid are shown;
-        // plain: the same count and total over the whole period.
-        const TakingsRows *rows = *t.rows;
-        const db::OrderedSelect &l = rows->list().select;
-        QString sums = QStringLiteral("count(*)");
-        if (!rows->list().total.isEmpty())
-            sums += QStringLiteral(", ") + rows->list().total;
-        const QString where = l.where.isEmpty() ? QString() : QStringLiteral(" where ") + l.where;
-        kit.measure({QStringLiteral("%1, ทั้งหมด, total shown").arg(QLatin1String(t.name)),
-                     [&] {
+        // "ทั้งหมด" until the count and the total under the grid are shown.
+        kit.measure({.name = QStringLiteral("%1, ทั้งหมด, total shown").arg(QLatin1String(t.name)),
+                     .program = [&] {
                          t.search->click();
                          (*t.rows)->waitForCount();
                          QCoreApplication::processEvents();
                          return qint64(t.grid->model()->rowCount());
                      },
-                     {{QStringLiteral("select %1 from %2%3").arg(sums, l.from, where), l.params}},
-                     {},
-                     false,
-                     true,
-                     {},
-                     {},
-                     2});
+                     .rounds = 2});
     }
     delete w;
     return 0;

@@ -1,9 +1,8 @@
 // The patient register's export on the shared benchmark database: every
 // patient (the list export with nothing typed) written to a file by the
 // program's streamed export, which reads the register a chunk at a time in
-// patient-number order. The plain run is one statement reading the same
-// rows and columns in the same order to its end. Peak MB shows whether the
-// export holds the register.
+// patient-number order. Peak MB shows whether the export holds the
+// register.
 // Usage: bench_patient_export [--rounds N]   (BENCH_DB names the database)
 #include "reception/patientexport.h"
 
@@ -26,11 +25,7 @@ int main(int argc, char **argv)
                  .program = [&] {
                      return patientexport::writePatientListExport(conn, SearchMode::Number, QString(), file,
                                                                   separatorFor(file));
-                 },
-                 .statements = {{QStringLiteral("select %1 from patience where NUMBER like :t escape '!' "
-                                                "order by NUMBER")
-                                     .arg(patientexport::columns().join(QLatin1String(", "))),
-                                 {{QStringLiteral(":t"), db::likeStartsWith(QString())}}}}});
+                 }});
     bench::out() << "INFO\t" << name << ": file " << QFileInfo(file).size() / 1024 << " KB\n";
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "platform/messages.h"
 #include "reception/examroom.h"
 #include "reception/formpatience.h"
-#include "reception/patientstore.h"
 #include "reception/periodlists.h"
 #include "reception/periodqueries.h"
 
@@ -39,80 +38,65 @@ int main(int argc, char **argv)
     TaFormPatience w(nullptr, &conn);
     w.links.proDir = [&dir] { return dir.path() + QLatin1Char('/'); };
     w.resize(1366, 768);
-    kit.measure({QStringLiteral("reception: open the patient window"),
-                 [&] {
+    // A session's first showing: it counts the register (later showings of
+    // the same session show the count they have).
+    kit.measure({.name = QStringLiteral("reception: open the patient window"),
+                 .program = [&] {
                      w.show();
                      QCoreApplication::processEvents();
                      return qint64(w.isVisible());
                  },
-                 {{QStringLiteral("select count(NUMBER) from patience")}},
-                 [&] {
+                 .prepare = [&] {
                      w.hide();
                      QCoreApplication::processEvents();
+                     w.resetForSession();
                  }});
 
     // Searching: every mode, the first letters of a patient's own values.
     const struct
     {
         QToolButton *mode;
-        SearchMode store;
         const char *name;
         QString typed;
-    } searches[] = {{w.Sp261, SearchMode::Number, "number", hn.left(6)},
-                    {w.Sp263, SearchMode::FirstName, "first name", namef.left(2)},
-                    {w.Sp264, SearchMode::Surname, "surname", namel.left(2)}};
+    } searches[] = {{w.Sp261, "number", hn.left(6)},
+                    {w.Sp263, "first name", namef.left(2)},
+                    {w.Sp264, "surname", namel.left(2)}};
     for (const auto &s : searches) {
         w.ListClick(s.mode);
-        kit.measure({QStringLiteral("reception: search by %1 (\"%2\")").arg(QLatin1String(s.name), s.typed),
-                     [&] {
+        kit.measure({.name = QStringLiteral("reception: search by %1 (\"%2\")").arg(QLatin1String(s.name), s.typed),
+                     .program = [&] {
                          w.EdFind->setText(s.typed);
                          QCoreApplication::processEvents();
                          return qint64(w.ano->recordCount());
                      },
-                     {{PatientStore::searchSql(s.store),
-                       {{QStringLiteral(":t"), PatientStore::searchPrefix(s.typed)}}}},
-                     [&] { w.EdFind->clear(); }});
+                     .prepare = [&] { w.EdFind->clear(); }});
     }
 
-    kit.measure({QStringLiteral("reception: open a patient"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("reception: open a patient"),
+                 .program = [&] {
                      w.openPatient(hn);
                      QCoreApplication::processEvents();
                      return qint64(w.Query1->recordCount());
                  },
-                 {{QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select * from patiencecredit where Number = :n"), {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select * from treat where NUMBER = :n order by TREATID"), {{QStringLiteral(":n"), hn}}}},
-                 [&] { w.Query1->close(); }});
+                 .prepare = [&] { w.Query1->close(); }});
 
     // Saving an edited patient, the list then showing the whole register on
     // that patient (the update is rolled back).
     const QString phone = QStringLiteral("0899999999");
     w.show();
     QCoreApplication::processEvents();
-    kit.measure({QStringLiteral("reception: save a patient, the list after it"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("reception: save a patient, the list after it"),
+                 .program = [&] {
                      w.Button15Click();
                      QCoreApplication::processEvents();   // the list paints its rows around the patient
                      return qint64(w.DBGrid1->model()->rowCount());
                  },
-                 {{QStringLiteral("update patience set TEL = :t where NUMBER = :n"),
-                   {{QStringLiteral(":t"), phone}, {QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select count(*) from patience p")},
-                  {QStringLiteral("select p.NUMBER, p.NAMET, p.NAMEF, p.NAMEL from patience p order by p.NUMBER "
-                                  "limit 200")},
-                  {QStringLiteral("select count(*) from patience p where p.NUMBER < :n"), {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select p.NUMBER, p.NAMET, p.NAMEF, p.NAMEL from patience p where p.NUMBER >= :n "
-                                  "order by p.NUMBER limit 200"), {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select * from patience where NUMBER = :n"), {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select * from treat where NUMBER = :n order by TREATID"),
-                   {{QStringLiteral(":n"), hn}}}},
-                 [&] {
+                 .prepare = [&] {
                      w.openPatient(hn);
                      w.Button18Click();
                      w.EdPhone->setText(phone);
                  },
-                 true});
+                 .inTransaction = true});
     w.hide();
 
     // The visit lists: the month and the year tab of last year.
@@ -122,35 +106,27 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const int year = QDate::currentDate().year() - 1;
     const QString buddhist = QString::number(year + 543);
-    const auto pageParams = [](const periodlists::Period &p) {
-        return db::Params{{QStringLiteral(":first"), p.first}, {QStringLiteral(":last"), p.last},
-                          {QStringLiteral(":n"), 100}, {QStringLiteral(":k"), 0}};
-    };
     page.PageControl1->setCurrentWidget(page.TabSheet2);
     QCoreApplication::processEvents();
-    kit.measure({QStringLiteral("reception: month tab (March of last year)"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("reception: month tab (March of last year)"),
+                 .program = [&] {
                      page.ComboBox28Change();
                      QCoreApplication::processEvents();   // the grid paints its first screen
                      return qint64(page.QPdate->count());
                  },
-                 {{periodlists::periodCountSql(), pageParams(periodlists::monthPeriod(year, 3))},
-                  {periodlists::periodPageSql(), pageParams(periodlists::monthPeriod(year, 3))}},
-                 [&] {
+                 .prepare = [&] {
                      page.ComboBox27->setCurrentText(buddhist);
                      page.ComboBox28->setCurrentIndex(2);
                  }});
     page.PageControl1->setCurrentWidget(page.TabSheet56);
     QCoreApplication::processEvents();
-    kit.measure({QStringLiteral("reception: year tab (last year)"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("reception: year tab (last year)"),
+                 .program = [&] {
                      page.ComboBox14Change();
                      QCoreApplication::processEvents();
                      return qint64(page.QPdate->count());
                  },
-                 {{periodlists::periodCountSql(), pageParams(periodlists::yearPeriod(year))},
-                  {periodlists::periodPageSql(), pageParams(periodlists::yearPeriod(year))}},
-                 [&] { page.ComboBox14->setCurrentText(buddhist); }});
+                 .prepare = [&] { page.ComboBox14->setCurrentText(buddhist); }});
 
     // Taking a patient out of the examination room: the patient was sent
     // (queue row, visit, a drug line) inside the transaction.
@@ -163,28 +139,17 @@ int main(int argc, char **argv)
                         "where NUMBER = :n"), {{QStringLiteral(":n"), hn}}},
         {QStringLiteral("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, DRUGI) "
                         "select last_insert_id(), 1, CODE, NAMETRADE, 1, PRICE, I from drug order by I limit 1")}};
-    kit.measure({QStringLiteral("reception: take out of the examination room"),
-                 [&] {
+    kit.measure({.name = QStringLiteral("reception: take out of the examination room"),
+                 .program = [&] {
                      removeFromExaminationRoom(conn, hn);
                      return qint64(1);
                  },
-                 {{QStringLiteral("select count(*) from patience1 where NUMBER = :n for update"),
-                   {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select TREATID, FINISH from treat where NUMBER = :n order by TREATID desc limit 1 "
-                                  "for update"), {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("select * from sell where TREATID = (select max(TREATID) from treat where NUMBER = :n) "
-                                  "for update"), {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("delete from sell where TREATID = (select max(TREATID) from treat where NUMBER = :n)"),
-                   {{QStringLiteral(":n"), hn}}},
-                  {QStringLiteral("delete from patience1 where NUMBER = :n"), {{QStringLiteral(":n"), hn}}}},
-                 [&] {
+                 .prepare = [&] {
                      for (const bench::Statement &s : sent)
                          conn.exec(s.sql, s.params);
                  },
-                 true,
-                 true,
-                 sent,
-                 [&] {
+                 .inTransaction = true,
+                 .check = [&] {
                      // Out of the queue, and the visit gone with it.
                      const qint64 left = conn.scalar(QStringLiteral("select count(*) from patience1 where NUMBER = :n"),
                                                      {{QStringLiteral(":n"), hn}}).toLongLong();

@@ -7,11 +7,16 @@
 # Builds the benchmark programs, builds the benchmark database with
 # bench/make_bench_db.sh (or finds it built with the same volumes), then runs
 # each benchmark. "program" is the program's own code path (its functions,
-# models and windows); "plain" is the same statements through one plain Qt
-# SQL connection that stays open (for backup and restore: mariadb-dump and the
-# mariadb client). Times are medians of the rounds (BENCH_ROUNDS, 5); peak MB
-# is the growth of resident memory's high-water mark during the action;
-# statements are those the server counted on the program's connection.
+# models and windows); "plain" is the statements the program sent for the
+# action, recorded as it sent them, run again with the same values through
+# one plain Qt SQL connection that stays open (for backup and restore:
+# mariadb-dump and the mariadb client with the program's options). Work an
+# action leaves running (a long list counted on a connection of its own while
+# its first screen shows) is waited for after the timing, on both sides.
+# Times are medians of the rounds (BENCH_ROUNDS, 5); peak MB is the growth of
+# resident memory's high-water mark during the action; statements are those
+# the program sent on all its connections (a new connection's session
+# settings too), the most of any round.
 # After the table: the statements whose plan reads a whole table or index of
 # a table that grows with the practice's history (EXPLAIN type ALL or index).
 # A benchmark that fails (an action finds no rows, a statement fails, the

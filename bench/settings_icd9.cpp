@@ -56,13 +56,11 @@ int main(int argc, char **argv)
                      QCoreApplication::processEvents();   // the grid paints its first screen
                      return qint64(w.QIcd9cm->recordCount());
                  },
-                 .statements = {{QStringLiteral("select * from icd9")}},
                  .prepare = [&] {
                      insertCodes();
                      w.DBGrid70->hide();
                  },
-                 .inTransaction = true,
-                 .plainSetup = codes});
+                 .inTransaction = true});
 
     // Typing the first name's word and number: one letter, three, all of it.
     const QString name = words.first().toLower() + QStringLiteral("12");
@@ -73,15 +71,12 @@ int main(int argc, char **argv)
                          QCoreApplication::processEvents();
                          return qint64(w.QIcd9cm->recordCount());
                      },
-                     .statements = {{QStringLiteral("select * from icd9 where UPNAME like :p escape '!'"),
-                                     {{QStringLiteral(":p"), db::likeStartsWith(typed.toUpper())}}}},
                      .prepare = [&] {
                          insertCodes();
                          w.Button68->click();   // the lookup open, its box empty
                          QCoreApplication::processEvents();
                      },
-                     .inTransaction = true,
-                     .plainSetup = codes});
+                     .inTransaction = true});
     }
     return 0;
 }
