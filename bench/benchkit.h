@@ -165,6 +165,7 @@ public:
     ~Kit()
     {
         db::watchStatements({});
+        m_prepared.clear();
         m_plain.close();
         m_plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
@@ -350,19 +351,32 @@ private:
             const db::RanStatement &s = ran.statement;
             if (s.sessionSetup || s.sql.trimmed().startsWith(QLatin1String("kill "), Qt::CaseInsensitive))
                 continue;
-            QSqlQuery q(m_plain);
-            q.setForwardOnly(true);
             bool ok = true;
             const db::PositionalSql pos = db::toPositional(s.sql);
+            QSqlQuery text(m_plain);
+            QSqlQuery *query = &text;
             if (pos.names.isEmpty()) {
-                ok = q.exec(s.sql);
+                text.setForwardOnly(true);
+                ok = text.exec(s.sql);
             } else {
-                ok = q.prepare(pos.text);
+                // Prepared once per text, as the program keeps its own.
+                auto kept = m_prepared.find(pos.text);
+                if (kept == m_prepared.end()) {
+                    QSqlQuery fresh(m_plain);
+                    fresh.setForwardOnly(true);
+                    if (!fresh.prepare(pos.text))
+                        fail(QStringLiteral("%1: plain statement failed: %2\n%3")
+                                 .arg(action, fresh.lastError().text(), s.sql));
+                    kept = m_prepared.emplace(pos.text, std::move(fresh)).first;
+                }
+                query = &kept->second;
+                query->finish();
                 const QVariantList values = valuesOf(s, pos, keys);
                 for (int i = 0; i < values.size(); ++i)
-                    q.bindValue(i, values[i]);
-                ok = ok && q.exec();
+                    query->bindValue(i, values[i]);
+                ok = query->exec();
             }
+            QSqlQuery &q = *query;
             if (!ok)
                 fail(QStringLiteral("%1: plain statement failed: %2\n%3").arg(action, q.lastError().text(), s.sql));
             if (q.isSelect())
@@ -404,6 +418,7 @@ private:
     }
 
     QSqlDatabase m_plain;
+    std::map<QString, QSqlQuery> m_prepared;   // the plain connection's statements, by text
     int m_rounds = 5;
     std::thread::id m_thread;
     std::mutex m_lock;
