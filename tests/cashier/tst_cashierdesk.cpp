@@ -267,6 +267,9 @@ private slots:
         QTest::newRow("discount above the total is refused")
             << QStringList{"discount 600"} << QStringList{cashier::kDiscountAboveTotalMessage}
             << QStringList{"EdDiscount=60", "LaNet=515.00"};
+        QTest::newRow("a percentage just over 100 is refused")
+            << QStringList{"percent", "discount 100.001"} << QStringList{cashier::kDiscountAboveTotalMessage}
+            << QStringList{"EdDiscount=100.00", "LaNet=0.00"};
         QTest::newRow("a percentage past 9,999,999.99 is refused, payer 3 too")
             << QStringList{"down", "percent", "discount 10000000"} << QStringList{cashier::kAmountTooLargeMessage}
             << QStringList{"EdDiscount=1000000", "LaNet=30.00"};

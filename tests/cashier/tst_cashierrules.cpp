@@ -189,6 +189,43 @@ private slots:
         }
     }
 
+    // A percentage is held to 100 on its own digits, before any rounding:
+    // 100.001 % is refused although its amount rounds to the whole total.
+    void percentAbove100Refused_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<qint64>("net");
+        const struct { const char *text; bool taken; } percents[] = {
+            {"99.99", true}, {"100", true}, {"100.00", true}, {"100.001", false}, {"100.01", false},
+            {"101", false}};
+        for (const qint64 total : {qint64(1250), qint64(1), qint64(0), qint64(99999999)}) {
+            for (const auto &p : percents) {
+                const std::optional<qint64> d = percentOf(total, 9999);
+                QTest::addRow("%s %% of %lld", p.text, total)
+                    << total << QString::fromLatin1(p.text) << p.taken
+                    << (QByteArray(p.text) == "99.99" ? total - d.value_or(0) : qint64(0));
+            }
+        }
+    }
+    void percentAbove100Refused()
+    {
+        QFETCH(qint64, total);
+        QFETCH(QString, percent);
+        QFETCH(bool, taken);
+        QFETCH(qint64, net);
+        const Net n = netAmount(total, 0, percent, DiscountUnit::Percent, QVariant(1));
+        if (taken) {
+            QCOMPARE(int(n.status), int(Net::Status::Ok));
+            QCOMPARE(n.net, net);
+        } else {
+            // Told as 101 % is told.
+            QCOMPARE(int(n.status), int(Net::Status::DiscountAboveTotal));
+            QCOMPARE(netMessage(n.status), kDiscountAboveTotalMessage);
+        }
+    }
+
     // No amount typed at the desk overflows: a number above 9,999,999.99 is
     // refused for every payer, as 101 % is refused where it counts, and a
     // product that would not fit is refused, never wrapped.
