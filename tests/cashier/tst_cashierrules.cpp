@@ -1,4 +1,5 @@
 #include "cashier/cashierrules.h"
+#include "cashier/printrules.h"
 #include "common/error.h"
 #include "common/numbers.h"
 
@@ -354,6 +355,43 @@ private slots:
         QCOMPARE(v.items + v.fee - v.discount, v.net);
         QCOMPARE(v.cost, qint64(1234));
         QCOMPARE(v.fee, fee);
+    }
+
+    // Every receipt prints the discount the payment books: all of the total
+    // the patient does not pay, payer rule included, whatever unit it was
+    // typed in; total - discount = net.
+    void printedTotals_data()
+    {
+        QTest::addColumn<qint64>("items");
+        QTest::addColumn<qint64>("fee");
+        QTest::addColumn<qint64>("net");      // -1: no net standing
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("netText");
+        QTest::newRow("10 baht off") << qint64(54500) << qint64(10000) << qint64(63500) << "645.00" << "10.00" << "635.00";
+        QTest::newRow("12.5 % off") << qint64(54500) << qint64(10000) << qint64(56437) << "645.00" << "80.63" << "564.37";
+        QTest::newRow("social security") << qint64(26200) << qint64(10000) << qint64(0) << "362.00" << "362.00" << "0.00";
+        QTest::newRow("30 baht") << qint64(44550) << qint64(0) << qint64(3000) << "445.50" << "415.50" << "30.00";
+        QTest::newRow("30 baht on 10.00") << qint64(0) << qint64(1000) << qint64(3000) << "10.00" << "-20.00" << "30.00";
+        QTest::newRow("thousands") << qint64(123456700) << qint64(0) << qint64(0) << "1,234,567.00" << "1,234,567.00"
+                                   << "0.00";
+        QTest::newRow("no net standing") << qint64(54500) << qint64(10000) << qint64(-1) << "645.00" << "" << "";
+    }
+    void printedTotals()
+    {
+        QFETCH(qint64, items);
+        QFETCH(qint64, fee);
+        QFETCH(qint64, net);
+        QFETCH(QString, total);
+        QFETCH(QString, discount);
+        QFETCH(QString, netText);
+        BillSums sums;
+        sums.items = items;
+        sums.drugs = items;
+        const std::optional<qint64> n = net < 0 ? std::nullopt : std::optional<qint64>(net);
+        QCOMPARE(cashier::printedTotals(sums, fee, n), (PrintedTotals{total, discount, netText}));
+        if (n)
+            QCOMPARE(bookingValues(sums, fee, *n).discount, satangFromText(discount));
     }
 
     void wholeBahtRounding_data()
