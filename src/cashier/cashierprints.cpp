@@ -121,8 +121,6 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfi
         r.imCompanyLogo->setLeft(r.bandWidth() - r.imCompanyLogo->width());
     }
 
-    r.lbKavrinThaiName->setText(practice.thaiName);
-    r.lbKavrinEngName->setText(practice.englishName);
     r.rmmAddress->setLines(a5AddressLines(practice));
     r.lbDate->setText(a5DateText(today));
 
@@ -141,7 +139,7 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfi
                 name = a5CustomerName({}, {}, {});
         }
     }
-    r.lbCusName->setText(name);
+    r.setNames(practice.thaiName, practice.englishName, name);
 
     r.price1->setText(amounts.drugs);
     r.price2->setText(amounts.lab);

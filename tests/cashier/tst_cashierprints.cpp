@@ -10,6 +10,7 @@
 #include "report/output.h"
 #include "report/units.h"
 #include "support/barcodedecode.h"
+#include "support/layoutcheck.h"
 #include "support/testdb.h"
 
 #include <QFile>
@@ -423,6 +424,56 @@ private slots:
         const qint64 orphan = seed::visit(conn(), "HN-GONE", QStringLiteral("นพ.ปรีชา"), 1, 0);
         fillBillA5(r, conn(), profile(), orphan, amounts(), logoFile(), kToday);
         QCOMPARE(textOf(r.layOut(), "lbCusName"), QStringLiteral(" "));
+    }
+
+    // Long names print whole at the report's size: the patient's name and
+    // the practice's names wrap onto a second line, what lies below moves
+    // down, nothing overprints and everything stays on the page.
+    void a5LongNamesWrap_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("receipt portrait") << 0;
+        QTest::newRow("statement portrait") << 1;
+        QTest::newRow("receipt landscape") << 2;
+        QTest::newRow("statement landscape") << 3;
+    }
+    void a5LongNamesWrap()
+    {
+        QFETCH(int, which);
+        const QString first = QStringLiteral("ปริญญาภรณ์ศรีสุวรรณวงศ์ษา"), last = QStringLiteral("เจริญรุ่งเรืองศักดิ์สิทธิ์กุล");
+        QCOMPARE(first.size(), 25);
+        QCOMPARE(last.size(), 29);
+        const QString hn = QStringLiteral("HN-009%1").arg(which);
+        seed::patient(conn(), hn, first, last, 30, QStringLiteral("นางสาว"));
+        const qint64 v = seed::visit(conn(), hn, QStringLiteral("นพ.ปรีชา"), 1, 200);
+        PracticeProfile p = profile();
+        p.thaiName = QStringLiteral("คลินิกเวชกรรมนายแพทย์สมชาย ใจดี สาขาบางนา-ตราด");
+        p.englishName = QStringLiteral("Dr. Somchai Jaidee Medical Clinic, Bangna-Trad");
+        p.logo = picture(100, 100);
+        BillA5Layout *forms[] = {&layouts->BillA5Form, &layouts->BillA5Form_2, &layouts->BillA5Form_3,
+                                 &layouts->BillA5Form_4};
+        BillA5Layout &r = *forms[which];
+        fillBillA5(r, conn(), p, v, amounts(), logoFile(), kToday);
+        keepPdf(r, QStringLiteral("a5-long-names-%1").arg(which));
+        const ReportPages pages = r.layOut();
+        QCOMPARE(pages.pageCount, 1);
+        const QFont full = report::printFont(r.font());
+        const auto blanksOut = [](QString t) { return t.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
+        const QStringList names{QStringLiteral("นางสาว") + first + QLatin1Char(' ') + last, p.thaiName, p.englishName};
+        const char *elements[] = {"lbCusName", "lbKavrinThaiName", "lbKavrinEngName"};
+        for (int i = 0; i < 3; ++i) {
+            const PlacedItem *name = pages.firstOf(QLatin1String(elements[i]));
+            QVERIFY2(name, elements[i]);
+            QVERIFY2(name->font.pointSizeF() >= full.pointSizeF() - 0.01, elements[i]);
+            QCOMPARE(blanksOut(name->text), blanksOut(names.at(i)));
+        }
+        QVERIFY(pages.firstOf("lbCusName")->lines.size() <= 2);
+        const QStringList problems = layoutcheck::check(pages);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // The amounts keep their order under the name.
+        const PlacedItem *heading = pages.firstOf("QRLabel8"), *name = pages.firstOf("lbCusName");
+        QVERIFY(heading && name);
+        QVERIFY(heading->rect.top() >= name->rect.bottom());
     }
 
     // ---- Drug labels
