@@ -559,12 +559,13 @@ private slots:
         QCOMPARE(one.readAll(), QByteArray("NET : 0.00 Bath"));
     }
 
-    // At 1366 x 768 the queue and the bill show whole: a long name, a drug's
-    // long name and 7-digit amounts fit, and the name line fits its width.
+    // At 1366 x 768 the queue and the bill show whole: a long name (first
+    // name 25 letters, surname 29), a drug's long name and 7-digit amounts
+    // fit, and the name line fits its width.
     void billShowsWholeAt1366()
     {
-        seed::patient(conn(), "HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณ"),
-                      QStringLiteral("เจริญรุ่งเรืองศักดิ์"), 35, QStringLiteral("นางสาว"));
+        seed::patient(conn(), "HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณวงศ์ษา"),
+                      QStringLiteral("เจริญรุ่งเรืองศักดิ์สิทธิ์กุล"), 35, QStringLiteral("นางสาว"));
         const qint64 t = seed::visit(conn(), "HN-0001234", kDoctor, 1, 1234567);
         seed::line(conn(), t, 1, 1000, 1234.56, 5, QStringLiteral("Dextromethorphan syrup 60 ml"));
         conn().exec("delete from patience2");
