@@ -354,6 +354,10 @@ void TaFormCashier::connectHandlers()
     connect(EdCash, &QLineEdit::returnPressed, this, guard(this, [this] { acceptCash(); }));
     EdCash->installEventFilter(this);
     connect(PaBigx, &QPushButton::clicked, this, guard(this, [this] { PaBigxClick(); }));
+    // Escape closes the large display as its close button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), PaBig);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, guard(this, [this] { PaBigxClick(); }));
     connect(Edit1, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton24Click(); }));
     connect(SpeedButton24, &QPushButton::clicked, this, guard(this, [this] { SpeedButton24Click(); }));
     auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
