@@ -5,6 +5,7 @@
 #include "cashier/layouts/taform313.h"
 #include "cashier/layouts/taform322.h"
 #include "cashier/layouts/taopdcardform.h"
+#include "common/numbers.h"
 #include "db/connection.h"
 #include "report/fonts.h"
 
@@ -39,8 +40,8 @@ void fillReceiptA4(TaForm312 &r, db::Connection &c, const session::PracticeProfi
                    const BillTexts &amounts, const ReceiptA4Options &o, const QString &comLogoPath,
                    const QDate &today)
 {
-    // The discount first: a text that is no number stops the print here.
-    const QString discount = a4DiscountText(amounts.discount, amounts.discountUnit);
+    // The discount box first: a text that is no number stops the print here.
+    NumberFromText(amounts.typedDiscount);
 
     if (paper)
         r.setPaper(*paper);
@@ -87,7 +88,7 @@ void fillReceiptA4(TaForm312 &r, db::Connection &c, const session::PracticeProfi
     r.L25->setText(amounts.fee);
     r.LTotal->setText(amounts.total);
     r.LTotalNet->setText(amounts.net);
-    r.LDiscount->setText(discount);
+    r.LDiscount->setText(amounts.discount);
     r.LCash->setText(amounts.cash);
     r.LChange->setText(amounts.change);
 
@@ -103,7 +104,7 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfi
                 std::optional<qint64> treatId, const BillTexts &amounts, const QString &comLogoPath,
                 const QDate &today)
 {
-    const QString discount = a5DiscountText(amounts.discount, amounts.discountUnit);
+    NumberFromText(amounts.typedDiscount);
 
     if (r.isReceipt()) {
         r.imKavrinLogo->setPicture(practice.logo);
@@ -120,8 +121,6 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfi
         r.imCompanyLogo->setLeft(r.bandWidth() - r.imCompanyLogo->width());
     }
 
-    r.lbKavrinThaiName->setText(practice.thaiName);
-    r.lbKavrinEngName->setText(practice.englishName);
     r.rmmAddress->setLines(a5AddressLines(practice));
     r.lbDate->setText(a5DateText(today));
 
@@ -140,14 +139,14 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfi
                 name = a5CustomerName({}, {}, {});
         }
     }
-    r.lbCusName->setText(name);
+    r.setNames(practice.thaiName, practice.englishName, name);
 
     r.price1->setText(amounts.drugs);
     r.price2->setText(amounts.lab);
     r.price3->setText(amounts.other);
     r.price4->setText(amounts.fee);
     r.price5->setText(amounts.total);
-    r.price6->setText(discount);
+    r.price6->setText(amounts.discount);
     r.price7->setText(amounts.net);
     r.price8->setText(amounts.cash);
     r.price9->setText(amounts.change);

@@ -32,14 +32,15 @@ struct ReceiptA4Options
 // The A4 receipt of the visit: header, date, patient, item lines of the
 // ticked kinds (key order) or their summary lines, the amounts as the window
 // shows them, the right-hand picture from `comLogoPath` when that file
-// exists. Throws ConversionError for a discount that is no number, DbError.
+// exists. Throws ConversionError for a discount box that is no number, DbError.
 void fillReceiptA4(TaForm312 &r, db::Connection &c, const session::PracticeProfile &practice,
                    std::optional<report::Paper> paper, const BillPatient &patient,
                    std::optional<qint64> treatId, const BillTexts &amounts, const ReceiptA4Options &o,
                    const QString &comLogoPath, const QDate &today);
 
 // One of the A5 receipts or statements. The name is the visit's patient's;
-// a visit that is not found leaves it empty.
+// a visit that is not found leaves it empty. Throws ConversionError for a
+// discount box that is no number, DbError.
 void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfile &practice,
                 std::optional<qint64> treatId, const BillTexts &amounts, const QString &comLogoPath,
                 const QDate &today);

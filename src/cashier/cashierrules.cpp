@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cashier {
@@ -76,6 +77,28 @@ qint64 microBaht(double price)
     if (roundUp)
         v = added(v, 1);
     return negative ? -v : v;
+}
+
+// Whether a percentage as typed is above 100 on its own digits, before any
+// rounding: 100.001 is, 100.000 is not. The text reads as a number.
+bool percentAbove100(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text)
+        if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')
+            kept += c;
+    if (kept.startsWith(u'-'))
+        return false;
+    const qsizetype dot = kept.indexOf(u'.');
+    QString whole = dot < 0 ? kept : kept.left(dot);
+    const QString fraction = dot < 0 ? QString() : kept.mid(dot + 1);
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.size() != 3)
+        return whole.size() > 3;
+    if (whole != QLatin1String("100"))
+        return whole > QLatin1String("100");
+    return std::any_of(fraction.begin(), fraction.end(), [](QChar c) { return c != u'0'; });
 }
 
 // The age column read as a whole number; 0 when it is none.
@@ -224,7 +247,8 @@ Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
     default:
         break;
     }
-    if (n.discount > n.total || n.discount < 0) {
+    if (n.discount > n.total || n.discount < 0
+        || (unit == DiscountUnit::Percent && percentAbove100(discountText))) {
         n.status = Net::Status::DiscountAboveTotal;
         return n;
     }

@@ -113,9 +113,10 @@ struct Net
 // Total = items + fee; the discount in baht or percent of the total (rounded
 // once, by percentOf); then the payer rule: social security pays 0, the
 // 30-baht scheme 30.00, every other payer the total less the discount. A
-// discount above the total is refused where it would count (not for payers 2
-// and 3); a discount above kMaxTypedSatang, or a total or percentage that
-// does not fit, is refused for every payer.
+// discount above the total, or a percentage above 100 as typed (100.001 too,
+// whose amount rounds to the total), is refused where it would count (not
+// for payers 2 and 3); a discount above kMaxTypedSatang, or a total or
+// percentage that does not fit, is refused for every payer.
 Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
               DiscountUnit unit, const QVariant &credit);
 

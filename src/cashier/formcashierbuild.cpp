@@ -86,8 +86,16 @@ QLabel *makeHolder(QWidget *parent, const char *name, const QString &text = QStr
     return l;
 }
 
-// How much wider than its fixed width the bill page is at 1366 pixels.
-constexpr int kBillExtra = 180;
+// The queue page is wider than the doctor's by what a first name of 25
+// letters and a surname of 29 need in the program's font; the bill page,
+// which has width to spare at 1366 pixels, gives it up.
+constexpr int kQueueExtra = kQueuePageExtra + 40;
+constexpr int kBillExtra = 180 - 40;
+
+// The longest values the queue shows: number, title, first name, surname.
+const QStringList kCashierQueueSamples = {QStringLiteral("HN-0001234"), QStringLiteral("นางสาว"),
+                                          QStringLiteral("ปริญญาภรณ์ศรีสุวรรณวงศ์ษา"),
+                                          QStringLiteral("เจริญรุ่งเรืองศักดิ์สิทธิ์กุล")};
 
 // The longest values a bill line usually shows: code, name, quantity, unit,
 // price and amount.
@@ -114,12 +122,12 @@ void TaFormCashier::build()
 
 void TaFormCashier::buildQueuePage()
 {
-    PageControl1 = makePages(Panel5, "PageControl1", QRect(0, 0, 300 + kQueuePageExtra, 595));
+    PageControl1 = makePages(Panel5, "PageControl1", QRect(0, 0, 300 + kQueueExtra, 595));
     TabSheet1 = addSheet(PageControl1, "TabSheet1", QStringLiteral("รายชื่อคนไข้"));
     makeHolder(TabSheet1, "LaCountb", QStringLiteral("รายชื่อคนไข้ที่รอรับยา"));
-    LaCountb1 = makeLabel(TabSheet1, "LaCountb1", QString(), QRect(8, 8, 236 + kQueuePageExtra, 28));
+    LaCountb1 = makeLabel(TabSheet1, "LaCountb1", QString(), QRect(8, 8, 236 + kQueueExtra, 28));
     SpeedButton186 = makeToolButton(TabSheet1, "SpeedButton186", QStringLiteral("รีเฟรช"),
-                                    QRect(246 + kQueuePageExtra, 6, 44, 30));
+                                    QRect(246 + kQueueExtra, 6, 44, 30));
     SpeedButton186->setToolTip(QStringLiteral("รีเฟรช"));
 
     Query9 = new db::Query(m_conn, this);
@@ -133,17 +141,17 @@ void TaFormCashier::buildQueuePage()
     DBGrid5 = new QTableView(TabSheet1);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     DBGrid5->setAccessibleName(QStringLiteral("DBGrid5"));
-    DBGrid5->setGeometry(4, 40, 286 + kQueuePageExtra, 350);
+    DBGrid5->setGeometry(4, 40, 286 + kQueueExtra, 350);
     db::linkView(DBGrid5, Query9Model);
     DBGrid5->verticalHeader()->hide();
     // Rows are chosen, not cells: Tab leaves for the bill (and Page Down
     // there opens the cash entry); the arrows move in the queue.
     DBGrid5->setTabKeyNavigation(false);
-    fitColumns(DBGrid5, kQueueColumnSamples);
+    fitColumns(DBGrid5, kCashierQueueSamples);
 
     auto *meet = new QGroupBox(QStringLiteral("การนัดคนไข้ครั้งต่อไป"), TabSheet1);
-    meet->setGeometry(4, 398, 286 + kQueuePageExtra, 160);
-    pnlMeetDate = makeLabel(meet, "pnlMeetDate", kNoAppointmentText, QRect(8, 26, 270 + kQueuePageExtra, 54));
+    meet->setGeometry(4, 398, 286 + kQueueExtra, 160);
+    pnlMeetDate = makeLabel(meet, "pnlMeetDate", kNoAppointmentText, QRect(8, 26, 270 + kQueueExtra, 54));
     pnlMeetDate->setWordWrap(true);
     pnlMeetDate->setFrameShape(QFrame::StyledPanel);
     SpeedButton2 = makeToolButton(meet, "SpeedButton2", QStringLiteral("พิมพ์บัตรนัด"),
@@ -159,7 +167,7 @@ void TaFormCashier::buildQueuePage()
 
 void TaFormCashier::buildBillPage()
 {
-    PageControl2 = makePages(Panel5, "PageControl2", QRect(305 + kQueuePageExtra, 0, 677 + kBillExtra, 595));
+    PageControl2 = makePages(Panel5, "PageControl2", QRect(305 + kQueueExtra, 0, 677 + kBillExtra, 595));
     TabSheet2 = addSheet(PageControl2, "TabSheet2", QStringLiteral("ข้อมูลค่ารักษา"));
     LaCredit1 = makeLabel(TabSheet2, "LaCredit1", QString(), QRect(8, 2, 655 + kBillExtra, 36));
     {
@@ -346,6 +354,10 @@ void TaFormCashier::connectHandlers()
     connect(EdCash, &QLineEdit::returnPressed, this, guard(this, [this] { acceptCash(); }));
     EdCash->installEventFilter(this);
     connect(PaBigx, &QPushButton::clicked, this, guard(this, [this] { PaBigxClick(); }));
+    // Escape closes the large display as its close button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), PaBig);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, guard(this, [this] { PaBigxClick(); }));
     connect(Edit1, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton24Click(); }));
     connect(SpeedButton24, &QPushButton::clicked, this, guard(this, [this] { SpeedButton24Click(); }));
     auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);

@@ -191,10 +191,13 @@ BillTexts TaFormCashier::billTexts(bool a5) const
     t.other = a5 ? Panel88->text() : Memo54->text();
     // While the fee is being typed its panel is blank; the edit holds it.
     t.fee = a5 && !Panel54->text().isEmpty() ? Panel54->text() : EdTotal2->text();
-    t.total = LaTotal->text();
-    t.discount = EdDiscount->text();
-    t.discountUnit = CoDiscount->currentIndex();
-    t.net = LaNet->text();
+    // Total, discount and net as the payment books them, whatever unit the
+    // discount was typed in.
+    const PrintedTotals totals = printedTotals(m_sums, m_fee, m_net ? std::optional(m_net->net) : std::nullopt);
+    t.total = totals.total;
+    t.discount = totals.discount;
+    t.net = totals.net;
+    t.typedDiscount = EdDiscount->text();
     t.cash = LaCash->text();
     t.change = LaChange->text();
     return t;

@@ -12,6 +12,16 @@
 
 namespace cashier {
 
+PrintedTotals printedTotals(const BillSums &sums, qint64 feeSatang, std::optional<qint64> netSatang)
+{
+    const auto money = [](qint64 satang) { return formatSatang(satang, AmountFormat::Money); };
+    const BookingValues v = bookingValues(sums, feeSatang, netSatang.value_or(0));
+    const QString total = money(v.discount + v.net);
+    if (!netSatang)
+        return {total, QString(), QString()};
+    return {total, money(v.discount), money(v.net)};
+}
+
 Itemising itemising(bool drugs, bool lab, bool other)
 {
     Itemising it;
@@ -35,14 +45,6 @@ QString summaryCaption(int type)
     case kLabType: return QStringLiteral("ค่าแล็บเทคนิค (LABORATORY)");
     default: return QStringLiteral("ค่าหัตถการและอื่นๆ");
     }
-}
-
-QString a4DiscountText(const QString &discount, int unit)
-{
-    const double v = NumberFromText(discount);
-    if (unit == 0)
-        return MoneyText(v);
-    return generalFloatText(v) + QStringLiteral(" %");
 }
 
 QString a4DateText(const QDate &today)
@@ -71,12 +73,6 @@ std::optional<QSize> fittedBox(const QSize &picture, int box)
     if (h > w)
         return QSize(int(w * box / h), box);
     return QSize(box, int(h * box / w));
-}
-
-QString a5DiscountText(const QString &discount, int unit)
-{
-    const QString text = formatAmount(NumberFromText(discount), AmountFormat::Fixed2);
-    return unit == 1 ? text + QStringLiteral(" %") : text;
 }
 
 QString a5DateText(const QDate &today)

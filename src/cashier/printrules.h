@@ -1,4 +1,5 @@
 #pragma once
+#include "cashier/cashierrules.h"
 #include "session/practiceprofile.h"
 
 #include <QDate>
@@ -28,11 +29,21 @@ struct BillPatient
 struct BillTexts
 {
     QString drugs, lab, other, fee;
-    QString total;
-    QString discount;           // as typed
-    int discountUnit = 0;       // 0 baht, 1 percent, -1 none chosen
-    QString net, cash, change;
+    QString total, discount, net;   // as the payment books them (printedTotals)
+    QString cash, change;
+    QString typedDiscount;          // the discount box: a print stops when it is no number
 };
+
+// Total, discount and net as every receipt and statement prints them: the
+// amounts a booking of the bill writes (bookingValues), so the discount is
+// all of the total the patient does not pay, payer rule included, and
+// total - discount = net on the paper. With no net standing, the total alone.
+struct PrintedTotals
+{
+    QString total, discount, net;
+    bool operator==(const PrintedTotals &) const = default;
+};
+PrintedTotals printedTotals(const BillSums &sums, qint64 feeSatang, std::optional<qint64> netSatang);
 
 // ---- A4 receipt
 
@@ -54,12 +65,6 @@ Itemising itemising(bool drugs, bool lab, bool other);
 // "ค่ายา (MEDICINES)", "ค่าแล็บเทคนิค (LABORATORY)", "ค่าหัตถการและอื่นๆ".
 QString summaryCaption(int type);
 
-// The discount on the A4 receipt: baht as "#,##0.00"; percent (or no unit)
-// as the number with its decimals when not whole and " %" ("10 %",
-// "12.5 %"), so the printed rate is the one the net was worked out with.
-// Throws ConversionError when the text is no number.
-QString a4DiscountText(const QString &discount, int unit);
-
 // "วันที่  5 มีนาคม 2569"
 QString a4DateText(const QDate &today);
 // "รหัส   HN        ชื่อ   นายสมชาย   ใจดี"
@@ -77,9 +82,6 @@ inline double comLogoLeft(double width) { return 851 - width - 101; }
 // missing or empty picture (the box keeps its size).
 std::optional<QSize> fittedBox(const QSize &picture, int box);
 
-// The discount on the A5 layouts: "0.00", then " %" for a percentage; an
-// empty field reads as 0. Throws ConversionError when the text is no number.
-QString a5DiscountText(const QString &discount, int unit);
 // "วันที่ 5 เดือน มีนาคม พ.ศ.2569"
 QString a5DateText(const QDate &today);
 // Title and first name joined, a blank, the surname.

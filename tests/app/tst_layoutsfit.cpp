@@ -73,10 +73,10 @@ const session::PracticeProfile kPractice{.thaiName = thai(kName),
 const cashier::BillPatient kPatient{QStringLiteral("HN12345678901234567"), thai(columnWidth("patience", "NAMET")),
                                     thai(columnWidth("patience", "NAMEF")), thai(columnWidth("patience", "NAMEL"))};
 
-// Amounts as the cashier's window shows them, the discount as typed.
+// Amounts as the cashier's window shows them, the discount box as typed.
 cashier::BillTexts longAmounts()
 {
-    return {kAmount, kAmount, kAmount, kAmount, kAmount, QStringLiteral("1234567"), 0, kAmount, kAmount, kAmount};
+    return {kAmount, kAmount, kAmount, kAmount, kAmount, kAmount, kAmount, kAmount, kAmount, QStringLiteral("1234567")};
 }
 
 // A value for a field a layout prints: the longest text of a known column

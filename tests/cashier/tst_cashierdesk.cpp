@@ -267,6 +267,9 @@ private slots:
         QTest::newRow("discount above the total is refused")
             << QStringList{"discount 600"} << QStringList{cashier::kDiscountAboveTotalMessage}
             << QStringList{"EdDiscount=60", "LaNet=515.00"};
+        QTest::newRow("a percentage just over 100 is refused")
+            << QStringList{"percent", "discount 100.001"} << QStringList{cashier::kDiscountAboveTotalMessage}
+            << QStringList{"EdDiscount=100.00", "LaNet=0.00"};
         QTest::newRow("a percentage past 9,999,999.99 is refused, payer 3 too")
             << QStringList{"down", "percent", "discount 10000000"} << QStringList{cashier::kAmountTooLargeMessage}
             << QStringList{"EdDiscount=1000000", "LaNet=30.00"};
@@ -556,12 +559,13 @@ private slots:
         QCOMPARE(one.readAll(), QByteArray("NET : 0.00 Bath"));
     }
 
-    // At 1366 x 768 the queue and the bill show whole: a long name, a drug's
-    // long name and 7-digit amounts fit, and the name line fits its width.
+    // At 1366 x 768 the queue and the bill show whole: a long name (first
+    // name 25 letters, surname 29), a drug's long name and 7-digit amounts
+    // fit, and the name line fits its width.
     void billShowsWholeAt1366()
     {
-        seed::patient(conn(), "HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณ"),
-                      QStringLiteral("เจริญรุ่งเรืองศักดิ์"), 35, QStringLiteral("นางสาว"));
+        seed::patient(conn(), "HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณวงศ์ษา"),
+                      QStringLiteral("เจริญรุ่งเรืองศักดิ์สิทธิ์กุล"), 35, QStringLiteral("นางสาว"));
         const qint64 t = seed::visit(conn(), "HN-0001234", kDoctor, 1, 1234567);
         seed::line(conn(), t, 1, 1000, 1234.56, 5, QStringLiteral("Dextromethorphan syrup 60 ml"));
         conn().exec("delete from patience2");

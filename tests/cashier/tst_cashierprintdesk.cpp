@@ -3,6 +3,7 @@
 #include "cashier/labelstore.h"
 #include "cashier/layouts/cashierlayouts.h"
 #include "cashierseed.h"
+#include "common/numbers.h"
 #include "platform/workstation.h"
 #include "db/query.h"
 #include "examination/appointmentslip.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -161,6 +163,18 @@ class TestCashierPrintDesk : public QObject
         } else if (verb == "percent") {
             d->CoDiscount->setCurrentIndex(1);
             emit d->CoDiscount->activated(1);
+        } else if (verb == "pgdn") {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            d->EdDiscount->setFocus();
+            QTest::keyClick(d, Qt::Key_PageDown);
+            QVERIFY(d->EdCash->isVisible());
+        } else if (verb == "cash") {
+            typeText(d->EdCash, arg);
+        } else if (verb == "enter") {
+            QTest::keyClick(d->EdCash, Qt::Key_Return);
+        } else if (verb == "paid") {
+            d->SpeedButton24->click();
         } else {
             QFAIL(qPrintable("unknown command " + command));
         }
@@ -269,9 +283,9 @@ private slots:
         QTest::newRow("A4, drugs itemised")
             << QStringList{"receipt", "tick ChReceipt1", "print"} << "aForm312" << "L22"
             << QStringList{"พาราเซตามอล", "ยาแก้ไอ", "วิตามินซี"};
-        QTest::newRow("A4, percent discount as netted")
+        QTest::newRow("A4, percent discount as booked")
             << QStringList{"discount 12.5", "percent", "receipt", "print"} << "aForm312" << "LDiscount"
-            << QStringList{"12.5 %"};
+            << QStringList{"80.63"};
         QTest::newRow("A5 portrait receipt") << QStringList{"receipt", "option rbA5", "print"} << "BillA5Form"
                                              << "price1" << QStringList{"94.50"};
         QTest::newRow("A5 landscape receipt") << QStringList{"receipt", "option rbA5_3", "print"} << "BillA5Form_3"
@@ -305,6 +319,83 @@ private slots:
                 QVERIFY(!it.value()->lastPreview());
         QVERIFY(spy->texts().isEmpty());
         r->lastPreview()->close();
+    }
+
+    // Every receipt and statement prints the total, the discount and the net
+    // the payment books, payer rule included: total - discount = net on the
+    // paper, whatever discount was typed.
+    void receiptsAgreeWithTheBooking_data()
+    {
+        QTest::addColumn<QVariant>("credit");
+        QTest::addColumn<QStringList>("commands");   // before the cash
+        QTest::addColumn<bool>("smallBill");         // the fee alone, 10.00
+        QTest::newRow("cash") << QVariant(1) << QStringList{} << false;
+        QTest::newRow("cash, 10 baht") << QVariant(1) << QStringList{"discount 10"} << false;
+        QTest::newRow("cash, 12.5 %") << QVariant(1) << QStringList{"percent", "discount 12.5"} << false;
+        QTest::newRow("social security") << QVariant(2) << QStringList{} << false;
+        QTest::newRow("social security, a discount typed") << QVariant(2) << QStringList{"discount 10"} << false;
+        QTest::newRow("30 baht") << QVariant(3) << QStringList{} << false;
+        QTest::newRow("30 baht, a percent typed") << QVariant(3) << QStringList{"percent", "discount 5"} << false;
+        QTest::newRow("30 baht on a bill under 30") << QVariant(3) << QStringList{} << true;
+        QTest::newRow("credit card, 5 %") << QVariant(4) << QStringList{"percent", "discount 5"} << false;
+        QTest::newRow("no payer recorded") << QVariant() << QStringList{"discount 0.45"} << false;
+    }
+    void receiptsAgreeWithTheBooking()
+    {
+        QFETCH(QVariant, credit);
+        QFETCH(QStringList, commands);
+        QFETCH(bool, smallBill);
+        conn().exec("update treat set CREDIT = :c where TREATID = :t", {{":c", credit}, {":t", visitA}});
+        if (smallBill) {
+            conn().exec("delete from sell where TREATID = :t", {{":t", visitA}});
+            conn().exec("update treat set TOTAL2 = 10 where TREATID = :t", {{":t", visitA}});
+        }
+        desk->DBGrid5DblClick();
+        for (const QString &c : commands + QStringList{"pgdn", "cash 1000", "enter"})
+            run(desk.get(), c);
+        QVERIFY(!desk->LaChange->text().isEmpty());
+
+        struct Printed { QString layout, total, discount, net; };
+        QList<Printed> printed;
+        CashierLayouts &l = desk->layouts();
+        const struct { const char *option; report::Report *report; const char *total, *discount, *net; } layouts[] = {
+            {"rbA4", &l.aForm312, "LTotal", "LDiscount", "LTotalNet"},
+            {"rbA5", &l.BillA5Form, "price5", "price6", "price7"},
+            {"rbA5_3", &l.BillA5Form_3, "price5", "price6", "price7"},
+            {"rbA5_2", &l.BillA5Form_2, "price5", "price6", "price7"},
+            {"rbA5_4", &l.BillA5Form_4, "price5", "price6", "price7"},
+        };
+        for (const auto &layout : layouts) {
+            for (const QString &c : {QStringLiteral("receipt"), QStringLiteral("option %1").arg(layout.option),
+                                     QStringLiteral("print")})
+                run(desk.get(), c);
+            QVERIFY2(layout.report->lastPreview(), layout.option);
+            const report::ReportPages pages = layout.report->lastPreview()->pages();
+            const QStringList total = textsOf(pages, layout.total), discount = textsOf(pages, layout.discount),
+                              net = textsOf(pages, layout.net);
+            QCOMPARE(total.size(), 1);
+            QCOMPARE(discount.size(), 1);
+            QCOMPARE(net.size(), 1);
+            printed.append({layout.option, total.at(0), discount.at(0), net.at(0)});
+            layout.report->lastPreview()->close();
+        }
+
+        run(desk.get(), "paid");
+        QVERIFY(spy->texts().isEmpty());
+        QSqlQuery booked = conn().run("select s.DISCOUNT, s.NET, t.DISCOUNT from sell_person s "
+                                      "join treat t on t.TREATID = s.TREATID where s.TREATID = :t",
+                                      {{":t", visitA}});
+        QVERIFY(booked.next());
+        const qint64 discount = satangFromValue(booked.value(0)), net = satangFromValue(booked.value(1));
+        QCOMPARE(satangFromValue(booked.value(2)), discount);
+        const auto money = [](qint64 satang) { return formatSatang(satang, AmountFormat::Money); };
+        for (const Printed &p : printed) {
+            const QString where = p.layout + ": " + p.total + " / " + p.discount + " / " + p.net;
+            QVERIFY2(satangFromText(p.total) - satangFromText(p.discount) == satangFromText(p.net), qPrintable(where));
+            QVERIFY2(p.discount == money(discount), qPrintable(where));
+            QVERIFY2(p.net == money(net), qPrintable(where));
+            QVERIFY2(p.total == money(discount + net), qPrintable(where));
+        }
     }
 
     // Another desk changes the visit after this desk opened the bill: the

@@ -10,6 +10,7 @@
 #include "report/output.h"
 #include "report/units.h"
 #include "support/barcodedecode.h"
+#include "support/layoutcheck.h"
 #include "support/testdb.h"
 
 #include <QFile>
@@ -40,7 +41,8 @@ PracticeProfile profile()
     return p;
 }
 
-BillTexts amounts(const QString &discount = QStringLiteral("0"), int unit = 0)
+// The window's amounts; `typed` is the discount box.
+BillTexts amounts(const QString &typed = QStringLiteral("0"))
 {
     BillTexts t;
     t.drugs = QStringLiteral("120.00");
@@ -48,8 +50,8 @@ BillTexts amounts(const QString &discount = QStringLiteral("0"), int unit = 0)
     t.other = QStringLiteral("300.00");
     t.fee = QStringLiteral("200.00");
     t.total = QStringLiteral("770.00");
-    t.discount = discount;
-    t.discountUnit = unit;
+    t.discount = QStringLiteral("70.00");
+    t.typedDiscount = typed;
     t.net = QStringLiteral("700.00");
     t.cash = QStringLiteral("1,000.00");
     t.change = QStringLiteral("300.00");
@@ -214,41 +216,28 @@ private slots:
         QCOMPARE(textOf(receipt(true, false, false), "La04"), textOf(pages, "La04"));
     }
 
-    void discountTexts_data()
+    // The A4 receipt and the A5 layouts print total, discount and net as the
+    // window gives them (the booked ones, printedTotals), whatever was typed.
+    void totalsPrintedAsBooked()
     {
-        QTest::addColumn<bool>("a5");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("unit");
-        QTest::addColumn<QString>("printed");
-        QTest::newRow("A4 baht") << false << "10" << 0 << "10.00";
-        QTest::newRow("A4 baht thousands") << false << "1250.5" << 0 << "1,250.50";
-        QTest::newRow("A4 whole percent") << false << "10" << 1 << "10 %";
-        QTest::newRow("A4 percent keeps its decimals") << false << "12.5" << 1 << "12.5 %";
-        QTest::newRow("A4 no unit chosen reads as percent") << false << "5" << -1 << "5 %";
-        QTest::newRow("A5 baht") << true << "10" << 0 << "10.00";
-        QTest::newRow("A5 percent") << true << "10" << 1 << "10.00 %";
-        QTest::newRow("A5 empty field is 0") << true << "" << 0 << "0.00";
-    }
-    void discountTexts()
-    {
-        QFETCH(bool, a5);
-        QFETCH(QString, typed);
-        QFETCH(int, unit);
-        QFETCH(QString, printed);
-        if (a5) {
-            fillBillA5(layouts->BillA5Form, conn(), profile(), visit, amounts(typed, unit), logoFile(), kToday);
-            QCOMPARE(textOf(layouts->BillA5Form.layOut(), "price6"), printed);
-        } else {
-            QCOMPARE(textOf(receipt(false, false, false, Paper::A4, amounts(typed, unit)), "LDiscount"), printed);
-        }
+        BillTexts t = amounts(QStringLiteral("12.5"));
+        t.total = QStringLiteral("445.50");
+        t.discount = QStringLiteral("415.50");
+        t.net = QStringLiteral("30.00");
+        fillBillA5(layouts->BillA5Form_3, conn(), profile(), visit, t, logoFile(), kToday);
+        const ReportPages a5 = layouts->BillA5Form_3.layOut();
+        const ReportPages a4 = receipt(false, false, false, Paper::A4, t);
+        const QStringList printed{"445.50", "415.50", "30.00"};
+        QCOMPARE((QStringList{textOf(a5, "price5"), textOf(a5, "price6"), textOf(a5, "price7")}), printed);
+        QCOMPARE((QStringList{textOf(a4, "LTotal"), textOf(a4, "LDiscount"), textOf(a4, "LTotalNet")}), printed);
     }
 
     void discountThatIsNoNumberStopsThePrint()
     {
         receipt(false, false, false);
-        QVERIFY_THROWS_EXCEPTION(ConversionError, receipt(false, false, false, Paper::A4, amounts("1.2.3", 0)));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, receipt(false, false, false, Paper::A4, amounts("1.2.3")));
         QVERIFY_THROWS_EXCEPTION(ConversionError, fillBillA5(layouts->BillA5Form, conn(), profile(), visit,
-                                                             amounts("1.2.3", 1), logoFile(), kToday));
+                                                             amounts("1.2.3"), logoFile(), kToday));
     }
 
     void paperPositions()
@@ -386,7 +375,7 @@ private slots:
         BillA5Layout &r = *forms[which];
         PracticeProfile p = profile();
         p.logo = picture(100, 100);
-        fillBillA5(r, conn(), p, visit, amounts("10", 1), logoFile(), kToday);
+        fillBillA5(r, conn(), p, visit, amounts("10"), logoFile(), kToday);
         keepPdf(r, QStringLiteral("a5-%1").arg(which));
         const ReportPages pages = r.layOut();
         QCOMPARE(pages.pageCount, 1);
@@ -395,7 +384,7 @@ private slots:
         QCOMPARE(textOf(pages, "lbDate"), QStringLiteral("วันที่ 5 เดือน มีนาคม พ.ศ.2569"));
         QCOMPARE(textsOf(pages, "rmmAddress"),
                  QStringList{"12 ถนนสุขุมวิท กรุงเทพฯ\n02-123-4567\nหมายเลขผู้เสียภาษี 0105555000111"});
-        const QStringList expected = {"120.00", "150.00", "300.00", "200.00", "770.00", "10.00 %",
+        const QStringList expected = {"120.00", "150.00", "300.00", "200.00", "770.00", "70.00",
                                       "700.00", "1,000.00", "300.00"};
         for (int i = 0; i < 9; ++i) {
             const PlacedItem *price = pages.firstOf(QStringLiteral("price%1").arg(i + 1));
@@ -435,6 +424,56 @@ private slots:
         const qint64 orphan = seed::visit(conn(), "HN-GONE", QStringLiteral("นพ.ปรีชา"), 1, 0);
         fillBillA5(r, conn(), profile(), orphan, amounts(), logoFile(), kToday);
         QCOMPARE(textOf(r.layOut(), "lbCusName"), QStringLiteral(" "));
+    }
+
+    // Long names print whole at the report's size: the patient's name and
+    // the practice's names wrap onto a second line, what lies below moves
+    // down, nothing overprints and everything stays on the page.
+    void a5LongNamesWrap_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("receipt portrait") << 0;
+        QTest::newRow("statement portrait") << 1;
+        QTest::newRow("receipt landscape") << 2;
+        QTest::newRow("statement landscape") << 3;
+    }
+    void a5LongNamesWrap()
+    {
+        QFETCH(int, which);
+        const QString first = QStringLiteral("ปริญญาภรณ์ศรีสุวรรณวงศ์ษา"), last = QStringLiteral("เจริญรุ่งเรืองศักดิ์สิทธิ์กุล");
+        QCOMPARE(first.size(), 25);
+        QCOMPARE(last.size(), 29);
+        const QString hn = QStringLiteral("HN-009%1").arg(which);
+        seed::patient(conn(), hn, first, last, 30, QStringLiteral("นางสาว"));
+        const qint64 v = seed::visit(conn(), hn, QStringLiteral("นพ.ปรีชา"), 1, 200);
+        PracticeProfile p = profile();
+        p.thaiName = QStringLiteral("คลินิกเวชกรรมนายแพทย์สมชาย ใจดี สาขาบางนา-ตราด");
+        p.englishName = QStringLiteral("Dr. Somchai Jaidee Medical Clinic, Bangna-Trad");
+        p.logo = picture(100, 100);
+        BillA5Layout *forms[] = {&layouts->BillA5Form, &layouts->BillA5Form_2, &layouts->BillA5Form_3,
+                                 &layouts->BillA5Form_4};
+        BillA5Layout &r = *forms[which];
+        fillBillA5(r, conn(), p, v, amounts(), logoFile(), kToday);
+        keepPdf(r, QStringLiteral("a5-long-names-%1").arg(which));
+        const ReportPages pages = r.layOut();
+        QCOMPARE(pages.pageCount, 1);
+        const QFont full = report::printFont(r.font());
+        const auto blanksOut = [](QString t) { return t.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
+        const QStringList names{QStringLiteral("นางสาว") + first + QLatin1Char(' ') + last, p.thaiName, p.englishName};
+        const char *elements[] = {"lbCusName", "lbKavrinThaiName", "lbKavrinEngName"};
+        for (int i = 0; i < 3; ++i) {
+            const PlacedItem *name = pages.firstOf(QLatin1String(elements[i]));
+            QVERIFY2(name, elements[i]);
+            QVERIFY2(name->font.pointSizeF() >= full.pointSizeF() - 0.01, elements[i]);
+            QCOMPARE(blanksOut(name->text), blanksOut(names.at(i)));
+        }
+        QVERIFY(pages.firstOf("lbCusName")->lines.size() <= 2);
+        const QStringList problems = layoutcheck::check(pages);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // The amounts keep their order under the name.
+        const PlacedItem *heading = pages.firstOf("QRLabel8"), *name = pages.firstOf("lbCusName");
+        QVERIFY(heading && name);
+        QVERIFY(heading->rect.top() >= name->rect.bottom());
     }
 
     // ---- Drug labels

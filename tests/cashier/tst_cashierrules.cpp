@@ -1,4 +1,5 @@
 #include "cashier/cashierrules.h"
+#include "cashier/printrules.h"
 #include "common/error.h"
 #include "common/numbers.h"
 
@@ -189,6 +190,43 @@ private slots:
         }
     }
 
+    // A percentage is held to 100 on its own digits, before any rounding:
+    // 100.001 % is refused although its amount rounds to the whole total.
+    void percentAbove100Refused_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<qint64>("net");
+        const struct { const char *text; bool taken; } percents[] = {
+            {"99.99", true}, {"100", true}, {"100.00", true}, {"100.001", false}, {"100.01", false},
+            {"101", false}};
+        for (const qint64 total : {qint64(1250), qint64(1), qint64(0), qint64(99999999)}) {
+            for (const auto &p : percents) {
+                const std::optional<qint64> d = percentOf(total, 9999);
+                QTest::addRow("%s %% of %lld", p.text, total)
+                    << total << QString::fromLatin1(p.text) << p.taken
+                    << (QByteArray(p.text) == "99.99" ? total - d.value_or(0) : qint64(0));
+            }
+        }
+    }
+    void percentAbove100Refused()
+    {
+        QFETCH(qint64, total);
+        QFETCH(QString, percent);
+        QFETCH(bool, taken);
+        QFETCH(qint64, net);
+        const Net n = netAmount(total, 0, percent, DiscountUnit::Percent, QVariant(1));
+        if (taken) {
+            QCOMPARE(int(n.status), int(Net::Status::Ok));
+            QCOMPARE(n.net, net);
+        } else {
+            // Told as 101 % is told.
+            QCOMPARE(int(n.status), int(Net::Status::DiscountAboveTotal));
+            QCOMPARE(netMessage(n.status), kDiscountAboveTotalMessage);
+        }
+    }
+
     // No amount typed at the desk overflows: a number above 9,999,999.99 is
     // refused for every payer, as 101 % is refused where it counts, and a
     // product that would not fit is refused, never wrapped.
@@ -317,6 +355,43 @@ private slots:
         QCOMPARE(v.items + v.fee - v.discount, v.net);
         QCOMPARE(v.cost, qint64(1234));
         QCOMPARE(v.fee, fee);
+    }
+
+    // Every receipt prints the discount the payment books: all of the total
+    // the patient does not pay, payer rule included, whatever unit it was
+    // typed in; total - discount = net.
+    void printedTotals_data()
+    {
+        QTest::addColumn<qint64>("items");
+        QTest::addColumn<qint64>("fee");
+        QTest::addColumn<qint64>("net");      // -1: no net standing
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("netText");
+        QTest::newRow("10 baht off") << qint64(54500) << qint64(10000) << qint64(63500) << "645.00" << "10.00" << "635.00";
+        QTest::newRow("12.5 % off") << qint64(54500) << qint64(10000) << qint64(56437) << "645.00" << "80.63" << "564.37";
+        QTest::newRow("social security") << qint64(26200) << qint64(10000) << qint64(0) << "362.00" << "362.00" << "0.00";
+        QTest::newRow("30 baht") << qint64(44550) << qint64(0) << qint64(3000) << "445.50" << "415.50" << "30.00";
+        QTest::newRow("30 baht on 10.00") << qint64(0) << qint64(1000) << qint64(3000) << "10.00" << "-20.00" << "30.00";
+        QTest::newRow("thousands") << qint64(123456700) << qint64(0) << qint64(0) << "1,234,567.00" << "1,234,567.00"
+                                   << "0.00";
+        QTest::newRow("no net standing") << qint64(54500) << qint64(10000) << qint64(-1) << "645.00" << "" << "";
+    }
+    void printedTotals()
+    {
+        QFETCH(qint64, items);
+        QFETCH(qint64, fee);
+        QFETCH(qint64, net);
+        QFETCH(QString, total);
+        QFETCH(QString, discount);
+        QFETCH(QString, netText);
+        BillSums sums;
+        sums.items = items;
+        sums.drugs = items;
+        const std::optional<qint64> n = net < 0 ? std::nullopt : std::optional<qint64>(net);
+        QCOMPARE(cashier::printedTotals(sums, fee, n), (PrintedTotals{total, discount, netText}));
+        if (n)
+            QCOMPARE(bookingValues(sums, fee, *n).discount, satangFromText(discount));
     }
 
     void wholeBahtRounding_data()

@@ -3,7 +3,10 @@
 #include "cashier/printrules.h"
 #include "report/fonts.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 using namespace report;
 
@@ -37,6 +40,19 @@ Label *leader(Band *b, const QString &name, double left, double top, double righ
     Label *l = b->addLabel(name, left, top, {}, right - left);
     l->setText(cashier::cutToWidth(QString(400, QLatin1Char('.')), printFont(l->font()), right - left));
     return l;
+}
+
+// A name on two lines breaks at its last blank where both parts fit the
+// width, so a surname or a word stays whole; else as the text wraps.
+QString brokenAtBlank(const QString &text, const QFontMetricsF &fm, double width)
+{
+    const auto fits = [&](const QString &t) { return std::ceil(fm.horizontalAdvance(t)) <= width + 0.5; };
+    for (qsizetype i = text.lastIndexOf(QLatin1Char(' ')); i > 0; i = text.lastIndexOf(QLatin1Char(' '), i - 1)) {
+        const QString head = text.left(i).trimmed(), tail = text.mid(i + 1).trimmed();
+        if (!head.isEmpty() && fits(head) && fits(tail))
+            return head + QLatin1Char('\n') + tail;
+    }
+    return text;
 }
 
 } // namespace
@@ -82,10 +98,6 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
         rmmAddress = b->addMemo(QStringLiteral("rmmAddress"), 113, 53, addressWidth, 72);
     }
 
-    // A long practice name shrinks and only then is cut.
-    for (Label *l : {lbKavrinThaiName, lbKavrinEngName})
-        l->setShrinkFloor(6.5);
-
     // Title, name and date.
     double titleLeft = 214, titleWidth = 92;
     if (statement) {
@@ -106,12 +118,15 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
     // that prints it.
     QRLabel5 = sized(b, QStringLiteral("QRLabel5"), 8, 190, QStringLiteral("ชื่อ - นามสกุล"));
     const double nameLeft = std::max(72.0, rightOf(QRLabel5) + 4);
-    // The dotted line lies under the name, which keeps to it: a long name
-    // shrinks and only then is cut.
-    QRLabel6 = b->addLabel(QStringLiteral("QRLabel6"), nameLeft, 196, QString(78, QLatin1Char('.')), 235);
-    QRLabel6->setText(cashier::cutToWidth(QRLabel6->text(), printFont(QRLabel6->font()), 235));
+    // The dotted line lies under the name, a row for each line it takes.
+    m_dots = cashier::cutToWidth(QString(78, QLatin1Char('.')), printFont(font()), 235);
+    QRLabel6 = b->addLabel(QStringLiteral("QRLabel6"), nameLeft, 196, m_dots, 235);
     lbCusName = b->addLabel(QStringLiteral("lbCusName"), nameLeft, 188, {}, 235);
-    lbCusName->setShrinkFloor(6.5);
+    // The names keep the report's size: a long one wraps (setNames).
+    for (Label *l : {lbKavrinThaiName, lbKavrinEngName, lbCusName}) {
+        l->setWordWrap(true);
+        l->setShrinkFloor(font().pointSize);
+    }
     lbDate = rightAligned(b, QStringLiteral("lbDate"), across ? 752 : 520, 190);
 
     // The table: heading, the four charges, the totals, the payment.
@@ -190,5 +205,51 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
         paren(QStringLiteral("QRLabel35"), 304, 628);
         sized(b, QStringLiteral("QRLabel36"), 125, 652, QStringLiteral("ผู้รับการรักษา"));
         sized(b, QStringLiteral("QRLabel37"), 374, 652, QStringLiteral("ผู้รับเงิน"));
+    }
+
+    for (const auto &e : b->elements()) {
+        m_designTops.push_back({e.get(), e->top()});
+        m_designBottom = std::max(m_designBottom, e->top() + e->fitHeight());
+    }
+    setNames({}, {}, {});
+}
+
+void BillA5Layout::setNames(const QString &thaiName, const QString &englishName, const QString &customerName)
+{
+    for (const auto &[element, top] : m_designTops)
+        element->setTop(top);
+    lbKavrinThaiName->setText(thaiName);
+    lbKavrinEngName->setText(englishName);
+    lbCusName->setText(customerName);
+
+    const auto designTop = [this](const Element *e) {
+        for (const auto &[element, top] : m_designTops)
+            if (element == e)
+                return top;
+        return e->top();
+    };
+    // The patient's name first, then the practice's: each further line is
+    // granted while the band has room below its last element.
+    double room = QRBand1->height() - m_designBottom;
+    for (Label *name : {lbCusName, lbKavrinThaiName, lbKavrinEngName}) {
+        const FontSpec f = name->font();
+        const QFontMetricsF fm(printFont(f), layoutDevice());
+        const double line = fm.lineSpacing();
+        const int wanted = int(fitText(name->text(), f, QSizeF(name->width(), 1e6), f.pointSize, true).lines.size());
+        const int lines = std::max(1, std::min({wanted, kNameLines, 1 + int(std::floor((room + 0.5) / line))}));
+        name->setHeight(lines * line);
+        if (lines == 2)
+            name->setText(brokenAtBlank(name->text(), fm, name->width()));
+        if (name == lbCusName)
+            QRLabel6->setText(QStringList(lines, m_dots).join(QLatin1Char('\n')));
+        if (lines == 1)
+            continue;
+        const double extra = (lines - 1) * line;
+        room -= extra;
+        // Everything that starts below the name's first line moves down.
+        const double below = designTop(name) + line - 0.5;
+        for (const auto &[element, top] : m_designTops)
+            if (top >= below)
+                element->setTop(element->top() + extra);
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include "report/report.h"
 
+#include <utility>
+#include <vector>
+
 // The four A5 documents share their elements: practice header, title, date,
 // patient's name, the four charges, total, discount, net, cash, change and
 // two signature blocks. The receipts carry the practice logo at the left and
@@ -27,6 +30,17 @@ public:
     report::Label *QRLabel5, *QRLabel6, *lbCusName, *lbDate;
     report::Label *price1, *price2, *price3, *price4, *price5, *price6, *price7, *price8, *price9;
 
+    // A name takes at most this many lines.
+    static constexpr int kNameLines = 2;
+    // Sets the practice's names and the patient's. They keep the report's
+    // size: a name too long for its line wraps, and what lies below it moves
+    // down, as far as the band has room (the patient's name first); what
+    // still does not fit is cut.
+    void setNames(const QString &thaiName, const QString &englishName, const QString &customerName);
+
 private:
     Kind m_kind;
+    QString m_dots;     // one row of the dotted line under the patient's name
+    std::vector<std::pair<report::Element *, double>> m_designTops;
+    double m_designBottom = 0;   // of the lowest element as designed
 };
