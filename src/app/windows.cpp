@@ -120,12 +120,7 @@ void createModuleWindows()
     // Right 9 is read again from the user's row whenever the cashier changes
     // an amount, so a right withdrawn meanwhile holds at once.
     aFormCashier->links.amountsRight = [] {
-        const SessionState s = currentSession();
-        if (s.usrId <= 0)
-            return false;
-        const QVariant admin = db::Connection::main().scalar(
-            QStringLiteral("select ADMIN from usr where USRID = :id"), {{QStringLiteral(":id"), s.usrId}});
-        return session::parseRights(admin.toString()).cashierAmounts;
+        return session::rightsOfUser(db::Connection::main(), currentSession().usrId).cashierAmounts;
     };
     CashierWindowLinks &cashierLinks = aFormCashier->links;
     cashierLinks.practice = practice;

@@ -126,11 +126,6 @@ bool pollingBlocked()
     return QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
-QString imageProgram()
-{
-    return besideProgramFolder(programFolder(), QStringLiteral("Quillet/Quillet.exe"));
-}
-
 QString imageCallerFile()
 {
     return besideProgramFolder(programFolder(), QStringLiteral("Quillet/Items/programe.txt"));

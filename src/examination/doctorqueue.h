@@ -60,8 +60,6 @@ public:
     BusyScope &operator=(const BusyScope &) = delete;
 };
 
-// Quillet/Quillet.exe in the folder above the program folder, as a local path.
-QString imageProgram();
 // Quillet/Items/programe.txt in the folder above the program folder.
 QString imageCallerFile();
 // <program folder>/Items/person.txt.

@@ -5,6 +5,7 @@
 
 #include "ui/formbuild.h"
 #include "ui/gridfit.h"
+#include "session/session.h"
 #include "session/workstationoptions.h"
 #include "common/numbers.h"
 #include "db/query.h"
@@ -440,7 +441,7 @@ void TaFormDoctor::Sp13Click()
 {
     // A program that does not start says nothing; the caller file is
     // written all the same.
-    startProgram(doctorqueue::imageProgram());
+    startProgram(session::imageProgramPath(programFolder()));
     doctorqueue::writeHandOver(doctorqueue::imageCallerFile(), doctorqueue::kImageCaller);
 }
 
@@ -451,7 +452,7 @@ void TaFormDoctor::DBEdit50Change()
     const QString hn = currentQueueNumber();
     if (hn.isEmpty() || hn == m_handedOver)
         return;
-    if (!QFileInfo(doctorqueue::imageProgram()).isFile())
+    if (!QFileInfo(session::imageProgramPath(programFolder())).isFile())
         return;
     doctorqueue::writeHandOver(doctorqueue::personFile(), hn);
     m_handedOver = hn;

@@ -25,12 +25,6 @@ QString text(const QSqlQuery &q, const char *field)
     return incomeexports::valueText(q.value(i), rec.field(i).metaType());
 }
 
-#ifdef Q_OS_WIN
-const QString kProgramSuffix = QStringLiteral(".exe");
-#else
-const QString kProgramSuffix;
-#endif
-
 } // namespace
 
 Claim claimFor(db::Connection &conn, const session::PracticeProfile &practice, qint64 treatId)
@@ -103,12 +97,12 @@ QString claimFilePath()
 
 QString claimProgramPath()
 {
-    return programFolder() + QStringLiteral("Plugin/Ormic3") + kProgramSuffix;
+    return programFolder() + programFileName(QStringLiteral("Plugin/Ormic3"));
 }
 
 QString summaryProgramPath()
 {
-    return programFolder() + QStringLiteral("Plugin2/RUZUDuzovizo") + kProgramSuffix;
+    return programFolder() + programFileName(QStringLiteral("Plugin2/RUZUDuzovizo"));
 }
 
 } // namespace claimfile

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/thaidate.h"
 #include "db/query.h"
+#include "visit/patientfields.h"
 
 namespace takings {
 
@@ -240,13 +241,8 @@ QString totalText(qint64 satang)
 
 QString shownCardNumber(const QString &stored)
 {
-    QString digits;
-    for (QChar c : stored)
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    if (digits.isEmpty())
-        return stored;
-    return QStringLiteral("XXXX-XXXX-XXXX-") + digits.right(4);
+    const QString masked = maskedCardNumber(stored);
+    return masked.isEmpty() ? stored : masked;
 }
 
 } // namespace takings

@@ -92,7 +92,8 @@ qint64 thirtyBahtSatang(int visits);
 // A total as the tabs show it: "#,###,##0.#0".
 QString totalText(qint64 satang);
 
-// A card number as the list shows it: only its last four digits.
+// A card number as the list shows it: masked as maskedCardNumber keeps it;
+// a stored text without a digit shows as it stands.
 QString shownCardNumber(const QString &stored);
 
 // The flat rate of the 30-baht scheme per visit, in satang.

@@ -50,6 +50,15 @@ QString besideProgramFolder(const QString &programDir, const QString &relative)
     return localPath(folderAboveProgram(programDir) + relative);
 }
 
+QString programFileName(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return name + QStringLiteral(".exe");
+#else
+    return name;
+#endif
+}
+
 QString networkRoot()
 {
     return g_networkRoot.isEmpty() ? QStringLiteral("/mnt") : g_networkRoot;

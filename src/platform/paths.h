@@ -17,6 +17,9 @@ void setProgramFolder(const QString &folder);
 QString folderAboveProgram(const QString &programDir = programFolder());
 // `relative` (separators of either kind) inside folderAboveProgram().
 QString besideProgramFolder(const QString &programDir, const QString &relative);
+// An outside program's file name as this platform names programs: with
+// ".exe" on Windows, as given elsewhere ("Plugin/Ormic3").
+QString programFileName(const QString &name);
 
 // Network shares are reached under this folder: "\\host\share\rest" reads at
 // "<networkRoot>/host/share/rest". Default "/mnt".

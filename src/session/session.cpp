@@ -116,6 +116,15 @@ Rights parseRights(const QString &admin)
     return r;
 }
 
+Rights rightsOfUser(db::Connection &c, qint64 usrId)
+{
+    if (usrId <= 0)
+        return {};
+    const QVariant admin = c.scalar(QStringLiteral("select ADMIN from usr where USRID = :id"),
+                                    {{QStringLiteral(":id"), usrId}});
+    return parseRights(admin.toString());
+}
+
 QString imageProgramPath(const QString &programDir)
 {
     return besideProgramFolder(programDir, QStringLiteral("Quillet/Quillet.exe"));

@@ -63,6 +63,9 @@ struct Rights
     bool operator==(const Rights &) const = default;
 };
 Rights parseRights(const QString &admin);
+// The rights user `usrId` holds now, read afresh from its row, so a right
+// withdrawn meanwhile holds at once. None for no such user (or no user, 0).
+Rights rightsOfUser(db::Connection &c, qint64 usrId);
 
 // Where the image-capture program lies: Quillet\Quillet.exe in the folder
 // above the program folder (a local path).

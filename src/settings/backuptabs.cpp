@@ -264,12 +264,7 @@ db::Connection &BackupTabs::conn()
 
 QString BackupTabs::backupProgramPath()
 {
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("Ostrevin/Backup_Restore.exe");
-#else
-    const QString name = QStringLiteral("Ostrevin/Backup_Restore");
-#endif
-    return besideProgramFolder(programFolder(), name);
+    return besideProgramFolder(programFolder(), programFileName(QStringLiteral("Ostrevin/Backup_Restore")));
 }
 
 QString BackupTabs::defaultFolder()

@@ -504,11 +504,7 @@ void importContents(db::Connection &c, const Contents &contents)
 
 bool userHasStaffRight(db::Connection &c, qint64 usrId)
 {
-    if (usrId <= 0)
-        return false;
-    const QVariant admin = c.scalar(QStringLiteral("select ADMIN from usr where USRID = :id"),
-                                    {{QStringLiteral(":id"), usrId}});
-    return session::parseRights(admin.toString()).staff;
+    return session::rightsOfUser(c, usrId).staff;
 }
 
 } // namespace settingsfile

@@ -1,6 +1,7 @@
 #include "settings/users.h"
 
 #include "session/password.h"
+#include "session/session.h"
 #include "common/columnwidths.h"
 #include "common/fieldcheck.h"
 #include "db/connection.h"
@@ -68,9 +69,7 @@ void checkFields(const UserForm &f)
 // The logged-in user's own row grants the right, read afresh.
 void requireStaffRight(db::Connection &c, qint64 actingUsrId)
 {
-    const QVariant admin = c.scalar(QStringLiteral("select ADMIN from usr where USRID = :id"),
-                                    {{QStringLiteral(":id"), actingUsrId}});
-    if (!admin.isValid() || !holdsStaffRight(admin.toString()))
+    if (!session::rightsOfUser(c, actingUsrId).staff)
         refuse(kNoStaffRight, Focus::Unchanged);
 }
 
@@ -81,7 +80,7 @@ QList<qint64> lockStaffHolders(db::Connection &c)
     QList<qint64> ids;
     QSqlQuery q = c.run(QStringLiteral("select USRID, ADMIN from usr for update"));
     while (q.next())
-        if (holdsStaffRight(q.value(1).toString()))
+        if (session::parseRights(q.value(1).toString()).staff)
             ids << q.value(0).toLongLong();
     return ids;
 }
@@ -131,11 +130,6 @@ Boxes readRights(const QString &admin, qint64 reindex)
     return b;
 }
 
-bool holdsStaffRight(const QString &admin)
-{
-    return admin.size() >= 8 && admin.at(7) == u'1';
-}
-
 QString userListSql()
 {
     return QStringLiteral("select USRID, NAME, FULLNAME, EDIT, LOGINDATE, LOGINTIME, LOGOUTDATE, LOGOUTTIME,"
@@ -182,7 +176,7 @@ void changeUser(db::Connection &c, qint64 usrId, const UserForm &f, qint64 actin
         refuse(kConfirmWrong, Focus::Unchanged);
     const QString storedName = row.value(0).toString();
     const QString storedPass = row.value(1).toString();
-    const bool hadStaff = holdsStaffRight(row.value(2).toString());
+    const bool hadStaff = session::parseRights(row.value(2).toString()).staff;
     row.finish();
     const bool passwordOk = password::isHash(storedPass) ? password::verify(f.password, storedPass)
                                                           : f.password == storedPass;

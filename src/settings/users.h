@@ -21,8 +21,6 @@ qint64 imageRight(const Boxes &boxes);
 // The boxes of a stored row. Every box starts cleared: only "1" at its
 // place ticks it, so a short or odd string grants nothing.
 Boxes readRights(const QString &admin, qint64 reindex);
-// Character 8: the right to keep the users.
-bool holdsStaffRight(const QString &admin);
 
 // The staff tab's list: the shown columns and the keys, never PASS.
 QString userListSql();

@@ -59,9 +59,6 @@ public:
     void Button26Click();        // print the details
 
     DrugReference &reference() { return m_ref; }
-    // The list rows shown: indexes into the reference's generics and trades.
-    const QVector<int> &genericRows() const { return m_genericRows; }
-    const QVector<int> &tradeRows() const { return m_tradeRows; }
 
 private:
     bool load();
@@ -69,6 +66,7 @@ private:
     void showTrades(const QVector<int> &rows);
 
     DrugReference m_ref;
+    // The list rows shown: indexes into the reference's generics and trades.
     QVector<int> m_genericRows, m_tradeRows;
 };
 

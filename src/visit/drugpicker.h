@@ -90,8 +90,6 @@ public:
     // quantity and unit in one line `width` wide.
     void layoutAt(int x, int y, int width);
 
-    // "0" while the user types a name, "1" right after a pick.
-    bool justPicked() const { return m_justPicked; }
     // The drug an order takes: the picked row while the name box still shows
     // its name, else the highlighted row of an open trade-name list; 0 when
     // there is none.
@@ -150,7 +148,7 @@ private:
     QWidget *m_page;
     QWidget *m_host;
     std::function<void(const std::function<void()> &)> m_scope;
-    bool m_justPicked = false;
+    bool m_justPicked = false;   // false while the user types a name, true right after a pick
     bool m_filling = false;
     qint64 m_pickedKey = 0;
     QString m_pickedName;

@@ -4,6 +4,7 @@
 #include "examination/currentvisit.h"
 #include "examination/doctorqueue.h"
 #include "platform/paths.h"
+#include "session/session.h"
 #include "visit/examqueue.h"
 #include "support/doctordesk.h"
 #include "support/testdb.h"
@@ -359,10 +360,11 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
+        // The image program lies in the folder above the program folder,
+        // whatever length the program folder's name has.
         setProgramFolder(dir.path() + "/Tolvaro/");
-        QCOMPARE(doctorqueue::imageProgram(), dir.path() + "/Quillet/Quillet.exe");
+        QCOMPARE(session::imageProgramPath(programFolder()), dir.path() + "/Quillet/Quillet.exe");
         QCOMPARE(doctorqueue::imageCallerFile(), dir.path() + "/Quillet/Items/programe.txt");
-        // A folder of another length than the old cut of 12 characters.
         setProgramFolder(dir.path() + "/Tolvaro/");
         doctorqueue::writeHandOver(doctorqueue::personFile(), "HN-0012");
         QFile f(dir.path() + "/Tolvaro/Items/person.txt");

@@ -39,6 +39,7 @@ private slots:
     void sessionEndWithoutLoginRow();
     void rights_data();
     void rights();
+    void rightsOfUserReadAfresh();
     void loginSettings();
     void loginSettingsFaults_data();
     void loginSettingsFaults();
@@ -241,6 +242,22 @@ void TestSession::rights()
     for (bool b : got)
         text += b ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(text, granted);
+}
+
+// Another desk that withdraws a right is seen at the next read; an unknown
+// user, or none, holds no right.
+void TestSession::rightsOfUserReadAfresh()
+{
+    TestDatabase tdb;
+    auto other = tdb.newConnection();
+    const qint64 id = addUser(tdb.conn(), "admin", "pw", QStringLiteral("ผู้ดูแล"));
+    QCOMPARE(session::rightsOfUser(tdb.conn(), id), session::parseRights("1111111111"));
+    other->exec("update usr set ADMIN = '1111111011' where USRID = :id", {{":id", id}});
+    const Rights r = session::rightsOfUser(tdb.conn(), id);
+    QVERIFY(!r.staff);
+    QVERIFY(r.settings && r.cashierAmounts);
+    QCOMPARE(session::rightsOfUser(tdb.conn(), id + 1), Rights{});
+    QCOMPARE(session::rightsOfUser(tdb.conn(), 0), Rights{});
 }
 
 namespace {
