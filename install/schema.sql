@@ -210,7 +210,7 @@ CREATE TABLE `sell` (
   `USE3` VARCHAR(40),
   `USE4` VARCHAR(40),
   `UNIT` VARCHAR(40),
-  `PRICEBUY` BIGINT,
+  `PRICEBUY` DECIMAL(21,2),
   `GNAME` VARCHAR(200),
   `PRICETOTAL` DOUBLE,
   -- drug lines: the key (drug.I) of the drug whose stock the line took,

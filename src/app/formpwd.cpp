@@ -291,6 +291,13 @@ void applyUserRights(const session::Rights &rights, bool imageProgram)
 
 bool endSession(ModuleWindow *closing)
 {
+    // The user may still choose to stay: until then the session is not over
+    // and its log-out is not stamped.
+    if (closing && !closing->saveBeforeSessionEnd()
+        && !confirmYesNo(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
+                                        "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
+                         closing))
+        return false;
     // A log-out that cannot be recorded (the server is gone) must not keep the
     // user from closing the program: it is said, and the program ends.
     try {
@@ -312,11 +319,6 @@ bool endSession(ModuleWindow *closing)
                          + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail),
                      closing);
     }
-    if (closing && !closing->saveBeforeSessionEnd()
-        && !confirmYesNo(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
-                                        "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
-                         closing))
-        return false;
     // The session is over: the windows closing with the program end nothing more.
     ModuleWindow::setSessionEnd({});
     if (aFormPwd)

@@ -60,6 +60,7 @@ QString loginProDir();
 // image-capture button when allowed.
 void applyUserRights(const session::Rights &rights, bool imageProgram);
 
-// The session end run when a module window closes: stamps the log-out and
-// ends the program. False (with the error shown) when the stamps failed.
+// The session end run when a module window closes: saves what the window
+// shows, stamps the log-out and ends the program. False, stamping nothing,
+// when that save failed and the user chose to stay.
 bool endSession(ModuleWindow *closing);

@@ -57,8 +57,9 @@ const Widening kWidenings[] = {
     {"buy_", "CODE", columnWidth("buy_", "CODE")},
 };
 
-// Amounts of a payment that an older database keeps in whole baht: they hold
-// the satang, wide enough for every whole number they held.
+// Amounts that an older database keeps in whole baht (those of a payment, and
+// an order line's purchase price): they hold the satang, wide enough for
+// every whole number they held.
 struct MoneyColumn
 {
     const char *table;
@@ -68,7 +69,7 @@ const MoneyColumn kMoneyColumns[] = {
     {"treat", "DISCOUNT"},      {"treat", "TOTAL1"},         {"treat", "TOTAL2"},
     {"treat", "TOTAL1BUY"},     {"sell_person", "COSTDRUG"}, {"sell_person", "COSTLAB"},
     {"sell_person", "COSTOTHER"}, {"sell_person", "COSTDF"}, {"sell_person", "DISCOUNT"},
-    {"sell_person", "NET"},
+    {"sell_person", "NET"},     {"sell", "PRICEBUY"},
 };
 constexpr int kMoneyPrecision = 21;   // the 19 digits of a BIGINT, and two for the satang
 constexpr int kMoneyScale = 2;

@@ -35,6 +35,11 @@ public:
     void setHeight(double px) { m_height = px; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
+    // A stretching band prints each row as tall as its stretching texts
+    // (autoStretch) need, keeping the room it was designed with under them;
+    // its frames and rules that reach its foot keep to the foot.
+    bool stretches() const { return m_stretches; }
+    void setStretches(bool on) { m_stretches = on; }
 
     // The font of the elements that have none of their own; the report's
     // font unless set.
@@ -79,6 +84,7 @@ private:
     QString m_name;
     double m_height;
     bool m_enabled = true;
+    bool m_stretches = false;
     std::optional<FontSpec> m_font;
     QString m_groupExpression;
     Band *m_groupFooter = nullptr;

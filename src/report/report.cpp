@@ -47,7 +47,9 @@ private:
     bool printBand(Band *band);
     // Enabled, and its before-print hook (if any) lets it print.
     bool bandWantsPrint(Band *band);
-    void placeBand(Band *band);
+    // How much taller than designed a stretching band prints the current row.
+    double growthOf(Band *band);
+    void placeBand(Band *band, double growth = 0);
     void startPage(bool first);
     void finishPage(bool last);
     void printDetail();
@@ -194,20 +196,57 @@ bool Engine::printBand(Band *band)
 {
     if (!bandWantsPrint(band))
         return false;
-    const double h = std::max(0.0, band->height());
+    const double growth = growthOf(band);
+    const double h = std::max(0.0, band->height()) + growth;
     // A band that does not fit goes to the next page, unless the page holds
     // nothing but its headers yet (then it is cut at the page's foot).
     if (m_y + h > m_pageBottom - m_footerHeight + 0.01 && m_pageHasBody) {
         finishPage(false);
         startPage(false);
     }
-    placeBand(band);
+    placeBand(band, growth);
     m_y += h;
     m_pageHasBody = m_pageHasBody || h > 0;
     return true;
 }
 
-void Engine::placeBand(Band *band)
+double Engine::growthOf(Band *band)
+{
+    if (!band->stretches())
+        return 0;
+    double need = band->height();
+    std::vector<PlacedItem> measured;
+    for (const auto &e : band->elements()) {
+        const auto *text = dynamic_cast<const TextElement *>(e.get());
+        if (!text || !text->isEnabled() || !text->autoStretch())
+            continue;
+        measured.clear();
+        e->place(m_ctx, QPointF(0, 0), measured);
+        // The room under the text's designed box stays under its last line.
+        const double below = band->height() - (e->top() + std::max(0.0, e->fitHeight()));
+        for (const PlacedItem &item : measured)
+            need = std::max(need, item.rect.bottom() + below);
+    }
+    return need - band->height();
+}
+
+// A rule or frame that reaches the foot of a band printed `growth` taller
+// keeps to the foot: frames and upright rules grow, level rules move down.
+void followFoot(PlacedItem &item, double growth)
+{
+    if (item.kind == PlacedItem::Kind::Frame) {
+        item.rect.setBottom(item.rect.bottom() + growth);
+    } else if (item.kind == PlacedItem::Kind::Line && item.line.dx() == 0) {
+        // Upright rules are drawn from their top down.
+        item.rect.setBottom(item.rect.bottom() + growth);
+        item.line.setP2(item.line.p2() + QPointF(0, growth));
+    } else if (item.kind == PlacedItem::Kind::Line) {
+        item.rect.translate(0, growth);
+        item.line.translate(0, growth);
+    }
+}
+
+void Engine::placeBand(Band *band, double growth)
 {
     const QPointF origin(m_left, m_y);
     for (const auto &e : band->elements()) {
@@ -222,6 +261,7 @@ void Engine::placeBand(Band *band)
         const double bottom = e->top() + std::max(0.0, e->fitHeight());
         if (bottom > band->height() + 0.01 || e->top() >= band->height())
             continue;
+        const bool atFoot = growth > 0 && dynamic_cast<const Shape *>(e.get()) && bottom >= band->height() - 0.5;
         const size_t first = m_out.items.size();
         e->place(m_ctx, origin, m_out.items);
         for (size_t i = first; i < m_out.items.size(); ++i) {
@@ -229,6 +269,8 @@ void Engine::placeBand(Band *band)
             item.page = m_ctx.page;
             item.band = band->name();
             item.element = e->name();
+            if (atFoot)
+                followFoot(item, growth);
         }
     }
 }

@@ -93,7 +93,7 @@ struct LineValues
     QString generic, code, name, unit;
     qint64 quantity = 0;
     qint64 priceSatang = 0, totalSatang = 0;
-    qint64 priceBuy = 0;     // whole baht
+    qint64 priceBuySatang = 0;
     QStringList use;
 };
 
@@ -111,7 +111,8 @@ qint64 insertDrugLine(db::Connection &c, qint64 treatId, const VisitDoctor &visi
                    {QStringLiteral(":name"), db::nonNullText(l.name)},
                    {QStringLiteral(":qty"), l.quantity},
                    {QStringLiteral(":unit"), db::nonNullText(l.unit)},
-                   {QStringLiteral(":buy"), l.priceBuy},
+                   // Exact text for the two-decimal column, no detour through a double.
+                   {QStringLiteral(":buy"), formatSatang(l.priceBuySatang, AmountFormat::Plain)},
                    {QStringLiteral(":price"), bahtFromSatang(l.priceSatang)},
                    {QStringLiteral(":loginid"), author.loginId},
                    {QStringLiteral(":loginname"), db::nonNullText(author.fullName)},
@@ -211,7 +212,7 @@ qint64 addDrugLine(db::Connection &c, qint64 treatId, qint64 drugKey, qint64 qua
     line.quantity = quantity;
     line.priceSatang = satangFromDouble(drug.price);
     line.totalSatang = line.priceSatang * quantity;
-    line.priceBuy = wholeBahtFromSatang(satangFromDouble(drug.priceBuy));
+    line.priceBuySatang = satangFromDouble(drug.priceBuy);
     line.use = drug.use;
     const qint64 sellId = insertDrugLine(c, treatId, visit, author, line, drug.key);
     if (registerFor)
@@ -292,7 +293,7 @@ qint64 copyDrugLine(db::Connection &c, qint64 sourceSellId, qint64 treatId, cons
     line.quantity = f("QUANTITY").asInt64();
     line.priceSatang = satangFromDouble(f("PRICE").asDouble());
     line.totalSatang = satangFromDouble(f("PRICETOTAL").asDouble());
-    line.priceBuy = f("PRICEBUY").asInt64();
+    line.priceBuySatang = satangFromValue(f("PRICEBUY").value());
     line.use = {f("USE1").asString(), f("USE2").asString(), f("USE3").asString(), f("USE4").asString()};
     if (line.quantity <= 0)
         throw DrugRefused(QStringLiteral("จำนวนยาไม่ถูกต้อง: ") + line.name);

@@ -168,8 +168,8 @@ QString quantityRefusal(const QString &typed);
 // anything else (empty, "0", "1.5", no number).
 qint64 wholeUnits(const QString &typed);
 
-// Purchase price per unit for sell.PRICEBUY, a whole-number column: baht
-// rounded half away from zero.
+// Satang as whole baht, rounded half away from zero (an amount typed at the
+// doctor's desk).
 qint64 wholeBahtFromSatang(qint64 satang);
 
 } // namespace orders

@@ -335,6 +335,47 @@ private slots:
         const QStringList problems = layoutcheck::check(pages);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
+
+    // The register is the legal record and the patient's papers carry the
+    // patient's name: entries of their columns' full width print whole,
+    // every letter, each inside its box and its cell.
+    void printsWhole_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("text");
+        for (const char *field : {"BJ8DRUG", "BJ8FROM", "BJ8NAME", "BJ8ADDRESS"})
+            QTest::addRow("register %s", field) << "psychotropic register" << QString::fromLatin1(field)
+                                                << longValue(QString::fromLatin1(field)).toString();
+        const QString name = kPatient.title + QLatin1Char(' ') + kPatient.firstName + QStringLiteral("   ")
+                             + kPatient.lastName;
+        QTest::newRow("patient card") << "patient card" << "La5" << name;
+    }
+    void printsWhole()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, element);
+        QFETCH(QString, text);
+        const ReportPages pages = pagesOf(layout, QString(), kName);
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::printedWhole(pages, element, text);
+        // A register entry stays inside its cell, however many lines it takes.
+        for (const PlacedItem *entry : pages.itemsOf(element)) {
+            if (entry->band != QLatin1String("Detail"))
+                continue;
+            bool boxed = false;
+            for (const PlacedItem &cell : pages.items)
+                if (cell.kind == PlacedItem::Kind::Frame && cell.band == entry->band && cell.page == entry->page
+                    && cell.rect.contains(entry->rect))
+                    boxed = true;
+            if (!boxed)
+                problems << QStringLiteral("page %1: %2 leaves its cell").arg(entry->page + 1).arg(element);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TstLayoutsFit)

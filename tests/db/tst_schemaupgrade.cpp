@@ -208,6 +208,37 @@ private slots:
                  QStringLiteral("408.50"));
     }
 
+    // An order line's purchase price in an older database is whole baht: it
+    // comes to hold the satang, keeping every value it held.
+    void purchasePriceWidenedKeepingValues()
+    {
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        db::Connection &c = tdb.conn();
+        const QList<qint64> values = {0, 7, -22, std::numeric_limits<qint64>::max(),
+                                      std::numeric_limits<qint64>::min()};
+        for (int i = 0; i < values.size(); ++i)
+            c.exec("INSERT INTO sell (CODE, TYPE, QUANTITY, PRICEBUY) VALUES (:c, 1, 3, :v)",
+                   {{":c", QStringLiteral("v%1").arg(i)}, {":v", values[i]}});
+        c.exec("INSERT INTO sell (CODE, TYPE) VALUES ('null', 1)");
+        QCOMPARE(columnType(c, "sell", "PRICEBUY"), QStringLiteral("bigint(20)"));
+        const QStringList sell = db::pendingSchemaChanges(c).filter(QRegularExpression(QStringLiteral("^ALTER TABLE sell ")));
+        QVERIFY2(sell.contains(QStringLiteral("ALTER TABLE sell MODIFY PRICEBUY DECIMAL(21,2)")), qPrintable(sell.join('\n')));
+
+        upgrade(c);
+
+        QCOMPARE(columnType(c, "sell", "PRICEBUY"), QStringLiteral("decimal(21,2)"));
+        for (int i = 0; i < values.size(); ++i)
+            QCOMPARE(c.scalar("SELECT CAST(PRICEBUY AS CHAR) FROM sell WHERE CODE = :c",
+                              {{":c", QStringLiteral("v%1").arg(i)}}).toString(),
+                     QString::number(values[i]) + QStringLiteral(".00"));
+        QVERIFY(c.scalar("SELECT PRICEBUY FROM sell WHERE CODE = 'null'").isNull());
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+        // From now on a line keeps the satang of its price, and its cost with them.
+        c.exec("UPDATE sell SET PRICEBUY = '1.25' WHERE CODE = 'v1'");
+        QCOMPARE(c.scalar("SELECT CAST(QUANTITY * PRICEBUY AS CHAR) FROM sell WHERE CODE = 'v1'").toString(),
+                 QStringLiteral("3.75"));
+    }
+
     void scratchTablesGainWorkstation_data()
     {
         QTest::addColumn<QString>("table");

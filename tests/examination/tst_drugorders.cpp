@@ -1,3 +1,4 @@
+#include "cashier/cashierstore.h"
 #include "common/fieldcheck.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -231,6 +232,22 @@ private slots:
         QCOMPARE(c.scalar("select group_concat(BJ8COVERER) from bj8").toLongLong(), b);
     }
 
+    // The cashier's bill counts the cost of the doctor's orders to the
+    // satang of their purchase prices.
+    void billCostOfOrders()
+    {
+        TestDatabase tdb;
+        auto &c = tdb.conn();
+        const qint64 half = addDrug(c, "Half", 100);
+        const qint64 quarter = addDrug(c, "Quarter", 100);
+        c.exec("update drug set PRICEBUY = 0.5 where I = :i", {{":i", half}});
+        c.exec("update drug set PRICEBUY = 1.25 where I = :i", {{":i", quarter}});
+        const qint64 visit = addVisit(c);
+        orders::addDrugLine(c, visit, half, 34, kAuthor, &kPatient);
+        orders::addDrugLine(c, visit, quarter, 43, kAuthor, &kPatient);
+        QCOMPARE(cashier::visitSums(c, visit).cost, qint64(7075));
+    }
+
     // Copies keep the earlier line's values and take the path of a new order.
     void copyLine()
     {
@@ -253,7 +270,7 @@ private slots:
                                "LOGINID, LOGINNAME, TREATID, DOCTORID, DOCTORNAME, USE1, USE2, USE3, USE4, TYPE, DRUGI) "
                                "from sell where SELLID = :s";
         QCOMPARE(c.scalar(copied, {{":s", first}}).toString(),
-                 QStringLiteral("Diazepam|50|D-01|Valium|4|เม็ด|8|12.5|99|นพ.ปรีชา รักษา|%1|5|หมอใหม่|"
+                 QStringLiteral("Diazepam|50|D-01|Valium|4|เม็ด|7.50|12.5|99|นพ.ปรีชา รักษา|%1|5|หมอใหม่|"
                                 "ครั้งละ 1 เม็ด|ก่อนนอน|เมื่อมีอาการ||1|%2").arg(today).arg(drug));
         QCOMPARE(c.scalar("select count(*) from bj8 where BJ8COVERER in (:a, :b)", {{":a", first}, {":b", second}})
                      .toInt(), 2);

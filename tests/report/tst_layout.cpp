@@ -8,6 +8,7 @@
 #include "report/samplelayouts.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -249,6 +250,58 @@ private slots:
         QCOMPARE(addr.rect.width(), mmToPx(66));
         QVERIFY(addr.rect.height() >= addr.lines.size() * addr.lineHeight - 0.01);
         QCOMPARE(addr.lines.join(QString()).remove(' '), QString(r.La2->text()).remove(' '));
+    }
+
+    // A stretching detail band: a row whose text wraps prints as tall as its
+    // lines with the designed room under them, its cell frame and rules
+    // keep to its foot, and the next row follows it; short rows keep the
+    // designed height.
+    void stretchingBandGrowsWithItsRow()
+    {
+        Report r;
+        r.page().setPaperSize(PaperSize::A5);
+        r.page().setMargins(10);
+        // Room for one line of the font, 2 pixels above it and 4 below.
+        const double line = std::ceil(QFontMetricsF(printFont(r.font()), layoutDevice()).lineSpacing());
+        const double designed = line + 6;
+        Band *row = r.addBand(BandKind::Detail, "Row", designed);
+        row->setStretches(true);
+        row->addFrame("Cell", 0, 0, 120, designed);
+        row->addVLine("Rule", 120, 0, designed);
+        row->addHLine("Foot", 0, designed - 1, 200);
+        DbText *name = row->addDbText("Name", 3, 2, "NAME", 114, line);
+        name->setWordWrap(true);
+        name->setAutoStretch(true);
+        TableRowSource rows({"NAME"});
+        const QString longName = QStringLiteral("นางสาวสมหญิงรักษ์ไทยมากมายยิ่ง  ศรีสุขสวัสดิ์วัฒนาถาวรยั่งยืนตลอดไป");
+        for (const QString &n : {QStringLiteral("นายสมชาย"), longName, QStringLiteral("นางสมศรี")})
+            rows.addRow({n});
+        r.setDataSource(&rows);
+        const ReportPages pages = r.layOut();
+
+        const double top = mmToPx(10);
+        const PlacedItem &tall = only(pages, "Name", 1);
+        QVERIFY(tall.lines.size() >= 3);
+        QCOMPARE(tall.lines.join(QString()).remove(' '), QString(longName).remove(' '));
+        const double tallHeight = 2 + tall.lines.size() * tall.lineHeight + 4;
+        QVERIFY(tallHeight > designed);
+        const double rowTops[] = {top, top + designed, top + designed + tallHeight};
+        const double rowHeights[] = {designed, tallHeight, designed};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(qAbs(only(pages, "Name", i).rect.top() - (rowTops[i] + 2)) < 0.01);
+            const QRectF cell = only(pages, "Cell", i).rect;
+            QVERIFY(qAbs(cell.top() - rowTops[i]) < 0.01);
+            QVERIFY2(qAbs(cell.height() - rowHeights[i]) < 0.01, qPrintable(QString::number(cell.height())));
+            const QLineF rule = only(pages, "Rule", i).line;
+            QVERIFY(qAbs(rule.p1().y() - rowTops[i]) < 0.01);
+            QVERIFY(qAbs(rule.p2().y() - (rowTops[i] + rowHeights[i])) < 0.01);
+            QVERIFY(qAbs(only(pages, "Foot", i).line.p1().y() - (rowTops[i] + rowHeights[i] - 0.5)) < 0.01);
+        }
+        // A band that does not stretch keeps its height and its lines that fit.
+        row->setStretches(false);
+        const ReportPages fixed = r.layOut();
+        QCOMPARE(only(fixed, "Cell", 1).rect.height(), designed);
+        QVERIFY(qAbs(only(fixed, "Cell", 2).rect.top() - (top + 2 * designed)) < 0.01);
     }
 
     void patientCardCarriesTheNumberAsCode39()

@@ -96,6 +96,37 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
+    // A text that wraps prints whole; one shrunk and cut, or not printed at
+    // all, is named.
+    void findsTextsNotPrintedWhole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");   // empty: printed whole
+        QTest::newRow("wrapped") << "wrap" << QString();
+        QTest::newRow("cut") << "cut" << "page 1: A (Band) prints \"";
+        QTest::newRow("left out") << "off" << "A does not print";
+    }
+    void findsTextsNotPrintedWhole()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        Sheet s;
+        const QString text = kThai + QStringLiteral(" ") + kThai;
+        Label *a = s.band->addLabel(QStringLiteral("A"), 30, 30, text, 120, 20);
+        a->setWordWrap(true);
+        if (how == "wrap")
+            a->setAutoStretch(true);
+        if (how == "cut")
+            a->setShrinkFloor(10);
+        if (how == "off")
+            a->setEnabled(false);
+        const QStringList problems = layoutcheck::printedWhole(s.layOut(), QStringLiteral("A"), text);
+        if (expected.isEmpty())
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        else
+            QVERIFY2(mentions(problems, expected), qPrintable(problems.join('\n')));
+    }
+
     void printableArea()
     {
         const QRectF a4 = layoutcheck::printableArea(QSizeF(210, 297));

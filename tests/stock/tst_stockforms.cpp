@@ -110,6 +110,23 @@ private slots:
         TaForm68QR reg;
         reg.LaLicensee->setText(QStringLiteral("นพ.ใจดี มีสุข"));
         reg.writePdf(keep + QStringLiteral("/register.pdf"));
+        // Rows as dispensing writes them, one recipient with a long name and address.
+        TableRowSource rows({"BJ8DATE", "BJ8DRUG", "BJ8FROM", "BJ8NAME", "BJ8AGE", "BJ8ADDRESS", "BJ8PEOPLEID",
+                             "BJ8IN", "BJ8OUT", "BJ8REMAIN"});
+        rows.addRow({QDate(2026, 12, 1), QStringLiteral("Valium"), QStringLiteral("อย."),
+                     QStringLiteral("นายสมชาย  ใจดี"), QStringLiteral("45"), QStringLiteral("12 ถ.สุขุมวิท กรุงเทพฯ"),
+                     QStringLiteral("3100100123456"), 120, 10, 110});
+        rows.addRow({QDate(2026, 12, 3), QStringLiteral("Valium"), QStringLiteral("อย."),
+                     QStringLiteral("นางสาวประภาพรรณวดีศรีสุขสวัสดิ์  ธนวัฒน์มหาศาลเจริญรุ่งเรืองกิจ"),
+                     QStringLiteral("67"),
+                     QStringLiteral("99/123 หมู่บ้านพฤกษาวิลล์ ซอยรามคำแหง 150 ถนนรามคำแหง แขวงสะพานสูง "
+                                    "เขตสะพานสูง กรุงเทพมหานคร 10240"),
+                     QStringLiteral("3100100654321"), 110, 20, 90});
+        rows.addRow({QDate(2026, 12, 9), QStringLiteral("Valium"), QStringLiteral("อย."),
+                     QStringLiteral("นางมาลี  มีสุข"), QStringLiteral("30"), QStringLiteral("7 ถ.พหลโยธิน"),
+                     QStringLiteral("3100100111111"), 90, 5, 85});
+        reg.setRows(rows);
+        reg.writePdf(keep + QStringLiteral("/register-rows.pdf"));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,26 @@ QStringList check(const report::ReportPages &pages, const QRectF &printable)
                                .arg(where(*inks[a].first), where(*inks[b].first)));
             }
         }
+    }
+    return problems;
+}
+
+QStringList printedWhole(const report::ReportPages &pages, const QString &element, const QString &text)
+{
+    const auto letters = [](QString t) {
+        t.remove(QRegularExpression(QStringLiteral("\\s")));
+        return t;
+    };
+    const QString want = letters(text);
+    QStringList problems;
+    const std::vector<const PlacedItem *> items = pages.itemsOf(element);
+    if (items.empty())
+        problems.append(QStringLiteral("%1 does not print").arg(element));
+    for (const PlacedItem *item : items) {
+        if (letters(item->lines.join(QString())) != want)
+            problems.append(QStringLiteral("page %1: %2 prints \"%3\", not all of \"%4\"")
+                                .arg(item->page + 1)
+                                .arg(where(*item), item->lines.join(QLatin1Char('|')), text));
     }
     return problems;
 }

@@ -34,4 +34,9 @@ TextInk textInk(const report::PlacedItem &item);
 QStringList check(const report::ReportPages &pages);
 QStringList check(const report::ReportPages &pages, const QRectF &printable);
 
+// Whether each item of `element` prints `text` whole: every letter, in
+// order, on its lines (blanks and line breaks aside). One message per item
+// that prints something else (cut, shortened), or one when none printed.
+QStringList printedWhole(const report::ReportPages &pages, const QString &element, const QString &text);
+
 } // namespace layoutcheck

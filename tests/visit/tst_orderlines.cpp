@@ -95,25 +95,28 @@ private slots:
             "select concat_ws('|', TYPE, CODE, NAME, GNAME, QUANTITY, UNIT, PRICE, PRICETOTAL, PRICEBUY, "
             "LOGINID, LOGINNAME, TREATID, DOCTORID, DOCTORNAME, USE1, USE2, USE3, USE4, DRUGI) "
             "from sell where SELLID = :s", {{":s", id}}).toString();
-        QCOMPARE(row, QStringLiteral("1|D-01|Tylenol|Paracetamol|2|เม็ด|12.5|25|8|99|หมอสมชาย ใจดี|%1|3|หมอวิภา|"
+        QCOMPARE(row, QStringLiteral("1|D-01|Tylenol|Paracetamol|2|เม็ด|12.5|25|7.50|99|หมอสมชาย ใจดี|%1|3|หมอวิภา|"
                                      "ครั้งละ 1 เม็ด|วันละ 3 ครั้ง|หลังอาหาร||%2").arg(visit).arg(drug));
         // Keys come from the server.
         const qint64 next = orders::addDrugLine(c, visit, drug, 1, kAuthor);
         QCOMPARE(next, id + 1);
     }
 
-    // Totals are counted in satang, so the stored amount has no float noise.
+    // Totals are counted in satang, so the stored amount has no float noise;
+    // the purchase price keeps its satang too.
     void amountsInSatang_data()
     {
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("priceBuy");
         QTest::addColumn<qint64>("quantity");
         QTest::addColumn<double>("total");
-        QTest::addColumn<qint64>("buyStored");
-        QTest::newRow("12.5 x 2") << 12.5 << 7.5 << qint64(2) << 25.0 << qint64(8);
-        QTest::newRow("0.1 x 3") << 0.1 << 0.49 << qint64(3) << 0.3 << qint64(0);
-        QTest::newRow("19.99 x 7") << 19.99 << 12.49 << qint64(7) << 139.93 << qint64(12);
-        QTest::newRow("price with a third decimal") << 1.005 << 2.5 << qint64(10) << 10.1 << qint64(3);
+        QTest::addColumn<QString>("buyStored");
+        QTest::newRow("12.5 x 2") << 12.5 << 7.5 << qint64(2) << 25.0 << "7.50";
+        QTest::newRow("0.1 x 3") << 0.1 << 0.49 << qint64(3) << 0.3 << "0.49";
+        QTest::newRow("19.99 x 7") << 19.99 << 12.49 << qint64(7) << 139.93 << "12.49";
+        QTest::newRow("price with a third decimal") << 1.005 << 2.5 << qint64(10) << 10.1 << "2.50";
+        QTest::newRow("bought at 0.50") << 1.0 << 0.5 << qint64(3) << 3.0 << "0.50";
+        QTest::newRow("bought at 1.25") << 2.0 << 1.25 << qint64(3) << 6.0 << "1.25";
     }
     void amountsInSatang()
     {
@@ -121,13 +124,37 @@ private slots:
         QFETCH(double, priceBuy);
         QFETCH(qint64, quantity);
         QFETCH(double, total);
-        QFETCH(qint64, buyStored);
+        QFETCH(QString, buyStored);
         TestDatabase tdb;
         auto &c = tdb.conn();
         const qint64 drug = addDrug(c, "X", 1000, price, priceBuy);
         const qint64 id = orders::addDrugLine(c, addVisit(c), drug, quantity, kAuthor);
         QCOMPARE(c.scalar("select PRICETOTAL from sell where SELLID = :s", {{":s", id}}).toDouble(), total);
-        QCOMPARE(c.scalar("select PRICEBUY from sell where SELLID = :s", {{":s", id}}).toLongLong(), buyStored);
+        QCOMPARE(c.scalar("select CAST(PRICEBUY AS CHAR) from sell where SELLID = :s", {{":s", id}}).toString(),
+                 buyStored);
+    }
+
+    // A visit's cost is the bill's sum of quantity times purchase price: to
+    // the satang, for the lines as ordered and as copied into a later visit.
+    void visitCostToTheSatang()
+    {
+        TestDatabase tdb;
+        auto &c = tdb.conn();
+        const qint64 half = addDrug(c, "Half", 1000, 1.0, 0.5);
+        c.exec("update drug set CODE = 'D-02' where I = :i", {{":i", half}});
+        const qint64 quarter = addDrug(c, "Quarter", 1000, 2.0, 1.25);
+        const qint64 visit = addVisit(c);
+        orders::addDrugLine(c, visit, half, 34, kAuthor);
+        orders::addDrugLine(c, visit, quarter, 43, kAuthor);
+        const QString cost = QStringLiteral("select CAST(sum(QUANTITY * PRICEBUY) AS CHAR) from sell where TREATID = :t");
+        QCOMPARE(c.scalar(cost, {{":t", visit}}).toString(), QStringLiteral("70.75"));
+
+        const qint64 later = addVisit(c);
+        QCOMPARE(orders::copyVisitDrugLines(c, visit, later, kAuthor).size(), 2);
+        QCOMPARE(c.scalar("select group_concat(PRICEBUY order by SELLID separator '|') from sell where TREATID = :t",
+                          {{":t", later}}).toString(),
+                 QStringLiteral("0.50|1.25"));
+        QCOMPARE(c.scalar(cost, {{":t", later}}).toString(), QStringLiteral("70.75"));
     }
 
     void refusedWithoutWriting_data()

@@ -2,6 +2,8 @@
 
 #include "stock/bj8register.h"
 
+#include <QFontMetricsF>
+
 using namespace report;
 
 TaForm68QR *aForm68QR = nullptr;
@@ -14,6 +16,16 @@ struct Column
     double width;
     QStringList head;    // lines of the column head
 };
+
+// The entries of any length: the substance, where it came from, and the
+// recipient's name and address.
+bool wraps(const char *field)
+{
+    for (const char *f : {"BJ8DRUG", "BJ8FROM", "BJ8NAME", "BJ8ADDRESS"})
+        if (qstrcmp(field, f) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -65,6 +77,14 @@ TaForm68QR::TaForm68QR()
                                       QStringLiteral("หน้า "), 147);
     PageNo->setAlignment(Align::Right);
     Detail = addBand(BandKind::Detail, QStringLiteral("Detail"), lineHeight);
+    Detail->setStretches(true);
+    // Entries print at the size whose line fits the row as designed: a row
+    // of one-line entries keeps its height, a longer entry adds lines.
+    double entryPt = 13;
+    while (entryPt > 7
+           && QFontMetricsF(printFont(base.withSize(entryPt)), layoutDevice()).lineSpacing() > lineHeight - 4 + 0.5)
+        entryPt -= 0.5;
+    Detail->setFont(base.withSize(entryPt));
     Summary = addBand(BandKind::Summary, QStringLiteral("Summary"), lineHeight);
 
     double x = 0, giveFrom = 0, qtyFrom = 0, qtyTo = 0;
@@ -93,8 +113,15 @@ TaForm68QR::TaForm68QR()
         if (*c.field) {
             DbText *t = Detail->addDbText(QLatin1String(c.field), x + 3, 2, QLatin1String(c.field), c.width - 6,
                                           lineHeight - 4);
-            // A long entry shrinks in its cell; a quantity always prints whole.
-            t->setShrinkFloor(7);
+            if (wraps(c.field)) {
+                // The register is the legal record: a long entry takes the
+                // lines it needs and its row grows, nothing is cut.
+                t->setWordWrap(true);
+                t->setAutoStretch(true);
+            } else {
+                // A short entry shrinks in its cell; a quantity always prints whole.
+                t->setShrinkFloor(7);
+            }
             if (i == 0)
                 t->format = [](const QVariant &v) { return bj8::registerDate(v); };
             if (i >= 8 && i <= 10) {

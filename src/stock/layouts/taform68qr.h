@@ -10,8 +10,8 @@ class Query;
 
 // The monthly register of one psychotropic substance, form "แบบ บ.จ.8", on
 // A4 across: the licensee and premises, boxed column heads on every page
-// with the page number and the unit, one line per register row, and the
-// summary row.
+// with the page number and the unit, one row per register row (as tall as
+// its longest entry needs), and the summary row.
 class TaForm68QR : public report::Report
 {
 public:

@@ -6,6 +6,15 @@
 
 using namespace report;
 
+namespace {
+
+// The patient's name: the smallest size it takes on its one line before it
+// wraps, and the smallest it ever prints at.
+constexpr double kNameOneLinePt = 10;
+constexpr double kNameFloorPt = 7;
+
+} // namespace
+
 TaForm133::TaForm133()
 {
     page().setPaperSize(PaperSize::Default);
@@ -21,8 +30,7 @@ TaForm133::TaForm133()
 
     La1 = QRBand2->addLabel(QStringLiteral("La1"), mmToPx(10.5), mmToPx(7.5));
     La1->setFont(caption);
-    // The practice's name and the patient's name keep to their room: they
-    // shrink, then are cut.
+    // The practice's name keeps to its room: it shrinks, then is cut.
     La1->setAutoSize(false);
     La1->setShrinkFloor(7);
     La3 = QRBand2->addLabel(QStringLiteral("La3"), mmToPx(76), mmToPx(7.5));
@@ -36,7 +44,8 @@ TaForm133::TaForm133()
     La4->setFont(caption);
     La5 = QRBand2->addLabel(QStringLiteral("La5"), mmToPx(25.5), mmToPx(17.5), {}, mmToPx(51));
     La5->setFontSize(13);
-    La5->setShrinkFloor(7);
+    La5->setShrinkFloor(kNameFloorPt);
+    La5->setWordWrap(true);
     La8 = QRBand2->addLabel(QStringLiteral("La8"), mmToPx(10), mmToPx(22.5), QStringLiteral("เลขที่ (HN)"));
     La8->setFont(caption);
     La9 = QRBand2->addLabel(QStringLiteral("La9"), mmToPx(26), mmToPx(22.5));
@@ -83,6 +92,18 @@ void TaForm133::arrange()
     La6->setLeft(std::max(mmToPx(50), La9->left() + La9->printedWidth() + 2 * captionGap));
     La7->setLeft(std::max(mmToPx(65), La6->left() + La6->printedWidth() + captionGap));
 
+    // The patient's name prints whole: on its one line, shrinking a little,
+    // else on two lines, shrinking as far as it must.
+    La5->setHeight(0);
+    const double nameLine = lineHeightOf(La5);
+    double name = nameLine;
+    if (fitText(La5->text(), La5->font(), QSizeF(La5->width(), nameLine), kNameOneLinePt, false).cut) {
+        const FittedText two =
+            fitText(La5->text(), La5->font(), QSizeF(La5->width(), 2 * nameLine), kNameFloorPt, true);
+        name = two.lines.size() * two.lineHeight;
+    }
+    La5->setHeight(name);
+
     // Down: the address in at most two lines, shrinking when it must.
     La2->setHeight(0);
     La2->setFontSize(11);
@@ -102,10 +123,10 @@ void TaForm133::arrange()
             e->setTop(top);
         bottom = top - gap;
     };
-    const double valueRow = std::max(lineHeightOf(La5), lineHeightOf(La4));
+    const double valueRow = std::max(nameLine, lineHeightOf(La4));
     rowAbove({La10}, La10->height());
     rowAbove({La8, La9, La6, La7}, valueRow);
-    rowAbove({La4, La5}, valueRow);
+    rowAbove({La4, La5}, std::max(valueRow, name));
     QRShape1->setTop(bottom - QRShape1->height());
     bottom = QRShape1->top() - mmToPx(0.3);
     La2->setHeight(address);

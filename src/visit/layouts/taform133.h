@@ -11,8 +11,10 @@ public:
     // Places the rows for the texts now set, so that nothing overprints in
     // the fonts the card prints with: the rows stack upwards from the bar
     // code in their designed order, the practice address takes the lines it
-    // needs (a smaller size when two lines at 11 pt do not hold it), and each
-    // value starts clear of its bold caption. Call after setting the texts.
+    // needs (a smaller size when two lines at 11 pt do not hold it), the
+    // patient's name prints whole (on two lines when one does not hold it),
+    // and each value starts clear of its bold caption. Call after setting
+    // the texts.
     void arrange();
 
     report::Band *QRBand1, *QRBand2;
