@@ -33,28 +33,71 @@ trap '[ -z "$own_depfile" ] || rm -f "$own_depfile"' EXIT
 
 "$@" || exit $?
 
+# Starting a process is what costs here, so the check runs in bash with a
+# single call of realpath.
 # Make-style rule: "target: dep dep \<newline> dep ...", spaces escaped as "\ ".
-text=$(<"$depfile")
-text=${text//\\$'\n'/ }
-text=${text//\\ /$'\x01'}
-read -r -d '' -a tokens <<<"$text"
+set -f
+mapfile -t lines <"$depfile"
 deps=()
-for t in "${tokens[@]}"; do
-  [[ $t == *: ]] && continue
-  deps+=("${t//$'\x01'/ }")
+for line in "${lines[@]}"; do
+  line=${line%\\}
+  line=${line//\\ /$'\x01'}
+  IFS=$' \t'
+  words=($line)
+  IFS=$' \t\n'
+  for w in "${words[@]}"; do
+    [[ $w == *: ]] || deps+=("${w//$'\x01'/ }")
+  done
 done
-((${#deps[@]})) || exit 0
 
-mapfile -t real < <(realpath -m -- "${deps[@]}")
-mapfile -t plain < <(realpath -m -s -- "${deps[@]}")
-src_real=$(realpath -m -- "$src_dir")
-bin_real=$(realpath -m -- "$bin_dir")
-bin_plain=$(realpath -m -s -- "$bin_dir")
+# The path as written, made absolute with its "." and ".." taken away
+# without following links: what an include link was used for.
+declare -A plain_dir
+plain_of() {
+  local path=$1 dir name out part
+  [[ $path == /* ]] || path=$PWD/$path
+  dir=${path%/*} name=${path##*/}
+  if [[ -z ${plain_dir[$dir]+x} ]]; then
+    out=''
+    IFS=/
+    parts=($dir)
+    IFS=$' \t\n'
+    for part in "${parts[@]}"; do
+      case $part in
+        '' | .) ;;
+        ..) out=${out%/*} ;;
+        *) out+=/$part ;;
+      esac
+    done
+    plain_dir[$dir]=$out
+  fi
+  REPLY=${plain_dir[$dir]}/$name
+}
+
+# The system's and Qt's headers are left out (unless the program itself lies
+# under /usr); every other file is resolved.
+plain_of "$src_dir/x"
+system=/usr/
+[[ $REPLY == /usr/* ]] && system=//
+checked=() plain=()
+for ((i = 0; i < ${#deps[@]}; i++)); do
+  plain_of "${deps[i]}"
+  plain[i]=$REPLY
+  [[ $REPLY == "$system"* ]] || checked+=("$i")
+done
+((${#checked[@]})) || exit 0
+paths=()
+for i in "${checked[@]}"; do paths+=("${deps[i]}"); done
+mapfile -t resolved < <(realpath -m -- "$src_dir" "$bin_dir" "${paths[@]}")
+src_real=${resolved[0]} bin_real=${resolved[1]}
+plain_of "$bin_dir/x"
+bin_plain=${REPLY%/x}
 
 refused=()
-for ((i = 0; i < ${#deps[@]}; i++)); do
-  r=${real[i]} p=${plain[i]}
-  # Outside the source tree (the system's and Qt's headers) or generated.
+for ((k = 0; k < ${#checked[@]}; k++)); do
+  i=${checked[k]} r=${resolved[k + 2]} p=${plain[${checked[k]}]}
+  real[i]=$r
+  # Outside the source tree, or generated.
   [[ $r == "$src_real"/* ]] || continue
   [[ $r == "$bin_real"/* ]] && continue
   [[ $r == "$src_real/src/$own"/* ]] && continue
