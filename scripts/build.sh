@@ -3,7 +3,9 @@
 # everything (the program, its tools, tests and benchmarks) when none is given.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-cmake -S "$TOLVARO_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# ccache, where the machine has it, keeps compiled files across builds.
+cmake -S "$TOLVARO_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >/dev/null
 if (($#)); then
   cmake --build "$BUILD_DIR" -j "$(nproc)" --target "$@"
 else

@@ -6,9 +6,12 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 ASAN_DIR="${ASAN_DIR:-$TOLVARO_ROOT/build-asan}"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Only the program, its tools and tests: no benchmarks. Line tables (-g1) are
+# all a sanitizer's stack trace needs, and compile and link faster than -g.
 cmake -S "$TOLVARO_ROOT" -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS="$sanitize" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DTOLVARO_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >/dev/null
 cmake --build "$ASAN_DIR" -j "$(nproc)"
 bash "$TOLVARO_ROOT/scripts/install-items.sh" "$ASAN_DIR"
 # Leaks that the Qt and MariaDB client libraries leave at exit are not ours to

@@ -1,0 +1,32 @@
+# Builds one layer probe (tests/CMakeLists.txt, tolvaro_layer_probe) and
+# judges it by what the build said, not only by whether it failed.
+#   cmake -DBUILD_DIR=... -DTARGET=probe_... -DEXPECT=refused|allowed
+#         -DHEADER=<as included> -DFILE=<its file> -DREFUSAL=<expected words>
+#         -P layerprobe.cmake
+if(NOT EXISTS "${FILE}")
+  message(FATAL_ERROR "\"${HEADER}\" is no header of the program (${FILE} does not exist): "
+    "its refusal would prove nothing")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${BUILD_DIR}" --target "${TARGET}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+string(ASCII 27 esc)
+string(REGEX REPLACE "${esc}\\[[0-9;]*[A-Za-z]" "" out "${out}")
+message("${out}")
+
+if(EXPECT STREQUAL "allowed")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "\"${HEADER}\" is allowed here, but the probe did not build")
+  endif()
+elseif(EXPECT STREQUAL "refused")
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "\"${HEADER}\" must be refused, but the probe built")
+  endif()
+  string(FIND "${out}" "${REFUSAL}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "The probe failed to build, but not by refusing \"${HEADER}\": "
+      "the output does not say \"${REFUSAL}\"")
+  endif()
+else()
+  message(FATAL_ERROR "EXPECT must be refused or allowed, not \"${EXPECT}\"")
+endif()
