@@ -250,8 +250,11 @@ bool TaFormPatience::automaticNumbering() const
 void TaFormPatience::FormShow()
 {
     TabSheet27->setVisible(true);
-    // No statement whose answer is known to be empty: a list never opened
-    // stays closed, which shows no row.
+    // A closed list (never opened, or closed by a delete) shows the whole
+    // register under its count, with no patient chosen; an open one is left
+    // as it is.
+    if (!listTab->listsRegister() && !Query1->isOpen())
+        listTab->showRegister(QString());
     DBGrid1DblClick();
     // The list tab counts the patients whenever it comes into view, also when
     // it already was the current tab.

@@ -53,6 +53,7 @@ private slots:
     void countKeptBetweenShowings();
     void openingAPatientTakesThreeStatements();
     void listAfterSavingShowsWhatItsCountSays();
+    void closedListShowsTheRegister();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -748,6 +749,79 @@ void TestFormPatience::listAfterSavingShowsWhatItsCountSays()
     QCOMPARE(w->Query1->field("NUMBER").asString(), QStringLiteral("W-4"));
 
     m_tdb->conn().exec("delete from patience where NUMBER like 'W-%'");
+    w->listTab->SpeedButton187->click();
+}
+
+void TestFormPatience::closedListShowsTheRegister()
+{
+    // Whenever the window is shown with its list closed (the first showing,
+    // a new session after a delete), and at the refresh, the list holds the
+    // patients its count speaks of, with nobody opened or chosen.
+    MessageSpy spy;
+    for (const char *hn : {"R-2", "R-1", "R-3"})
+        m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values (:n, 'ในทะเบียน')", {{":n", hn}});
+    const auto shown = [](TaFormPatience &window) {
+        QStringList numbers;
+        QAbstractItemModel *m = window.DBGrid1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            numbers << m->index(r, 0).data().toString();
+        return numbers;
+    };
+    const auto stored = [this] {
+        QStringList numbers;
+        QSqlQuery q = m_tdb->conn().run("select NUMBER from patience order by NUMBER");
+        while (q.next())
+            numbers << q.value(0).toString();
+        return numbers;
+    };
+    const auto caption = [](qsizetype n) { return QStringLiteral("รายชื่อคนไข้ทั้งหมด %1 รายชื่อ").arg(n); };
+    const auto listsTheRegister = [&](TaFormPatience &window) {
+        QCOMPARE(shown(window), stored());
+        QCOMPARE(window.LaCountz->text(), caption(stored().size()));
+    };
+
+    TaFormPatience desk;
+    desk.links.proDir = [this] { return m_dir.path() + "/"; };
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    listsTheRegister(desk);
+    QCOMPARE(desk.EdNum->text(), QString());
+    QVERIFY(desk.DBGrid1->selectionModel()->selectedRows().isEmpty());
+
+    // Another desk adds a patient: the refresh lists it.
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('R-4', 'อีกโต๊ะ')");
+    desk.listTab->SpeedButton187->click();
+    listsTheRegister(desk);
+
+    // After a delete the refresh, and a new session's showing, list the
+    // register again.
+    desk.openPatient("R-4");
+    QVERIFY(desk.listTab->listsRegister());
+    spy.setAnswer(true);
+    desk.SpDeleteClick();
+    desk.listTab->SpeedButton187->click();
+    listsTheRegister(desk);
+    desk.openPatient("R-3");
+    desk.SpDeleteClick();
+    desk.hide();
+    desk.resetForSession();
+    desk.show();
+    listsTheRegister(desk);
+    QCOMPARE(desk.EdNum->text(), QString());
+
+    // The list opened on one patient by the quick search: the refresh lists
+    // the register on that patient.
+    desk.listTab->EdFind->setText("R-2");
+    QTest::keyClick(desk.DBGrid5, Qt::Key_Return);
+    QCOMPARE(shown(desk), QStringList{"R-2"});
+    desk.listTab->SpeedButton187->click();
+    listsTheRegister(desk);
+    QCOMPARE(desk.Query1->field("NUMBER").asString(), QStringLiteral("R-2"));
+    QCOMPARE(desk.DBGrid1->currentIndex().row(), stored().indexOf("R-2"));
+    QCOMPARE(desk.EdNum->text(), QStringLiteral("R-2"));
+    QVERIFY2(spy.texts().size() == 2, qPrintable(spy.texts().join('|')));   // the two questions
+
+    m_tdb->conn().exec("delete from patience where NUMBER like 'R-%'");
     w->listTab->SpeedButton187->click();
 }
 
