@@ -617,14 +617,15 @@ QString TaFormPatience::insertPatient(PatientStore &store, PatientRecord rec, co
 
 void TaFormPatience::SpWaitClick()
 {
-    const QString number = Query1->isOpen() && Query1->recNo() >= 0
-                               ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
-    if (number.isEmpty() && Query1->isOpen() && Query1->recNo() >= 0) {
-        // A patient stored without a number cannot be told apart in the queues.
-        showMessage(kNumberMissingMessage, this);
-        return;
-    }
-    sendToExamination(conn(), this, number, EdAge->text());
+    // The patient sent is the one this tab's card buttons act on, named with
+    // that patient's own age: on a period tab the row's patient, on the list
+    // tab the one opened in the record fields (a list row only selected is
+    // not opened). A patient without a number is refused by the send itself.
+    QWidget *tab = PageControl1->currentWidget();
+    const PrintedPatient p = tab == TabSheet49 || tab == TabSheet2 || tab == TabSheet56
+                                 ? printedPatient()
+                                 : PrintedPatient{d->loadedRecord.number, {}, {}, {}, d->loadedRecord.age};
+    sendToExamination(conn(), this, p.number, p.age);
 }
 
 PrintedPatient TaFormPatience::printedPatient() const
