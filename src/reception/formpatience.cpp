@@ -91,6 +91,9 @@ TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
     buildPeriodButtons();
     recordTab = new PatientRecordTab(TabSheet26, this);
     takeRecordPointers();
+    // Tab leaves a grid for the next control; the arrow keys move in it.
+    for (QTableView *grid : findChildren<QTableView *>())
+        grid->setTabKeyNavigation(false);
     wire();
 }
 
@@ -249,7 +252,6 @@ bool TaFormPatience::automaticNumbering() const
 
 void TaFormPatience::FormShow()
 {
-    TabSheet27->setVisible(true);
     // A closed list (never opened, or closed by a delete) shows the whole
     // register under its count, with no patient chosen; an open one is left
     // as it is.

@@ -6,6 +6,8 @@
 #include "reception/pastvisits.h"
 #include "reception/patientexport.h"
 #include "reception/patientlisttab.h"
+#include "reception/periodlists.h"
+#include "reception/waitingroom.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QtTest>
 
 class TestFormPatience : public QObject
@@ -54,6 +57,7 @@ private slots:
     void openingAPatientTakesThreeStatements();
     void listAfterSavingShowsWhatItsCountSays();
     void closedListShowsTheRegister();
+    void tabGoesRoundVisibleControls();
 
 private:
     void typeInto(QLineEdit *e, const QString &text)
@@ -822,6 +826,88 @@ void TestFormPatience::closedListShowsTheRegister()
     QVERIFY2(spy.texts().size() == 2, qPrintable(spy.texts().join('|')));   // the two questions
 
     m_tdb->conn().exec("delete from patience where NUMBER like 'R-%'");
+    w->listTab->SpeedButton187->click();
+}
+
+void TestFormPatience::tabGoesRoundVisibleControls()
+{
+    // Tab from the address box goes round the whole window and back,
+    // whichever list tab is shown: it stops only on controls that can be
+    // seen, and it leaves every grid, as Shift+Tab does; Ctrl+Tab moves no
+    // grid's cursor either.
+    MessageSpy spy;
+    db::Connection &c = m_tdb->conn();
+    for (const char *hn : {"T-1", "T-2", "T-3"}) {
+        c.exec("insert into patience (NUMBER, NAMEF) values (:n, 'ทาบ')", {{":n", hn}});
+        c.exec("insert into treat (NUMBER, TREATDATE) values (:n, curdate())", {{":n", hn}});
+        c.exec("insert into patience1 (NUMBER, TH, DOCTORNAME) values (:n, 1, 'ไม่ระบุชื่อแพทย์')", {{":n", hn}});
+    }
+    w->listTab->SpeedButton187->click();
+    w->openPatient("T-2");
+    w->ListClick(w->Sp261);
+    w->EdFind->setText("T-");
+    w->PageControl13->setCurrentWidget(w->TabSheet26);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
+    const auto name = [this](QWidget *f) {
+        QString path = f->metaObject()->className();
+        if (auto *b = qobject_cast<QAbstractButton *>(f))
+            path += QStringLiteral(" \"%1\"").arg(b->text());
+        for (QWidget *p = f->parentWidget(); p && p != w; p = p->parentWidget())
+            path.prepend(QString::fromLatin1(p->metaObject()->className()) + QLatin1Char('/'));
+        return path + QStringLiteral(" %1x%2").arg(f->width()).arg(f->height());
+    };
+    QSet<QTableView *> reached;
+    for (QWidget *listSide : {w->TabSheet1, w->TabSheet49, w->TabSheet2, w->TabSheet56, w->TabSheet3}) {
+        w->PageControl1->setCurrentWidget(listSide);
+        QApplication::processEvents();
+        w->MAddress->setFocus();
+        QStringList wrong;
+        bool round = false;
+        for (int i = 0; i < 300 && !round; ++i) {
+            QWidget *was = QApplication::focusWidget();
+            QTest::keyClick(was, Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY(now);
+            if (!now->isVisible() || now->width() <= 0 || now->height() <= 0)
+                wrong << QStringLiteral("stops on %1").arg(name(now));
+            if (auto *grid = qobject_cast<QTableView *>(was)) {
+                QVERIFY2(grid->model()->rowCount() > 0, qPrintable(name(grid)));
+                reached.insert(grid);
+                if (now == was)
+                    wrong << QStringLiteral("kept in %1").arg(name(grid));
+            }
+            round = now == w->MAddress;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(" | "))));
+        QVERIFY2(round, qPrintable(name(listSide)));
+    }
+    for (QTableView *grid : {w->DBGrid5, w->DBGrid1, w->periodLists->DBGrid48, w->periodLists->DBGrid60,
+                             w->periodLists->DBGrid61, w->waitingRoom->DBGrid2})
+        QVERIFY2(reached.contains(grid), qPrintable(name(grid)));
+
+    // The other keys, in every grid the walk passed.
+    for (QTableView *grid : std::as_const(reached)) {
+        QWidget *sheet = grid;
+        while (sheet->parentWidget() && sheet->parentWidget()->parentWidget() != w->PageControl1)
+            sheet = sheet->parentWidget();
+        w->PageControl1->setCurrentWidget(sheet);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->currentIndex().column(), 0);
+        w->PageControl1->setCurrentWidget(sheet);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY2(QApplication::focusWidget() != grid, qPrintable(name(grid)));
+    }
+
+    w->PageControl1->setCurrentWidget(w->TabSheet1);
+    w->EdFind->clear();
+    for (const char *t : {"patience1", "treat", "patience"})
+        c.exec(QStringLiteral("delete from %1 where NUMBER like 'T-%'").arg(QLatin1String(t)));
     w->listTab->SpeedButton187->click();
 }
 
