@@ -91,6 +91,9 @@ TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
     buildPeriodButtons();
     recordTab = new PatientRecordTab(TabSheet26, this);
     takeRecordPointers();
+    // Tab leaves a grid for the next control; the arrow keys move in it.
+    for (QTableView *grid : findChildren<QTableView *>())
+        grid->setTabKeyNavigation(false);
     wire();
 }
 
@@ -249,9 +252,11 @@ bool TaFormPatience::automaticNumbering() const
 
 void TaFormPatience::FormShow()
 {
-    TabSheet27->setVisible(true);
-    // No statement whose answer is known to be empty: a list never opened
-    // stays closed, which shows no row.
+    // A closed list (never opened, or closed by a delete) shows the whole
+    // register under its count, with no patient chosen; an open one is left
+    // as it is.
+    if (!listTab->listsRegister() && !Query1->isOpen())
+        listTab->showRegister(QString());
     DBGrid1DblClick();
     // The list tab counts the patients whenever it comes into view, also when
     // it already was the current tab.
@@ -614,14 +619,15 @@ QString TaFormPatience::insertPatient(PatientStore &store, PatientRecord rec, co
 
 void TaFormPatience::SpWaitClick()
 {
-    const QString number = Query1->isOpen() && Query1->recNo() >= 0
-                               ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
-    if (number.isEmpty() && Query1->isOpen() && Query1->recNo() >= 0) {
-        // A patient stored without a number cannot be told apart in the queues.
-        showMessage(kNumberMissingMessage, this);
-        return;
-    }
-    sendToExamination(conn(), this, number, EdAge->text());
+    // The patient sent is the one this tab's card buttons act on, named with
+    // that patient's own age: on a period tab the row's patient, on the list
+    // tab the one opened in the record fields (a list row only selected is
+    // not opened). A patient without a number is refused by the send itself.
+    QWidget *tab = PageControl1->currentWidget();
+    const PrintedPatient p = tab == TabSheet49 || tab == TabSheet2 || tab == TabSheet56
+                                 ? printedPatient()
+                                 : PrintedPatient{d->loadedRecord.number, {}, {}, {}, d->loadedRecord.age};
+    sendToExamination(conn(), this, p.number, p.age);
 }
 
 PrintedPatient TaFormPatience::printedPatient() const

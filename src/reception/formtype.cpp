@@ -424,9 +424,10 @@ bool sendToExamination(db::Connection &conn, QWidget *parentWindow, const QStrin
         if (owner && form->parentWidget() != owner && !form->isVisible())
             form->setParent(owner, form->windowFlags() | Qt::Dialog);
         setComboIndex(form->ComboBox14, last.payerIndex);
-        // Another patient starts with empty measurements and symptoms: what
-        // was typed for the one before (and its index) is not theirs.
-        if (form->patient() != hn) {
+        // Each showing, and another patient, starts with empty measurements
+        // and symptoms: what was typed in a dialog closed without sending,
+        // or for the patient before (and its index), is not theirs.
+        if (!form->isVisible() || form->patient() != hn) {
             for (QLineEdit *edit : {form->Edit2, form->Edit3, form->Edit4, form->Edit5, form->Edit6})
                 setEditText(edit, QString());
             setMemoText(form->Memo1, QString());

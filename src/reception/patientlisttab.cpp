@@ -304,18 +304,44 @@ void PatientListTab::SpeedButton187Click()
         refreshRegister();
         return;
     }
-    if (Query1->isOpen())
-        Query1->refresh(QStringLiteral("NUMBER"));
-    LaCountClick();
+    // A list never opened, or holding one patient alone, shows the whole
+    // register its count speaks of, on that patient.
+    showRegister(queryNumber());
+}
+
+QString PatientListTab::queryNumber() const
+{
+    return Query1->isOpen() && Query1->recNo() >= 0 ? Query1->field(QStringLiteral("NUMBER")).asString() : QString();
 }
 
 void PatientListTab::refreshRegister()
 {
     const int row = m_registerRow;
+    if (row < 0) {
+        // No row chosen, or the list's patient not among the rows read: on
+        // that patient when the register now holds it, else on no row.
+        showRegister(queryNumber());
+        return;
+    }
     const QString number = registerNumber(row);
     openRegister();
     const int found = registerRowOf(number);
     moveRegisterTo(found >= 0 ? found : row);
+}
+
+void PatientListTab::showRegister(const QString &number)
+{
+    openRegister();
+    const int row = registerRowOf(number);
+    if (row >= 0) {
+        moveRegisterTo(row);
+        return;
+    }
+    // Nobody is the list's patient until a row is chosen; the grid's
+    // cursor too stands on no row, so taking the focus picks none.
+    Query1->close();
+    m_follow(-1);
+    DBGrid1->setCurrentIndex(QModelIndex());
 }
 
 void PatientListTab::loadPatient(const QString &number)

@@ -76,6 +76,9 @@ public:
     // The list shows the whole register, counted afresh, standing on
     // `number`; false (the register not listed) when it no longer holds it.
     bool listRegister(const QString &number);
+    // The list shows the whole register, counted afresh, standing on
+    // `number`'s row, or on no row (Query1 closed) when it holds no such patient.
+    void showRegister(const QString &number);
     bool listsRegister() const;
     // Moves the list to the patient; false, staying put, when it is not listed.
     bool moveToPatient(const QString &number);
@@ -98,6 +101,7 @@ private:
     void showQueryRows();
     void moveRegisterTo(int row);
     void followCurrentPatient();
+    QString queryNumber() const;   // Query1's patient, empty when none
     QString registerNumber(int row) const;
     int registerRowOf(const QString &number) const;   // -1 when the list does not hold it
 

@@ -8,6 +8,8 @@
 #include "reception/formtype.h"
 #include "visit/patientprints.h"
 #include "reception/pastvisits.h"
+#include "reception/patientlisttab.h"
+#include "reception/periodlists.h"
 #include "visit/pastvisitstore.h"
 #include "reception/waitingroom.h"
 #include "support/testdb.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QDir>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 // The patient window's reception commands that reach past the record
@@ -307,6 +311,77 @@ private slots:
             if (top != w && top->isVisible() && top != aFormType)
                 top->close();
         }
+    }
+
+    // Selecting a row only moves the list's cursor; the patient sent is the
+    // one opened in the record fields, named with that patient's own age,
+    // and what a double click or Enter opens is what is sent next.
+    void sendActsOnTheOpenedPatient_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("row clicked") << false;
+        QTest::newRow("arrow key") << true;
+    }
+    void sendActsOnTheOpenedPatient()
+    {
+        QFETCH(bool, byKey);
+        MessageSpy spy;
+        conn().exec("update patience set NAMET = 'ด.ช.', SOCSEC = 5 where NUMBER = 'HN-1'");
+        conn().exec("update patience set SOCSEC = 49 where NUMBER = 'HN-2'");
+        w->listTab->SpeedButton187->click();   // the register, as its count says
+        QTableView *grid = w->DBGrid1;
+        QCOMPARE(grid->model()->rowCount(), 2);
+        const auto rowAt = [grid](int r) { return grid->visualRect(grid->model()->index(r, 1)).center(); };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowAt(0));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, rowAt(0));
+        QCOMPARE(w->EdNum->text(), QStringLiteral("HN-1"));
+        QCOMPARE(w->EdAge->text(), QStringLiteral("5"));
+        if (byKey) {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowAt(1));
+        }
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(w->EdNum->text(), QStringLiteral("HN-1"));   // the record still shows the child
+
+        w->SpWait->click();
+        QVERIFY(aFormType && aFormType->isVisible());
+        QCOMPARE(aFormType->Label183->text(), QStringLiteral("ด.ช.สมชาย   ใจดี : อายุ 5 ปี"));
+        QVERIFY(aFormType->Button1Click());
+        QCOMPARE(conn().scalar("select NUMBER from patience1").toString(), QStringLiteral("HN-1"));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(w->EdNum->text(), QStringLiteral("HN-2"));
+        w->SpWait->click();
+        QVERIFY(aFormType->isVisible());
+        QCOMPARE(aFormType->Label183->text(), QStringLiteral("นางสมศรี   มีสุข : อายุ 49 ปี"));
+        QVERIFY(aFormType->Button1Click());
+        QCOMPARE(count("select count(*) from patience1 where NUMBER = 'HN-2'"), 1);
+        QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
+    }
+
+    // On a period tab the send, like that tab's card buttons, is for the
+    // row's patient, with that patient's own age, whoever the record shows.
+    void periodTabSendsTheRowsPatient()
+    {
+        MessageSpy spy;
+        conn().exec("update patience set SOCSEC = 5 where NUMBER = 'HN-1'");
+        conn().exec("update patience set SOCSEC = 49 where NUMBER = 'HN-2'");
+        conn().exec("insert into treat (NUMBER, TREATDATE) values ('HN-2', '2026-02-01')");
+        w->openPatient("HN-1");
+        w->PageControl1->setCurrentWidget(w->TabSheet49);
+        w->periodLists->Date1->setDate(QDate(2026, 2, 1));
+        w->periodLists->Date1Change();
+        QCOMPARE(w->periodLists->currentNumber(), QStringLiteral("HN-2"));
+        w->SpWaitClick();
+        QVERIFY(aFormType && aFormType->isVisible());
+        QCOMPARE(aFormType->patient(), QStringLiteral("HN-2"));
+        QCOMPARE(aFormType->Label183->text(), QStringLiteral("นางสมศรี   มีสุข : อายุ 49 ปี"));
+        aFormType->hide();
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
     }
 
     // The window's send command with no patient number refuses before the

@@ -211,6 +211,49 @@ private slots:
         QCOMPARE(f->lbRes->text(), QString());
     }
 
+    // A dialog closed without sending leaves nothing behind: opened again
+    // for the same patient it starts from that patient's last visit, with
+    // nothing typed before, and the send stores only what is shown then.
+    void cancelledDialogStartsAfresh_data()
+    {
+        QTest::addColumn<int>("closeKey");   // 0: the "ยกเลิก" button
+        QTest::newRow("ยกเลิก") << 0;
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void cancelledDialogStartsAfresh()
+    {
+        QFETCH(int, closeKey);
+        conn().exec("insert into treat (NUMBER, CREDIT, DAY1) values ('12', 2, '160')");
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->Edit1->clear();
+        typeText(f->Edit1, "110");
+        typeText(f->Edit2, "18");
+        typeText(f->Edit3, "90");
+        typeText(f->Edit6, "100/60");
+        f->Memo1->setPlainText(QStringLiteral("ไข้"));
+        QCOMPARE(f->lbBMI->text(), QStringLiteral("14.9"));
+        if (closeKey)
+            QTest::keyClick(f->Edit6, Qt::Key(closeKey));
+        else
+            f->Button2->click();
+        QVERIFY(!f->isVisible());
+
+        QVERIFY(openFor("12") == f);
+        QCOMPARE(f->Edit1->text(), QStringLiteral("160"));
+        QCOMPARE(f->ComboBox14->currentIndex(), 1);
+        for (QLineEdit *e : {f->Edit2, f->Edit3, f->Edit4, f->Edit5, f->Edit6, f->lbBMI, f->lbRes})
+            QCOMPARE(e->text(), QString());
+        QCOMPARE(f->Memo1->toPlainText(), QString());
+        QVERIFY(f->Button1Click());
+        db::Query q(conn());
+        q.reopen("select DAY1, DAY2, DAY3, DAY6, TREATDETAIL from treat where NUMBER = '12' order by TREATID desc");
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(QStringList({q.field("DAY1").asString(), q.field("DAY2").asString(), q.field("DAY3").asString(),
+                              q.field("DAY6").asString(), q.field("TREATDETAIL").asString()}),
+                 (QStringList{"160", "", "", "", ""}));
+    }
+
     void untouchedDoctorBoxSendsNoDoctor()
     {
         TaFormType *f = openFor("12");
