@@ -220,6 +220,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab pass over a control the user cannot see: hidden, or
+    // lying under a pick list or panel opened over it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildQueuePage();
