@@ -215,6 +215,7 @@ void TaFormDoctor::buildOrderTabs()
         // Lines go to the visit that was loaded, whatever row the queue stands on.
         tab->treatId = [this] { return m_visit ? m_visit->treatId : 0; };
         tab->guard = m_guard;
+        tab->noVisitMessage = kNoTreatmentMessage;
         tab->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
         tab->changed = [this](qint64) {
             if (m_visit)

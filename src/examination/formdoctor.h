@@ -241,6 +241,12 @@ private:
     QString currentQueueNumber() const;
     void clearVisitPage();
     void visitClosed(const visitpage::VisitClosed &e);
+    // A write to the loaded visit was refused: `message`, then the page
+    // empties and the head of the queue loads.
+    void leaveVisit(const QString &message);
+    // Every entry of the order pages and their pick lists emptied: what was
+    // typed for one visit never goes to another.
+    void clearOrderEntries();
     void showTotal();
     void showFeeCaption();
     void saveAmount(QLineEdit *box, bool fee);
