@@ -13,6 +13,7 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimeEdit>
 #include <QToolButton>
 
 using namespace appointments;
@@ -33,6 +33,9 @@ namespace {
 
 const QString kNoDateMessage = QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
 const QString kGoneMessage = QStringLiteral("ไม่พบรายการนัดหมายนี้แล้ว อาจถูกยกเลิกจากเครื่องอื่น");
+// The time boxes, as the list's columns name them.
+const QString kBeginCaption = QStringLiteral("เวลา");
+const QString kEndCaption = QStringLiteral("ถึงเวลา");
 
 QToolButton *tool(QWidget *on, const char *name, const QString &caption, const QRect &r)
 {
@@ -60,6 +63,47 @@ QTableView *grid(QWidget *on, const char *name, QAbstractItemModel *model, QItem
 }
 
 } // namespace
+
+TimeBox::TimeBox(QWidget *parent) : QLineEdit(parent)
+{
+    // Once the box is left, a typed time shows as every time does.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (const QTime t = time(); t.isValid())
+            setTime(t);
+    });
+}
+
+QTime TimeBox::time() const
+{
+    return text() == m_shown ? m_set : typedTime(text());
+}
+
+void TimeBox::setTime(const QTime &time)
+{
+    m_set = time;
+    m_shown = time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString();
+    setText(m_shown);
+}
+
+void TimeBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // A click would put the cursor into the time; the selection waits for
+    // the button's release.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_selectOnRelease = true;
+    else if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        selectAll();
+}
+
+void TimeBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // A part the user dragged over stays selected.
+    if (m_selectOnRelease && !hasSelectedText())
+        selectAll();
+    m_selectOnRelease = false;
+}
 
 AppointmentPanel::AppointmentPanel(db::Connection &conn, QWidget *parent) : QFrame(parent), m_conn(conn)
 {
@@ -144,14 +188,14 @@ void AppointmentPanel::build()
             guard(this, [this](int year, int month) { MonthCalendar1Title->setText(monthTitle(year, month)); }));
     MonthCalendar1Title->setText(monthTitle(MonthCalendar1->yearShown(), MonthCalendar1->monthShown()));
     makeLabel(Panel67, "", QStringLiteral("เวลา"), QRect(8, 282, 70, 24));
-    DateTimePicker4 = new QTimeEdit(Panel67);
+    DateTimePicker4 = new TimeBox(Panel67);
     DateTimePicker4->setObjectName(QStringLiteral("DateTimePicker4"));
-    DateTimePicker4->setDisplayFormat(QStringLiteral("HH:mm"));
+    DateTimePicker4->setAccessibleName(kBeginCaption);
     DateTimePicker4->setGeometry(84, 280, 120, 28);
     makeLabel(Panel67, "", QStringLiteral("ถึง"), QRect(214, 282, 30, 24));
-    DateTimePicker5 = new QTimeEdit(Panel67);
+    DateTimePicker5 = new TimeBox(Panel67);
     DateTimePicker5->setObjectName(QStringLiteral("DateTimePicker5"));
-    DateTimePicker5->setDisplayFormat(QStringLiteral("HH:mm"));
+    DateTimePicker5->setAccessibleName(kEndCaption);
     DateTimePicker5->setGeometry(250, 280, 120, 28);
     makeLabel(Panel67, "", QStringLiteral("ชื่อคนไข้"), QRect(8, 318, 70, 24));
     Edit31 = makeEdit(Panel67, "Edit31", QRect(84, 316, 306, 28));
@@ -489,12 +533,28 @@ Entry AppointmentPanel::entry(const QString &number) const
                  Memo25->toPlainText()};
 }
 
+bool AppointmentPanel::timesTyped()
+{
+    const std::pair<TimeBox *, QString> boxes[] = {{DateTimePicker4, kBeginCaption}, {DateTimePicker5, kEndCaption}};
+    for (const auto &[box, caption] : boxes) {
+        if (box->time().isValid())
+            continue;
+        showMessage(timeRefusal(caption, box->text()), this);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void AppointmentPanel::SpeedButton83Click()
 {
     if (!m_date.isValid()) {
         showMessage(kNoDateMessage, this);
         return;
     }
+    if (!timesTyped())
+        return;
     qint64 saved = 0;
     if (mode() == QStringLiteral("1")) {
         if (!updateAppointment(m_conn, m_editId, m_loaded, entry(m_loaded.number))) {
@@ -542,6 +602,8 @@ void AppointmentPanel::SpeedButton134Click()
 
 report::PreviewWindow *AppointmentPanel::SpeedButton85Click()
 {
+    if (!timesTyped())
+        return nullptr;
     AppointmentSlip slip;
     slip.number = Edit35->text();   // the entry's patient, beside the entry's name
     slip.name = Edit31->text();

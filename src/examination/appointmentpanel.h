@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QLineEdit>
+#include <QTime>
 
 #include <functional>
 #include <optional>
@@ -14,15 +16,35 @@ class QCalendarWidget;
 class QComboBox;
 class QItemSelectionModel;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
-class QTimeEdit;
 class QToolButton;
 namespace db { class Connection; class PagedModel; class Query; }
 namespace report { class PreviewWindow; }
+
+// A time box that takes a time typed whole, with or without the colon
+// ("09:00", "0900"), over the time it shows ("HH:mm"): the text is selected
+// when the box is entered. time() is invalid while the text is no time.
+class TimeBox : public QLineEdit
+{
+public:
+    explicit TimeBox(QWidget *parent = nullptr);
+    QTime time() const;
+    void setTime(const QTime &time);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_selectOnRelease = false;
+    // The time last set and how it showed: untouched, it is kept whole
+    // (a stored 09:00:30 shows as 09:00 and stays 09:00:30).
+    QTime m_set;
+    QString m_shown;
+};
 
 // The patient of the doctor's loaded visit, as the appointment panel takes it.
 struct AppointmentPatient
@@ -77,7 +99,7 @@ public:
     QLabel *MonthCalendar1Title = nullptr;   // month and Buddhist-era year shown
     // "ธันวาคม 2569" for December 2026.
     static QString monthTitle(int year, int month);
-    QTimeEdit *DateTimePicker4 = nullptr, *DateTimePicker5 = nullptr;
+    TimeBox *DateTimePicker4 = nullptr, *DateTimePicker5 = nullptr;   // "เวลา", "ถึงเวลา"
     QLineEdit *Edit31 = nullptr;             // patient name
     QPlainTextEdit *Memo25 = nullptr;        // details
     QLineEdit *Edit35 = nullptr;             // the entry's patient number (hidden)
@@ -143,6 +165,9 @@ private:
     void markButton(QToolButton *blue);
     void enableEntry(bool on);
     appointments::Entry entry(const QString &number) const;
+    // Whether both time boxes hold a time; the first that does not is told
+    // and gets the focus.
+    bool timesTyped();
 
     db::Connection &m_conn;
     QDate m_date;

@@ -6,6 +6,7 @@
 #include "common/fieldcheck.h"
 #include "common/thaidate.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace appointments {
@@ -47,6 +48,32 @@ QString patientName(const QString &title, const QString &first, const QString &l
 QString shownDate(const QDate &date)
 {
     return date.isValid() ? formatThaiDate(QStringLiteral("dd mmmm eeee"), date) : QString();
+}
+
+QTime typedTime(const QString &text)
+{
+    static const QRegularExpression withColon(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    const QString t = text.trimmed();
+    int hour = -1, minute = -1;
+    if (const QRegularExpressionMatch m = withColon.match(t); m.hasMatch()) {
+        hour = m.captured(1).toInt();
+        minute = m.captured(2).toInt();
+    } else if (digits.match(t).hasMatch()) {
+        // Up to two digits are the hour; more end with two of minutes.
+        hour = t.size() <= 2 ? t.toInt() : t.left(t.size() - 2).toInt();
+        minute = t.size() <= 2 ? 0 : t.right(2).toInt();
+    }
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return {};
+    return QTime(hour, minute);
+}
+
+QString timeRefusal(const QString &caption, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return QStringLiteral("กรุณาใส่%1 เช่น 09:00 หรือ 0900").arg(caption);
+    return QStringLiteral("%1 \"%2\" ไม่ใช่เวลาที่ถูกต้อง กรุณาพิมพ์เวลา เช่น 09:00 หรือ 0900").arg(caption, typed);
 }
 
 ListStatement allList()

@@ -49,6 +49,15 @@ ListStatement dueList(const QDate &today);
 // The doctor box: every user's full name in the table's order, then kAllDoctors.
 QStringList doctorItems(db::Connection &c);
 
+// A time as it is typed into the panel, with or without the colon: "9:00",
+// "09:00", "900", "0900"; an hour alone ("9", "13") is that hour on the dot.
+// Hours 0 to 23, minutes 00 to 59. Invalid when the text is no such time
+// ("25:00", "0961", "9.00", empty).
+QTime typedTime(const QString &text);
+// What the user is told when the box captioned `caption` holds `typed`,
+// which is no time.
+QString timeRefusal(const QString &caption, const QString &typed);
+
 // What the entry holds when it is saved.
 struct Entry
 {

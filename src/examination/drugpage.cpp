@@ -145,31 +145,38 @@ void DrugOrderPage::afterChange(qint64 sellId)
 
 void DrugOrderPage::Button19Click()
 {
+    addPicked();
+}
+
+DrugOrderPage::AddOutcome DrugOrderPage::addPicked()
+{
     picker->hideLists();
     if (picker->name->text().isEmpty()) {
         showMessage(DrugPicker::kNoNameMessage, picker->name);
-        return;
+        return AddOutcome::Done;
     }
     if (picker->quantity->currentText().isEmpty()) {
         showMessage(DrugPicker::kNoQuantityMessage, picker->name);
-        return;
+        return AddOutcome::Done;
     }
     const qint64 drug = picker->drugKey();
     if (drug == 0) {
         showMessage(DrugPicker::kNoNameMessage, picker->name);
         picker->name->setFocus();
-        return;
+        return AddOutcome::Done;
     }
     // Stock is counted in whole units.
     const qint64 quantity = picker->wholeQuantity();
     if (quantity <= 0) {
         showMessage(orders::quantityRefusal(picker->quantity->currentText()), picker->name);
         picker->quantity->setFocus();
-        return;
+        return AddOutcome::Done;
     }
     const qint64 t = treatId();
-    if (t <= 0)
-        return;   // no visit loaded
+    if (t <= 0) {
+        showMessage(kNoTreatmentMessage, picker->name);
+        return AddOutcome::NoVisit;
+    }
     const orders::RegisterPatient patient = registerPatient();
     qint64 sellId = 0;
     try {
@@ -177,26 +184,29 @@ void DrugOrderPage::Button19Click()
                 sellId = orders::addDrugLine(m_conn, t, drug, quantity, author ? author() : orders::LineAuthor{},
                                              &patient);
             }))
-            return;
+            return AddOutcome::Done;
     } catch (const orders::StockShort &e) {
         picker->refuseStock(e, picker->name);
-        return;
+        return AddOutcome::Done;
     }
     if (sellId == 0) {
         // Reception took the patient out of the examination room meanwhile.
         showMessage(kNoTreatmentMessage, picker->name);
-        return;
+        return AddOutcome::Done;
     }
     picker->clearEntry();
     afterChange(sellId);
+    return AddOutcome::Done;
 }
 
 void DrugOrderPage::Edit5Enter()
 {
-    // Whatever came of the add, the entry starts again.
-    const bool ok = guarded(picker->name, [this] { Button19Click(); });
-    Q_UNUSED(ok);
-    picker->clearEntry();
+    // Whatever came of the add, the entry starts again; with no visit loaded
+    // it waits for one.
+    AddOutcome outcome = AddOutcome::Done;
+    guarded(picker->name, [this, &outcome] { outcome = addPicked(); });
+    if (outcome != AddOutcome::NoVisit)
+        picker->clearEntry();
 }
 
 void DrugOrderPage::Button21Click()
@@ -268,7 +278,7 @@ std::optional<DrugOrderPage::PendingUsage> DrugOrderPage::pendingUsage() const
 
 void DrugOrderPage::clear()
 {
-    picker->hideLists();
+    picker->reset();
     for (QLineEdit *e : Eduse)
         setEditText(e, QString());
     m_usageSellId = 0;

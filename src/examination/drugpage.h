@@ -71,10 +71,15 @@ public:
         QStringList lines;
     };
     std::optional<PendingUsage> pendingUsage() const;
-    // Empties the page's entry and usage edits without writing.
+    // Empties the page's entry and usage edits and closes its lists, without
+    // writing: the page has moved to another visit.
     void clear();
 
 private:
+    // Adds the picked drug. NoVisit: no visit is loaded to take it; that was
+    // said and the entry stays for one.
+    enum class AddOutcome { Done, NoVisit };
+    AddOutcome addPicked();
     qint64 treatId() const;
     orders::RegisterPatient registerPatient() const;
     qint64 currentSellId() const;

@@ -23,6 +23,7 @@
 #include "visit/bmi.h"
 #include "visit/examqueue.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -116,6 +117,11 @@ TaFormDoctor::TaFormDoctor(QWidget *parent, db::Connection *conn)
     connect(Sp13, &QToolButton::clicked, this, handler(this, [this] { Sp13Click(); }));
 
     buildDrugPage();
+
+    // Tab leaves every list of the window for the next control, as in the
+    // cashier's window; the arrow keys move inside it.
+    for (QAbstractItemView *list : findChildren<QAbstractItemView *>())
+        list->setTabKeyNavigation(false);
 }
 
 // ---------------------------------------------------------------- building
@@ -210,6 +216,7 @@ void TaFormDoctor::buildOrderTabs()
         // Lines go to the visit that was loaded, whatever row the queue stands on.
         tab->treatId = [this] { return m_visit ? m_visit->treatId : 0; };
         tab->guard = m_guard;
+        tab->noVisitMessage = kNoTreatmentMessage;
         tab->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
         tab->changed = [this](qint64) {
             if (m_visit)
@@ -274,6 +281,14 @@ bool TaFormDoctor::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // The boxes of an ICD picker: Enter takes the highlighted code.
+        const auto *box = qobject_cast<QWidget *>(watched);
+        for (FloatingPickList *icd : {PCID9, PCICD10}) {
+            if (enter && box && icd && icd->isAncestorOf(box)) {
+                guarded(this, [this, icd] { doctorqueue::BusyScope b; icdPick(icd == PCICD10); });
+                return true;
+            }
+        }
         if (watched == DBGrid2 && enter) {
             guarded(this, [this] { doctorqueue::BusyScope b; DBGrid2DblClick(); });
             return true;
@@ -293,6 +308,29 @@ bool TaFormDoctor::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return ModuleWindow::eventFilter(watched, event);
+}
+
+bool TaFormDoctor::focusNextPrevChild(bool next)
+{
+    QWidget *from = focusWidget();
+    if (!from || !isAncestorOf(from))
+        return ModuleWindow::focusNextPrevChild(next);
+    const auto seen = [this](QWidget *w) {
+        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || w->focusProxy())
+            return false;
+        // What lies at its middle is the control itself, not a list or panel over it.
+        QWidget *top = childAt(w->mapTo(this, w->rect().center()));
+        return top && (top == w || w->isAncestorOf(top));
+    };
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (seen(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- opening and the queue

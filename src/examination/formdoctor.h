@@ -220,6 +220,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab pass over a control the user cannot see: hidden, or
+    // lying under a pick list or panel opened over it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildQueuePage();
@@ -238,6 +241,12 @@ private:
     QString currentQueueNumber() const;
     void clearVisitPage();
     void visitClosed(const visitpage::VisitClosed &e);
+    // A write to the loaded visit was refused: `message`, then the page
+    // empties and the head of the queue loads.
+    void leaveVisit(const QString &message);
+    // Every entry of the order pages and their pick lists emptied: what was
+    // typed for one visit never goes to another.
+    void clearOrderEntries();
     void showTotal();
     void showFeeCaption();
     void saveAmount(QLineEdit *box, bool fee);

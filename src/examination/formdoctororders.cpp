@@ -140,8 +140,9 @@ void TaFormDoctor::SpTreatedClick()
     }
     try {
         if (handover::finishVisit(m_conn, in) == handover::FinishResult::NotWaiting) {
-            showMessage(handover::kNoPatientMessage, this);
-            reloadQueue();
+            // Finished at another desk, paid or removed meanwhile: refused as
+            // every other write of the page is.
+            leaveVisit(handover::kNoPatientMessage);
             return;
         }
     } catch (const FieldRefused &e) {
@@ -153,7 +154,6 @@ void TaFormDoctor::SpTreatedClick()
     Label238->setText(handover::cashierCountText(Query9->recordCount()));
     refresh9Click();
     // The page is emptied without writing, then the next patient loads.
-    drugs->clear();
     loadVisitOf(QString());
     DBGrid2->setFocus();
     DBGrid2DblClick();
@@ -161,10 +161,14 @@ void TaFormDoctor::SpTreatedClick()
 
 void TaFormDoctor::visitClosed(const visitpage::VisitClosed &e)
 {
-    showMessage(e.message(), this);
+    leaveVisit(e.message());
+}
+
+void TaFormDoctor::leaveVisit(const QString &message)
+{
+    showMessage(message, this);
     // Nothing more goes to that visit: the page empties without writing and
     // the head of the queue loads.
-    drugs->clear();
     PCRM->Button53Click();
     TabSheet6Show();
     loadVisitOf(QString());

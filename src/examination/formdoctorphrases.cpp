@@ -101,6 +101,9 @@ void TaFormDoctor::buildPickers()
         connect(name, &QLineEdit::textChanged, this,
                 handler(this, [this, icd10] { icdSearch(icd10, IcdSearch::Name); }));
         connect(list, &FloatingPickList::picked, this, handler(this, [this, icd10] { icdPick(icd10); }));
+        // Enter in the picker's boxes takes the highlighted code, as in its list.
+        for (QLineEdit *e : {code, name, curCode, curName})
+            e->installEventFilter(this);
         if (icd10) {
             QueryICD10 = q; PCICD10 = list; CodeICD10 = code; NameICD10 = name;
             DBEdit53 = curCode; DBEdit55 = curName; SpeedButton152 = close;

@@ -3,6 +3,7 @@
 #include "examination/formdoctor.h"
 #include "examination/drugpage.h"
 #include "examination/formdoctorfill.h"
+#include "examination/ordertab.h"
 #include "examination/quantitydialog.h"
 
 #include "ui/formbuild.h"
@@ -186,6 +187,15 @@ void TaFormDoctor::clearVisitPage()
         q->close();
 }
 
+void TaFormDoctor::clearOrderEntries()
+{
+    if (drugs)
+        drugs->clear();
+    for (PriceListOrderTab *tab : {labTab, otherTab})
+        if (tab)
+            tab->clear();
+}
+
 void TaFormDoctor::DBEdit13Change()
 {
     loadVisitOf(currentQueueNumber());
@@ -196,10 +206,15 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
     m_touchedTexts.clear();
     m_touchedEye.clear();
     const qint64 before = m_visit ? m_visit->treatId : 0;
+    // What was typed on the order pages for one visit never goes to another;
+    // typed with none loaded, it waits for the visit that loads.
+    const std::optional<QString> shownHn = m_visit ? std::optional(m_visit->hn) : std::nullopt;
     if (hn.isEmpty()) {
         m_visit.reset();
         if (drugs && drugs->dialog)
             drugs->dialog->dismiss();
+        if (shownHn)
+            clearOrderEntries();
         clearVisitPage();
         return;
     }
@@ -209,6 +224,8 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
     // guard only knows the loaded one.
     if (v.treatId != before && drugs && drugs->dialog)
         drugs->dialog->dismiss();
+    if (shownHn && (v.treatId != before || v.hn != *shownHn))
+        clearOrderEntries();
 
     FillScope filling(m_filling);
     QLineEdit *days[] = {day1, day2, day3, day4, day5, day6};

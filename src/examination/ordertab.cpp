@@ -167,8 +167,14 @@ void PriceListOrderTab::add()
     const QString name = search->text();
     const qint64 t = treatId ? treatId() : 0;
     panel->hide();
-    if (name.isEmpty() || t <= 0)
-        return;   // nothing picked, or no visit: no line, no message
+    if (name.isEmpty())
+        return;   // nothing picked
+    if (t <= 0) {
+        // The name stays in the box for a visit to take it.
+        if (!noVisitMessage.isEmpty())
+            showMessage(noVisitMessage, m_page);
+        return;
+    }
     qint64 sellId = 0;
     try {
         if (!guard.run(m_conn, [&] {
@@ -197,6 +203,13 @@ void PriceListOrderTab::add()
     } else {
         search->setFocus();
     }
+}
+
+void PriceListOrderTab::clear()
+{
+    panel->hide();
+    setSearchQuietly(QString());
+    pickQuery->close();
 }
 
 void PriceListOrderTab::removeLine()

@@ -54,6 +54,8 @@ public:
     // The check of the current-visit page before each write (empty on a page
     // that corrects past visits).
     visitpage::VisitGuard guard;
+    // Said when an add finds no visit to take the line; empty: nothing is said.
+    QString noVisitMessage;
 
     orders::LineType type() const { return m_type; }
     QWidget *page() const { return m_page; }
@@ -78,6 +80,9 @@ public:
     void removeLine();      // deletes the selected line
     void showResult();      // the selected line's result into the memo
     void saveResult();      // the memo's text as the selected line's result
+    // The name box emptied and the pick list closed, with no row to pick:
+    // the page has moved to another visit.
+    void clear();
 
     // Places the lines grid (and the result controls) in `area` of the page.
     void setLinesArea(const QRect &area);

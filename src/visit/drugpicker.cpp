@@ -293,6 +293,12 @@ void DrugPicker::hideLists()
 
 void DrugPicker::clearEntry()
 {
+    reset();
+    name->setFocus();
+}
+
+void DrugPicker::reset()
+{
     hideLists();
     {
         const bool old = m_filling;
@@ -306,7 +312,6 @@ void DrugPicker::clearEntry()
     m_pickedKey = 0;
     m_pickedName.clear();
     m_justPicked = false;
-    name->setFocus();
 }
 
 bool DrugPicker::eventFilter(QObject *watched, QEvent *event)

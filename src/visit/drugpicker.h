@@ -125,6 +125,8 @@ public:
     void hideLists();
     // After an add: name, quantity and unit emptied, focus to the name.
     void clearEntry();
+    // The same without moving the focus: the page has moved to another visit.
+    void reset();
 
 signals:
     // Enter in the quantity box.

@@ -312,6 +312,102 @@ private slots:
         QCOMPARE(p->Edit35->text(), QString());
     }
 
+    // A time as it is typed: with or without the colon, or the hour alone;
+    // no time for what a clock cannot show.
+    void typedTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("time");   // invalid: no time
+        QTest::newRow("with the colon") << "09:00" << QTime(9, 0);
+        QTest::newRow("one-digit hour") << "9:05" << QTime(9, 5);
+        QTest::newRow("four digits") << "0900" << QTime(9, 0);
+        QTest::newRow("three digits") << "930" << QTime(9, 30);
+        QTest::newRow("afternoon") << "1745" << QTime(17, 45);
+        QTest::newRow("hour alone") << "9" << QTime(9, 0);
+        QTest::newRow("two-digit hour alone") << "13" << QTime(13, 0);
+        QTest::newRow("midnight") << "00:00" << QTime(0, 0);
+        QTest::newRow("last minute") << "2359" << QTime(23, 59);
+        QTest::newRow("blanks around") << " 10:15 " << QTime(10, 15);
+        QTest::newRow("hour 25") << "25:00" << QTime();
+        QTest::newRow("hour 24") << "2400" << QTime();
+        QTest::newRow("minute 61") << "0961" << QTime();
+        QTest::newRow("minute 60") << "9:60" << QTime();
+        QTest::newRow("one-digit minutes") << "9:5" << QTime();
+        QTest::newRow("five digits") << "09000" << QTime();
+        QTest::newRow("seconds") << "09:00:00" << QTime();
+        QTest::newRow("point") << "9.00" << QTime();
+        QTest::newRow("letters") << "9am" << QTime();
+        QTest::newRow("Thai digits") << QStringLiteral("๐๙:๐๐") << QTime();
+        QTest::newRow("colon alone") << ":" << QTime();
+        QTest::newRow("empty") << "" << QTime();
+    }
+    void typedTime()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QTime, time);
+        QCOMPARE(appointments::typedTime(typed), time);
+    }
+
+    // The time boxes as the user types into them: a time typed over the one
+    // shown, the box entered by a click, by Tab or with its text selected,
+    // is what is stored; a time a clock cannot show is told, its box to
+    // correct, and nothing is stored.
+    void typedTimesSaved_data()
+    {
+        QTest::addColumn<QString>("enter");   // "click", "tab" (from the start box) or "select"
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QTime>("storedBegin");   // invalid: nothing stored
+        QTest::addColumn<QTime>("storedEnd");
+        QTest::addColumn<QString>("message");
+        const QString saved = appointments::kSavedMessage;
+        QTest::newRow("clicked, no colon") << "click" << "0900" << "1030" << QTime(9, 0) << QTime(10, 30) << saved;
+        QTest::newRow("selected, with the colon")
+            << "select" << "09:00" << "10:30" << QTime(9, 0) << QTime(10, 30) << saved;
+        QTest::newRow("by Tab") << "tab" << "9:15" << "945" << QTime(9, 15) << QTime(9, 45) << saved;
+        QTest::newRow("hour 25") << "select" << "25:00" << "10:00" << QTime() << QTime()
+                                 << QStringLiteral("เวลา \"25:00\" ไม่ใช่เวลาที่ถูกต้อง กรุณาพิมพ์เวลา เช่น 09:00 หรือ 0900");
+        QTest::newRow("minute 61") << "click" << "0900" << "0961" << QTime() << QTime()
+                                   << QStringLiteral("ถึงเวลา \"0961\" ไม่ใช่เวลาที่ถูกต้อง กรุณาพิมพ์เวลา เช่น 09:00 หรือ 0900");
+    }
+    void typedTimesSaved()
+    {
+        QFETCH(QString, enter);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(QTime, storedBegin);
+        QFETCH(QTime, storedEnd);
+        QFETCH(QString, message);
+        p->SpeedButton81Click();   // 08:00 to 20:00 for the visit's patient
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        QWidget *const boxes[] = {p->DateTimePicker4, p->DateTimePicker5};
+        const QString texts[] = {begin, end};
+        for (int i = 0; i < 2; ++i) {
+            QWidget *box = boxes[i];
+            if (enter == "click" || (enter == "tab" && i == 0)) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 3, box->height() / 2));
+            } else if (enter == "tab") {
+                QTest::keyClick(boxes[0], Qt::Key_Tab);
+            } else {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            }
+            QVERIFY(box->hasFocus());
+            QTest::keyClicks(box, texts[i]);
+        }
+        p->SpeedButton83->click();
+        QCOMPARE(desk->messages().texts(), QStringList{message});
+        const QList<Row> r = rows();
+        if (!storedBegin.isValid()) {
+            QVERIFY(r.isEmpty());
+            QVERIFY(boxes[end == "0961" ? 1 : 0]->hasFocus());
+            return;
+        }
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].begin, storedBegin);
+        QCOMPARE(r[0].end, storedEnd);
+    }
+
     // No appointment without a patient or a date.
     void refusals_data()
     {

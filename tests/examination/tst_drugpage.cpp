@@ -2,6 +2,7 @@
 #include "examination/drugpage.h"
 #include "visit/drugpicker.h"
 #include "examination/formdoctor.h"
+#include "examination/ordertab.h"
 #include "visit/picklist.h"
 #include "examination/quantitydialog.h"
 #include "platform/messages.h"
@@ -281,7 +282,7 @@ private slots:
         QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("ไม่มีข้อมูลการตรวจรักษา")});
         QCOMPARE(stock(para), qint64(120));
 
-        // No visit loaded: nothing, and no message.
+        // No visit loaded: nothing written, and said.
         other().exec("delete from patience1");
         w->SpeedButton189->click();
         w->DBGrid2DblClick();
@@ -289,8 +290,76 @@ private slots:
         desk->messages().clear();
         order("Sara", "1");
         page()->Button19->click();
-        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("ไม่มีข้อมูลการตรวจรักษา")});
         QCOMPARE(conn().scalar("select count(*) from sell").toInt(), 1);
+    }
+
+    // After the last patient is finished the next one to arrive stands
+    // highlighted, not loaded: an order on any page is refused with the
+    // reason, nothing written, and the entry stays for the patient once
+    // loaded.
+    void addWithNoVisitLoaded_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("drug, Enter in the quantity") << "drug Enter";
+        QTest::newRow("drug, +") << "drug +";
+        QTest::newRow("lab") << "lab";
+        QTest::newRow("procedure") << "procedure";
+    }
+    void addWithNoVisitLoaded()
+    {
+        QFETCH(QString, where);
+        other().exec("insert into lab (NAME, PRICE) values ('CBC', 150)");
+        other().exec("insert into other (NAME, PRICE) values (:n, 50)", {{":n", QStringLiteral("ฉีดยา")}});
+        w->SpTreated->click();
+        w->SpTreated->click();
+        QVERIFY(desk->queued().isEmpty());
+        const qint64 t14 = send("14", QStringLiteral("มานี"), QStringLiteral("มีนา"));
+        w->pollTick();
+        QCOMPARE(w->Query2->field("NUMBER").asString(), "14");
+        QVERIFY(!w->loadedVisit());
+        desk->messages().clear();
+
+        PriceListOrderTab *tab = where == "lab" ? w->labTab : where == "procedure" ? w->otherTab : nullptr;
+        const QString name = where == "lab" ? QStringLiteral("CBC") : QStringLiteral("ฉีดยา");
+        const auto add = [&] {
+            if (where == "drug Enter") {
+                order("Sara", "");
+                typeText(picker()->quantity, "14");
+                QTest::keyClick(picker()->quantity, Qt::Key_Return);
+            } else if (where == "drug +") {
+                page()->Button19->click();
+            } else {
+                QTest::keyClick(tab->search, Qt::Key_Return);
+            }
+        };
+        if (where == "drug +")
+            order("Sara", "14");
+        else if (tab)
+            typeInto(tab->search, name.left(2));
+        add();
+        QCOMPARE(desk->messages().texts(), QStringList{QStringLiteral("ไม่มีข้อมูลการตรวจรักษา")});
+        QCOMPARE(conn().scalar("select count(*) from sell").toInt(), 0);
+        QCOMPARE(stock(para), qint64(120));
+        if (tab) {
+            QCOMPARE(tab->search->text(), name);
+        } else {
+            QCOMPARE(picker()->name->text(), "Sara");
+            QCOMPARE(picker()->quantity->currentText(), "14");
+        }
+
+        // The patient loaded, the entry kept goes to the visit.
+        desk->messages().clear();
+        w->DBGrid2DblClick();
+        QCOMPARE(w->loadedVisit()->treatId, t14);
+        if (where == "drug Enter")
+            QTest::keyClick(picker()->quantity, Qt::Key_Return);
+        else
+            add();
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+        QCOMPARE(lines(t14), 1);
+        if (!tab)
+            QCOMPARE(stock(para), qint64(106));
     }
 
     // "-" deletes without a question: stock back, its register row gone.

@@ -7,6 +7,7 @@
 #include "examination/ordertab.h"
 #include "examination/quantitydialog.h"
 #include "examination/repeatmedication.h"
+#include "visit/picklist.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "visit/examqueue.h"
@@ -299,6 +300,86 @@ private slots:
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 0.00 บาท"));
         QVERIFY(w->drugs->dialog->isHidden());
         QVERIFY(w->PCRM->isHidden());
+    }
+
+    // Two doctors' desks hold the patient sent to no doctor; desk 2 finishes
+    // it (and the cashier may take the payment). Desk 1's refused write, an
+    // order on any page or its own finish, empties its page and loads the
+    // next waiting patient, every order entry and pick list cleared: nothing
+    // typed for the patient who left reaches the next one.
+    void entriesNotCarriedToTheNextPatient_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QString>("message");
+        for (const bool paid : {false, true}) {
+            const char *step = paid ? "paid" : "finished at desk 2";
+            const QString refused = paid ? kPaid : kSent;
+            QTest::addRow("drug +, %s", step) << "drug +" << paid << refused;
+            QTest::addRow("lab, %s", step) << "lab" << paid << refused;
+            QTest::addRow("procedure, %s", step) << "procedure" << paid << refused;
+            QTest::addRow("finish, %s", step) << "finish" << paid << handover::kNoPatientMessage;
+        }
+    }
+    void entriesNotCarriedToTheNextPatient()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, paid);
+        QFETCH(QString, message);
+        TaFormDoctor &w2 = desk->openSecondWindow(kOther);
+        w2.links.author = [] { return orders::LineAuthor{98, kOther}; };
+        w2.FormShow();
+        QCOMPARE(w2.loadedVisit()->treatId, t10);
+        w2.SpTreated->click();
+        QCOMPARE(conn().scalar("select count(*) from patience2 where NUMBER = '10'").toInt(), 1);
+        if (paid) {
+            other().exec("update treat set FINISH = 1, TOTAL1 = 189 where TREATID = :t", {{":t", t10}});
+            other().exec("delete from patience2 where NUMBER = '10'");
+        }
+        desk->messages().clear();
+
+        // Desk 1 still shows 10 and has an entry on every order page.
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        typeInto(w->labTab->search, "FB");
+        typeInto(w->otherTab->search, QStringLiteral("ฉีด"));
+        QVERIFY(!w->labTab->panel->isHidden());
+        w->drugs->Eduse[0]->setText(QStringLiteral("ครั้งละ 2 เม็ด"));
+        order("Sara", "2");
+        const qint64 stock = conn().scalar("select NUM from drug").toLongLong();
+        if (write == "drug +")
+            w->drugs->Button19->click();
+        else if (write == "lab")
+            QTest::keyClick(w->labTab->search, Qt::Key_Return);
+        else if (write == "procedure")
+            QTest::keyClick(w->otherTab->search, Qt::Key_Return);
+        else
+            w->SpTreated->click();
+
+        // The finish asks first.
+        const QStringList said = write == "finish" ? QStringList{handover::kFinishQuestion, message}
+                                                   : QStringList{message};
+        QCOMPARE(desk->messages().texts(), said);
+        QCOMPARE(w->loadedVisit()->treatId, t12);
+        DrugPicker *picker = w->drugs->picker;
+        QCOMPARE(picker->name->text(), QString());
+        QCOMPARE(picker->quantity->currentText(), QString());
+        QCOMPARE(picker->unit->text(), QString());
+        QVERIFY(picker->tradePanel->isHidden());
+        QVERIFY(picker->genericPanel->isHidden());
+        for (QLineEdit *use : w->drugs->Eduse)
+            QCOMPARE(use->text(), QString());
+        for (PriceListOrderTab *tab : {w->labTab, w->otherTab}) {
+            QCOMPARE(tab->search->text(), QString());
+            QVERIFY(tab->panel->isHidden());
+        }
+        // "+" and Enter on the next patient order nothing of it.
+        desk->messages().clear();
+        w->drugs->Button19->click();
+        QCOMPARE(desk->messages().texts(), QStringList{DrugPicker::kNoNameMessage});
+        QTest::keyClick(w->labTab->search, Qt::Key_Return);
+        QTest::keyClick(w->otherTab->search, Qt::Key_Return);
+        QCOMPARE(conn().scalar("select count(*) from sell where TREATID = :t", {{":t", t12}}).toInt(), 0);
+        QCOMPARE(conn().scalar("select NUM from drug").toLongLong(), stock);
     }
 
     // The quantity dialog belongs to the visit it was opened on: moving to

@@ -26,6 +26,7 @@ DoctorDesk::DoctorDesk(Folder folder)
 
 DoctorDesk::~DoctorDesk()
 {
+    m_second.reset();
     m_window.reset();
     m_messages.reset();
     db::Connection::main().disconnect();
@@ -53,6 +54,16 @@ TaFormDoctor &DoctorDesk::openWindow(const QString &doctor)
     m_window->links.reloadCashierQueue = [] {};
     testTableModels(m_window.get());
     return *m_window;
+}
+
+TaFormDoctor &DoctorDesk::openSecondWindow(const QString &doctor)
+{
+    m_second = std::make_unique<TaFormDoctor>(nullptr, m_other.get());
+    m_second->links.fullName = [doctor] { return doctor; };
+    m_second->links.eyeVariant = [] { return false; };
+    m_second->links.reloadCashierQueue = [] {};
+    testTableModels(m_second.get());
+    return *m_second;
 }
 
 qint64 DoctorDesk::send(const VisitEntry &entry, const QDateTime &at)

@@ -42,6 +42,9 @@ public:
     TaFormDoctor &openWindow(const QString &doctor);
     TaFormDoctor *window() { return m_window.get(); }
     void closeWindow() { m_window.reset(); }
+    // A second doctor's desk: the window for `doctor` on the second
+    // connection, linked as openWindow links its own.
+    TaFormDoctor &openSecondWindow(const QString &doctor);
 
     // Reception sends a patient from the second desk; the visit's key.
     qint64 send(const VisitEntry &entry, const QDateTime &at = QDateTime::currentDateTime());
@@ -58,6 +61,7 @@ private:
     QTemporaryDir m_dir;
     bool m_programFolder = false;
     std::unique_ptr<TaFormDoctor> m_window;
+    std::unique_ptr<TaFormDoctor> m_second;
 };
 
 // A patient's measurements and the cash payer as reception enters them.

@@ -1,0 +1,277 @@
+#include "examination/appointmentpanel.h"
+#include "examination/drugpage.h"
+#include "examination/earliervisitspage.h"
+#include "examination/formdoctor.h"
+#include "examination/ordertab.h"
+#include "examination/repeatmedication.h"
+#include "visit/drugpicker.h"
+#include "visit/picklist.h"
+#include "support/doctordesk.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
+}
+
+// The doctor's window at the keyboard, shown at 1366 x 768: Tab through its
+// grids and past the pick lists and panels opened over its pages, Enter in
+// the ICD pickers. Reception, the cashier and the drug store on a second
+// connection.
+class TestDoctorKeys : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DoctorDesk> desk;
+    TaFormDoctor *w = nullptr;
+    qint64 t10 = 0;
+
+    db::Connection &other() { return desk->other(); }
+    qint64 send(const QString &hn)
+    {
+        return desk->send(visitEntry(hn, kMe, QDate::currentDate(), kPaysCash, kVitalSigns, QStringLiteral("ไข้")));
+    }
+    // Whether the user sees the control: shown, and what lies at its middle
+    // is the control itself, not a list or panel opened over it.
+    bool seen(QWidget *c)
+    {
+        if (!c->isVisible() || !c->isEnabled())
+            return false;
+        QWidget *top = w->childAt(c->mapTo(w, c->rect().center()));
+        return top && (top == c || c->isAncestorOf(top));
+    }
+    // Each grid of the window, shown as the user gets to it.
+    std::map<QString, std::function<QAbstractItemView *()>> grids()
+    {
+        return {
+            {"queue", [this] { return w->DBGrid2; }},
+            {"drug lines", [this] {
+                 w->PageControl6->setCurrentWidget(w->TabSheet7);
+                 return w->drugs->DBGrid7;
+             }},
+            {"lab lines", [this] {
+                 w->PageControl6->setCurrentWidget(w->TabSheet8);
+                 return w->labTab->linesGrid;
+             }},
+            {"procedure lines", [this] {
+                 w->PageControl6->setCurrentWidget(w->TabSheet58);
+                 return w->otherTab->linesGrid;
+             }},
+            {"cashier queue", [this] {
+                 w->SpeedButton121->click();
+                 return w->DBGrid43;
+             }},
+            {"repeat medication", [this] {
+                 w->PageControl6->setCurrentWidget(w->TabSheet7);
+                 w->drugs->RM->click();
+                 return w->PCRM->DBGrid49;
+             }},
+            {"earlier visits", [this] {
+                 w->PageControl4->setCurrentWidget(w->TabSheet10);
+                 w->DBGrid2DblClick();
+                 return w->earlierVisits->DBGrid3;
+             }},
+            {"ICD-10 codes", [this] {
+                 w->Button46->click();
+                 return w->PCICD10->grid();
+             }},
+            {"phrases", [this] {
+                 w->Button34->click();
+                 return w->Panel33->grid();
+             }},
+            {"appointments", [this] {
+                 w->SpeedButton81->click();
+                 return w->Panel66->DBGrid33;
+             }},
+        };
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
+    // Patient 10 loaded with a drug, a lab and a procedure line, an earlier
+    // visit and an appointment; 12 waiting after 10, 30 at the cashier;
+    // codes and phrases to pick.
+    void init()
+    {
+        desk = std::make_unique<DoctorDesk>(DoctorDesk::WithProgramFolder);
+        for (const char *hn : {"10", "12", "30"})
+            other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) "
+                         "values (:n, 'นาย', :f, 'ใจดี', 40)",
+                         {{":n", QString::fromLatin1(hn)}, {":f", QStringLiteral("สมชาย") + QString::fromLatin1(hn)}});
+        const qint64 earlier = send("10");
+        other().exec("delete from patience1");
+        t10 = send("10");
+        send("12");
+        other().exec("insert into sell (TREATID, TYPE, NAME, QUANTITY, PRICE, PRICETOTAL) values "
+                     "(:t, 1, 'Sara', 2, 1, 2), (:t, 0, 'CBC', 1, 150, 150), (:t, 2, :o, 1, 50, 50), "
+                     "(:e, 1, 'Sara', 4, 1, 4)",
+                     {{":t", t10}, {":e", earlier}, {":o", QStringLiteral("ฉีดยา")}});
+        other().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, PRICE, NUM) values "
+                     "('P1', 'Paracetamol', 'Sara', 'เม็ด', 1, 100)");
+        other().exec("insert into patience2 (NUMBER, NAMEF, TH) values ('30', :f, 9)", {{":f", QStringLiteral("วิชัย")}});
+        other().exec("insert into icd10 (CODE, NAME, UPNAME) values "
+                     "('J00', 'Acute nasopharyngitis', 'ACUTE NASOPHARYNGITIS'), ('A09', 'Diarrhoea', 'DIARRHOEA')");
+        other().exec("insert into icd9 (CODE, NAME, UPNAME) values ('96.04', 'Intubation', 'INTUBATION')");
+        other().exec("insert into state (NAME, STATUS) values (:p, '1')", {{":p", QStringLiteral("ปวดหัว")}});
+        other().exec("insert into appointment (NUMBER, DOCTORNAME, APPOINTMENTDATE, TIMEBEGIN, TIMELATER) "
+                     "values ('10', :d, CURDATE() + INTERVAL 7 DAY, '09:00', '10:00')", {{":d", kMe}});
+        w = &desk->openWindow(kMe);
+        w->links.author = [] { return orders::LineAuthor{99, kMe}; };
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->FormShow();
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+    }
+    void cleanup()
+    {
+        w = nullptr;
+        desk.reset();
+    }
+
+    // Tab and Shift+Tab leave every grid of the window for the next control,
+    // as in the cashier's queue; Ctrl+Tab never moves in its cells.
+    void tabLeavesEveryGrid_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("modifiers");
+        const QStringList names = [] {
+            QStringList r;
+            TestDoctorKeys t;
+            for (const auto &[name, fn] : t.grids())
+                r << name;
+            return r;
+        }();
+        for (const QString &name : names) {
+            QTest::addRow("%s, Tab", qPrintable(name)) << name << int(Qt::NoModifier);
+            QTest::addRow("%s, Shift+Tab", qPrintable(name)) << name << int(Qt::ShiftModifier);
+            QTest::addRow("%s, Ctrl+Tab", qPrintable(name)) << name << int(Qt::ControlModifier);
+        }
+    }
+    void tabLeavesEveryGrid()
+    {
+        QFETCH(QString, grid);
+        QFETCH(int, modifiers);
+        QAbstractItemView *g = grids().at(grid)();
+        QVERIFY(seen(g));
+        QVERIFY2(g->model()->rowCount() > 0, "a grid with rows");
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, 0));
+        QVERIFY(g->hasFocus());
+        QTest::keyClick(g, Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(g->currentIndex(), g->model()->index(0, 0));
+        if (modifiers != Qt::ControlModifier) {
+            QVERIFY(!g->hasFocus());
+            QVERIFY(w->focusWidget());
+            QVERIFY2(seen(w->focusWidget()), qPrintable(w->focusWidget()->objectName()));
+        }
+        // No grid of the window takes Tab for itself.
+        for (const QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
+            QVERIFY2(!v->tabKeyNavigation(), qPrintable(v->objectName()));
+    }
+
+    // Tab and Shift+Tab stop only on controls the user sees, whatever pick
+    // list or panel lies open over the page, and go round the window.
+    void tabStopsOnlyWhereSeen_data()
+    {
+        QTest::addColumn<QString>("open");
+        for (const char *open : {"nothing", "fee box", "drug list", "ICD-10 picker", "ICD-9 picker", "phrase list",
+                                 "repeat medication", "cashier queue"})
+            QTest::newRow(open) << QString::fromLatin1(open);
+    }
+    void tabStopsOnlyWhereSeen()
+    {
+        QFETCH(QString, open);
+        QWidget *from = w->DBGrid2;
+        if (open == "fee box") {
+            w->Panel54->click();
+            from = w->EdTotal2;
+        } else if (open == "drug list") {
+            w->PageControl6->setCurrentWidget(w->TabSheet7);
+            typeInto(w->drugs->picker->name, "Sa");
+            QVERIFY(w->drugs->picker->tradePanel->isVisible());
+            from = w->drugs->picker->name;
+        } else if (open == "ICD-10 picker") {
+            w->Button46->click();
+            from = w->CodeICD10;
+        } else if (open == "ICD-9 picker") {
+            w->Button54->click();
+            from = w->CodeICD9;
+        } else if (open == "phrase list") {
+            w->Button34->click();
+            from = w->Edit83;
+        } else if (open == "repeat medication") {
+            w->PageControl6->setCurrentWidget(w->TabSheet7);
+            w->drugs->RM->click();
+            from = w->PCRM->EHn;
+        } else if (open == "cashier queue") {
+            w->SpeedButton121->click();
+            from = w->DBGrid43;
+        }
+        for (const bool back : {false, true}) {
+            from->setFocus();
+            QSet<QWidget *> stops;
+            for (int i = 0; i < 80; ++i) {
+                QTest::keyClick(w->focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                QWidget *at = w->focusWidget();
+                QVERIFY(at);
+                QVERIFY2(seen(at), qPrintable(QStringLiteral("%1 (%2)").arg(at->objectName(),
+                                                                            at->parentWidget()->objectName())));
+                stops.insert(at);
+            }
+            QVERIFY(stops.contains(from));
+            QVERIFY(stops.size() > 10);
+        }
+    }
+
+    // Enter in an ICD picker's boxes takes the highlighted code into its
+    // note, as a double click on its list does; the picker stays open.
+    void enterInIcdPicker_data()
+    {
+        QTest::addColumn<bool>("icd10");
+        QTest::addColumn<QString>("box");   // "code", "name" or "current"
+        QTest::newRow("ICD-10, code") << true << "code";
+        QTest::newRow("ICD-10, name") << true << "name";
+        QTest::newRow("ICD-10, the highlighted code") << true << "current";
+        QTest::newRow("ICD-9, code") << false << "code";
+        QTest::newRow("ICD-9, name") << false << "name";
+    }
+    void enterInIcdPicker()
+    {
+        QFETCH(bool, icd10);
+        QFETCH(QString, box);
+        QPlainTextEdit *note = icd10 ? w->Memo17 : w->Memo18;
+        note->clear();
+        (icd10 ? w->Button46 : w->Button54)->click();
+        QLineEdit *typed = box == "code" ? (icd10 ? w->CodeICD10 : w->CodeICD9) : (icd10 ? w->NameICD10 : w->NameICD9);
+        QLineEdit *at = box == "current" ? (icd10 ? w->DBEdit53 : w->DBEdit61) : typed;
+        typeInto(typed, box == "code" ? (icd10 ? "J" : "96") : (icd10 ? "acute" : "intu"));
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Return);
+        const QString expected = icd10 ? QStringLiteral("J00 Acute nasopharyngitis")
+                                       : QStringLiteral("96.04 Intubation");
+        QCOMPARE(note->toPlainText(), expected);
+        QCOMPARE(desk->conn()
+                     .scalar(QStringLiteral("select %1 from treat where TREATID = :t")
+                                 .arg(icd10 ? "TREATDETAIL2" : "TREATDETAIL3"),
+                             {{":t", t10}})
+                     .toString(),
+                 expected);
+        QVERIFY((icd10 ? w->PCICD10 : w->PCID9)->isVisible());
+    }
+};
+
+QTEST_MAIN(TestDoctorKeys)
+#include "tst_doctorkeys.moc"
