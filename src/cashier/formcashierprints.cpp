@@ -51,13 +51,12 @@ QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &captio
     return b;
 }
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, const QString &accessible, const QRect &r, int width)
+QLineEdit *makeEdit(QWidget *parent, const char *name, const QString &accessible, const QRect &r)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setAccessibleName(accessible);
     e->setGeometry(r);
-    e->setMaxLength(width);
     return e;
 }
 
@@ -126,13 +125,13 @@ void TaFormCashier::buildPrintPanels()
         return l;
     };
     caption(QStringLiteral("ชื่อยา"), QRect(ex, 8, 60, 28));
-    La08 = makeEdit(Panel38, "La08", QStringLiteral("ชื่อยา"), QRect(ex + 64, 8, 260, 28), labels::kNameWidth);
+    La08 = makeEdit(Panel38, "La08", QStringLiteral("ชื่อยา"), QRect(ex + 64, 8, 260, 28));
     caption(QStringLiteral("วิธีใช้"), QRect(ex, 42, 60, 28));
     QLineEdit **uses[] = {&La04, &La05, &La06, &La07};
     const char *useNames[] = {"La04", "La05", "La06", "La07"};
     for (int i = 0; i < 4; ++i)
         *uses[i] = makeEdit(Panel38, useNames[i], QStringLiteral("วิธีใช้ %1").arg(i + 1),
-                            QRect(ex + 64, 42 + 32 * i, 260, 28), labels::kUseWidth);
+                            QRect(ex + 64, 42 + 32 * i, 260, 28));
     SpeedButton179 = makeToolButton(Panel38, "SpeedButton179", QStringLiteral("บันทึก"), QRect(ex + 64, 174, 120, 32));
 
     auto *heading = new QLabel(QStringLiteral("ตั้งค่าการพิมพ์ฉลากยา"), Panel38);

@@ -68,7 +68,6 @@ EarlierVisitsPage::EarlierVisitsPage(db::Connection &conn, QWidget *parent) : QW
         const int x = 150 + (i % 3) * 170, y = 34 + (i / 3) * 28;
         dayCaption[i] = makeLabel(this, "", kVitalCaptions[i], QRect(x, y, 56, 24));
         *days[i] = makeEdit(this, dayNames[i], QRect(x + 56, y, 56, 24), kVitalCaptions[i]);
-        (*days[i])->setMaxLength(kMeasurementWidth);
         dayUnit[i] = makeLabel(this, unitNames[i], kVitalUnits[i], QRect(x + 114, y, 56, 24));
     }
     lbOD2 = makeLabel(this, "lbOD2", QStringLiteral("OD"), QRect(632, 34, 36, 24));

@@ -63,7 +63,6 @@ void TaFormDoctor::buildVisitPage()
         const int x = 4 + (i % 3) * 205, y = 60 + (i / 3) * 28;
         dayCaption[i] = makeLabel(p, "", kVitalCaptions[i], QRect(x, y, 62, 24));
         *days[i] = makeEdit(p, dayNames[i], QRect(x + 64, y, 64, 24), kVitalCaptions[i]);
-        (*days[i])->setMaxLength(kMeasurementWidth);
         dayUnit[i] = makeLabel(p, unitNames[i], kVitalUnits[i], QRect(x + 132, y, 70, 24));
         const QString column = visitpage::kDayColumns[i];
         connect(*days[i], &QLineEdit::textChanged, this, handler(this, [this, column] { Memo12Change(column); }));
@@ -80,12 +79,10 @@ void TaFormDoctor::buildVisitPage()
 
     makeLabel(p, "Label5", QStringLiteral("แพ้ยา"), QRect(4, 146, 70, 24));
     add5 = makeEdit(p, "add5", QRect(76, 146, 470, 24), QStringLiteral("แพ้ยา"));
-    add5->setMaxLength(visitpage::kWarningWidth);
     SpeedButton12 = makeToolButton(p, "SpeedButton12", QStringLiteral("บันทึก"), QRect(550, 146, 104, 24));
     connect(SpeedButton12, &QToolButton::clicked, this, handler(this, [this] { SpeedButton12Click(); }));
     makeLabel(p, "Label6", QStringLiteral("โรคประจำตัว"), QRect(4, 174, 70, 24));
     add6 = makeEdit(p, "add6", QRect(76, 174, 470, 24), QStringLiteral("โรคประจำตัว"));
-    add6->setMaxLength(visitpage::kWarningWidth);
     SpeedButton11 = makeToolButton(p, "SpeedButton11", QStringLiteral("บันทึก"), QRect(550, 174, 104, 24));
     connect(SpeedButton11, &QToolButton::clicked, this, handler(this, [this] { SpeedButton11Click(); }));
 
@@ -156,7 +153,6 @@ void TaFormDoctor::buildEyePage()
     }
     for (int i = 0; i < visitpage::kEyeColumns.size(); ++i) {
         QLineEdit *e = eyeEdit(i);
-        e->setMaxLength(visitpage::kEyeWidth);
         const QString column = visitpage::kEyeColumns[i];
         connect(e, &QLineEdit::textChanged, this, handler(this, [this, column] { EditEyeValuesChange(column); }));
     }

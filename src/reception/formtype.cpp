@@ -26,27 +26,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
-#include <QTextCursor>
-
-#include <algorithm>
 #include <QVBoxLayout>
 
 TaFormType *aFormType = nullptr;
-
-void limitMemoLength(QPlainTextEdit *memo, int width)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= width)
-            return;
-        QTextCursor at = memo->textCursor();
-        const int position = std::min<int>(at.position(), width);
-        memo->setPlainText(text.left(width));
-        at = memo->textCursor();
-        at.setPosition(position);
-        memo->setTextCursor(at);
-    });
-}
 
 namespace {
 
@@ -144,7 +126,6 @@ void TaFormType::buildLayout()
     ComboBox1 = new QComboBox(this);
     ComboBox1->setEditable(true);
     ComboBox1->setMinimumContentsLength(22);
-    ComboBox1->lineEdit()->setMaxLength(kDoctorNameWidth);
     setComboText(ComboBox1, kNoDoctorName);
     auto *doctorRow = new QHBoxLayout;
     doctorRow->addWidget(Label14);
@@ -171,7 +152,6 @@ void TaFormType::buildLayout()
         cap = caption(capText, this);
         edit = new QLineEdit(this);
         edit->setMinimumWidth(90);
-        edit->setMaxLength(kMeasurementWidth);
         unit = caption(unitText, this);
         grid->addWidget(cap, r, col);
         grid->addWidget(edit, r, col + 1);
@@ -205,10 +185,8 @@ void TaFormType::buildLayout()
 
     auto *notes = new QGridLayout;
     Memo1 = new MemoEdit(this);
-    limitMemoLength(Memo1, kSymptomsWidth);
     Edit83 = new QLineEdit(this);
     Edit83->setPlaceholderText(QStringLiteral("ค้นหา"));
-    Edit83->setMaxLength(kSymptomsWidth);
     DBGrid41 = new QTableView(this);
     m_phraseModel = new db::QueryModel(QState, this);
     m_phraseModel->setColumns({{QStringLiteral("NAME"), QStringLiteral("อาการ")}});

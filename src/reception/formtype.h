@@ -84,10 +84,6 @@ private:
 
 extern TaFormType *aFormType;
 
-// A memo holds at most its column's width: typing or pasting past it is cut
-// there, as an edit's maximum length does.
-void limitMemoLength(QPlainTextEdit *memo, int width);
-
 // Creates the visit dialog hidden and sets aFormType.
 TaFormType *createFormType(QWidget *parent = nullptr);
 

@@ -7,7 +7,6 @@
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
-#include "reception/formtype.h"
 #include "visit/drugpicker.h"
 #include "visit/pastvisitstore.h"
 #include "visit/picklist.h"
@@ -168,7 +167,6 @@ void PastVisitsPage::buildUi()
     for (int i = 0; i < 6; ++i) {
         *days[i] = makeEdit(this);
         (*days[i])->setMaximumWidth(80);
-        (*days[i])->setMaxLength(kMeasurementWidth);
         const int row = i / 3, col = (i % 3) * 3;
         vitals->addWidget(new QLabel(QString::fromUtf8(vs[i].label), this), row, col);
         vitals->addWidget(*days[i], row, col + 1);
@@ -210,7 +208,6 @@ void PastVisitsPage::buildNotesTab()
         const char *titles[] = {"อาการ", "ตรวจร่างกาย", "วินิจฉัยโรค", "รักษา"};
         for (int i = 0; i < 4; ++i) {
             *memos[i] = new MemoEdit(TabSheet53);
-            limitMemoLength(*memos[i], i == 0 ? kSymptomsWidth : kNoteWidth);
             g->addWidget(new QLabel(QString::fromUtf8(titles[i]), TabSheet53), (i / 2) * 2, i % 2);
             g->addWidget(*memos[i], (i / 2) * 2 + 1, i % 2);
         }
@@ -232,7 +229,6 @@ void PastVisitsPage::buildDrugTab()
         Label284->setCursor(Qt::PointingHandCursor);
         ComboBox26 = picker->mode;
         Edit68 = picker->name;
-        Edit68->setMaxLength(40);   // drug.NAMECHEM, NAMETRADE
         Edit70 = picker->quantity;
         Edit70->setMaximumWidth(70);
         Label286 = picker->unit;
@@ -270,7 +266,6 @@ void PastVisitsPage::buildDrugTab()
         auto *use = new QHBoxLayout;
         use->addWidget(new QLabel(QStringLiteral("วิธีใช้:"), TabSheet54), 0, Qt::AlignTop);
         Memo22 = new MemoEdit(TabSheet54);
-        limitMemoLength(Memo22, 4 * kUsageLineWidth + 3);   // four lines; each checked at save
         Memo22->setMaximumHeight(90);
         use->addWidget(Memo22, 1);
         Button2 = new QPushButton(QStringLiteral("+"), TabSheet54);
@@ -289,7 +284,6 @@ void PastVisitsPage::buildLabTab()
         auto *v = new QVBoxLayout(TabSheet55);
         auto *pick = new QHBoxLayout;
         Edit73 = makeEdit(TabSheet55);
-        Edit73->setMaxLength(200);   // lab.NAME
         Button60 = new QPushButton(TabSheet55);
         Button60->hide();
         Button59 = new QPushButton(QStringLiteral("-"), TabSheet55);
@@ -306,7 +300,6 @@ void PastVisitsPage::buildLabTab()
         auto *res = new QHBoxLayout;
         res->addWidget(new QLabel(QStringLiteral("ผลแล็บ:"), TabSheet55), 0, Qt::AlignTop);
         Memo24 = new MemoEdit(TabSheet55);
-        limitMemoLength(Memo24, kLabResultWidth);
         Memo24->setMaximumHeight(90);
         res->addWidget(Memo24, 1);
         Button3 = new QPushButton(QStringLiteral("+"), TabSheet55);
@@ -325,7 +318,6 @@ void PastVisitsPage::buildOtherTab()
         auto *v = new QVBoxLayout(TabSheet61);
         auto *pick = new QHBoxLayout;
         Edit96 = makeEdit(TabSheet61);
-        Edit96->setMaxLength(100);   // other.NAME
         Button67 = new QPushButton(TabSheet61);
         Button67->hide();
         Button66 = new QPushButton(QStringLiteral("-"), TabSheet61);

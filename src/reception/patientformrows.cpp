@@ -4,11 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTextCursor>
-
-#include <algorithm>
 
 namespace patientform {
 
@@ -34,11 +30,10 @@ QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
 
 QLabel *label(const QString &text) { return new QLabel(text); }
 
-QLineEdit *digitEdit(int maxLen, QWidget *parent)
+QLineEdit *digitEdit(int length, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
-    e->setMaxLength(maxLen);
-    e->setFixedWidth(14 + 11 * maxLen);
+    e->setFixedWidth(14 + 11 * length);
     return e;
 }
 
@@ -60,24 +55,6 @@ QStringList dayItems()
     for (int i = 1; i <= 31; ++i)
         days << QString::number(i);
     return days;
-}
-
-void limitPlainText(QPlainTextEdit *memo, int width, int perLine)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width, perLine] {
-        const QString text = memo->toPlainText();
-        const qsizetype lines = text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1;
-        const qsizetype over = text.size() + lines * perLine - width;
-        if (over <= 0)
-            return;
-        // Whatever was just typed or pasted beyond the width is taken back.
-        QTextCursor c = memo->textCursor();
-        const int at = c.position();
-        c.setPosition(std::max(0, at - int(over)));
-        c.setPosition(at, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        memo->setTextCursor(c);
-    });
 }
 
 } // namespace patientform

@@ -7,7 +7,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
 
@@ -20,13 +19,11 @@ QWidget *addPage(QTabWidget *tabs, const QString &caption);
 // The widgets side by side, moved onto one row of `parent`.
 QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets);
 QLabel *label(const QString &text);
-QLineEdit *digitEdit(int maxLen, QWidget *parent);
+// A box of a split number, as wide as its part's `length` digits. It takes
+// more: a whole number pasted into one box is kept, for the save to check.
+QLineEdit *digitEdit(int length, QWidget *parent);
 QComboBox *editableCombo(QWidget *parent, const QStringList &items = {}, int width = 0);
 // "1" to "31".
 QStringList dayItems();
-// A memo that takes no more than `width` characters as stored; `perLine` is
-// what storing adds to each line (the employer's address ends every line in
-// CR LF, one character more than the memo's line break).
-void limitPlainText(QPlainTextEdit *memo, int width, int perLine = 0);
 
 } // namespace patientform

@@ -89,7 +89,8 @@ PatientRecordTab::PatientRecordTab(QWidget *sheet, QWidget *owner)
             formScroll->ensureWidgetVisible(now);
     });
 
-    limitWidths();
+    // No box limits its length: a paste longer than its column stays whole
+    // for reception to shorten, and the save refuses it naming the field.
     wireFieldRules();
 }
 
@@ -254,46 +255,6 @@ void PatientRecordTab::buildCardPage()
     cc->setRowStretch(3, 1);
 }
 
-void PatientRecordTab::limitWidths()
-{
-    // Each field holds at most what its column holds.
-    auto limit = [](QWidget *w, int width) {
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setMaxLength(width);
-        else if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
-            c->lineEdit()->setMaxLength(width);
-    };
-    const QMap<QString, int> widths = [] {
-        QMap<QString, int> m;
-        for (const PatientField &f : patientFields())
-            m.insert(QString::fromLatin1(f.column), f.width);
-        return m;
-    }();
-    for (auto [w, column] : std::initializer_list<std::pair<QWidget *, const char *>>{
-             {EdNum, "NUMBER"}, {CbNT, "NAMET"}, {EdNF, "NAMEF"}, {EdNL, "NAMEL"}, {CbAdd1, "ADD1"},
-             {CbAdd2, "ADD2"}, {CbAdd3, "ADD3"}, {CbAdd4, "ADD4"}, {CbAdd5, "ADD5"}, {CbAdd6, "ADD6"},
-             {cbLocalAddress1, "AddressAumper"}, {cbLocalAddress2, "AddressJanghwad"}, {EdPhone, "TEL"},
-             {EdFax, "FAX"}, {EdComp, "SOCSECCOMP"}, {EdHosp, "SOCSECHOSP"}, {edtComTel, "SOCSECCOMPCON"},
-             {EdHNo, "HEALTHNO"}, {EdHHosp, "HEALTHHOSP"}, {EdHHosp2, "HEALTHHOSP2"}})
-        limit(w, widths.value(QString::fromLatin1(column)));
-    // A date's boxes together fit its 20-character column.
-    for (QComboBox *day : {ComboBox3, ComboBox9, ComboBox6, ComboBox15})
-        limit(day, 2);
-    for (QComboBox *month : {ComboBox4, ComboBox10, ComboBox7, ComboBox16})
-        limit(month, 10);
-    for (QComboBox *year : {ComboBox5, ComboBox11, ComboBox8, ComboBox17})
-        limit(year, 4);
-    limit(EdAge, 4);
-    limit(EdMoney, 10);
-    limit(Edit1, kCardTypeWidth);
-    limit(CBox1, kCardMonthWidth);
-    limit(CBox2, kCardYearWidth);
-    limitPlainText(MAddress, widths.value(QStringLiteral("ADDRESS")));
-    // Each stored line of the employer's address ends in CR LF: one more
-    // character a line than the memo's breaks, and one for the last line.
-    limitPlainText(mmComAdd, widths.value(QStringLiteral("SOCSECCOMPADD")) - 1, 1);
-}
-
 void PatientRecordTab::wireFieldRules()
 {
     QWidget *owner = m_owner;
@@ -410,12 +371,8 @@ QString PatientRecordTab::mode() const { return La1->text(); }
 void PatientRecordTab::setParts(const QStringList &parts, bool socialSecurity)
 {
     DigitGroup &g = socialSecurity ? *m_socsec : *m_iden;
-    for (int k = 0; k < 5; ++k) {
-        // A longer stored number keeps its excess in the last box: the box
-        // must not cut it off, or the next save would lose it.
-        g.parts[k]->setMaxLength(std::max<int>(kSplitPartMaxLength[k], parts.value(k).size()));
+    for (int k = 0; k < 5; ++k)
         setEditText(g.parts[k], parts.value(k));
-    }
 }
 
 // ------------------------------------------------------------ record fields

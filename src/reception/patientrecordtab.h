@@ -91,7 +91,6 @@ private:
     void buildSocialSecurityPage();
     void buildHealthPage();
     void buildCardPage();
-    void limitWidths();
     void wireFieldRules();
     bool checkedBox(QComboBox *box);
     void digitPartChanged(DigitGroup *g, int part);

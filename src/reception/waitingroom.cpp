@@ -66,7 +66,6 @@ void WaitingRoomPage::build()
     ComboBox1 = new QComboBox(Panel3);
     ComboBox1->setEditable(true);
     ComboBox1->setMinimumContentsLength(20);
-    ComboBox1->lineEdit()->setMaxLength(kDoctorNameWidth);
     setComboText(ComboBox1, kNoDoctorName);
     top->addWidget(Label8);
     top->addWidget(ComboBox1, 1);

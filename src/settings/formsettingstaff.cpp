@@ -101,8 +101,6 @@ void TaFormSetting::buildStaffTab()
     No = edit("No", false);
     Edit15 = edit("Edit15", true);
     Edit16 = edit("Edit16", true);
-    User->setMaxLength(20);
-    Fullname->setMaxLength(30);
     form->addRow(QStringLiteral("ชื่อล็อคอิน"), User);
     form->addRow(QStringLiteral("รหัสผ่าน"), Password1);
     form->addRow(QStringLiteral("ยืนยันรหัสผ่าน"), Password2);

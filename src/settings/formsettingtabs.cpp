@@ -131,11 +131,6 @@ void TaFormSetting::buildPracticeTab()
     Edit41 = namedEdit(Panel98, "Edit41");
     Edit40 = namedEdit(Panel98, "Edit40");
     Edit39 = namedEdit(Panel98, "Edit39");
-    Edit44->setMaxLength(200);
-    Edit43->setMaxLength(200);
-    Edit42->setMaxLength(200);
-    Edit41->setMaxLength(200);
-    Edit40->setMaxLength(100);
     pf->addRow(QStringLiteral("ชื่อคลินิก(ไทย)"), Edit44);
     pf->addRow(QStringLiteral("ชื่อคลินิก (อังกฤษ)"), Edit43);
     pf->addRow(QStringLiteral("ที่อยู่"), Edit42);
@@ -336,7 +331,6 @@ void TaFormSetting::buildListTabs()
         auto *col = new QVBoxLayout(page);
         auto *top = new QHBoxLayout;
         QLineEdit *field = namedEdit(page, fields[i]);
-        field->setMaxLength(120);
         QPushButton *save = namedPush(saves[i], QStringLiteral("บันทึก"));
         QPushButton *del = namedPush(deletes[i], QStringLiteral("ลบ"));
         top->addWidget(new QLabel(listKind.nameCaption));

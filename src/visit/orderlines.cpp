@@ -386,6 +386,8 @@ qint64 addPriceListLine(db::Connection &c, qint64 treatId, LineType type, const 
         throw AppError(QStringLiteral("drug lines are added with their stock"));
     if (name.isEmpty())
         return 0;   // an empty pick is no charge
+    requireStorableField(type == LineType::Lab ? QStringLiteral("ชื่อแล็บ") : QStringLiteral("ชื่อรายการ"), name,
+                         kLineNameWidth);
 
     db::Transaction tx(c);
     VisitDoctor visit;

@@ -132,7 +132,10 @@ bool saveUsageLines(db::Connection &c, qint64 sellId, const QStringList &lines);
 // Adds a laboratory test (Lab, from table lab) or a procedure or other
 // charge (Other, from table other) by its exact name, quantity 1 at the list
 // price (0 when the list has no such name). A name the visit already has in
-// that kind is refused (AlreadyListed). Returns the new SELLID.
+// that kind is refused (AlreadyListed); a typed name longer than the line's
+// column or with letters the code page lacks is refused (FieldRefused, naming
+// the lab or charge name) before anything is written. Returns the new SELLID.
+inline constexpr int kLineNameWidth = columnWidth("sell", "NAME");
 qint64 addPriceListLine(db::Connection &c, qint64 treatId, LineType type, const QString &name,
                         const LineAuthor &author);
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -576,6 +577,41 @@ private slots:
         QVERIFY(!desk->Panel38->isVisible());
         QCOMPARE(labels::list(conn()).size(), 0);
         QVERIFY(spy->texts().isEmpty());
+    }
+
+    // A label's name or usage line pasted longer than its column stays whole
+    // in its box; the save refuses it naming the box and writes nothing.
+    void overlongPasteRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("drug name") << "La08" << 201 << "ชื่อยา ยาวเกินไป (ไม่เกิน 200 ตัวอักษร)";
+        QTest::newRow("first usage line") << "La04" << 51 << "วิธีใช้ บรรทัดที่ 1 ยาวเกินไป (ไม่เกิน 50 ตัวอักษร)";
+        QTest::newRow("last usage line") << "La07" << 51 << "วิธีใช้ บรรทัดที่ 4 ยาวเกินไป (ไม่เกิน 50 ตัวอักษร)";
+    }
+    void overlongPasteRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, length);
+        QFETCH(QString, message);
+        run(desk.get(), "labels");
+        const auto rows = [this] {
+            QStringList out;
+            for (const labels::LabelRow &r : labels::list(conn()))
+                out << r.name + QLatin1Char('|') + r.uses[0] + QLatin1Char('|') + r.uses[3];
+            return out;
+        };
+        const QStringList before = rows();
+        QLineEdit *e = desk->findChild<QLineEdit *>(box);
+        const QString pasted(length, QChar(u'ก'));
+        QApplication::clipboard()->setText(pasted);
+        e->selectAll();
+        e->paste();
+        run(desk.get(), "save");
+        QCOMPARE(spy->texts(), QStringList{message});
+        QCOMPARE(e->text(), pasted);
+        QCOMPARE(rows(), before);
     }
 
     void labelsOfAVisitWithoutDrugs()

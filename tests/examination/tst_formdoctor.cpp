@@ -2,9 +2,11 @@
 #include "db/query.h"
 #include "examination/appointmentpanel.h"
 #include "examination/drugpage.h"
+#include "examination/earliervisitspage.h"
 #include "examination/formdoctor.h"
 #include "visit/picklist.h"
 #include "platform/desktop.h"
+#include "platform/fields.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
@@ -16,6 +18,7 @@
 #include "support/thaitext.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -167,6 +170,64 @@ private slots:
         w->add5->setText("x");
         w->SpeedButton12->click();
         QCOMPARE(conn().scalar("select count(*) from patience where ADD5 = 'x'").toInt(), 0);
+    }
+
+    // A paste longer than its column is never cut: a box saved by its button
+    // keeps all of it and the save is refused naming the box; a box stored
+    // as typed refuses it the same way and shows what is stored again.
+    // Nothing is written either way.
+    void overlongPasteRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("allergy") << "add5" << 256 << "แพ้ยา ยาวเกินไป (ไม่เกิน 255 ตัวอักษร)" << true;
+        QTest::newRow("chronic disease") << "add6" << 256 << "โรคประจำตัว ยาวเกินไป (ไม่เกิน 255 ตัวอักษร)" << true;
+        QTest::newRow("earlier visit's pulse") << "day31" << 11 << "ชีพจร ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)" << true;
+        QTest::newRow("weight, stored as typed") << "day2" << 11 << "น้ำหนัก ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)" << false;
+        QTest::newRow("eye value, stored as typed") << "edtOD_Sph" << 11 << "OD Sph ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)"
+                                                    << false;
+    }
+    void overlongPasteRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, length);
+        QFETCH(QString, message);
+        QFETCH(bool, kept);
+        const qint64 earlier = desk->other()
+                                   .exec("insert into treat (TREATDATE, NUMBER, DOCTORNAME, DAY3) "
+                                         "values ('2026-10-01', '10', :d, '72')", {{":d", kMe}})
+                                   .lastInsertId;
+        const qint64 t10 = send("10", kMe);
+        w->FormShow();
+        setEditText(w->earlierVisits->Edit61, "10");
+        QCOMPARE(w->earlierVisits->currentTreatId(), earlier);
+        auto rows = [&] {
+            return QVariantList{treatRow(earlier), treatRow(t10),
+                                conn().scalar("select concat_ws('|', ADD5, ADD6) from patience where NUMBER = '10'")};
+        };
+        const QVariantList before = rows();
+        const QMap<QString, QLineEdit *> boxes{{"add5", w->add5},
+                                               {"add6", w->add6},
+                                               {"day31", w->earlierVisits->day31},
+                                               {"day2", w->day2},
+                                               {"edtOD_Sph", w->edtOD[0]}};
+        QLineEdit *e = boxes.value(box);
+        const QString shown = e->text();
+        const QString pasted(length, QChar(u'๑'));
+        QApplication::clipboard()->setText(pasted);
+        e->selectAll();
+        e->paste();
+        if (box == "add5")
+            w->SpeedButton12->click();
+        else if (box == "add6")
+            w->SpeedButton11->click();
+        else if (box == "day31")
+            w->earlierVisits->SpeedButton160->click();
+        QCOMPARE(desk->messages().texts(), QStringList{message});
+        QCOMPARE(e->text(), kept ? pasted : shown);
+        QCOMPARE(rows(), before);
     }
 
     void pollingKeepsSelectionByExactNumber_data()
@@ -321,7 +382,12 @@ private slots:
         QVERIFY(desk->messages().texts().first().contains(QStringLiteral("ตรวจร่างกาย")));
         QCOMPARE(w->Memo16->toPlainText(), QString());
         QCOMPARE(stored("TREATDETAIL1", t10), QString());
-        QCOMPARE(w->day1->maxLength(), 10);
+        // So is a value longer than its column, pasted whole.
+        QApplication::clipboard()->setText(QStringLiteral("150 cm tall"));
+        w->day1->paste();
+        QCOMPARE(desk->messages().texts().last(), QStringLiteral("ส่วนสูง ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)"));
+        QCOMPARE(w->day1->text(), QString());
+        QCOMPARE(stored("DAY1", t10), QString());
 
         // The cursor moves to another patient: writes still reach the loaded visit.
         w->SpeedButton8->click();

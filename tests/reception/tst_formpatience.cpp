@@ -353,9 +353,12 @@ void TestFormPatience::longIdentityNumberKept()
     w->Edit11->setText("9");
     w->Button15Click();
     QCOMPARE(stored("IDENCARDNO", "L-1"), QStringLiteral("923456789012345"));
-    // A new record's boxes take single digits again.
+    // A new record's last box is a one-digit box again: its digit hands the
+    // focus on.
     w->SpeedButton32Click();
-    QCOMPARE(w->Edit23->maxLength(), 1);
+    QCOMPARE(w->Edit23->text(), QString());
+    typeInto(w->Edit23, "7");
+    QVERIFY(w->ComboBox3->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w->ComboBox3);
     w->Button17Click();
 }
 

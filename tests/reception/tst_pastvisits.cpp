@@ -6,6 +6,9 @@
 #include "support/modeltester.h"
 #include "support/testdb.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QComboBox>
 #include <QLabel>
@@ -517,6 +520,77 @@ private slots:
         page->Button66->click();
         QCOMPARE(page->Query54->recordCount(), 0);
         QCOMPARE(f->c().scalar("select count(*) from sell").toInt(), 0);
+    }
+
+    // Each box of the tab keeps a paste longer than its column whole; its
+    // save refuses it naming the box, and nothing of the visit is written.
+    void overlongPasteRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blood pressure") << "day63" << 11 << "ความดัน ยาวเกินไป (ไม่เกิน 10 ตัวอักษร)";
+        QTest::newRow("symptoms") << "Memo44" << 256 << "อาการ ยาวเกินไป (ไม่เกิน 255 ตัวอักษร)";
+        QTest::newRow("usage") << "Memo22" << 200 << "วิธีใช้ ยาวเกินไป (ไม่เกิน 40 ตัวอักษร)";
+        QTest::newRow("lab result") << "Memo24" << 201 << "ผลแล็บ ยาวเกินไป (ไม่เกิน 200 ตัวอักษร)";
+        QTest::newRow("lab name") << "Edit73" << 201 << "ชื่อแล็บ ยาวเกินไป (ไม่เกิน 200 ตัวอักษร)";
+        QTest::newRow("other charge name") << "Edit96" << 201 << "ชื่อรายการ ยาวเกินไป (ไม่เกิน 200 ตัวอักษร)";
+    }
+    void overlongPasteRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, length);
+        QFETCH(QString, message);
+        orders::addDrugLine(f->c(), f->visits[2], f->para, 1, {99, "x"});
+        orders::addPriceListLine(f->c(), f->visits[2], LineType::Lab, "CBC", {99, "x"});
+        openPage();
+        const QString rows = "select concat_ws('|', t.TREATID, t.DAY6, t.TREATDETAIL, "
+                             "group_concat(concat_ws(':', s.NAME, s.USE1, s.USE2, s.LABDETAIL) order by s.SELLID)) "
+                             "from treat t left join sell s on s.TREATID = t.TREATID group by t.TREATID "
+                             "order by t.TREATID";
+        auto visitRows = [&] {
+            QStringList out;
+            QSqlQuery q = f->c().run(rows);
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        const QStringList before = visitRows();
+
+        const QMap<QString, QWidget *> boxes{{"day63", page->day63},   {"Memo44", page->Memo44},
+                                             {"Memo22", page->Memo22}, {"Memo24", page->Memo24},
+                                             {"Edit73", page->Edit73}, {"Edit96", page->Edit96}};
+        QWidget *w = boxes.value(box);
+        auto text = [w] {
+            if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+                return m->toPlainText();
+            return static_cast<QLineEdit *>(w)->text();
+        };
+        const QString pasted(length, QChar(u'ก'));
+        QApplication::clipboard()->setText(pasted);
+        if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+            m->selectAll();
+            m->paste();
+        } else {
+            static_cast<QLineEdit *>(w)->selectAll();
+            static_cast<QLineEdit *>(w)->paste();
+        }
+        QCOMPARE(text(), pasted);
+
+        MessageSpy spy;
+        if (box == "Memo22")
+            page->Button2->click();
+        else if (box == "Memo24")
+            page->Button3->click();
+        else if (box == "Edit73")
+            page->Button60->click();
+        else if (box == "Edit96")
+            page->Button67->click();
+        else
+            page->Button1->click();
+        QCOMPARE(spy.texts(), QStringList{message});
+        QCOMPARE(text(), pasted);
+        QCOMPARE(visitRows(), before);
     }
 
     void usageLinesOnThePage()

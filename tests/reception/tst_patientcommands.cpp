@@ -280,23 +280,28 @@ void TestPatientCommands::everyFieldHeldToItsColumn()
     w->Button18Click();
     QWidget *f = fieldOf(w, column);
     QVERIFY(f);
-    // Typed past its width, the field keeps no more than the column holds.
-    QTest::keyClicks(f, QString(width + 5, QLatin1Char('7')));
-    const QString held = [&] {
+    // Typed past its width, the field keeps all of it; the save refuses it,
+    // naming the field, and nothing is written.
+    const QString typed(width + 5, QLatin1Char('7'));
+    QTest::keyClicks(f, typed);
+    const auto held = [&] {
         if (auto *e = qobject_cast<QLineEdit *>(f))
             return e->text();
         if (auto *c = qobject_cast<QComboBox *>(f))
             return c->currentText();
         return qobject_cast<QPlainTextEdit *>(f)->toPlainText();
-    }();
-    QVERIFY2(held.size() <= width, qPrintable(QString::number(held.size())));
-    QVERIFY(held.size() >= width - 2);
-    // A letter the Thai code page lacks is refused at the save, naming the
-    // field, and nothing is written.
+    };
+    QVERIFY2(held().contains(typed), qPrintable(held()));
     const QString other = column == QLatin1String("TEL") ? QStringLiteral("FAX") : QStringLiteral("TEL");
     const QString before = stored(other, kA);
-    run(w, "set " + column + " 1–2");
     run(w, "set " + other + " 0999");
+    spy.clear();
+    w->Button15Click();
+    QCOMPARE(spy.texts(), QStringList{caption + QStringLiteral(" ยาวเกินไป (ไม่เกิน %1 ตัวอักษร)").arg(width)});
+    QVERIFY(held().contains(typed));
+    QCOMPARE(stored(other, kA), before);
+    // So is a letter the Thai code page lacks.
+    run(w, "set " + column + " 1–2");
     spy.clear();
     w->Button15Click();
     QCOMPARE(spy.texts(), QStringList{caption + " มีตัวอักษรที่บันทึกไม่ได้: –"});

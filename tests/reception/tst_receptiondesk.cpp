@@ -175,9 +175,10 @@ private slots:
         QCOMPARE(count("select count(*) from treat"), 0);
     }
 
-    // The history tab's and the waiting tab's fields hold at most their
-    // columns' widths, typed or pasted; a search box given a letter no name
-    // can hold lists nothing, with no message.
+    // The history tab's and the waiting tab's fields keep a text longer than
+    // their columns whole, for their saves to refuse naming the field; a
+    // search box given a letter no name can hold lists nothing, with no
+    // message.
     void fieldsHoldTheirColumns_data()
     {
         QTest::addColumn<QString>("field");
@@ -221,7 +222,7 @@ private slots:
         };
         MessageSpy spy;
         put(QString(width + 7, QChar(u'ก')));
-        QCOMPARE(text().size(), width);
+        QCOMPARE(text(), QString(width + 7, QChar(u'ก')));
         if (search) {
             if (field == "ComboBox1")
                 w->PageControl1->setCurrentWidget(w->TabSheet3);

@@ -6,6 +6,7 @@
 #include "support/thaitext.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -323,9 +324,9 @@ private slots:
         QCOMPARE(count("select STEP1 from maxid"), 0);
     }
 
-    // Every field of the dialog holds at most its column's width, typed or
-    // pasted; a letter the Thai code page lacks is refused at send with the
-    // shared message naming the field, nothing written, the dialog open.
+    // A field longer than its column, typed or pasted, keeps all of it, and
+    // so does a letter the Thai code page lacks: the send refuses either with
+    // the shared message naming the field, nothing written, the dialog open.
     void fieldsHoldTheirColumns_data()
     {
         QTest::addColumn<QString>("field");
@@ -369,14 +370,32 @@ private slots:
                 static_cast<QLineEdit *>(w)->setText(t);
         };
 
-        // Typed past the width: the field stops there; pasted: cut there.
+        // Typed or pasted past the width: all of it stays for reception to
+        // shorten.
         const QString tooLong(width + 5, QLatin1Char('7'));
         put(QString());
         w->setFocus();
         typeText(w, tooLong.left(width + 2));
-        QCOMPARE(text().size(), width);
-        put(tooLong);
-        QCOMPARE(text(), tooLong.left(width));
+        QCOMPARE(text(), tooLong.left(width + 2));
+        QApplication::clipboard()->setText(tooLong);
+        if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+            m->selectAll();
+            m->paste();
+        } else {
+            static_cast<QLineEdit *>(w)->selectAll();
+            static_cast<QLineEdit *>(w)->paste();
+        }
+        QCOMPARE(text(), tooLong);
+        {
+            MessageSpy spy;
+            QVERIFY(!f->Button1Click());
+            QCOMPARE(spy.texts(), QStringList{fieldRefusal(caption, tooLong, width)});
+            QVERIFY(spy.texts().at(0).startsWith(caption));
+            QVERIFY(f->isVisible());
+            QCOMPARE(text(), tooLong);
+            QCOMPARE(count("select count(*) from patience1"), 0);
+            QCOMPARE(count("select count(*) from treat"), 0);
+        }
 
         // Outside the code page: refused, naming the field.
         put(foreign);
@@ -392,8 +411,8 @@ private slots:
         QCOMPARE(count("select count(*) from maxid where STEP1 > 0"), step);
     }
 
-    // The phrase search box holds a phrase's width; a letter no phrase can
-    // hold finds nothing, with no message.
+    // A letter no phrase can hold, or a search longer than any phrase, finds
+    // nothing, with no message; the search box keeps what was typed.
     void phraseSearchQuietOnForeignText()
     {
         TaFormType *f = openFor("12");
@@ -403,7 +422,9 @@ private slots:
         QVERIFY(spy.shown().isEmpty());
         QCOMPARE(f->QState->recordCount(), 0);
         f->Edit83->setText(QString(300, QChar(u'ก')));
-        QCOMPARE(f->Edit83->text().size(), 255);
+        QCOMPARE(f->Edit83->text().size(), 300);
+        QCOMPARE(f->QState->recordCount(), 0);
+        QVERIFY(spy.shown().isEmpty());
     }
 
     // A patient without a number is never sent: the send command refuses

@@ -6,6 +6,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,21 @@ private slots:
         QCOMPARE(listed(), numbers);
         QCOMPARE(page->Label2->text(), QStringLiteral("รายชื่อคนไข้  %1  รายชื่อ").arg(numbers.size()));
         QCOMPARE(page->DBGrid2->model()->rowCount(), numbers.size());
+    }
+
+    // A name pasted longer than the column is nobody's: it is kept whole in
+    // the box and lists nobody, not the doctor whose name it begins with.
+    void nameLongerThanTheColumnListsNobody()
+    {
+        const QString doctor(kDoctorNameWidth, QChar(u'ก'));
+        queue("70", doctor, 7);
+        page->refresh();
+        QApplication::clipboard()->setText(doctor + QStringLiteral("ข"));
+        page->ComboBox1->lineEdit()->selectAll();
+        page->ComboBox1->lineEdit()->paste();
+        QCOMPARE(page->ComboBox1->currentText(), doctor + QStringLiteral("ข"));
+        QCOMPARE(listed(), QStringList{});
+        QCOMPARE(page->Label2->text(), QStringLiteral("รายชื่อคนไข้  0  รายชื่อ"));
     }
 
     void numbersShowWhole()
