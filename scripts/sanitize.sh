@@ -11,7 +11,7 @@ sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit
 cmake -S "$TOLVARO_ROOT" -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DTOLVARO_BENCH=OFF \
-  -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >/dev/null
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache >/dev/null && echo ccache)" >/dev/null
 cmake --build "$ASAN_DIR" -j "$(nproc)"
 bash "$TOLVARO_ROOT/scripts/install-items.sh" "$ASAN_DIR"
 # Leaks that the Qt and MariaDB client libraries leave at exit are not ours to
