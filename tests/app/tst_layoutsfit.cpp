@@ -350,6 +350,7 @@ private slots:
         const QString name = kPatient.title + QLatin1Char(' ') + kPatient.firstName + QStringLiteral("   ")
                              + kPatient.lastName;
         QTest::newRow("patient card") << "patient card" << "La5" << name;
+        QTest::newRow("OPD card") << "OPD card" << "Name" << name;
     }
     void printsWhole()
     {

@@ -58,10 +58,12 @@ TaOPDCardForm::TaOPDCardForm()
     rightEdge(b, QStringLiteral("QRLabel6"), 550, 6, QStringLiteral("วันที่รับเข้าการรักษา :"));
     TreatDate = at(b, QStringLiteral("TreatDate"), 552, 6);
     Label *doctorCaption = rightEdge(b, QStringLiteral("QRLabel7"), 550, 26, QStringLiteral("แพทย์ผู้รักษา :"));
-    // A long name ends before the doctor's caption: it shrinks, then is cut.
+    // A long name ends before the doctor's caption and above the frame
+    // below: it wraps onto a second line and shrinks until it is whole.
     Name = b->addLabel(QStringLiteral("Name"), 276, 26, {},
-                       550 - doctorCaption->textWidth(doctorCaption->text()) - 6 - 276);
-    Name->setShrinkFloor(7);
+                       550 - doctorCaption->textWidth(doctorCaption->text()) - 6 - 276, 48 - 26);
+    Name->setWordWrap(true);
+    Name->setShrinkFloor(5);
     Doctor = at(b, QStringLiteral("Doctor"), 552, 26);
 
     at(b, QStringLiteral("QRLabel8"), 4, 52, QStringLiteral("รายละเอียดการรักษา"));
