@@ -93,15 +93,19 @@ void Connection::open(int connectTimeout)
             text = tr16(kBadAccount);
         else if (code == 1049)
             text = tr16(kNoDatabase);
+        else
+            m_unreachable = true;
         d.close();
         throw DbError(text, code, describe(err), DbError::Kind::CannotConnect);
     }
     try {
         applySessionSettings();
     } catch (...) {
+        m_unreachable = true;
         d.close();
         throw;
     }
+    m_unreachable = false;
     m_sinceLastStatement.start();
 }
 
@@ -163,6 +167,7 @@ void Connection::disconnect()
     if (m_txDepth > 0)
         m_txLost = true;
     m_wantOpen = false;
+    m_unreachable = false;
     dropHandle();
 }
 
@@ -197,6 +202,7 @@ QSqlDatabase Connection::handle()
 
 void Connection::markLost()
 {
+    m_unreachable = true;
     dropHandle();
     if (m_txDepth > 0)
         m_txLost = true;
@@ -241,7 +247,7 @@ bool Connection::probeIfIdle()
     const QSqlError err = q.lastError();
     if (!isConnectionLost(codeOf(err)))
         return false;
-    dropHandle();
+    markLost();
     if (isTimeout(err, t.elapsed()))
         throw lostError(DbError::Kind::NotAnswering, err);
     return true;
@@ -256,13 +262,14 @@ void Connection::control(const QString &sql)
     ++m_statementsRun;
     const bool ok = q.exec(sql);
     m_sinceLastStatement.start();
-    if (ok)
-        return;
     const QSqlError err = q.lastError();
-    if (isConnectionLost(codeOf(err))) {
+    if (!ok && isConnectionLost(codeOf(err))) {
         markLost();
         throw lostError(m_txDepth > 0 ? DbError::Kind::TransactionLost : DbError::Kind::ConnectionLost, err);
     }
+    m_unreachable = false;   // answered, if only with a refusal
+    if (ok)
+        return;
     checkAfterErrorInTransaction();
     throw serverError(err);
 }
@@ -328,11 +335,13 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             }
         }
         m_sinceLastStatement.start();
+        const QSqlError err = q.lastError();
+        const int code = codeOf(err);
+        if (ok || !isConnectionLost(code))
+            m_unreachable = false;   // answered, if only with a refusal
         if (ok)
             return q;
 
-        const QSqlError err = q.lastError();
-        const int code = codeOf(err);
         m_prepared.remove(sql);
         if (!isConnectionLost(code)) {
             // The server dropped a kept statement (its tables changed):
