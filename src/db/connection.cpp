@@ -111,15 +111,19 @@ void Connection::open(int connectTimeout)
             text = tr16(kBadAccount);
         else if (code == 1049)
             text = tr16(kNoDatabase);
+        else
+            m_unreachable = true;
         d.close();
         throw DbError(text, code, describe(err), DbError::Kind::CannotConnect);
     }
     try {
         applySessionSettings();
     } catch (...) {
+        m_unreachable = true;
         d.close();
         throw;
     }
+    m_unreachable = false;
     m_sinceLastStatement.start();
 }
 
@@ -188,6 +192,7 @@ void Connection::disconnect()
     if (m_txDepth > 0)
         m_txLost = true;
     m_wantOpen = false;
+    m_unreachable = false;
     dropHandle();
 }
 
@@ -222,6 +227,7 @@ QSqlDatabase Connection::handle()
 
 void Connection::markLost()
 {
+    m_unreachable = true;
     dropHandle();
     if (m_txDepth > 0)
         m_txLost = true;
@@ -268,7 +274,7 @@ bool Connection::probeIfIdle()
     const QSqlError err = q.lastError();
     if (!isConnectionLost(codeOf(err)))
         return false;
-    dropHandle();
+    markLost();
     if (isTimeout(err, t.elapsed()))
         throw lostError(DbError::Kind::NotAnswering, err);
     return true;
@@ -283,14 +289,15 @@ void Connection::control(const QString &sql)
     ++m_statementsRun;
     const bool ok = q.exec(sql);
     m_sinceLastStatement.start();
+    const QSqlError err = q.lastError();
+    if (!ok && isConnectionLost(codeOf(err))) {
+        markLost();
+        throw lostError(m_txDepth > 0 ? DbError::Kind::TransactionLost : DbError::Kind::ConnectionLost, err);
+    }
+    m_unreachable = false;   // answered, if only with a refusal
     if (ok) {
         told(m_name, sql);
         return;
-    }
-    const QSqlError err = q.lastError();
-    if (isConnectionLost(codeOf(err))) {
-        markLost();
-        throw lostError(m_txDepth > 0 ? DbError::Kind::TransactionLost : DbError::Kind::ConnectionLost, err);
     }
     checkAfterErrorInTransaction();
     throw serverError(err);
@@ -357,6 +364,10 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             }
         }
         m_sinceLastStatement.start();
+        const QSqlError err = q.lastError();
+        const int code = codeOf(err);
+        if (ok || !isConnectionLost(code))
+            m_unreachable = false;   // answered, if only with a refusal
         if (ok) {
             if (watcher()) {
                 // A read reports no key (the driver may show an older one).
@@ -366,8 +377,6 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             return q;
         }
 
-        const QSqlError err = q.lastError();
-        const int code = codeOf(err);
         m_prepared.remove(sql);
         if (!isConnectionLost(code)) {
             // The server dropped a kept statement (its tables changed):

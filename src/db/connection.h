@@ -135,6 +135,10 @@ public:
     void connect();
     void disconnect();
     bool isConnected() const;
+    // The last statement that tried could not reach the server (it refused
+    // the connection, dropped it or stopped answering); the next statement
+    // that reaches it, connect() or disconnect() clears it.
+    bool isUnreachable() const { return m_unreachable; }
 
     // The Qt handle, for datasets; reopens a dropped connection as a
     // statement does.
@@ -227,6 +231,7 @@ private:
     Target m_target;
     Timeouts m_timeouts;
     bool m_wantOpen = false;
+    bool m_unreachable = false;
     int m_txDepth = 0;
     bool m_txLost = false;
     QHash<QString, Prepared> m_prepared;

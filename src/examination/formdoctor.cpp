@@ -413,9 +413,17 @@ void TaFormDoctor::pollTick()
     if (m_polling || doctorqueue::pollingBlocked())
         return;
     m_polling = true;
-    guarded(this, [this] {
+    // An outage met before this tick had its box from the step or the tick
+    // that met it: the ticks go on trying quietly until the server is back.
+    const bool outageTold = m_conn.isUnreachable();
+    guarded(this, [this, outageTold] {
         doctorqueue::BusyScope busy;
-        Timer1Timer();
+        try {
+            Timer1Timer();
+        } catch (const db::DbError &) {
+            if (!(outageTold && m_conn.isUnreachable()))
+                throw;
+        }
     });
     m_polling = false;
 }

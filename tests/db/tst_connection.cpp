@@ -815,9 +815,11 @@ private slots:
                 QVERIFY(!e.message().contains(QStringLiteral("ยังไม่ได้ติดต่อฐานข้อมูล")));
             }
             QVERIFY(t.elapsed() < 5000);
+            QVERIFY(c->isUnreachable());
         }
         relay.setUp(true);
         QCOMPARE(count(*c, "select count(*) from gate"), 2);
+        QVERIFY(!c->isUnreachable());
         insertItem(*c, "y");
         QCOMPARE(itemNames(*c), QStringList({"y"}));
     }

@@ -1,0 +1,119 @@
+// One outage of the server, one box. Reception's save meets the outage and
+// says so; the doctor's window, whose poll refreshes the queues on the same
+// connection meanwhile, goes on trying quietly until the server is back. An
+// outage the poll is the first to meet is told once by the poll.
+#include "examination/formdoctor.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/timer.h"
+#include "reception/formpatience.h"
+#include "support/serverrelay.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestOutageBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void oneBoxForOneOutage();
+
+private:
+    void tick() { QMetaObject::invokeMethod(m_doctor->Timer1, "timeout", Qt::DirectConnection); }
+    QString storedPhone()
+    {
+        return m_tdb->conn().scalar("select TEL from patience where NUMBER = 'HN-1'").toString();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<ServerRelay> m_relay;
+    std::unique_ptr<db::Connection> m_conn;
+    std::unique_ptr<TaFormPatience> m_desk;
+    std::unique_ptr<TaFormDoctor> m_doctor;
+};
+
+void TestOutageBox::initTestCase()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath("Items"));
+    setProgramFolder(m_dir.path() + "/");
+    m_tdb = std::make_unique<TestDatabase>();
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF, TEL) values ('HN-1', 'สมชาย', '01')");
+    // One workstation: its windows share one connection, here through the relay.
+    m_relay = std::make_unique<ServerRelay>();
+    m_conn = std::make_unique<db::Connection>(QStringLiteral("relayed"));
+    m_conn->setTarget(m_relay->target(*m_tdb));
+    db::Timeouts quick;
+    quick.connect = quick.reconnect = quick.read = quick.write = 3;
+    m_conn->setTimeouts(quick);
+    m_conn->connect();
+    m_desk = std::make_unique<TaFormPatience>(nullptr, m_conn.get());
+    m_desk->links.proDir = [this] { return m_dir.path() + "/"; };
+    m_doctor = std::make_unique<TaFormDoctor>(nullptr, m_conn.get());
+    m_doctor->links.fullName = [] { return QStringLiteral("นพ.ทดสอบ"); };
+    m_doctor->links.reloadCashierQueue = [] {};
+    m_desk->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_desk.get()));
+}
+
+void TestOutageBox::cleanupTestCase()
+{
+    m_doctor.reset();
+    m_desk.reset();
+    m_conn.reset();
+    m_relay.reset();
+    m_tdb.reset();
+    setProgramFolder(QString());
+}
+
+void TestOutageBox::oneBoxForOneOutage()
+{
+    MessageSpy spy;
+    m_desk->openPatient("HN-1");
+    m_desk->Button18->click();
+    m_desk->EdPhone->setText("02");
+    tick();
+    QVERIFY2(spy.shown().isEmpty(), qPrintable(spy.texts().join('|')));
+
+    // The server goes away: the save says so, once, and stays in edit mode.
+    m_relay->setUp(false);
+    m_desk->Button15->click();
+    QCOMPARE(spy.shown().size(), 1);
+    QCOMPARE(spy.shown().at(0).kind, MessageKind::Error);
+    QCOMPARE(m_desk->La1->text(), QStringLiteral("0"));
+    // The poll's refreshes meet the same outage: no box of their own.
+    tick();
+    tick();
+    QCOMPARE(spy.shown().size(), 1);
+
+    // The server is back: the poll works again, and so does the save.
+    m_relay->setUp(true);
+    tick();
+    QCOMPARE(spy.shown().size(), 1);
+    m_desk->Button15->click();
+    QCOMPARE(spy.shown().size(), 1);
+    QCOMPARE(storedPhone(), QStringLiteral("02"));
+
+    // Another outage, met first by the poll: its box, once.
+    m_relay->setUp(false);
+    tick();
+    QCOMPARE(spy.shown().size(), 2);
+    QCOMPARE(spy.shown().at(1).kind, MessageKind::Error);
+    tick();
+    QCOMPARE(spy.shown().size(), 2);
+    m_relay->setUp(true);
+    tick();
+    QCOMPARE(spy.shown().size(), 2);
+}
+
+QTEST_MAIN(TestOutageBox)
+#include "tst_outagebox.moc"
