@@ -3,7 +3,7 @@
 using namespace report;
 
 namespace {
-const FontSpec kBase{QStringLiteral("AngsanaUPC"), 14};
+const FontSpec kCreditBase{QStringLiteral("AngsanaUPC"), 14};
 constexpr double kBandWidth = 718;
 }
 
@@ -18,7 +18,7 @@ TaFormPatientCredit::TaFormPatientCredit()
     page().setPaperSize(PaperSize::A4);
     page().setOrientation(Orientation::Portrait);
     page().setMargins(10);
-    setFont(kBase);
+    setFont(kCreditBase);
     setTitle(QStringLiteral("รายงานบัตรเครดิต"));
     setPrintIfEmpty(true);
 
@@ -26,7 +26,7 @@ TaFormPatientCredit::TaFormPatientCredit()
     auto centred = [&](const char *name, double top, double height, double pt, bool bold, const QString &text) {
         Label *l = QRBand1->addLabel(QLatin1String(name), 0, top, text, kBandWidth, height);
         l->setAlignment(Align::Center);
-        l->setFont(kBase.withSize(pt).withBold(bold));
+        l->setFont(kCreditBase.withSize(pt).withBold(bold));
         return l;
     };
     laHead = centred("laHead", 8, 38, 20, true, QStringLiteral("รายงานบัตรเครดิต"));
@@ -48,7 +48,7 @@ TaFormPatientCredit::TaFormPatientCredit()
         Label *h = QRBand3->addLabel(QStringLiteral("QRLabelH%1").arg(i + 1), left + 2, 2,
                                      QString::fromUtf8(titles[i]), w - 4, 28);
         h->setAlignment(Align::Center);
-        h->setFont(kBase.withBold());
+        h->setFont(kCreditBase.withBold());
         headings.push_back(h);
 
         QRBand4->addFrame(QStringLiteral("QRShapeD%1").arg(i + 1), left, 0, w, 30);
@@ -75,11 +75,11 @@ TaFormPatientCredit::TaFormPatientCredit()
     const double netLeft = left - boxWidths().back();
     QRLabel9 = QRBand2->addLabel(QStringLiteral("QRLabel9"), netLeft - 205, 8, QStringLiteral("รวมเงินสุทธิ"), 200, 30);
     QRLabel9->setAlignment(Align::Right);
-    QRLabel9->setFont(kBase.withBold());
+    QRLabel9->setFont(kCreditBase.withBold());
     SumNet = QRBand2->addLabel(QStringLiteral("SumNet"), netLeft, 8, QStringLiteral("0.00"), boxWidths().back() - 3,
                                30);
     SumNet->setAlignment(Align::Right);
-    SumNet->setFont(kBase.withBold());
+    SumNet->setFont(kCreditBase.withBold());
     QRLabel10 = QRBand2->addLabel(QStringLiteral("QRLabel10"), left + 3, 8, QStringLiteral("บาท"));
     sizes.record(*this);
 }
