@@ -19,4 +19,4 @@ bash "$TOLVARO_ROOT/scripts/install-items.sh" "$ASAN_DIR"
 export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$TOLVARO_ROOT/scripts/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$TEST_JOBS"

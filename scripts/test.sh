@@ -7,5 +7,5 @@ source "$here/env.sh"
 bash "$here/setup.sh"
 trap 'bash "$here/db.sh" stop' EXIT
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$TEST_JOBS"
 bash "$here/sanitize.sh"
