@@ -7,6 +7,7 @@
 #include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "ui/gridfit.h"
+#include "ui/tabwalk.h"
 #include "visit/examqueue.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -676,18 +677,7 @@ bool AppointmentPanel::focusNextPrevChild(bool next)
 {
     // The panel covers the doctor's work area: Tab and Shift+Tab go round
     // its own controls, never into the covered ones behind it.
-    QWidget *from = focusWidget();
-    if (!from || !isAncestorOf(from))
-        return QFrame::focusNextPrevChild(next);
-    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
-         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-            && !w->focusProxy()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return true;
+    return tabWithin(this, next, false) || QFrame::focusNextPrevChild(next);
 }
 
 void AppointmentPanel::mousePressEvent(QMouseEvent *event)

@@ -5,6 +5,7 @@
 
 #include "ui/formbuild.h"
 #include "ui/gridfit.h"
+#include "ui/tabwalk.h"
 #include "session/session.h"
 #include "session/workstationoptions.h"
 #include "common/numbers.h"
@@ -312,25 +313,8 @@ bool TaFormDoctor::eventFilter(QObject *watched, QEvent *event)
 
 bool TaFormDoctor::focusNextPrevChild(bool next)
 {
-    QWidget *from = focusWidget();
-    if (!from || !isAncestorOf(from))
-        return ModuleWindow::focusNextPrevChild(next);
-    const auto seen = [this](QWidget *w) {
-        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
-            || w->focusProxy())
-            return false;
-        // What lies at its middle is the control itself, not a list or panel over it.
-        QWidget *top = childAt(w->mapTo(this, w->rect().center()));
-        return top && (top == w || w->isAncestorOf(top));
-    };
-    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
-         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (seen(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return true;
+    // Tab passes over what is hidden or covered by a list or panel.
+    return tabWithin(this, next, true) || ModuleWindow::focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------- opening and the queue
