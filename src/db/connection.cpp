@@ -112,14 +112,14 @@ void Connection::open(int connectTimeout)
         else if (code == 1049)
             text = tr16(kNoDatabase);
         else
-            m_unreachable = true;
+            setUnreachable();
         d.close();
         throw DbError(text, code, describe(err), DbError::Kind::CannotConnect);
     }
     try {
         applySessionSettings();
     } catch (...) {
-        m_unreachable = true;
+        setUnreachable();
         d.close();
         throw;
     }
@@ -225,9 +225,16 @@ QSqlDatabase Connection::handle()
     return openHandle(true);
 }
 
+void Connection::setUnreachable()
+{
+    if (!m_unreachable)
+        ++m_outages;
+    m_unreachable = true;
+}
+
 void Connection::markLost()
 {
-    m_unreachable = true;
+    setUnreachable();
     dropHandle();
     if (m_txDepth > 0)
         m_txLost = true;
@@ -438,6 +445,16 @@ bool Connection::tryExec(const QString &sql)
     } catch (const DbError &) {
         return false;
     }
+}
+
+bool OutageNotice::shouldTell()
+{
+    if (!m_conn.isUnreachable())
+        return true;
+    if (m_told == m_conn.outageCount())
+        return false;
+    m_told = m_conn.outageCount();
+    return true;
 }
 
 } // namespace db

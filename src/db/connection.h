@@ -139,6 +139,9 @@ public:
     // the connection, dropped it or stopped answering); the next statement
     // that reaches it, connect() or disconnect() clears it.
     bool isUnreachable() const { return m_unreachable; }
+    // Outages met so far: one more each time a statement finds the server
+    // out of reach after the last one reached it.
+    qint64 outageCount() const { return m_outages; }
 
     // The Qt handle, for datasets; reopens a dropped connection as a
     // statement does.
@@ -219,6 +222,7 @@ private:
     QSqlDatabase openHandle(bool reopen);
     void open(int connectTimeout);
     void dropHandle();
+    void setUnreachable();
     void markLost();
     void control(const QString &sql);
     void checkAfterErrorInTransaction();
@@ -232,6 +236,7 @@ private:
     Timeouts m_timeouts;
     bool m_wantOpen = false;
     bool m_unreachable = false;
+    qint64 m_outages = 0;
     int m_txDepth = 0;
     bool m_txLost = false;
     QHash<QString, Prepared> m_prepared;
@@ -244,6 +249,22 @@ private:
     qint64 m_statementsRun = 0;
 
     friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
+};
+
+// Tells an outage once: a window keeps one, and the failures of its steps
+// during an outage it has told already go without a box.
+class OutageNotice
+{
+public:
+    explicit OutageNotice(const Connection &c) : m_conn(c) {}
+    // Whether the failure just met on the connection is to be told: not when
+    // it is the server still out of reach in an outage told already through
+    // this notice. An outage that is to be told is marked told.
+    bool shouldTell();
+
+private:
+    const Connection &m_conn;
+    qint64 m_told = 0;   // outageCount() of the outage told last
 };
 
 // Whether a transaction that failed with `e` on its `attempt`th run (from 1)

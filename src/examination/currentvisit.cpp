@@ -8,6 +8,9 @@
 #include "visit/examqueue.h"
 #include "visit/patientprints.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace visitpage {
 
 namespace {
@@ -330,6 +333,45 @@ void requireWaitingVisit(db::Connection &c, const QString &hn, qint64 treatId)
     const VisitState state = lockVisitState(c, hn, treatId);
     if (state != VisitState::Waiting)
         throw VisitClosed(state);
+}
+
+HeldWrites::Result HeldWrites::put(const QString &key, Write write)
+{
+    m_held.removeIf([&key](const Held &h) { return h.key == key; });
+    m_held.append({key, std::move(write)});
+    return retry();
+}
+
+HeldWrites::Result HeldWrites::retry(Outage outage)
+{
+    QList<Held> todo = std::exchange(m_held, {});
+    // What is not made goes back in front of anything held meanwhile.
+    const auto keep = [this, &todo] {
+        for (auto h = todo.crbegin(); h != todo.crend(); ++h)
+            if (std::none_of(m_held.cbegin(), m_held.cend(), [&h](const Held &o) { return o.key == h->key; }))
+                m_held.prepend(*h);
+    };
+    while (!todo.isEmpty()) {
+        try {
+            if (!todo.first().write())
+                return Result::VisitLeft;
+        } catch (const db::DbError &) {
+            if (!m_conn.isUnreachable())
+                todo.removeFirst();
+            keep();
+            if (!m_conn.isUnreachable())
+                throw;
+            if (m_notice.shouldTell() && outage == Outage::Tell)
+                throw;
+            return Result::Held;
+        } catch (...) {
+            todo.removeFirst();
+            keep();
+            throw;
+        }
+        todo.removeFirst();
+    }
+    return Result::Stored;
 }
 
 QString appendPhrase(const QString &note, const QString &phrase)

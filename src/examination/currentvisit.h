@@ -182,6 +182,52 @@ struct VisitGuard
     }
 };
 
+// The page's writes as the user types. What a box shows is the page's at
+// once; a write that cannot reach the server is held and made again at the
+// next chance (the next write, a poll that reached the server, the finish,
+// loading another visit), and an outage is told once however many writes it
+// stops.
+class HeldWrites
+{
+public:
+    // One write of the page: false when the visit refused it and the page
+    // has left the visit (VisitGuard::run).
+    using Write = std::function<bool()>;
+    enum class Outage { Tell, Quiet };
+    enum class Result {
+        Stored,      // nothing is held any more
+        Held,        // the server is out of reach: the writes wait
+        VisitLeft,   // the visit refused a write; nothing more goes to it
+    };
+
+    HeldWrites(db::Connection &c, db::OutageNotice &notice) : m_conn(c), m_notice(notice) {}
+
+    // `write` takes the place of the one held under `key`, then every held
+    // write is made, oldest first.
+    Result put(const QString &key, Write write);
+    // Makes the held writes. A write the server refuses is dropped and its
+    // error thrown. An outage keeps them all held: with Tell its error is
+    // thrown unless the notice has told it already; with Quiet the caller
+    // tells it in its own words, and the notice counts it told.
+    Result retry(Outage outage = Outage::Tell);
+    bool isEmpty() const { return m_held.isEmpty(); }
+    // The visit is left without writing.
+    void drop() { m_held.clear(); }
+
+private:
+    struct Held
+    {
+        QString key;
+        Write write;
+    };
+    db::Connection &m_conn;
+    db::OutageNotice &m_notice;
+    QList<Held> m_held;
+};
+
+inline const QString kHeldWritesMessage = QStringLiteral(
+    "ติดต่อฐานข้อมูลไม่ได้ ข้อมูลการตรวจที่พิมพ์ไว้ยังไม่ได้บันทึก กรุณาลองอีกครั้งเมื่อติดต่อฐานข้อมูลได้");
+
 // A picked phrase added to a note: the phrase alone, or note + "," + phrase.
 QString appendPhrase(const QString &note, const QString &phrase);
 // A picked code: code + " " + name into an empty note, else

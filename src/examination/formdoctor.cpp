@@ -405,9 +405,12 @@ void TaFormDoctor::pollTick()
         try {
             Timer1Timer();
         } catch (const db::DbError &) {
-            if (!(outageTold && m_conn.isUnreachable()))
+            if (!(outageTold && m_conn.isUnreachable()) && m_outage.shouldTell())
                 throw;
+            return;
         }
+        // The server answered: what an outage held is written now.
+        m_held.retry();
     });
     m_polling = false;
 }

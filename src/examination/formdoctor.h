@@ -261,6 +261,9 @@ private:
     std::optional<visitpage::LoadedVisit> m_visit;
     // Every write of the visit page checks the loaded visit first.
     visitpage::VisitGuard m_guard;
+    // An outage is told once in this window; the writes it stops are held.
+    db::OutageNotice m_outage{m_conn};
+    visitpage::HeldWrites m_held{m_conn, m_outage};
     QStringList m_touchedTexts;     // visit columns this desk changed since the load
     QStringList m_touchedEye;
     int m_noteEditAt[4] = {};       // where the last edit of each note began

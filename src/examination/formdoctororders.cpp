@@ -120,6 +120,13 @@ void TaFormDoctor::SpTreatedClick()
         showMessage(handover::kNoPatientMessage, this);
         return;
     }
+    // What the boxes show goes to the visit first: a note an outage held is
+    // never left behind by the finish.
+    switch (m_held.retry(visitpage::HeldWrites::Outage::Quiet)) {
+    case visitpage::HeldWrites::Result::Stored: break;
+    case visitpage::HeldWrites::Result::Held: showMessage(handover::kFinishHeldMessage, this); return;
+    case visitpage::HeldWrites::Result::VisitLeft: return;
+    }
     if (!confirmOkCancel(handover::kFinishQuestion, this))
         return;
 
@@ -166,6 +173,7 @@ void TaFormDoctor::visitClosed(const visitpage::VisitClosed &e)
 
 void TaFormDoctor::leaveVisit(const QString &message)
 {
+    m_held.drop();
     showMessage(message, this);
     // Nothing more goes to that visit: the page empties without writing and
     // the head of the queue loads.

@@ -199,6 +199,15 @@ void TaFormDoctor::DBEdit13Change()
 
 void TaFormDoctor::loadVisitOf(const QString &hn)
 {
+    // What the boxes show of the visit on the page is stored before the
+    // page shows another, or the same one read again.
+    if (!m_held.isEmpty()) {
+        const visitpage::HeldWrites::Result r = m_held.retry(visitpage::HeldWrites::Outage::Quiet);
+        if (r == visitpage::HeldWrites::Result::Held)
+            throw AppError(visitpage::kHeldWritesMessage);
+        if (r == visitpage::HeldWrites::Result::VisitLeft)
+            return;   // the page has loaded what follows a closed visit
+    }
     m_touchedTexts.clear();
     m_touchedEye.clear();
     const qint64 before = m_visit ? m_visit->treatId : 0;
@@ -287,7 +296,7 @@ void TaFormDoctor::Memo12Change(const QString &column)
             visitpage::checkColumnText(column, value);
         } catch (const AppError &e) {
             // The edit is undone: the field keeps the text it held before it
-            // (every accepted change is stored at once) and a note its cursor.
+            // (the last accepted change) and a note its cursor.
             QString back;
             if (note >= 0)
                 back = m_visit->notes.value(note);
@@ -308,20 +317,10 @@ void TaFormDoctor::Memo12Change(const QString &column)
             showMessage(e.message(), this);
             return;
         }
-        QStringList columns = m_touchedTexts;
-        if (!columns.contains(column))
-            columns << column;
-        QStringList values;
-        for (const QString &c : columns) {
-            const int n = visitpage::kNoteColumns.indexOf(c);
-            const int d = visitpage::kDayColumns.indexOf(c);
-            values << (c == column ? value : n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(d));
-        }
-        db::Connection &conn = m_conn;
-        const qint64 treatId = m_visit->treatId;
-        if (!m_guard.run(conn, [&] { visitpage::saveVisitTexts(conn, treatId, columns, values); }))
-            return;
-        m_touchedTexts = columns;
+        // What the field shows is the visit's from now: the finish writes
+        // it, and so does a write held by an outage when it is made again.
+        if (!m_touchedTexts.contains(column))
+            m_touchedTexts << column;
         if (note >= 0)
             m_visit->notes[note] = value;
         else if (day >= 0)
@@ -330,6 +329,17 @@ void TaFormDoctor::Memo12Change(const QString &column)
     const BmiResult bmi = bmiFromTexts(day1->text(), day2->text());
     lbBMI->setText(bmi.index);
     lbRes->setText(bmiClass(bmi.index, lbRes->text()));
+    if (!m_visit || !m_visit->hasVisit())
+        return;
+    QStringList values;
+    for (const QString &c : std::as_const(m_touchedTexts)) {
+        const int n = visitpage::kNoteColumns.indexOf(c);
+        values << (n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(visitpage::kDayColumns.indexOf(c)));
+    }
+    const qint64 treatId = m_visit->treatId;
+    m_held.put(QStringLiteral("texts"), [this, treatId, columns = m_touchedTexts, values] {
+        return m_guard.run(m_conn, [&] { visitpage::saveVisitTexts(m_conn, treatId, columns, values); });
+    });
 }
 
 // ---------------------------------------------------------------- fee, discount, payer
@@ -362,17 +372,17 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
     rules->withdrawRefusal();
     if (!e.baht || !m_visit || !m_visit->hasVisit())
         return;
-    db::Connection &conn = m_conn;
     const qint64 treatId = m_visit->treatId, baht = *e.baht;
-    if (!m_guard.run(conn, [&] {
-            if (fee)
-                visitpage::saveFee(conn, treatId, baht);
-            else
-                visitpage::saveDiscount(conn, treatId, baht);
-        }))
-        return;
     (fee ? m_visit->feeBaht : m_visit->discountBaht) = baht;
     showTotal();
+    m_held.put(fee ? QStringLiteral("fee") : QStringLiteral("discount"), [this, treatId, baht, fee] {
+        return m_guard.run(m_conn, [&] {
+            if (fee)
+                visitpage::saveFee(m_conn, treatId, baht);
+            else
+                visitpage::saveDiscount(m_conn, treatId, baht);
+        });
+    });
 }
 
 void TaFormDoctor::showStoredAmount(QLineEdit *box)
@@ -478,18 +488,15 @@ void TaFormDoctor::EditEyeValuesChange(const QString &column)
         showMessage(e.message(), this);
         return;
     }
-    const QString value = edit->text();
-    QStringList columns = m_touchedEye;
-    if (!columns.contains(column))
-        columns << column;
+    if (!m_touchedEye.contains(column))
+        m_touchedEye << column;
+    m_visit->eye[index] = edit->text();
     QStringList values;
-    for (const QString &c : columns)
-        values << (c == column ? value : m_visit->eye.value(visitpage::kEyeColumns.indexOf(c)));
-    db::Connection &conn = m_conn;
+    for (const QString &c : std::as_const(m_touchedEye))
+        values << m_visit->eye.value(visitpage::kEyeColumns.indexOf(c));
     const qint64 treatId = m_visit->treatId;
     const QString hn = m_visit->hn;
-    if (!m_guard.run(conn, [&] { visitpage::saveEyeValues(conn, treatId, hn, columns, values); }))
-        return;
-    m_touchedEye = columns;
-    m_visit->eye[index] = value;
+    m_held.put(QStringLiteral("eye"), [this, treatId, hn, columns = m_touchedEye, values] {
+        return m_guard.run(m_conn, [&] { visitpage::saveEyeValues(m_conn, treatId, hn, columns, values); });
+    });
 }

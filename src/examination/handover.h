@@ -11,6 +11,10 @@ namespace handover {
 
 inline const QString kNoPatientMessage = QStringLiteral("ไม่มีคนไข้ที่รอตรวจรักษา");
 inline const QString kFinishQuestion = QStringLiteral("ส่งคนไข้ไปห้องค่ารักษา");
+// The notes typed during an outage are not stored yet: the patient stays.
+inline const QString kFinishHeldMessage = QStringLiteral(
+    "ติดต่อฐานข้อมูลไม่ได้ ข้อมูลการตรวจที่พิมพ์ไว้ยังไม่ได้บันทึก จึงยังไม่ส่งคนไข้ไปห้องค่ารักษา "
+    "กรุณาลองอีกครั้งเมื่อติดต่อฐานข้อมูลได้");
 inline const QString kNoCashierPatientMessage = QStringLiteral("ไม่มีรายชื่อคนไข้ที่รอรับยา");
 inline const QString kPaidMessage = QStringLiteral("คนไข้ชำระเงินแล้ว ส่งกลับห้องตรวจไม่ได้");
 inline const QString kCashierCountCaption = QStringLiteral("รายชื่อคนไข้ที่รอรับยา");

@@ -816,12 +816,20 @@ private slots:
             }
             QVERIFY(t.elapsed() < 5000);
             QVERIFY(c->isUnreachable());
+            QCOMPARE(c->outageCount(), 1);   // three failures, one outage
         }
         relay.setUp(true);
         QCOMPARE(count(*c, "select count(*) from gate"), 2);
         QVERIFY(!c->isUnreachable());
         insertItem(*c, "y");
         QCOMPARE(itemNames(*c), QStringList({"y"}));
+        // Away again: another outage.
+        relay.setUp(false);
+        QVERIFY_THROWS_EXCEPTION(DbError, count(*c, "select count(*) from gate"));
+        QCOMPARE(c->outageCount(), 2);
+        relay.setUp(true);
+        QCOMPARE(count(*c, "select count(*) from gate"), 2);
+        QCOMPARE(c->outageCount(), 2);
     }
 
     // A deliberate disconnect stays closed until connect().

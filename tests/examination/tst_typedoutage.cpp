@@ -1,0 +1,223 @@
+// The doctor types while the server is away: what the boxes show is stored
+// once it is back, and one outage gives the window one box.
+#include "examination/formdoctor.h"
+#include "examination/handover.h"
+#include "platform/timer.h"
+#include "support/doctordesk.h"
+#include "support/serverrelay.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
+}
+
+class TestTypedOutage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DoctorDesk> desk;
+    std::unique_ptr<ServerRelay> relay;
+    TaFormDoctor *w = nullptr;
+    qint64 visit = 0;
+
+    // The doctor's desk reaches the server through the relay; reception and
+    // the checks below go to it directly.
+    void openDesk(bool eye)
+    {
+        desk = std::make_unique<DoctorDesk>();
+        relay = std::make_unique<ServerRelay>();
+        db::Connection &c = db::Connection::main();
+        c.disconnect();
+        c.setTarget(relay->target(desk->database()));
+        db::Timeouts quick;
+        quick.connect = quick.reconnect = quick.read = quick.write = 3;
+        c.setTimeouts(quick);
+        c.connect();
+        desk->other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL) values ('21', 'นาย', 'สมชาย', 'ดีมาก')");
+        visit = desk->send(visitEntry("21", kMe, QDate(2026, 12, 12)));
+        w = &desk->openWindow(kMe);
+        w->links.eyeVariant = [eye] { return eye; };
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->loadedVisit() && w->loadedVisit()->treatId == visit);
+        desk->messages().clear();
+    }
+    QString stored(const QString &column)
+    {
+        return desk->other()
+            .scalar(QStringLiteral("select %1 from treat where TREATID = :t").arg(column), {{":t", visit}})
+            .toString();
+    }
+    qint64 queuedFor(const QString &table)
+    {
+        return desk->other()
+            .scalar(QStringLiteral("select count(*) from %1 where NUMBER = '21'").arg(table))
+            .toLongLong();
+    }
+    void tick() { QMetaObject::invokeMethod(w->Timer1, "timeout", Qt::DirectConnection); }
+    QStringList boxes() { return desk->messages().texts(); }
+    int errorBoxes()
+    {
+        int n = 0;
+        for (const ShownMessage &m : desk->messages().shown())
+            n += m.kind == MessageKind::Error;
+        return n;
+    }
+
+private slots:
+    void cleanup()
+    {
+        w = nullptr;
+        desk.reset();   // disconnects the program's connection before the relay goes
+        relay.reset();
+        db::Connection::main().setTimeouts(db::Timeouts{});
+    }
+
+    // Typed while the server is away, the value is written at the next
+    // chance the page has once it is back: a key in another box, a poll,
+    // the finish, or reading the visit again.
+    void heldWriteIsMadeAtTheNextChance_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("chance");
+        QTest::newRow("symptoms, finish") << "Memo12" << "TREATDETAIL" << "ไอมาก" << "ไอมาก" << "finish";
+        QTest::newRow("symptoms, key in another note")
+            << "Memo12" << "TREATDETAIL" << "ไอมาก" << "ไอมาก" << "key";
+        QTest::newRow("treatment, poll") << "Memo18" << "TREATDETAIL3" << "พักผ่อน" << "พักผ่อน" << "poll";
+        QTest::newRow("weight, read again") << "day2" << "DAY2" << "65" << "65" << "load";
+        QTest::newRow("fee, poll") << "EdTotal2" << "TOTAL2" << "120.50" << "121" << "poll";
+        QTest::newRow("discount, finish") << "EdDiscount" << "DISCOUNT" << "20" << "20" << "finish";
+        QTest::newRow("eye PD, finish") << "edtPD" << "PD" << "62" << "62" << "finish";
+        QTest::newRow("eye OS Add, poll") << "edtOS_Add" << "OS_add" << "+1.50" << "+1.50" << "poll";
+    }
+    void heldWriteIsMadeAtTheNextChance()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QString, chance);
+        openDesk(box.startsWith("edt"));
+        QWidget *field = w->findChild<QWidget *>(box);
+        QVERIFY(field);
+        if (box == "EdTotal2")
+            w->Panel54->click();
+        const QString before = stored(column);
+
+        relay->setUp(false);
+        typeInto(field, typed);
+        QCOMPARE(errorBoxes(), 1);
+        QCOMPARE(stored(column), before);
+        relay->setUp(true);
+
+        if (chance == "finish") {
+            w->SpTreated->click();
+            QCOMPARE(queuedFor("patience2"), 1);
+        } else if (chance == "key") {
+            typeInto(w->Memo16, QStringLiteral("ปกติ"));
+            QCOMPARE(stored("TREATDETAIL1"), QStringLiteral("ปกติ"));
+        } else if (chance == "poll") {
+            tick();
+        } else {
+            QTest::keyClick(w->DBGrid2, Qt::Key_Return);
+            QCOMPARE(w->day2->text(), expected);
+        }
+        QCOMPARE(stored(column), expected);
+        QCOMPARE(errorBoxes(), 1);
+    }
+
+    // While a note waits for the server the finish refuses in Thai, the
+    // patient stays in the examination queue and the note on the page; once
+    // the server is back the finish stores it.
+    void finishRefusedWhileANoteIsHeld()
+    {
+        openDesk(false);
+        relay->setUp(false);
+        typeInto(w->Memo12, QStringLiteral("ไอมาก"));
+        QCOMPARE(boxes().size(), 1);
+        w->SpTreated->click();
+        QCOMPARE(boxes().size(), 2);
+        QCOMPARE(boxes().last(), handover::kFinishHeldMessage);
+        // Reading the queue's patient again would show the stored note: refused too.
+        QTest::keyClick(w->DBGrid2, Qt::Key_Return);
+        QCOMPARE(boxes().size(), 3);
+        QCOMPARE(boxes().last(), visitpage::kHeldWritesMessage);
+        QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอมาก"));
+        relay->setUp(true);
+        QCOMPARE(queuedFor("patience1"), 1);
+        QCOMPARE(queuedFor("patience2"), 0);
+
+        w->SpTreated->click();
+        QCOMPARE(boxes().size(), 4);
+        QCOMPARE(boxes().last(), handover::kFinishQuestion);
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไอมาก"));
+        QCOMPARE(queuedFor("patience1"), 0);
+        QCOMPARE(queuedFor("patience2"), 1);
+    }
+
+    // Keys typed one by one during one outage, in several boxes, with polls
+    // between them: one box, and every key goes on into its box. The next
+    // outage has its box again, also when a poll meets it first.
+    void oneBoxForAnOutageWhileTyping()
+    {
+        openDesk(false);
+        w->Memo12->setFocus();
+        relay->setUp(false);
+        for (const char key : {'a', 'b', 'c'}) {
+            QTest::keyClick(w->Memo12, key);
+            tick();
+        }
+        QTest::keyClick(w->day3, '8');
+        QTest::keyClick(w->EdDiscount, '5');
+        QTest::keyClick(w->Memo17, 'x');
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(desk->messages().shown().first().kind, MessageKind::Error);
+        QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("abc"));
+        QCOMPARE(w->day3->text(), QStringLiteral("8"));
+        QCOMPARE(w->focusWidget(), w->Memo12);
+
+        relay->setUp(true);
+        tick();
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("abc"));
+        QCOMPARE(stored("DAY3"), QStringLiteral("8"));
+        QCOMPARE(stored("DISCOUNT"), QStringLiteral("5"));
+        QCOMPARE(stored("TREATDETAIL2"), QStringLiteral("x"));
+
+        // A second outage, met by a key: its own box, once.
+        relay->setUp(false);
+        QTest::keyClick(w->Memo12, 'd');
+        QTest::keyClick(w->Memo12, 'e');
+        QCOMPARE(boxes().size(), 2);
+        relay->setUp(true);
+        tick();
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("abcde"));
+
+        // A third, met first by a poll: the poll's box is the window's one.
+        relay->setUp(false);
+        tick();
+        QCOMPARE(boxes().size(), 3);
+        QTest::keyClick(w->Memo12, 'f');
+        QTest::keyClick(w->day1, '1');
+        QCOMPARE(boxes().size(), 3);
+        relay->setUp(true);
+        tick();
+        QCOMPARE(boxes().size(), 3);
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("abcdef"));
+        QCOMPARE(stored("DAY1"), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestTypedOutage)
+#include "tst_typedoutage.moc"
