@@ -134,10 +134,7 @@ void TaFormCashier::FormShow()
 
 void TaFormCashier::SpeedButton186Click()
 {
-    const QString hn = currentNumber();
-    Query9->reopen(kQueueByThSql);
-    if (hn.isEmpty() || !Query9->locateExact(QStringLiteral("NUMBER"), hn))
-        Query9->first();
+    Query9->refresh(QStringLiteral("NUMBER"), kQueueByThSql, {}, m_billHn);
     LaCountbClick();
     if (currentNumber() != m_billHn)
         DBGrid5DblClick();
@@ -145,13 +142,13 @@ void TaFormCashier::SpeedButton186Click()
 
 void TaFormCashier::requeryQueue()
 {
-    if (!Query9->isOpen())
+    // A queue not opened yet waits for the log-in; one whose read failed
+    // (the server was away) is read again until a read succeeds.
+    if (!Query9->isMeantOpen())
         return;
-    const QString hn = currentNumber();
-    Query9->close();
-    Query9->open();
-    if (hn.isEmpty() || !Query9->locateExact(QStringLiteral("NUMBER"), hn))
-        Query9->first();
+    // A failed read keeps the rows shown; a list that a failed read emptied
+    // comes back on the patient whose bill is still on screen.
+    Query9->refresh(QStringLiteral("NUMBER"), m_billHn);
     LaCountbClick();
     // The bill always belongs to the queue's current patient.
     if (currentNumber() != m_billHn)

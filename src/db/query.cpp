@@ -150,9 +150,9 @@ void Query::reopen(const QString &sql, const Params &params)
     open();
 }
 
-void Query::fetch(QStringList &names, RowStore &rows)
+void Query::fetch(const QString &sql, const Params &params, QStringList &names, RowStore &rows)
 {
-    QSqlQuery q = m_conn->run(sqlText(), m_params, Connection::Retry::Read);
+    QSqlQuery q = m_conn->run(sql, params, Connection::Retry::Read);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     names.clear();
@@ -189,9 +189,12 @@ void Query::open()
 {
     if (m_open)
         return;
+    // Meant open from here on: when the read fails (the server away), the
+    // next refresh opens it.
+    m_meantOpen = true;
     QStringList names;
     RowStore rows;
-    fetch(names, rows);
+    fetch(m_sql, m_params, names, rows);
     take(std::move(names), std::move(rows));
 }
 
@@ -201,6 +204,7 @@ void Query::take(QStringList names, RowStore rows)
     indexNames();
     m_rows = std::move(rows);
     m_open = true;
+    m_meantOpen = true;
     m_bof = true;
     m_eof = (m_rows.rowCount() == 0);
     m_row = (m_rows.rowCount() == 0) ? -1 : 0;
@@ -236,29 +240,49 @@ void Query::openFromRows(const QString &sql, const Params &params, const Query &
     take(source.m_names, std::move(rows));
 }
 
-void Query::refresh(const QString &keyField)
+void Query::refresh(const QString &keyField, const QVariant &key)
 {
-    if (!m_open) {
-        open();
-        return;
+    refresh(keyField, m_sql, m_params, key);
+}
+
+void Query::refresh(const QString &keyField, const QString &sql, const Params &params, const QVariant &key)
+{
+    QVariant kept = key;
+    if (m_open) {
+        const int keyCol = fieldIndex(keyField);
+        if (keyCol < 0)
+            throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(keyField));
+        if (m_row >= 0 && m_row < m_rows.rowCount())
+            kept = m_rows.value(m_row, keyCol);
     }
-    const int keyCol = fieldIndex(keyField);
-    if (keyCol < 0)
-        throw DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(keyField));
-    const bool hadRow = m_row >= 0 && m_row < m_rows.rowCount();
-    const QVariant key = hadRow ? m_rows.value(m_row, keyCol) : QVariant();
+    const bool sameList = sql == m_sql && params == m_params;
 
     // Read first: a failed re-read leaves the list as it was.
     QStringList names;
     RowStore rows;
-    fetch(names, rows);
+    try {
+        fetch(sql, params, names, rows);
+    } catch (const DbError &) {
+        if (!sameList) {
+            // The rows shown are another statement's: the list empties, and
+            // the next refresh opens it with the new one.
+            setSql(sql);
+            bind(params);
+        }
+        m_meantOpen = true;
+        throw;
+    }
+    m_sql = sql;
+    m_params = params;
     m_names = std::move(names);
     indexNames();
     m_rows = std::move(rows);
+    m_open = true;
+    m_meantOpen = true;
     int row = -1;
-    if (hadRow) {
+    if (kept.isValid()) {
         const int col = fieldIndex(keyField);
-        row = col >= 0 ? findRow(col, key, Field(key).asString(), Match::Exact) : -1;
+        row = col >= 0 ? findRow(col, kept, Field(kept).asString(), Match::Exact) : -1;
     }
     if (row < 0)
         row = (m_rows.rowCount() == 0) ? -1 : 0;
@@ -271,6 +295,7 @@ void Query::refresh(const QString &keyField)
 
 void Query::close()
 {
+    m_meantOpen = false;
     if (!m_open)
         return;
     m_open = false;

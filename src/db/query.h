@@ -59,11 +59,19 @@ public:
     void open();
     void close();
     // Runs the same statement again and stays on the row whose `keyField`
-    // equals the current row's exactly, else on the first row; opens a closed
+    // equals the current row's exactly (with no current row, a closed or
+    // empty list, `key`'s when given), else on the first row; opens a closed
     // query. When the read fails the rows stay as they were. Listeners see
     // opened() and currentRowChanged(), never closed().
-    void refresh(const QString &keyField);
+    void refresh(const QString &keyField, const QVariant &key = {});
+    // The same with a new statement and values, taken only when the read
+    // succeeds. A failed read of another statement empties the list (its
+    // rows were the old statement's) and leaves it meant open with the new.
+    void refresh(const QString &keyField, const QString &sql, const Params &params, const QVariant &key = {});
     bool isOpen() const { return m_open; }
+    // Open, or an open or re-read failed since it was last closed (the
+    // server was away): a list a timer keeps current is read again.
+    bool isMeantOpen() const { return m_meantOpen; }
     // Opens with `sql` and `params` as its statement, its rows taken from the
     // open `source` (those whose integer `field` equals `value`, in their
     // order) without asking the server: several lists one read serves. A
@@ -117,7 +125,7 @@ signals:
 
 private:
     void requireOpen() const;
-    void fetch(QStringList &names, RowStore &rows);
+    void fetch(const QString &sql, const Params &params, QStringList &names, RowStore &rows);
     void take(QStringList names, RowStore rows);
     void indexNames();
     int findRow(int col, const QVariant &value, const QString &wanted, Match match) const;
@@ -127,6 +135,7 @@ private:
     QString m_sql;
     Params m_params;
     bool m_open = false;
+    bool m_meantOpen = false;
     QStringList m_names;
     // Column names without regard to case, for lookups without a scan.
     struct NameKey

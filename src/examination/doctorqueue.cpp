@@ -40,30 +40,20 @@ QString currentKey(const db::Query &q, const QString &keyField)
     return q.field(keyField).asString();
 }
 
-QString putBack(db::Query &q, const QString &keyField, const QString &saved)
-{
-    // Exact: when "12" has left, "123" is another patient.
-    if (!saved.isEmpty() && q.hasField(keyField))
-        q.locateExact(keyField, saved);
-    return currentKey(q, keyField);
-}
-
 } // namespace
 
 QString reopenKeepingKey(db::Query &q, const QString &keyField)
 {
-    const QString saved = currentKey(q, keyField);
-    q.close();
-    q.open();
-    return putBack(q, keyField, saved);
+    // Exact: when "12" has left, "123" is another patient.
+    q.refresh(keyField);
+    return currentKey(q, keyField);
 }
 
 QString reopenKeepingKey(db::Query &q, const QString &keyField, const QString &sql,
-                         const db::Params &params)
+                         const db::Params &params, const QString &orKey)
 {
-    const QString saved = currentKey(q, keyField);
-    q.reopen(sql, params);
-    return putBack(q, keyField, saved);
+    q.refresh(keyField, sql, params, orKey.isEmpty() ? QVariant() : QVariant(orKey));
+    return currentKey(q, keyField);
 }
 
 std::optional<QueueLocate> queueSearch(SearchMode mode, const QString &text)

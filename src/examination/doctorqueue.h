@@ -21,13 +21,15 @@ db::Params queueParams(const QString &fullName);
 inline const QString kCountCaption = QStringLiteral("รายชื่อคนไข้ที่รอตรวจรักษา");
 QString countText(int count);
 
-// Closes and reopens `q` with its own text and values, putting the cursor back
-// on the row whose `keyField` equals the saved key exactly, else the first
-// row. Returns the key the cursor ends on ("" for an empty list).
+// Reads `q` again with its own text and values, putting the cursor back on
+// the row whose `keyField` equals the current row's exactly, else the first
+// row. Returns the key the cursor ends on ("" for an empty list). A failed
+// read leaves the list as it was (db::Query::refresh).
 QString reopenKeepingKey(db::Query &q, const QString &keyField);
-// The same with a new text and values.
+// The same with a new text and values; a list with no current row (a
+// failed read emptied it) comes back on the row of `orKey` when it is there.
 QString reopenKeepingKey(db::Query &q, const QString &keyField, const QString &sql,
-                         const db::Params &params);
+                         const db::Params &params, const QString &orKey = {});
 
 // The search box's modes.
 enum class SearchMode { Number, Name, Surname };

@@ -362,8 +362,9 @@ void TaFormDoctor::reloadQueue()
 {
     {
         FillScope reloading(m_reloading);
+        // A queue that a failed read emptied comes back on the loaded patient.
         doctorqueue::reopenKeepingKey(*Query2, QStringLiteral("NUMBER"), doctorqueue::queueSql(),
-                                      doctorqueue::queueParams(fullName()));
+                                      doctorqueue::queueParams(fullName()), m_visit ? m_visit->hn : QString());
     }
     LaCountaClick();
     DBEdit50Change();

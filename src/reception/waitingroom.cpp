@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -30,9 +31,12 @@ void openDoctorQueue(db::Query &q, const QString &doctorName)
     }
     // The name matches exactly: the column's collation alone would ignore
     // letter case and trailing blanks.
-    q.reopen(QStringLiteral("select * from patience1 where DOCTORNAME = :doctor "
-                            "and DOCTORNAME collate tis620_nopad_bin = :doctorExact order by TH"),
-             {{QStringLiteral(":doctor"), doctorName}, {QStringLiteral(":doctorExact"), doctorName}});
+    // Read again, the list stays on its patient; a failed read of the same
+    // doctor's queue leaves it as it was.
+    q.refresh(QStringLiteral("NUMBER"),
+              QStringLiteral("select * from patience1 where DOCTORNAME = :doctor "
+                             "and DOCTORNAME collate tis620_nopad_bin = :doctorExact order by TH"),
+              {{QStringLiteral(":doctor"), doctorName}, {QStringLiteral(":doctorExact"), doctorName}});
 }
 
 QString waitingCountText(int count)
@@ -132,8 +136,9 @@ void WaitingRoomPage::refresh()
 
 void WaitingRoomPage::ComboBox1Change()
 {
+    // The count is the list's, also when a failed read kept or emptied it.
+    const auto count = qScopeGuard([this] { Label2->setText(waitingCountText(Query2->recordCount())); });
     openDoctorQueue(*Query2, ComboBox1->currentText());
-    Label2->setText(waitingCountText(Query2->recordCount()));
 }
 
 void WaitingRoomPage::navigate(int which)

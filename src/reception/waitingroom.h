@@ -12,7 +12,8 @@ class QToolButton;
 namespace db { class Connection; class Query; class QueryModel; }
 
 // The examination queue of one doctor as reception reads it (patience1 rows
-// stored with exactly that doctor name, by TH), on an open query.
+// stored with exactly that doctor name, by TH), staying on the patient the
+// list was on when that patient still waits.
 void openDoctorQueue(db::Query &q, const QString &doctorName);
 // The count line of the waiting list.
 QString waitingCountText(int count);

@@ -320,6 +320,48 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, q.refresh("NO_SUCH_KEY"));
     }
 
+    // A list kept current across reads that fail (the server away): the
+    // same statement keeps its rows, another statement's failed read empties
+    // the list, and a list so emptied comes back on the row it is given.
+    void refreshAcrossFailedReads()
+    {
+        const QString all = "select NUMBER, :v as V from patience order by NUMBER";
+        const QString some = "select NUMBER, :v as V from patience where NUMBER <> '1' order by NUMBER";
+        const QString tooLong(300, QLatin1Char('x'));   // fails at fetch (see fetchErrorThrows)
+        Query q(tdb->conn());
+        QVERIFY(!q.isMeantOpen());
+        q.refresh("NUMBER", all, {{":v", "a"}});
+        QVERIFY(q.isMeantOpen());
+        QVERIFY(q.locateExact("NUMBER", "123"));
+
+        q.bind(":v", tooLong);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q.refresh("NUMBER"));
+        QCOMPARE(q.recordCount(), 4);
+        QCOMPARE(q.field("NUMBER").asString(), QStringLiteral("123"));
+        QCOMPARE(q.field("V").asString(), QStringLiteral("a"));
+
+        QSignalSpy closed(&q, &Query::closed);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q.refresh("NUMBER", some, {{":v", tooLong}}));
+        QVERIFY(!q.isOpen());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY(q.isMeantOpen());
+        QCOMPARE(q.sqlText(), some);
+
+        q.bind(":v", "b");
+        q.refresh("NUMBER", QStringLiteral("12"));
+        QCOMPARE(q.recordCount(), 3);
+        QCOMPARE(q.field("NUMBER").asString(), QStringLiteral("12"));
+        QCOMPARE(q.field("V").asString(), QStringLiteral("b"));
+
+        // Closed on purpose it is not meant open; an open that fails is.
+        q.close();
+        QVERIFY(!q.isMeantOpen());
+        q.bind(":v", tooLong);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q.open());
+        QVERIFY(q.isMeantOpen());
+    }
+
     void gridKeepsSelectionAndScrollOnRefresh()
     {
         auto &c = tdb->conn();
