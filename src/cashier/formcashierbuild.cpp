@@ -92,11 +92,6 @@ QLabel *makeHolder(QWidget *parent, const char *name, const QString &text = QStr
 constexpr int kQueueExtra = kQueuePageExtra + 40;
 constexpr int kBillExtra = 180 - 40;
 
-// The longest values the queue shows: number, title, first name, surname.
-const QStringList kCashierQueueSamples = {QStringLiteral("HN-0001234"), QStringLiteral("นางสาว"),
-                                          QStringLiteral("ปริญญาภรณ์ศรีสุวรรณวงศ์ษา"),
-                                          QStringLiteral("เจริญรุ่งเรืองศักดิ์สิทธิ์กุล")};
-
 // The longest values a bill line usually shows: code, name, quantity, unit,
 // price and amount.
 const QStringList kBillColumnSamples = {QStringLiteral("PARA-0500"),
@@ -147,7 +142,7 @@ void TaFormCashier::buildQueuePage()
     // Rows are chosen, not cells: Tab leaves for the bill (and Page Down
     // there opens the cash entry); the arrows move in the queue.
     DBGrid5->setTabKeyNavigation(false);
-    fitColumns(DBGrid5, kCashierQueueSamples);
+    fitKeptColumns(DBGrid5, patientListColumns(), QStringLiteral("cashier/queue"));
 
     auto *meet = new QGroupBox(QStringLiteral("การนัดคนไข้ครั้งต่อไป"), TabSheet1);
     meet->setGeometry(4, 398, 286 + kQueueExtra, 160);

@@ -146,7 +146,7 @@ void TaFormDoctor::buildQueuePage()
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->verticalHeader()->hide();
     db::linkView(DBGrid2, Query2Model);
-    fitColumns(DBGrid2, kQueueColumnSamples);
+    fitKeptColumns(DBGrid2, patientListColumns(), QStringLiteral("doctor/queue"));
     DBGrid2->installEventFilter(this);
     connect(DBGrid2, &QTableView::doubleClicked, this, handler(this, [this] { DBGrid2DblClick(); }));
     connect(Query2, &db::Query::currentRowChanged, this, handler(this, [this] { DBEdit50Change(); }));

@@ -10,6 +10,7 @@
 #include "reception/patientexport.h"
 #include "reception/patientformrows.h"
 #include "reception/patientstore.h"
+#include "ui/gridfit.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -84,13 +85,13 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
     auto patientGrid = [] {
         auto *grid = new QTableView;
         grid->verticalHeader()->hide();
-        grid->horizontalHeader()->setStretchLastSection(true);
         return grid;
     };
     searchModel = new db::QueryModel(ano, owner);
     searchModel->setColumns(columns);
     DBGrid5 = patientGrid();
     db::linkView(DBGrid5, searchModel);
+    fitKeptColumns(DBGrid5, patientListColumns(), QStringLiteral("patients/search"));
     // The search result needs a few rows; the patient list is the main list.
     listLay->addWidget(DBGrid5, 2);
 
@@ -125,6 +126,7 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
         else
             m_follow(row);
     });
+    fitKeptColumns(DBGrid1, patientListColumns(), QStringLiteral("patients/list"));
     listLay->addWidget(DBGrid1, 3);
 
     auto nav = [&](const QString &t, int which) {

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QImage>
 
+#include <cmath>
+
 namespace report {
 
 FontMapping mapFontFamily(const QString &windowsFamily)
@@ -28,6 +30,11 @@ FontMapping mapFontFamily(const QString &windowsFamily)
     if (it != map.constEnd())
         return *it;
     return {QStringLiteral("Loma"), 0.9};
+}
+
+double layoutPointsFor(const QString &windowsFamily, double paperPt)
+{
+    return std::ceil(paperPt / mapFontFamily(windowsFamily).sizeFactor * 2 - 1e-9) / 2;
 }
 
 void setLayoutResolution(QImage &image)

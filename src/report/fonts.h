@@ -30,6 +30,13 @@ struct FontMapping
 };
 FontMapping mapFontFamily(const QString &windowsFamily);
 
+// The smallest size, in a layout's points of `windowsFamily`, that prints at
+// `paperPt` points or more on paper; a half point, as text shrinks by.
+double layoutPointsFor(const QString &windowsFamily, double paperPt);
+
+// People's names print at 7 points or more on paper, however long.
+inline constexpr double kNamePaperPt = 7;
+
 // The font to measure and paint a layout text with, sized for a paint device
 // of 96 dots per inch (every report device is set up that way).
 QFont printFont(const FontSpec &font);

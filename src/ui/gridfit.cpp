@@ -1,10 +1,17 @@
 #include "ui/gridfit.h"
 
+#include "common/columnwidths.h"
+
+#include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +28,149 @@ int columnWidth(const QTableView *grid, int column, const QString &sample)
                     h->fontMetrics().horizontalAdvance(caption) + kHeaderPadding);
 }
 
+int captionWidth(const QTableView *grid, int column)
+{
+    const QString caption =
+        grid->model() ? grid->model()->headerData(column, Qt::Horizontal).toString() : QString();
+    return grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption) + kHeaderPadding;
+}
+
+// Where the widths the user gave a list's columns are kept: this
+// workstation's user settings of the program.
+const QString kKeptGroup = QStringLiteral("listColumns/");
+const QString kSettingsOwner = QStringLiteral("Tolvaro");
+const QString kSettingsProgram = QStringLiteral("Tolvaro3");
+
+// Fits a list's columns to its grid and keeps what the user widens. Lives
+// as long as the grid.
+class KeptColumns : public QObject
+{
+public:
+    KeptColumns(QTableView *grid, QList<ListColumn> columns, QString key)
+        : QObject(grid), m_grid(grid), m_columns(std::move(columns)), m_key(kKeptGroup + key)
+    {
+        QSettings settings(kSettingsOwner, kSettingsProgram);
+        settings.beginGroup(m_key);
+        for (const QString &k : settings.childKeys())
+            if (const int w = settings.value(k).toInt(); w > 0)
+                m_kept.insert(k.toInt(), w);
+        QHeaderView *h = grid->horizontalHeader();
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(QHeaderView::Interactive);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        connect(h, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+            if (!m_fitting)
+                keep(column, width);
+        });
+        // After the view's own fit to its contents: the texts get the
+        // margins the fitting gives them.
+        connect(h, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) { fitToTexts(column); });
+        grid->viewport()->installEventFilter(this);
+        fit();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    // The columns the user has not set share the grid's room.
+    void fit()
+    {
+        m_fitting = true;
+        const QFontMetrics fm = m_grid->fontMetrics();
+        // What the rows show: less a vertical scroll bar while there is one.
+        int room = m_grid->viewport()->width();
+        QHash<int, int> widest;   // the columns of letters not set by the user
+        int wanted = 0;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const ListColumn &col = m_columns.at(c);
+            int w = 0;
+            if (m_kept.contains(c))
+                w = m_kept.value(c);
+            else if (col.letters > 0)
+                widest.insert(c, std::max(widestTextWidth(fm, col.letters) + kCellPadding, captionWidth(m_grid, c)));
+            else
+                w = columnWidth(m_grid, c, col.sample);
+            if (w > 0) {
+                m_grid->setColumnWidth(c, w);
+                room -= w;
+            }
+        }
+        for (const int w : std::as_const(widest))
+            wanted += w;
+        for (auto it = widest.cbegin(); it != widest.cend(); ++it) {
+            int w = it.value();
+            if (wanted > room)
+                w = std::max(captionWidth(m_grid, it.key()), int(qint64(room) * w / wanted));
+            m_grid->setColumnWidth(it.key(), w);
+        }
+        m_fitting = false;
+    }
+
+    void keep(int column, int width)
+    {
+        m_kept.insert(column, width);
+        QSettings settings(kSettingsOwner, kSettingsProgram);
+        settings.beginGroup(m_key);
+        settings.setValue(QString::number(column), width);
+    }
+
+    // The longest text of the rows shown, with the fitting's margins.
+    void fitToTexts(int column)
+    {
+        const QAbstractItemModel *m = m_grid->model();
+        if (!m)
+            return;
+        const QFontMetrics fm = m_grid->fontMetrics();
+        int w = captionWidth(m_grid, column);
+        const int first = std::max(0, m_grid->rowAt(0));
+        int last = m_grid->rowAt(m_grid->viewport()->height() - 1);
+        if (last < 0)
+            last = m->rowCount() - 1;
+        for (int r = first; r <= last; ++r)
+            w = std::max(w, fm.horizontalAdvance(m->index(r, column).data().toString()) + kCellPadding);
+        m_grid->setColumnWidth(column, w);
+    }
+
+    QTableView *m_grid;
+    QList<ListColumn> m_columns;
+    QString m_key;
+    QHash<int, int> m_kept;   // by column: the widths the user set
+    bool m_fitting = false;
+};
+
 } // namespace
+
+const QList<ListColumn> &patientListColumns()
+{
+    static const QList<ListColumn> columns = {{QStringLiteral("HN-0001234")},
+                                              {QStringLiteral("นางสาว")},
+                                              {{}, columnWidth("patience", "NAMEF")},
+                                              {{}, columnWidth("patience", "NAMEL")}};
+    return columns;
+}
+
+int widestTextWidth(const QFontMetrics &fm, int letters)
+{
+    // The letters of the Thai code page.
+    int widest = 0;
+    for (char16_t u = 0x0E01; u <= 0x0E5B; ++u) {
+        const QChar ch(u);
+        if ((u > 0x0E3A && u < 0x0E3F) || !ch.isPrint() || ch.category() == QChar::Mark_NonSpacing)
+            continue;
+        widest = std::max(widest, fm.horizontalAdvance(ch));
+    }
+    return widest * letters;
+}
+
+void fitKeptColumns(QTableView *grid, const QList<ListColumn> &columns, const QString &key)
+{
+    new KeptColumns(grid, columns, key);
+}
 
 void fitColumns(QTableView *grid, const QStringList &samples, int stretchColumn)
 {

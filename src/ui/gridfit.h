@@ -1,6 +1,8 @@
 #pragma once
+#include <QList>
 #include <QStringList>
 
+class QFontMetrics;
 class QLabel;
 class QTableView;
 
@@ -14,6 +16,34 @@ void fitColumns(QTableView *grid, const QStringList &samples, int stretchColumn 
 // The width a list needs for `samples` without a horizontal scroll bar,
 // a vertical scroll bar and the frame included.
 int widthForColumns(const QTableView *grid, const QStringList &samples);
+
+// A column of a list whose texts come from the database: fitted to
+// `sample`, a usual value, or, when `letters` is given, to the widest text a
+// database column of that many letters can hold.
+struct ListColumn
+{
+    QString sample;
+    int letters = 0;
+};
+
+// The four columns a list of patients shows: number, title, first name and
+// surname. The names are fitted to the widest their register columns hold.
+const QList<ListColumn> &patientListColumns();
+
+// The width of the widest text of `letters` letters: that many of the
+// widest Thai letter of the font (a vowel or tone mark above or below its
+// letter takes no room of its own).
+int widestTextWidth(const QFontMetrics &fm, int letters);
+
+// Column widths of a list the user may widen. The columns of `letters` are
+// as wide as the widest text they can hold where the grid has room for
+// that; where it has not, they share what the other columns leave, in
+// proportion, so every column still shows without a sideways scroll. The
+// user widens a column by dragging the edge of its caption, or fits it to
+// the texts it shows by a double click on that edge; the widths the user
+// set are kept on this workstation under `key` and the list opens with them
+// (scrolling sideways when they need more than the grid has).
+void fitKeptColumns(QTableView *grid, const QList<ListColumn> &columns, const QString &key);
 
 // Sets a one-line label's text, its font made smaller (down to
 // `smallestPointSize`) when the text would not fit the label's width at the

@@ -377,6 +377,76 @@ private slots:
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
+
+    // A long name wraps onto a second line (the OPD card's narrow room,
+    // a third) at the layout's own size; a longer one shrinks, never below
+    // 7 points on paper. The names are
+    // none the layouts were drawn for: 25 and 29 letters in wide letters,
+    // and the widest the register's columns hold.
+    void longNamesLegible_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("fitsAtItsSize");
+        const QString wideFirst = QStringLiteral("ภัทรวรรณพัชรมณฑ์ฌญาณิศฐ์ณ");
+        const QString wideLast = QStringLiteral("วงศ์ศรีวัฒนาพงษ์ไพศาลฤทธิ์กุล");
+        const QString widest = QString(columnWidth("patience", "NAMEF"), QChar(0x0E13));   // ณ
+        for (const char *layout : {"OPD card", "drug label"}) {
+            QTest::addRow("%s, wide letters", layout) << layout << wideFirst << wideLast << true;
+            QTest::addRow("%s, widest", layout) << layout << widest << widest << false;
+        }
+    }
+    void longNamesLegible()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(bool, fitsAtItsSize);
+        const cashier::BillPatient patient{QStringLiteral("HN-0001235"), QStringLiteral("นางสาว"), first, last};
+        ReportPages pages;
+        QString element, text;
+        double itsSize = 0;   // on paper
+        if (layout == "OPD card") {
+            TaOPDCardForm r;
+            cashier::fillOpdCard(r, tdb->conn(), visits.at(kName));
+            text = cashier::opdPatientName(patient.title, patient.firstName, patient.lastName);
+            r.Name->setText(text);
+            element = QStringLiteral("Name");
+            itsSize = printFont(r.Name->font()).pointSizeF();
+            pages = r.layOut();
+        } else {
+            TaForm322 r;
+            cashier::fillLabelHeader(r, kPractice, patient, QDate(2026, 12, 13));
+            cashier::labels::LabelRow row;
+            row.name = thai(40);
+            row.quantity = 10;
+            row.unit = kUnit;
+            cashier::setLabelRows(r, {row}, 0, {});
+            text = r.La8->text();
+            element = QStringLiteral("La8");
+            itsSize = printFont(r.La8->font()).pointSizeF();
+            pages = r.layOut();
+        }
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        const QStringList problems = layoutcheck::check(pages);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        const std::vector<const PlacedItem *> names = pages.itemsOf(element);
+        QVERIFY(!names.empty());
+        for (const PlacedItem *name : names) {
+            QVERIFY2(name->font.pointSizeF() >= 7, qPrintable(QString::number(name->font.pointSizeF())));
+            if (fitsAtItsSize) {
+                QCOMPARE(name->font.pointSizeF(), itsSize);
+                QVERIFY(name->lines.size() >= 2);
+            }
+        }
+        if (fitsAtItsSize) {
+            const QStringList cut = layoutcheck::printedWhole(pages, element, text);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        }
+    }
 };
 
 QTEST_MAIN(TstLayoutsFit)

@@ -43,6 +43,7 @@ class TestCashierDesk : public QObject
     std::unique_ptr<TaFormCashier> desk;
     std::unique_ptr<MessageSpy> spy;
     qint64 visitA = 0, visitB = 0, sessionId = 0;
+    std::unique_ptr<QTemporaryDir> settingsDir;   // each test starts with no widths kept
 
     db::Connection &conn() { return tdb->conn(); }
 
@@ -136,6 +137,8 @@ private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
+        settingsDir = std::make_unique<QTemporaryDir>();
+        keepListWidthsIn(settingsDir->path());
         tdb = std::make_unique<TestDatabase>();
         spy = std::make_unique<MessageSpy>(true);
         sessionId = seed::session(conn(), kDoctor);
@@ -559,22 +562,38 @@ private slots:
         QCOMPARE(one.readAll(), QByteArray("NET : 0.00 Bath"));
     }
 
-    // At 1366 x 768 the queue and the bill show whole: a long name (first
-    // name 25 letters, surname 29), a drug's long name and 7-digit amounts
-    // fit, and the name line fits its width.
+    // At 1366 x 768 the queue and the bill show whole: the number and title
+    // of every patient waiting, a drug's long name and 7-digit amounts fit,
+    // and the name line fits its width. Names longer than the queue has
+    // room for show whole once the user fits their columns to them, and
+    // the queue opens so the next time.
     void billShowsWholeAt1366()
     {
         seed::patient(conn(), "HN-0001234", QStringLiteral("ปริญญาภรณ์ศรีสุวรรณวงศ์ษา"),
                       QStringLiteral("เจริญรุ่งเรืองศักดิ์สิทธิ์กุล"), 35, QStringLiteral("นางสาว"));
+        seed::patient(conn(), "HN-0001235", kWideFirstName, kWideSurname, 35, QStringLiteral("นางสาว"));
+        seed::patient(conn(), "HN-0001236", kWidestFirstName, kWidestSurname, 35, QStringLiteral("นางสาว"));
         const qint64 t = seed::visit(conn(), "HN-0001234", kDoctor, 1, 1234567);
         seed::line(conn(), t, 1, 1000, 1234.56, 5, QStringLiteral("Dextromethorphan syrup 60 ml"));
         conn().exec("delete from patience2");
         seed::queue(conn(), "HN-0001234", 1, kDoctor);
+        seed::queue(conn(), "HN-0001235", 2, kDoctor);
+        seed::queue(conn(), "HN-0001236", 3, kDoctor);
         desk.reset();
         desk = openDesk(conn());
         QVERIFY(QTest::qWaitForWindowExposed(desk.get()));
         QCOMPARE(desk->billNumber(), QStringLiteral("HN-0001234"));
-        VERIFY_SHOWN_WHOLE(desk->DBGrid5);
+        QCOMPARE(desk->DBGrid5->model()->rowCount(), 3);
+        // The names share the room: nothing scrolls sideways.
+        const QStringList cut = cutCells(desk->DBGrid5, {2, 3});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        fitColumnByHand(desk->DBGrid5, 2);
+        fitColumnByHand(desk->DBGrid5, 3);
+        QVERIFY2(cutTexts(desk->DBGrid5).isEmpty(), qPrintable(cutTexts(desk->DBGrid5).join(QStringLiteral(" | "))));
+        desk.reset();
+        desk = openDesk(conn());
+        QVERIFY(QTest::qWaitForWindowExposed(desk.get()));
+        QVERIFY2(cutTexts(desk->DBGrid5).isEmpty(), qPrintable(cutTexts(desk->DBGrid5).join(QStringLiteral(" | "))));
         VERIFY_SHOWN_WHOLE(desk->DBGrid6);
         const QLabel *line = desk->LaCredit1;
         QVERIFY(line->text().endsWith(QStringLiteral("คนไข้ชำระเงินสด")));

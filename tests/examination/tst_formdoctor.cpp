@@ -71,10 +71,14 @@ class TestFormDoctor : public QObject
     }
     QVariantList treatRow(qint64 id) { return ::treatRow(conn(), id); }
 
+    std::unique_ptr<QTemporaryDir> settingsDir;   // each test starts with no widths kept
+
 private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Garuda"), 10)); }
     void init()
     {
+        settingsDir = std::make_unique<QTemporaryDir>();
+        keepListWidthsIn(settingsDir->path());
         desk = std::make_unique<DoctorDesk>(DoctorDesk::WithProgramFolder);
         eye = false;
         cashierReloads = 0;
@@ -399,6 +403,35 @@ private slots:
         QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '10'").toString(),
                  QStringLiteral("แพ้เพนิซิลลิน"));
         QCOMPARE(conn().scalar("select ADD5 from patience where NUMBER = '12'").toString(), QStringLiteral("แพ้ฝุ่น"));
+    }
+
+    // At 1366 x 768 names longer than the queue has room for leave the
+    // number and title whole and nothing scrolls sideways; once the doctor
+    // fits the name columns to them they show whole, and the queue opens
+    // so the next time.
+    void longNamesShowWholeOnceFitted()
+    {
+        patient("HN-0001235", kWideFirstName, kWideSurname);
+        patient("HN-0001236", kWidestFirstName, kWidestSurname);
+        send("HN-0001235", kMe);
+        send("HN-0001236", kMe);
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->FormShow();
+        QCOMPARE(desk->queued(), (QStringList{"HN-0001235", "HN-0001236"}));
+        const QStringList cut = cutCells(w->DBGrid2, {2, 3});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        fitColumnByHand(w->DBGrid2, 2);
+        fitColumnByHand(w->DBGrid2, 3);
+        QVERIFY2(cutTexts(w->DBGrid2).isEmpty(), qPrintable(cutTexts(w->DBGrid2).join(QStringLiteral(" | "))));
+        desk->closeWindow();
+        w = &desk->openWindow(kMe);
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->FormShow();
+        QVERIFY2(cutTexts(w->DBGrid2).isEmpty(), qPrintable(cutTexts(w->DBGrid2).join(QStringLiteral(" | "))));
     }
 
     // At 1366 x 768 the queue, the appointments and the visit's lines show

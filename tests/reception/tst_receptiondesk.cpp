@@ -12,6 +12,7 @@
 #include "reception/periodlists.h"
 #include "visit/pastvisitstore.h"
 #include "reception/waitingroom.h"
+#include "support/gridcheck.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
@@ -69,6 +70,7 @@ private slots:
     void initTestCase()
     {
         QApplication::setFont(QFont(QStringLiteral("Garuda"), 10));
+        keepListWidthsIn(m_dir.path() + QStringLiteral("/settings"));
         QVERIFY(QDir(m_dir.path()).mkpath("Items"));
         setProgramFolder(m_dir.path() + "/");
         writeItemsFile(itemsFile(m_dir.path() + "/", "t_num.txt"), "HN-0009\r\n");
@@ -273,6 +275,40 @@ private slots:
         if (!dir.isEmpty())
             w->grab().save(dir + QStringLiteral("/history_drugs_1366.png"));
         w->PageControl13->setCurrentIndex(0);
+    }
+
+    // At 1366 x 768 names longer than the patient list has room for leave
+    // the number and title whole and nothing scrolls sideways; once the
+    // user fits the name columns to them they show whole, and the list
+    // opens so the next time.
+    void longNamesShowWholeOnceFitted()
+    {
+        conn().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL) values "
+                    "('HN-3', 'นางสาว', :f1, :l1), ('HN-4', 'นางสาว', :f2, :l2)",
+                    {{":f1", kWideFirstName}, {":l1", kWideSurname},
+                     {":f2", kWidestFirstName}, {":l2", kWidestSurname}});
+        const auto open = [this] {
+            auto p = std::make_unique<TaFormPatience>(nullptr, &conn());
+            p->links.proDir = [this] { return m_dir.path() + "/"; };
+            p->resize(1366, 768);
+            p->show();
+            p->listTab->SpeedButton187->click();   // the whole register
+            return p;
+        };
+        auto p = open();
+        QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+        QTableView *grid = p->DBGrid1;
+        QCOMPARE(grid->model()->rowCount(), 4);
+        const QStringList cut = cutCells(grid, {2, 3});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        fitColumnByHand(grid, 2);
+        fitColumnByHand(grid, 3);
+        QVERIFY2(cutTexts(grid).isEmpty(), qPrintable(cutTexts(grid).join(QStringLiteral(" | "))));
+        p.reset();
+        p = open();
+        QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+        QCOMPARE(p->DBGrid1->model()->rowCount(), 4);
+        QVERIFY2(cutTexts(p->DBGrid1).isEmpty(), qPrintable(cutTexts(p->DBGrid1).join(QStringLiteral(" | "))));
     }
 
     // The visit dialog over the patient window and the patient card's

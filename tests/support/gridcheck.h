@@ -2,8 +2,10 @@
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSettings>
 #include <QStringList>
 #include <QTableView>
+#include <QTest>
 
 // The cells of a shown grid whose text its column cuts ("row,column: text"),
 // and a "scrolls sideways" entry when the columns reach past the grid's
@@ -34,3 +36,36 @@ inline QStringList cutCells(const QTableView *grid, const QList<int> &free = {})
         const QStringList cut_ = cutCells(grid);                                                \
         QVERIFY2(cut_.isEmpty(), qPrintable(cut_.join(QStringLiteral(" | "))));                 \
     } while (false)
+
+// The texts the grid's columns cut, whether or not it scrolls sideways.
+inline QStringList cutTexts(const QTableView *grid, const QList<int> &free = {})
+{
+    QStringList cut = cutCells(grid, free);
+    cut.removeAll(QStringLiteral("scrolls sideways"));
+    return cut;
+}
+
+// A double click on the right edge of `column`'s caption, as the user fits
+// a column to its texts.
+inline void fitColumnByHand(QTableView *grid, int column)
+{
+    QHeaderView *h = grid->horizontalHeader();
+    const QPoint edge(h->sectionViewportPosition(column) + h->sectionSize(column) - 1, h->height() / 2);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, edge);
+}
+
+// The widths the user gives a list's columns are kept in `dir`, away from
+// the settings of the machine's user.
+inline void keepListWidthsIn(const QString &dir)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+}
+
+// Names no list is fitted to: a first name of 25 letters and a surname of
+// 29 in wide letters, and names as long as the register's columns hold (30
+// letters) in the widest letters of Thai.
+inline const QString kWideFirstName = QStringLiteral("ภัทรวรรณพัชรมณฑ์ฌญาณิศฐ์ณ");
+inline const QString kWideSurname = QStringLiteral("วงศ์ศรีวัฒนาพงษ์ไพศาลฤทธิ์กุล");
+inline const QString kWidestFirstName = QString(30, QChar(0x0E12));   // ฒ
+inline const QString kWidestSurname = QString(30, QChar(0x0E13));     // ณ

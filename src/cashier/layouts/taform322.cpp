@@ -1,5 +1,11 @@
 #include "cashier/layouts/taform322.h"
 
+#include "report/fonts.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
 using namespace report;
 
 TaForm322::TaForm322()
@@ -25,12 +31,16 @@ TaForm322::TaForm322()
     // name always print whole.
     const FontSpec own{QStringLiteral("AngsanaUPC"), 12};
     constexpr double floorPt = 6;
-    La1 = QRBand1->addLabel(QStringLiteral("La1"), 39, 24, {}, 147, 22);
+    // The patient's name line has room for a second line at the label's
+    // size: the practice's line above it stands that much higher.
+    const double nameLine = QFontMetricsF(printFont(own), layoutDevice()).lineSpacing();
+    const double up = std::ceil(2 * nameLine) - 24;
+    La1 = QRBand1->addLabel(QStringLiteral("La1"), 39, 24 - up, {}, 147, 22);
     La1->setFont(own.withBold());
-    La2 = QRBand1->addLabel(QStringLiteral("La2"), 190, 24, {}, 288 - 190, 22);
+    La2 = QRBand1->addLabel(QStringLiteral("La2"), 190, 24 - up, {}, 288 - 190, 22);
     La2->setAlignment(Align::Right);
-    QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 39, 46, 250);
-    La8 = QRBand1->addLabel(QStringLiteral("La8"), 39, 47, {}, 250, 25);
+    QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 39, 46 - up, 250);
+    La8 = QRBand1->addLabel(QStringLiteral("La8"), 39, 47 - up, {}, 250, 25 + up);
     QRExpr1 = QRBand1->addExpression(QStringLiteral("QRExpr1"), 39, 71, QStringLiteral("Query3a.USE1+'     '+Query3a.USE2"), 250, 21);
     QRExpr2 = QRBand1->addExpression(QStringLiteral("QRExpr2"), 39, 92, QStringLiteral("Query3a.USE3+'     '+Query3a.USE4"), 250, 21);
     QRDBText1 = QRBand1->addDbText(QStringLiteral("QRDBText1"), 39, 113, QStringLiteral("NamePlusQua"), 222 - 39, 28);
@@ -42,6 +52,9 @@ TaForm322::TaForm322()
         e->setWordWrap(true);
         e->setShrinkFloor(floorPt);
     }
+    // A long name wraps; it shrinks only when two lines do not hold it, and
+    // never below what reads on paper.
+    La8->setShrinkFloor(layoutPointsFor(own.family, kNamePaperPt));
 }
 
 QStringList TaForm322::fields()
