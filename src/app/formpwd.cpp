@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -147,6 +148,7 @@ void TaFormPwd::showEvent(QShowEvent *event)
 void TaFormPwd::FormShow()
 {
     failedLogin = 0;
+    SpeedButton1->setEnabled(true);
     SpeedButton3->show();
     EdName->setFocus();
     if (!m_connectError.isEmpty()) {
@@ -158,6 +160,26 @@ void TaFormPwd::FormShow()
 }
 
 void TaFormPwd::SpeedButton1Click()
+{
+    // One log-in per press. The window does not answer while a press runs (a
+    // slow server, the upgrade of a large table), and the presses and Enter
+    // keys given meanwhile reach it only afterwards: none of them is a new
+    // log-in. A refused log-in has shown its box by then, which took them;
+    // after a session start the button stays off until the window shows again.
+    if (m_pressRunning || !SpeedButton1->isEnabled())
+        return;
+    m_pressRunning = true;
+    m_sessionStarted = false;
+    SpeedButton1->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        m_pressRunning = false;
+        if (!m_sessionStarted)
+            SpeedButton1->setEnabled(true);
+    });
+    logIn();
+}
+
+void TaFormPwd::logIn()
 {
     createModuleWindows();
     db::Connection &c = db::Connection::main();
@@ -171,16 +193,35 @@ void TaFormPwd::SpeedButton1Click()
     if (failedLogin != 1) {
         // The schema is brought up to date on the database this desk will use,
         // before the check needs room for a password hash. A change it cannot
-        // make now waits for the next log-in; the check copes without it.
-        try {
-            db::applyStartupColumnAdditions(c);
-        } catch (const AppError &) {
-        }
+        // make now waits for a later log-in; the check copes without it.
+        upgradeDatabase(c);
         const QDateTime now = QDateTime::currentDateTime();
         Edit2->setText(now.date().toString(kDateFormat));
         Edit3->setText(now.time().toString(kTimeFormat));
     }
     Label6Click();
+}
+
+void TaFormPwd::upgradeDatabase(db::Connection &c)
+{
+    const QString prompt = Label1->text();
+    db::SchemaUpgrade result = db::SchemaUpgrade::Current;
+    try {
+        const QStringList changes = db::pendingSchemaChanges(c);
+        if (changes.isEmpty())
+            return;
+        // Rebuilding a large table takes a while, and the window does not
+        // answer meanwhile: it says why before it starts.
+        Label1->setText(QStringLiteral("กำลังปรับปรุงฐานข้อมูล กรุณารอสักครู่..."));
+        Label1->repaint();
+        result = db::applySchemaChanges(c, changes);
+    } catch (const AppError &) {
+    }
+    Label1->setText(prompt);
+    if (result == db::SchemaUpgrade::TableInUse)
+        showMessage(QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "
+                                   "โปรแกรมจะลองใหม่เมื่อเข้าสู่ระบบครั้งต่อไป"),
+                    this);
 }
 
 void TaFormPwd::Label6Click()
@@ -246,6 +287,7 @@ void TaFormPwd::startSession(const session::UserRow &user)
     tx.commit();
     ModuleWindow::setSessionEnd(&endSession);
 
+    m_sessionStarted = true;
     if (aFormMain)
         aFormMain->showMaximized();
     hide();

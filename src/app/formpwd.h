@@ -6,7 +6,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 class ModuleWindow;
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 namespace session { struct Rights; struct UserRow; }
 
 // The log-in window: the gate to a session. It owns the connection's
@@ -46,9 +46,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void logIn();
+    void upgradeDatabase(db::Connection &c);
     void startSession(const session::UserRow &user);
 
     QString m_connectError;
+    bool m_pressRunning = false;
+    bool m_sessionStarted = false;
 };
 
 extern TaFormPwd *aFormPwd;

@@ -297,26 +297,59 @@ QStringList pendingSchemaChanges(Connection &c)
     return changesFor(readSchema(c));
 }
 
-void applyStartupColumnAdditions(Connection &c)
+namespace {
+
+// A change that rebuilds its table (a column's type, an index) copies every
+// row before it swaps the copy in, and the swap needs the table to itself:
+// a desk's transaction on the table would let the whole copy run only to be
+// refused at the end. Asking for the table first makes such a change give up
+// before it copies anything.
+QString takingTheTableFirst(const QString &sql)
 {
-    const QStringList changes = pendingSchemaChanges(c);
+    if (sql.startsWith(QLatin1String("ALTER TABLE ")))
+        return sql + QStringLiteral(", LOCK=EXCLUSIVE");
+    if (sql.startsWith(QLatin1String("CREATE INDEX ")))
+        return sql + QStringLiteral(" LOCK=EXCLUSIVE");
+    return sql;
+}
+
+} // namespace
+
+SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes)
+{
     if (changes.isEmpty())
-        return;
+        return SchemaUpgrade::Current;
     // A table that another desk holds in an open transaction is left for the
     // next start instead of making every later log-in queue behind the change.
     c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
+    SchemaUpgrade result = SchemaUpgrade::Applied;
     bool cardsDone = true;
     for (const QString &sql : changes) {
         // The marker is set only when both masking steps went through.
         if (sql.startsWith(QLatin1String("ALTER TABLE patiencecredit COMMENT")) && !cardsDone)
             continue;
-        const bool ok = c.tryExec(sql);
+        bool ok = true;
+        try {
+            c.exec(takingTheTableFirst(sql));
+        } catch (const DbError &e) {
+            ok = false;
+            if (e.isLockConflict()) {
+                result = SchemaUpgrade::TableInUse;
+                break;
+            }
+        }
         if (!ok && sql.startsWith(QLatin1String("UPDATE patiencecredit")))
             cardsDone = false;
     }
     c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    return result;
+}
+
+SchemaUpgrade applyStartupColumnAdditions(Connection &c)
+{
+    return applySchemaChanges(c, pendingSchemaChanges(c));
 }
 
 } // namespace db

@@ -22,12 +22,24 @@ QStringList pendingSchemaChanges(Connection &c);
 // before it gives up until the next start.
 constexpr int kSchemaLockWaitSeconds = 2;
 
-// Brings the connected database up to date: one read of the schema, then
-// only the missing changes, each waiting at most kSchemaLockWaitSeconds for
-// its table. A change that cannot be made now (a desk holds the table, no
-// right to alter it) is left for the next start; nothing is reported. A
-// current database costs the one read and takes no table lock.
-void applyStartupColumnAdditions(Connection &c);
+// What bringing the database up to date came to.
+enum class SchemaUpgrade {
+    Current,     // nothing was missing
+    Applied,     // the missing changes ran (one the account may not make is left out)
+    TableInUse,  // another desk holds a table: it and the changes after it wait for a later start
+};
+
+// Makes `changes` (as pendingSchemaChanges gives them), each taking its
+// table for itself before it starts: a table that another desk holds in an
+// open transaction is given up after kSchemaLockWaitSeconds, before a single
+// row of it is copied, and the changes after it are left for a later start
+// too, so the start waits once at most. Another refusal (no right to alter a
+// table) leaves that change for the next start and goes on.
+SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes);
+
+// pendingSchemaChanges, then applySchemaChanges. A current database costs
+// the one read and takes no table lock.
+SchemaUpgrade applyStartupColumnAdditions(Connection &c);
 
 // The comment that marks the card table once its stored card numbers are
 // cut to their last four digits and the security codes are emptied.

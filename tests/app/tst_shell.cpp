@@ -13,6 +13,7 @@
 #include "db/query.h"
 #include "db/schemaupgrade.h"
 #include "db/serversettings.h"
+#include "db/statementwatch.h"
 #include "examination/certificateeditor.h"
 #include "examination/formdoctor.h"
 #include "income/formlogin.h"
@@ -51,6 +52,11 @@
 #include <unistd.h>
 
 namespace {
+
+const QString kPrompt = QStringLiteral("กรุณาใส่ชื่อและรหัสผ่านก่อนเข้าใช้โปรแกรม");
+const QString kUpgrading = QStringLiteral("กำลังปรับปรุงฐานข้อมูล กรุณารอสักครู่...");
+const QString kUpgradeLater = QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "
+                                             "โปรแกรมจะลองใหม่เมื่อเข้าสู่ระบบครั้งต่อไป");
 
 template <typename T>
 void destroy(T *&w)
@@ -139,6 +145,8 @@ private slots:
     void logInUpgradesTheDatabaseItUses();
     void startWhileAnotherDeskHoldsUsr_data();
     void startWhileAnotherDeskHoldsUsr();
+    void pressesDuringTheUpgradeAreNotTaken();
+    void heldOrderLinesLetTheDeskIn();
     void rightsOnEveryToolbar_data();
     void rightsOnEveryToolbar();
     void imageCaptureButton();
@@ -398,6 +406,77 @@ void TestShell::startWhileAnotherDeskHoldsUsr()
     QCOMPARE(s.loginRows(), 1);
     if (olderSchema)   // not hashed yet, and no refusal either
         QCOMPARE(c.scalar("select PASS from usr where NAME = 'old'").toString(), "plain1");
+    // Told once that the update waits, with nothing else.
+    QCOMPARE(s.messages.texts(), olderSchema ? QStringList{kUpgradeLater} : QStringList());
+}
+
+// The first log-in after an upgrade rebuilds the order-line table, a while
+// on a large database: the window says so meanwhile, and a press of OK or an
+// Enter the user gives before it is done reaches the window afterwards and
+// starts no second log-in (which would find the password field emptied).
+void TestShell::pressesDuringTheUpgradeAreNotTaken()
+{
+    Shell s;
+    auto &c = s.tdb.conn();
+    db::applyStartupColumnAdditions(c);
+    c.exec("alter table sell modify PRICEBUY bigint");
+    QStringList shownMeanwhile;
+    db::watchStatements([&](const db::RanStatement &r) {
+        if (!r.sql.startsWith(QLatin1String("ALTER TABLE sell ")))
+            return;
+        shownMeanwhile << aFormPwd->Label1->text();
+        // What the user gives while the window does not answer waits in the queue.
+        QToolButton *ok = aFormPwd->SpeedButton1;
+        const QPointF at = QRectF(ok->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(ok, new QMouseEvent(type, at, ok->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(aFormPwd->EdPass,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    });
+    const bool in = s.logIn();
+    db::watchStatements({});
+    // The queue reaches the window once the log-in has returned.
+    QCoreApplication::sendPostedEvents(aFormPwd->SpeedButton1);
+    QCoreApplication::sendPostedEvents(aFormPwd->EdPass);
+
+    QVERIFY(in);
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.texts().join('|')));
+    QCOMPARE(s.loginRows(), 1);
+    QCOMPARE(TaFormPwd::failedLogin, 0);
+    QCOMPARE(shownMeanwhile, QStringList{kUpgrading});
+    QVERIFY(aFormMain->isVisible());
+    QCOMPARE(aFormPwd->Label1->text(), kPrompt);
+    QVERIFY(db::pendingSchemaChanges(c).isEmpty());
+}
+
+// A desk's open transaction on the order lines (or a consistent backup
+// reading them) keeps the purchase price from being widened now: the desk is
+// told once and let in, and the change waits for a later log-in.
+void TestShell::heldOrderLinesLetTheDeskIn()
+{
+    Shell s;
+    auto &c = s.tdb.conn();
+    db::applyStartupColumnAdditions(c);
+    c.exec("alter table sell modify PRICEBUY bigint");
+    auto other = s.tdb.newConnection();
+    other->exec("SET SESSION lock_wait_timeout = 60");
+    other->begin();
+    other->scalar("select count(*) from sell");
+    QElapsedTimer t;
+    t.start();
+    const bool in = s.logIn();
+    const qint64 took = t.elapsed();
+    other->rollback();
+
+    QVERIFY2(in, qPrintable(s.messages.texts().join('|')));
+    QVERIFY2(took < (db::kSchemaLockWaitSeconds + 2) * 1000, qPrintable(QString::number(took)));
+    QCOMPARE(s.messages.texts(), QStringList{kUpgradeLater});
+    QCOMPARE(s.loginRows(), 1);
+    QCOMPARE(aFormPwd->Label1->text(), kPrompt);
+    QCOMPARE(db::pendingSchemaChanges(c), QStringList{"ALTER TABLE sell MODIFY PRICEBUY DECIMAL(21,2)"});
 }
 
 void TestShell::toolbarFillsTheWindow_data()

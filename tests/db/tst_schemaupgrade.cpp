@@ -384,6 +384,64 @@ private slots:
         QCOMPARE(db::pendingSchemaChanges(c), QStringList());
     }
 
+    // Widening the purchase price copies the whole order-line table. While
+    // another desk holds a transaction on `sell` (a line being saved, a
+    // consistent backup reading it) the copy could never be swapped in: the
+    // upgrade gives up within its wait, before it copies a row, leaves
+    // nothing behind, and widens the column at a later start once the table
+    // is free.
+    void heldSellIsLeftUncopied_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("desk saving a line") << "INSERT INTO sell (CODE, TYPE, PRICEBUY) VALUES ('held', 1, 5)";
+        QTest::newRow("consistent backup") << "SELECT COUNT(*) FROM sell";
+    }
+    void heldSellIsLeftUncopied()
+    {
+        QFETCH(QString, hold);
+        const int rows = 3000;
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        upgrade(c);
+        c.exec("ALTER TABLE sell MODIFY PRICEBUY BIGINT");
+        c.exec(QStringLiteral("INSERT INTO sell (CODE, NAME, TYPE, QUANTITY, PRICEBUY) "
+                              "SELECT CONCAT('c', seq), REPEAT('n', 150), 1, 2, seq FROM seq_1_to_%1").arg(rows));
+        const QString before = snapshot(c).filter(QRegularExpression(QStringLiteral("^CREATE TABLE `sell`"))).join(u'\n');
+        const QString tablesBefore = tables(c).join(u',');
+        auto other = tdb.newConnection();
+        other->exec("SET SESSION lock_wait_timeout = 60");
+        other->begin();
+        other->exec(hold);
+        // Rows this connection writes: a copy of the table would write every one.
+        const QString written = QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                               "WHERE VARIABLE_NAME = 'HANDLER_WRITE'");
+        const qint64 writtenBefore = c.scalar(written).toLongLong();
+        QElapsedTimer t;
+        t.start();
+        const db::SchemaUpgrade result = db::applyStartupColumnAdditions(c);
+        const qint64 took = t.elapsed();
+        const qint64 copied = c.scalar(written).toLongLong() - writtenBefore;
+        other->rollback();
+
+        QCOMPARE(result, db::SchemaUpgrade::TableInUse);
+        QVERIFY2(took < (db::kSchemaLockWaitSeconds + 2) * 1000, qPrintable(QString::number(took)));
+        QVERIFY2(copied < rows, qPrintable(QStringLiteral("%1 rows written").arg(copied)));
+        QCOMPARE(columnType(c, "sell", "PRICEBUY"), QStringLiteral("bigint(20)"));
+        QCOMPARE(snapshot(c).filter(QRegularExpression(QStringLiteral("^CREATE TABLE `sell`"))).join(u'\n'), before);
+        QCOMPARE(tables(c).join(u','), tablesBefore);
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM information_schema.INNODB_SYS_TABLES WHERE NAME LIKE :n",
+                          {{":n", tdb.name() + QStringLiteral("/#sql%")}}).toInt(), 0);
+        QCOMPARE(c.scalar("SELECT @@SESSION.lock_wait_timeout").toInt(),
+                 c.scalar("SELECT @@GLOBAL.lock_wait_timeout").toInt());
+
+        // A later start, the table free again.
+        QCOMPARE(db::applyStartupColumnAdditions(c), db::SchemaUpgrade::Applied);
+        QCOMPARE(columnType(c, "sell", "PRICEBUY"), QStringLiteral("decimal(21,2)"));
+        QCOMPARE(c.scalar("SELECT CONCAT(COUNT(*), '|', CAST(SUM(PRICEBUY) AS CHAR)) FROM sell").toString(),
+                 QStringLiteral("3000|4501500.00"));
+        QCOMPARE(db::applyStartupColumnAdditions(c), db::SchemaUpgrade::Current);
+    }
+
     // Card rows of an older database keep only the last four digits and no
     // security code, once: a later start does not touch the table again.
     void cardDataMaskedOnce()
