@@ -555,6 +555,19 @@ private slots:
         QCOMPARE(r.last().date, day);
     }
 
+    // The panel with a six-week month, for a look (set TOLVARO_SHOTS to a folder).
+    void picture()
+    {
+        const QString dir = qEnvironmentVariable("TOLVARO_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("TOLVARO_SHOTS not set");
+        const qint64 id = book("12", kOther, QDate(2026, 8, 31), QStringLiteral("ตรวจเลือด"));
+        p->SpeedButton81Click();
+        select(id);
+        p->SpeedButton96Click();
+        QVERIFY(p->grab().save(dir + "/appointmentpanel.png"));
+    }
+
     void searchDisablesEntry()
     {
         p->SpeedButton81Click();
