@@ -183,6 +183,11 @@ void AppointmentPanel::build()
     MonthCalendar1->setLocale(QLocale(QLocale::Thai, QLocale::Thailand));
     MonthCalendar1->setNavigationBarVisible(false);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Its six weeks and the day names share its height: rows as tall as the
+    // Thai font's line would push the last week out of sight, and a click on
+    // a day there would scroll and take the week below.
+    if (auto *days = MonthCalendar1->findChild<QTableView *>())
+        days->verticalHeader()->setMinimumSectionSize(1);
     connect(previous, &QToolButton::clicked, MonthCalendar1, &QCalendarWidget::showPreviousMonth);
     connect(next, &QToolButton::clicked, MonthCalendar1, &QCalendarWidget::showNextMonth);
     connect(MonthCalendar1, &QCalendarWidget::currentPageChanged, this,
@@ -258,6 +263,11 @@ void AppointmentPanel::build()
     connect(SpeedButton97, &QToolButton::clicked, this, guard(this, [this] { SpeedButton97Click(); }));
     connect(SpeedButton134, &QToolButton::clicked, this, guard(this, [this] { SpeedButton134Click(); }));
     connect(SpeedButton85, &QToolButton::clicked, this, guard(this, [this] { SpeedButton85Click(); }));
+    // The date box follows every change of the calendar's day, by keys or
+    // mouse, so the day highlighted is the day shown and saved; a click or
+    // Enter on the highlighted day takes it too.
+    connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, guard(this, [this] { MonthCalendar1DblClick(); }));
+    connect(MonthCalendar1, &QCalendarWidget::clicked, this, guard(this, [this] { MonthCalendar1DblClick(); }));
     connect(MonthCalendar1, &QCalendarWidget::activated, this, guard(this, [this] { MonthCalendar1DblClick(); }));
     connect(Edit33, &QLineEdit::textChanged, this, guard(this, [this] { Edit33Change(); }));
     connect(Edit32, &QLineEdit::textChanged, this, guard(this, [this] { ComboBox13Change(); }));
@@ -443,6 +453,9 @@ void AppointmentPanel::setChosenDate(const QDate &date)
 {
     m_date = date;
     Edit33->setText(date.isValid() ? date.toString(QStringLiteral("d/M/yyyy")) : QString());
+    // The calendar shows the chosen day (its change comes back here with the same day).
+    if (date.isValid() && MonthCalendar1->selectedDate() != date)
+        MonthCalendar1->setSelectedDate(date);
 }
 
 void AppointmentPanel::Edit33Change()
@@ -475,7 +488,8 @@ void AppointmentPanel::SpeedButton107Click()
 {
     fillDoctors();
     setMode(QString());   // nothing below runs the day filter
-    setChosenDate(QDate());
+    // The calendar always has a day: the new entry takes the one it shows.
+    setChosenDate(MonthCalendar1->selectedDate());
     Edit31->clear();
     Memo25->clear();
     // A new entry has no patient until one is picked by name.

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "visit/bmi.h"
 #include "visit/examqueue.h"
+#include "visit/patientprints.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -369,9 +370,16 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
         rules->refuseLater(kNotANumberMessage, [this, box] { showStoredAmount(box); });
         return;
     }
-    rules->withdrawRefusal();
-    if (!e.baht || !m_visit || !m_visit->hasVisit())
+    if (!m_visit || !m_visit->hasVisit()) {
+        // No visit to take the amount, as an order add tells; the entry
+        // stays in the box.
+        if (!box->text().isEmpty())
+            rules->refuseLater(kNoTreatmentMessage);
+        else
+            rules->withdrawRefusal();
         return;
+    }
+    rules->withdrawRefusal();
     const qint64 treatId = m_visit->treatId, baht = *e.baht;
     (fee ? m_visit->feeBaht : m_visit->discountBaht) = baht;
     showTotal();

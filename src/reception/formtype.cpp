@@ -205,8 +205,7 @@ void TaFormType::buildLayout()
     Button1 = new QPushButton(QStringLiteral("ส่งตรวจ"), this);
     Button2 = new QPushButton(QStringLiteral("ยกเลิก"), this);
     // Enter moves between fields and never presses a button from a field;
-    // on a button that has the focus it presses that button, as staff expect
-    // when the dialog opens with the focus on "ส่งตรวจ".
+    // on a button that has the focus it presses that button.
     for (QPushButton *b : {Button1, Button2, Button3}) {
         b->setAutoDefault(false);
         b->installEventFilter(new EnterPressesButton(b));
@@ -234,7 +233,8 @@ void TaFormType::showEvent(QShowEvent *event)
 void TaFormType::FormShow()
 {
     Date1->setDate(QDate::currentDate());
-    Button1->setFocus();
+    // Typing starts in the first box; Enter there moves on, it never sends.
+    Date1->setFocus();
     // The first showing lists every symptom phrase; later ones keep the last
     // search, as the search box keeps its text.
     if (!QState->isOpen()) {
@@ -324,6 +324,17 @@ bool TaFormType::Button1Click()
         SentVisit sent;
         // A refusal is a notice; the dialog stays open with its entries.
         try {
+            requireListedDoctor(m_conn, e.doctorName);
+        } catch (const VisitInputRefused &refused) {
+            // A name no doctor's queue lists would leave the patient unseen.
+            showMessage(refused.message(), this);
+            if (ComboBox1->isVisible()) {
+                ComboBox1->setFocus();
+                ComboBox1->lineEdit()->selectAll();
+            }
+            return;
+        }
+        try {
             sent = sendToDoctor(m_conn, e, QDateTime::currentDateTime());
         } catch (const AlreadyQueued &refused) {
             showMessage(refused.message(), this);
@@ -403,12 +414,14 @@ bool sendToExamination(db::Connection &conn, QWidget *parentWindow, const QStrin
             form->setParent(owner, form->windowFlags() | Qt::Dialog);
         setComboIndex(form->ComboBox14, last.payerIndex);
         // Each showing, and another patient, starts with empty measurements
-        // and symptoms: what was typed in a dialog closed without sending,
-        // or for the patient before (and its index), is not theirs.
+        // and symptoms and no doctor named: what was typed in a dialog closed
+        // without sending, or for the patient before (and its index), is not
+        // theirs.
         if (!form->isVisible() || form->patient() != hn) {
             for (QLineEdit *edit : {form->Edit2, form->Edit3, form->Edit4, form->Edit5, form->Edit6})
                 setEditText(edit, QString());
             setMemoText(form->Memo1, QString());
+            setComboText(form->ComboBox1, kNoDoctorName);
         }
         setEditText(form->Edit1, last.height);
         form->setPatient(hn);

@@ -39,6 +39,8 @@ QueueState queueStateFromCode(qint64 code)
 
 SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList &days, const QDateTime &now);
 
+const QString kDoctorCaption = QStringLiteral("แพทย์ผู้ตรวจ");
+
 } // namespace
 
 const QStringList &measurementCaptions()
@@ -170,7 +172,7 @@ SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTi
     // Refuse before anything is written or drawn.
     if (entry.hn.trimmed().isEmpty())
         throw VisitInputRefused(kNoPatientNumberMessage);
-    requireStorable(QStringLiteral("แพทย์ผู้ตรวจ"), entry.doctorName, kDoctorNameWidth);
+    requireStorable(kDoctorCaption, entry.doctorName, kDoctorNameWidth);
     QStringList days = entry.measurements.mid(0, 6);
     while (days.size() < 6)
         days << QString();
@@ -276,6 +278,18 @@ QStringList doctorChoices(db::Connection &c)
         names << users.field(QStringLiteral("FULLNAME")).asString();
     names << kNoDoctorName;
     return names;
+}
+
+void requireListedDoctor(db::Connection &c, const QString &name)
+{
+    requireStorable(kDoctorCaption, name, kDoctorNameWidth);
+    if (doctorChoices(c).contains(name))
+        return;
+    throw VisitInputRefused(
+        name.trimmed().isEmpty()
+            ? QStringLiteral("กรุณาเลือกแพทย์ผู้ตรวจจากรายชื่อแพทย์ หรือ \"%1\"").arg(kNoDoctorName)
+            : QStringLiteral("ไม่มีแพทย์ชื่อ \"%1\" ในรายชื่อแพทย์ กรุณาเลือกแพทย์ผู้ตรวจจากรายชื่อ หรือ \"%2\"")
+                  .arg(name, kNoDoctorName));
 }
 
 void fillDoctorChoices(db::Connection &c, QComboBox *box)

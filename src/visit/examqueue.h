@@ -161,3 +161,8 @@ QString timeInText(const QTime &time);
 // box keeps the text it had, and no change handler fires.
 QStringList doctorChoices(db::Connection &c);
 void fillDoctorChoices(db::Connection &c, QComboBox *box);
+
+// Refuses (VisitInputRefused) a doctor name that no doctor's queue would
+// list: neither a user's full name, letter for letter, nor kNoDoctorName. A
+// name its column cannot hold is refused as such first.
+void requireListedDoctor(db::Connection &c, const QString &name);

@@ -415,7 +415,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("new entry, nobody picked") << "new" << appointments::kNoPatientMessage;
         QTest::newRow("idle without a visit") << "idle-no-visit" << appointments::kNoPatientMessage;
-        QTest::newRow("new entry, no date") << "new-no-date" << QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
+        QTest::newRow("editing one with no date") << "edit-no-date" << QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
         QTest::newRow("details too long") << "long" << QString();
     }
     void refusals()
@@ -430,9 +430,13 @@ private slots:
             p->SpeedButton83Click();   // saved for visit patient 10
             visit.reset();
             desk->messages().clear();
-        } else if (sequence == "new-no-date") {
-            p->SpeedButton107Click();
-            pickByName(QStringLiteral("วิ"));
+        } else if (sequence == "edit-no-date") {
+            // An imported appointment may carry no date.
+            other().exec("insert into appointment (NUMBER, DOCTORNAME) values ('30', :d)", {{":d", kOther}});
+            p->SpeedButton81Click();
+            select(-1);
+            p->SpeedButton96Click();
+            QCOMPARE(p->Edit32->text(), QString());
         } else if (sequence == "long") {
             typeDetails(QString(256, QChar(u'ก')));
         }
@@ -454,7 +458,9 @@ private slots:
         typeDetails("x");
         p->SpeedButton107Click();
         QCOMPARE(p->mode(), QStringLiteral("0"));
-        QCOMPARE(p->Edit32->text(), QString());
+        // The calendar always shows a day: the new entry takes it.
+        QCOMPARE(p->chosenDate(), QDate::currentDate());
+        QCOMPARE(p->Edit32->text(), appointments::shownDate(QDate::currentDate()));
         QCOMPARE(p->Edit31->text(), QString());
         QCOMPARE(p->Memo25->toPlainText(), QString());
         QCOMPARE(p->DateTimePicker4->time(), QTime(8, 30));
@@ -471,6 +477,95 @@ private slots:
         QCOMPARE(rows()[0].number, QStringLiteral("30"));
         QCOMPARE(rows()[0].date, QDate(2026, 7, 14));
         QVERIFY(p->SpeedButton107->styleSheet().contains("black"));
+    }
+
+    // The day on the calendar is the day shown and saved, however it was
+    // reached: arrow keys, a click, or "เพิ่ม" after either.
+    void calendarDayIsTheSavedDay_data()
+    {
+        QTest::addColumn<QString>("start");         // "visit": from the patient tab; "edit": 14 July 2026
+        QTest::addColumn<QList<int>>("keys");       // pressed in the calendar
+        QTest::addColumn<int>("clickDay");          // a day of the month shown, clicked; 0: none
+        QTest::addColumn<bool>("thenAdd");          // "เพิ่ม" and a patient picked before the save
+        QTest::addColumn<QDate>("day");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("Down: next week") << "visit" << QList<int>{Qt::Key_Down} << 0 << false << today.addDays(7);
+        QTest::newRow("Right twice") << "visit" << QList<int>{Qt::Key_Right, Qt::Key_Right} << 0 << false
+                                     << today.addDays(2);
+        QTest::newRow("Down, then เพิ่ม") << "visit" << QList<int>{Qt::Key_Down} << 0 << true << today.addDays(7);
+        QTest::newRow("edit: Up") << "edit" << QList<int>{Qt::Key_Up} << 0 << false << QDate(2026, 7, 7);
+        QTest::newRow("edit: click") << "edit" << QList<int>{} << 31 << false << QDate(2026, 7, 31);
+        QTest::newRow("edit: Left, then เพิ่ม") << "edit" << QList<int>{Qt::Key_Left} << 0 << true
+                                               << QDate(2026, 7, 13);
+    }
+    void calendarDayIsTheSavedDay()
+    {
+        QFETCH(QString, start);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, clickDay);
+        QFETCH(bool, thenAdd);
+        QFETCH(QDate, day);
+        const qint64 booked = book("12", kOther, QDate(2026, 7, 14));
+        p->SpeedButton81Click();
+        if (start == "edit") {
+            select(booked);
+            p->SpeedButton96Click();
+        }
+        auto *view = p->MonthCalendar1->findChild<QTableView *>();
+        QVERIFY(view);
+        view->setFocus();
+        for (int key : keys)
+            QTest::keyClick(view, Qt::Key(key));
+        if (clickDay) {
+            QModelIndex cell;
+            for (int r = 0; r < view->model()->rowCount() && !cell.isValid(); ++r)
+                for (int c = 0; c < view->model()->columnCount(); ++c)
+                    if (view->model()->index(r, c).data().toString() == QString::number(clickDay))
+                        cell = view->model()->index(r, c);
+            QVERIFY(cell.isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        }
+        auto agree = [&] {
+            QCOMPARE(p->MonthCalendar1->selectedDate(), day);
+            QCOMPARE(p->chosenDate(), day);
+            QCOMPARE(p->Edit32->text(), appointments::shownDate(day));
+        };
+        agree();
+        if (QTest::currentTestFailed())
+            return;
+        if (thenAdd) {
+            p->SpeedButton107->click();
+            agree();
+            if (QTest::currentTestFailed())
+                return;
+            pickByName(QStringLiteral("วิ"));
+        }
+        p->SpeedButton83->click();
+        agree();
+        QCOMPARE(desk->messages().texts(), QStringList{appointments::kSavedMessage});
+        const QList<Row> r = rows();
+        if (start == "edit" && !thenAdd) {
+            QCOMPARE(r.size(), 1);
+            QCOMPARE(r[0].number, QStringLiteral("12"));
+        } else {
+            QCOMPARE(r.size(), 2);
+            QCOMPARE(r[0].date, QDate(2026, 7, 14));
+            QCOMPARE(r[1].number, thenAdd ? QStringLiteral("30") : QStringLiteral("10"));
+        }
+        QCOMPARE(r.last().date, day);
+    }
+
+    // The panel with a six-week month, for a look (set TOLVARO_SHOTS to a folder).
+    void picture()
+    {
+        const QString dir = qEnvironmentVariable("TOLVARO_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("TOLVARO_SHOTS not set");
+        const qint64 id = book("12", kOther, QDate(2026, 8, 31), QStringLiteral("ตรวจเลือด"));
+        p->SpeedButton81Click();
+        select(id);
+        p->SpeedButton96Click();
+        QVERIFY(p->grab().save(dir + "/appointmentpanel.png"));
     }
 
     void searchDisablesEntry()

@@ -543,6 +543,41 @@ private slots:
         QCOMPARE(desk->messages().texts().size(), 2);
     }
 
+    // With no visit loaded an amount has nowhere to go: it is told, as an
+    // order add is, once typing pauses, and the typed amount stays.
+    void amountWithNoVisitTold_data()
+    {
+        QTest::addColumn<bool>("fee");
+        QTest::newRow("fee") << true;
+        QTest::newRow("discount") << false;
+    }
+    void amountWithNoVisitTold()
+    {
+        QFETCH(bool, fee);
+        const qint64 t30 = send("30", kOther);   // another doctor's patient
+        w->FormShow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->loadedVisit() || !w->loadedVisit()->hasVisit());
+        QLineEdit *box = fee ? w->EdTotal2 : w->EdDiscount;
+        if (fee)
+            w->Panel54->click();
+        else
+            box->setFocus();
+        QVERIFY(box->hasFocus());
+        typeText(box, "300");
+        QVERIFY(desk->messages().texts().isEmpty());   // no box per key
+        QTRY_COMPARE(desk->messages().texts(), QStringList{QStringLiteral("ไม่มีข้อมูลการตรวจรักษา")});
+        QCOMPARE(box->text(), "300");
+        (fee ? w->EdDiscount : w->EdTotal2)->setFocus();   // the box left: nothing more to tell
+        QCOMPARE(desk->messages().texts().size(), 1);
+        QCOMPARE(box->text(), "300");
+        if (fee)
+            QCOMPARE(w->Panel54->text(), "300.00");
+        QCOMPARE(conn().scalar("select count(*) from treat where TOTAL2 <> 0 or DISCOUNT <> 0").toInt(), 0);
+        QVERIFY(t30 > 0);
+    }
+
     void feeDiscountAndPayer()
     {
         const qint64 t10 = send("10", kMe);

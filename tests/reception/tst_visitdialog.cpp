@@ -255,6 +255,83 @@ private slots:
                  (QStringList{"160", "", "", "", ""}));
     }
 
+    // A doctor typed and then cancelled is gone at the next showing, which
+    // starts in its first box: the send names no doctor, so every doctor's
+    // queue lists the patient.
+    void cancelledDoctorStartsAfresh_data()
+    {
+        QTest::addColumn<int>("closeKey");   // 0: the "ยกเลิก" button
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("ยกเลิก") << 0;
+    }
+    void cancelledDoctorStartsAfresh()
+    {
+        QFETCH(int, closeKey);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget *>(f->Date1));
+        f->Button3->click();
+        f->ComboBox1->lineEdit()->selectAll();
+        typeText(f->ComboBox1->lineEdit(), "96");
+        QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("96"));
+        if (closeKey)
+            QTest::keyClick(f->ComboBox1->lineEdit(), Qt::Key(closeKey));
+        else
+            f->Button2->click();
+        QVERIFY(!f->isVisible());
+
+        QVERIFY(openFor("12") == f);
+        QCOMPARE(f->ComboBox1->currentText(), kNoDoctorName);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget *>(f->Date1));
+        QVERIFY(f->Button1Click());
+        QCOMPARE(conn().scalar("select DOCTORNAME from patience1 where NUMBER = '12'").toString(), kNoDoctorName);
+    }
+
+    // Only a doctor of the list, letter for letter, or no doctor named is
+    // sent: a queue row for any other name is in no doctor's queue.
+    void unlistedDoctorRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");   // empty: sent
+        QTest::newRow("a number") << "96"
+            << QStringLiteral("ไม่มีแพทย์ชื่อ \"96\" ในรายชื่อแพทย์ กรุณาเลือกแพทย์ผู้ตรวจจากรายชื่อ หรือ \"ไม่ระบุชื่อแพทย์\"");
+        QTest::newRow("a listed name and a blank") << "นพ.ปรีชา รักษา "
+            << QStringLiteral("ไม่มีแพทย์ชื่อ \"นพ.ปรีชา รักษา \" ในรายชื่อแพทย์ กรุณาเลือกแพทย์ผู้ตรวจจากรายชื่อ หรือ \"ไม่ระบุชื่อแพทย์\"");
+        QTest::newRow("nothing") << ""
+            << QStringLiteral("กรุณาเลือกแพทย์ผู้ตรวจจากรายชื่อแพทย์ หรือ \"ไม่ระบุชื่อแพทย์\"");
+        QTest::newRow("a listed doctor, typed") << "พญ.วิไล ใจงาม" << QString();
+        QTest::newRow("no doctor named, typed") << "ไม่ระบุชื่อแพทย์" << QString();
+    }
+    void unlistedDoctorRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->Button3->click();
+        f->ComboBox1->lineEdit()->setFocus();
+        f->ComboBox1->lineEdit()->selectAll();
+        QTest::keyClick(f->ComboBox1->lineEdit(), Qt::Key_Delete);
+        typeText(f->ComboBox1->lineEdit(), typed);
+        QCOMPARE(f->ComboBox1->currentText(), typed);
+        f->Button1->setFocus();
+        MessageSpy spy;
+        QTest::keyClick(f->Button1, Qt::Key_Return);
+        if (message.isEmpty()) {
+            QVERIFY(spy.shown().isEmpty());
+            QVERIFY(!f->isVisible());
+            QCOMPARE(conn().scalar("select DOCTORNAME from patience1 where NUMBER = '12'").toString(), typed);
+            return;
+        }
+        QCOMPARE(spy.texts(), QStringList{message});
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->ComboBox1->currentText(), typed);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget *>(f->ComboBox1));
+        QCOMPARE(count("select count(*) from patience1"), 0);
+        QCOMPARE(count("select count(*) from treat"), 0);
+        QCOMPARE(count("select STEP1 from maxid"), 0);
+    }
+
     void untouchedDoctorBoxSendsNoDoctor()
     {
         TaFormType *f = openFor("12");
