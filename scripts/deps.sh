@@ -2,7 +2,7 @@
 # Installs the Debian packages that the build, the database and the tests need.
 set -euo pipefail
 PACKAGES=(
-  g++ cmake ninja-build pkg-config lld
+  g++ cmake ninja-build pkg-config lld clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-serialport-dev libgl-dev
   libsodium-dev libzint-dev pxlib-dev
   mariadb-server mariadb-client

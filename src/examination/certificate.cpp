@@ -12,7 +12,7 @@
 
 namespace {
 
-QString text(const db::Query &q, const char *column)
+QString columnText(const db::Query &q, const char *column)
 {
     const QString name = QString::fromLatin1(column);
     return q.hasField(name) ? q.field(name).asString() : QString();
@@ -25,14 +25,14 @@ CertificatePatient certificatePatientFrom(const db::Query &row)
     CertificatePatient p;
     if (!row.isOpen() || row.recNo() < 0)
         return p;
-    p.number = text(row, "NUMBER");
-    p.title = text(row, "NAMET");
-    p.firstName = text(row, "NAMEF");
-    p.lastName = text(row, "NAMEL");
-    p.sex = text(row, "ADD1");
+    p.number = columnText(row, "NUMBER");
+    p.title = columnText(row, "NAMET");
+    p.firstName = columnText(row, "NAMEF");
+    p.lastName = columnText(row, "NAMEL");
+    p.sex = columnText(row, "ADD1");
     p.age = row.hasField(QStringLiteral("SOCSEC")) ? row.field(QStringLiteral("SOCSEC")).asInt64() : 0;
-    p.idCard = text(row, "IDENCARDNO");
-    p.address = text(row, "ADDRESS");
+    p.idCard = columnText(row, "IDENCARDNO");
+    p.address = columnText(row, "ADDRESS");
     return p;
 }
 

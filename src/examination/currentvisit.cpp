@@ -32,7 +32,7 @@ const QStringList &eyeCaptions()
     return c;
 }
 
-QString text(const db::Query &q, const QString &field)
+QString rowText(const db::Query &q, const QString &field)
 {
     return q.recNo() >= 0 && q.hasField(field) ? q.field(field).asString() : QString();
 }
@@ -89,22 +89,22 @@ LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn)
                  {{QStringLiteral(":hn"), hn}});
     v.treatId = whole(treat, QStringLiteral("TREATID"));
     for (const QString &col : kDayColumns)
-        v.days << text(treat, col);
+        v.days << rowText(treat, col);
     for (const QString &col : kNoteColumns)
-        v.notes << text(treat, col);
+        v.notes << rowText(treat, col);
     for (const QString &col : kEyeColumns)
-        v.eye << text(treat, col);
+        v.eye << rowText(treat, col);
     v.credit = whole(treat, QStringLiteral("CREDIT"));
     v.feeBaht = whole(treat, QStringLiteral("TOTAL2"));
     v.discountBaht = whole(treat, QStringLiteral("DISCOUNT"));
 
     db::Query patient(c);
     patient.reopen(QStringLiteral("select * from patience where NUMBER = :hn"), {{QStringLiteral(":hn"), hn}});
-    v.allergy = text(patient, QStringLiteral("ADD5"));
-    v.chronic = text(patient, QStringLiteral("ADD6"));
-    v.ageText = text(patient, QStringLiteral("SOCSEC"));
-    v.address = text(patient, QStringLiteral("ADDRESS"));
-    v.idCard = text(patient, QStringLiteral("IDENCARDNO"));
+    v.allergy = rowText(patient, QStringLiteral("ADD5"));
+    v.chronic = rowText(patient, QStringLiteral("ADD6"));
+    v.ageText = rowText(patient, QStringLiteral("SOCSEC"));
+    v.address = rowText(patient, QStringLiteral("ADDRESS"));
+    v.idCard = rowText(patient, QStringLiteral("IDENCARDNO"));
 
     db::Query queue(c);
     queue.reopen(QStringLiteral("select * from patience1 where NUMBER = :hn"), {{QStringLiteral(":hn"), hn}});
@@ -112,13 +112,13 @@ LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn)
     // The names as queued; a patient who has left the queue keeps the
     // visit's copy.
     const db::Query &names = queued ? queue : treat;
-    v.namet = text(names, QStringLiteral("NAMET"));
-    v.namef = text(names, QStringLiteral("NAMEF"));
-    v.namel = text(names, QStringLiteral("NAMEL"));
+    v.namet = rowText(names, QStringLiteral("NAMET"));
+    v.namef = rowText(names, QStringLiteral("NAMEF"));
+    v.namel = rowText(names, QStringLiteral("NAMEL"));
     v.th = whole(queue, QStringLiteral("TH"));
     v.step = whole(queue, QStringLiteral("STEP"));
-    v.queueDoctor = text(queue, QStringLiteral("DOCTORNAME"));
-    v.timeIn = text(queue, QStringLiteral("TimeIn"));
+    v.queueDoctor = rowText(queue, QStringLiteral("DOCTORNAME"));
+    v.timeIn = rowText(queue, QStringLiteral("TimeIn"));
 
     if (v.hasVisit()) {
         const orders::LineSums sums = orders::lineSums(c, v.treatId);

@@ -28,6 +28,21 @@ bool guarded(QWidget *owner, F &&fn) noexcept
     }
 }
 
+namespace handler_detail {
+// Calls `fn` with `args` when it takes them, else with none. A template of its
+// own so that the call not taken is never compiled: written in guard()'s
+// lambda, `fn()` does not depend on the lambda's arguments, and clang checks
+// it as soon as guard() is made for a handler that takes arguments.
+template <typename F, typename... Args>
+void callTaking(F &fn, Args &&...args)
+{
+    if constexpr (std::is_invocable_v<F &, Args...>)
+        std::invoke(fn, std::forward<Args>(args)...);
+    else
+        std::invoke(fn);
+}
+} // namespace handler_detail
+
 // `fn` wrapped for connect(): the signal's arguments are passed on when `fn`
 // takes them.
 //   connect(button, &QPushButton::clicked, this, guard(this, [this] { save(); }));
@@ -35,11 +50,6 @@ template <typename F>
 auto guard(QWidget *owner, F fn)
 {
     return [owner = QPointer<QWidget>(owner), fn = std::move(fn)](auto &&...args) mutable {
-        guarded(owner.data(), [&] {
-            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
-                std::invoke(fn, std::forward<decltype(args)>(args)...);
-            else
-                std::invoke(fn);
-        });
+        guarded(owner.data(), [&] { handler_detail::callTaking(fn, std::forward<decltype(args)>(args)...); });
     };
 }

@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "common/error.h"
+#include "platform/busycursor.h"
 #include "db/query.h"
 #include "db/streamexport.h"
 
@@ -135,14 +136,6 @@ qint64 writePatientListExport(db::Connection &c, SearchMode mode, const QString 
     out.commit();
     return written;
 }
-
-namespace {
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 bool exportWithDialog(QWidget *parent, const QString &proposedName,
                       const std::function<void(const QString &path, QChar separator)> &write)

@@ -4,6 +4,7 @@
 #include "common/thaidate.h"
 #include "db/connection.h"
 #include "platform/desktop.h"
+#include "platform/busycursor.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -79,15 +80,6 @@ backup::Progress barProgress(QProgressBar *bar)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 }
-
-// The wait cursor while a long step runs.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 

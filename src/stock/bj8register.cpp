@@ -43,7 +43,7 @@ QString registerSql()
 
 db::Params registerParams(const QVariant &code, const QVariant &drug, const Period &p)
 {
-    const QVariant noText(QMetaType(QMetaType::QString));
+    const QVariant noText{QMetaType(QMetaType::QString)};
     return {{QStringLiteral(":code"), code.isNull() ? noText : code},
             {QStringLiteral(":drug"), drug.isNull() ? noText : drug},
             {QStringLiteral(":first"), p.first},

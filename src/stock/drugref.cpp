@@ -80,7 +80,7 @@ QString tablePath(const QString &folder, const QString &name)
     return path;
 }
 
-quint32 le32(const char *p)
+quint32 readLe32(const char *p)
 {
     const auto *u = reinterpret_cast<const uchar *>(p);
     return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
@@ -151,8 +151,8 @@ QByteArray memoBytes(const QByteArray &inRecord, const QByteArray &mb, const QSt
     if (inRecord.size() < 10) return QByteArray();
     const int lead = int(inRecord.size()) - 10;
     const char *loc = inRecord.constData() + lead;
-    const quint32 place = le32(loc);
-    const quint32 size = le32(loc + 4);
+    const quint32 place = readLe32(loc);
+    const quint32 size = readLe32(loc + 4);
     if (size == 0) return QByteArray();
     if (size <= quint32(lead)) return inRecord.left(int(size));
     const quint32 index = place & 0xFF;
@@ -178,7 +178,7 @@ TradeMemos readTradeMemos(const QString &folder, const TradeDrug &trade)
     bool needFile = false;
     for (const QByteArray *p : parts) {
         if (p->size() < 10) continue;
-        const quint32 size = le32(p->constData() + p->size() - 10 + 4);
+        const quint32 size = readLe32(p->constData() + p->size() - 10 + 4);
         if (size > quint32(p->size() - 10)) needFile = true;
     }
     QByteArray mb;

@@ -19,7 +19,7 @@ namespace {
 
 enum class Kind { Text, Money, Whole };
 
-struct Column
+struct DrugColumn
 {
     const char *name;
     QString caption;
@@ -29,9 +29,9 @@ struct Column
 };
 
 // Every box the editor writes, in the order of the insert.
-const QList<Column> &columns()
+const QList<DrugColumn> &columns()
 {
-    static const QList<Column> cols = {
+    static const QList<DrugColumn> cols = {
         {"CODE", QStringLiteral("รหัสยา"), columnWidth("drug", "CODE"), Kind::Text, &DrugForm::code},
         {"NAMETRADE", QStringLiteral("ชื่อสามัญทางยา"), columnWidth("drug", "NAMETRADE"), Kind::Text, &DrugForm::nameTrade},
         {"NAMECHEM", QStringLiteral("ชื่อทางการค้า"), columnWidth("drug", "NAMECHEM"), Kind::Text, &DrugForm::nameChem},
@@ -56,7 +56,7 @@ const QList<Column> &columns()
     return cols;
 }
 
-bool isNum(const Column &c) { return QLatin1String(c.name) == QLatin1String("NUM"); }
+bool isNum(const DrugColumn &c) { return QLatin1String(c.name) == QLatin1String("NUM"); }
 
 NumberBox numberBox(Kind kind)
 {
@@ -65,7 +65,7 @@ NumberBox numberBox(Kind kind)
 
 // The value bound for a box: text as typed ("" never NULL), numbers read
 // exactly, an empty number box NULL. The box has been checked.
-QVariant boundValue(const Column &col, const QString &text)
+QVariant boundValue(const DrugColumn &col, const QString &text)
 {
     if (col.kind == Kind::Text)
         return db::nonNullText(text);
@@ -80,7 +80,7 @@ QVariant dateValue(const std::optional<QDate> &d)
     return d && d->isValid() ? QVariant(*d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
-void checkColumn(const Column &col, const QString &text)
+void checkColumn(const DrugColumn &col, const QString &text)
 {
     if (col.kind == Kind::Text) {
         requireStorableField(col.caption, text, col.width);
@@ -211,7 +211,7 @@ bool requiredFilled(const DrugForm &f)
 
 void checkForm(const DrugForm &f, bool withStock)
 {
-    for (const Column &col : columns()) {
+    for (const DrugColumn &col : columns()) {
         if (!withStock && isNum(col))
             continue;
         checkColumn(col, f.*col.member);
@@ -271,7 +271,7 @@ qint64 insertDrug(db::Connection &c, const DrugForm &f, bool startStockAtZero)
     checkForm(f, !startStockAtZero);
     QStringList names, marks;
     db::Params params;
-    for (const Column &col : columns()) {
+    for (const DrugColumn &col : columns()) {
         const QString mark = QStringLiteral(":") + QLatin1String(col.name).toString().toLower();
         names << QLatin1String(col.name);
         marks << mark;
@@ -297,7 +297,7 @@ bool updateDrug(db::Connection &c, qint64 id, const DrugForm &loaded, const Drug
     // Only the boxes written are checked: a figure stored elsewhere past a
     // bound does not block a change of another box.
     db::Assignments sets;
-    for (const Column &col : columns()) {
+    for (const DrugColumn &col : columns()) {
         if (isNum(col))
             continue;
         const QString &now = edited.*col.member;

@@ -2,6 +2,7 @@
 #include "ui/memoedit.h"
 
 #include "ui/formbuild.h"
+#include "platform/busycursor.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "stock/layouts/taform20.h"
@@ -58,13 +59,6 @@ QPlainTextEdit *makeMemo(QWidget *parent, const char *name, const QString &capti
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return m;
 }
-
-// The hourglass while a step runs.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "db/querymodel.h"
 #include "platform/enternext.h"
 #include "platform/fields.h"
+#include "platform/busycursor.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "platform/workstation.h"
@@ -50,13 +51,6 @@ QFrame *pickPanel(QWidget *parent, const char *name, QTableView *&view, const ch
     p->hide();
     return p;
 }
-
-// The hourglass while a step runs.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 db::QueryModel *namesModel(db::Query *q, QObject *parent)
 {

@@ -24,7 +24,7 @@ quint16 le16(const QByteArray &b, qsizetype at)
     return quint16(u[0] | u[1] << 8);
 }
 
-quint32 le32(const QByteArray &b, qsizetype at)
+quint32 le32At(const QByteArray &b, qsizetype at)
 {
     const auto *u = reinterpret_cast<const uchar *>(b.constData() + at);
     return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
@@ -76,7 +76,7 @@ bool ParadoxTable::open(const QByteArray &file)
     const qsizetype headerSize = le16(file, 0x02);
     const int fileType = uchar(file[0x04]);
     const int blockKb = uchar(file[0x05]);
-    const quint32 numRecords = le32(file, 0x06);
+    const quint32 numRecords = le32At(file, 0x06);
     const int fileBlocks = le16(file, 0x0C);
     const int firstBlock = le16(file, 0x0E);
     const int numFields = qint16(le16(file, 0x21));
@@ -92,8 +92,8 @@ bool ParadoxTable::open(const QByteArray &file)
     qsizetype at = kHeadSize + (dataHead ? kDataHeadSize : 0);
     if (headerSize < at || headerSize > size) return false;
 
-    quint32 encryption = le32(file, 0x25);
-    if (encryption == kSeeDataHead && dataHead) encryption = le32(file, 0x5C);
+    quint32 encryption = le32At(file, 0x25);
+    if (encryption == kSeeDataHead && dataHead) encryption = le32At(file, 0x5C);
     if (encryption != 0) return false;
 
     // The field descriptions, the table name and the field names all lie in

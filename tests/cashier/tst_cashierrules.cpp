@@ -201,12 +201,17 @@ private slots:
         const struct { const char *text; bool taken; } percents[] = {
             {"99.99", true}, {"100", true}, {"100.00", true}, {"100.001", false}, {"100.01", false},
             {"101", false}};
-        for (const qint64 total : {qint64(1250), qint64(1), qint64(0), qint64(99999999)}) {
+        // The net left by 99.99 %, worked by hand (the discount rounds half
+        // away from zero): 12.50 less 12.49875 -> 12.50 leaves 0; 100.00 less
+        // 99.99 leaves 0.01; 999,999.99 less 999,899.990001 -> 999,899.99
+        // leaves 100.00.
+        const struct { qint64 total; qint64 netAt9999; } totals[] = {
+            {1250, 0}, {1, 0}, {0, 0}, {10000, 1}, {99999999, 10000}};
+        for (const auto &t : totals) {
             for (const auto &p : percents) {
-                const std::optional<qint64> d = percentOf(total, 9999);
-                QTest::addRow("%s %% of %lld", p.text, total)
-                    << total << QString::fromLatin1(p.text) << p.taken
-                    << (QByteArray(p.text) == "99.99" ? total - d.value_or(0) : qint64(0));
+                QTest::addRow("%s %% of %lld", p.text, t.total)
+                    << t.total << QString::fromLatin1(p.text) << p.taken
+                    << (QByteArray(p.text) == "99.99" ? t.netAt9999 : qint64(0));
             }
         }
     }

@@ -356,18 +356,27 @@ private slots:
         QCOMPARE(q.recordCount(), 0);   // installed empty
     }
 
+    // The image program lies in the folder above the program folder,
+    // whatever length the program folder's name has; the hand-over files lie
+    // in the program folder's Items.
+    void handOverFiles_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("one letter") << "T";
+        QTest::newRow("twelve letters") << "Tolvaro Desk";
+        QTest::newRow("long, with spaces") << "Clinic programs of the front desk 2";
+        QTest::newRow("Thai") << "โปรแกรมคลินิก";
+    }
     void handOverFiles()
     {
+        QFETCH(QString, program);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath("Tolvaro/Items"));
-        // The image program lies in the folder above the program folder,
-        // whatever length the program folder's name has.
-        setProgramFolder(dir.path() + "/Tolvaro/");
+        QVERIFY(QDir(dir.path()).mkpath(program + "/Items"));
+        setProgramFolder(dir.path() + "/" + program + "/");
         QCOMPARE(session::imageProgramPath(programFolder()), dir.path() + "/Quillet/Quillet.exe");
         QCOMPARE(doctorqueue::imageCallerFile(), dir.path() + "/Quillet/Items/programe.txt");
-        setProgramFolder(dir.path() + "/Tolvaro/");
         doctorqueue::writeHandOver(doctorqueue::personFile(), "HN-0012");
-        QFile f(dir.path() + "/Tolvaro/Items/person.txt");
+        QFile f(dir.path() + "/" + program + "/Items/person.txt");
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("HN-0012\r\n"));
         f.close();

@@ -306,7 +306,7 @@ private slots:
                                        "values (:t, :c, 'x', 1, :d)"),
                         {{":t", type}, {":c", code}, {":d", drugKey}});
         };
-        const QVariant noKey(QMetaType(QMetaType::LongLong));
+        const QVariant noKey{QMetaType(QMetaType::LongLong)};
         line(1, "P500", id);
         line(1, "P500", id);
         line(1, "P500", noKey);     // written before the key was kept

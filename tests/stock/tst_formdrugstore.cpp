@@ -63,7 +63,7 @@ class TestFormDrugstore : public QObject
     // The fixture: five drugs, each in its own lists.
     void seedAll()
     {
-        const QVariant none(QMetaType(QMetaType::LongLong));
+        const QVariant none{QMetaType(QMetaType::LongLong)};
         seed("A001", "Paracetamol", "Tylenol", 100, 50);                                  // all only
         seed("A002", "amoxicillin", "Amoxil", 10, 20, kToday.addDays(30));                // to order, near
         seed("B003", "Amlodipine", "Norvasc", 5, 5, kToday.addDays(-1));                   // expired

@@ -3,7 +3,7 @@
 using namespace report;
 
 namespace {
-const FontSpec kBase{QStringLiteral("AngsanaUPC"), 16};
+const FontSpec kSchemeFont{QStringLiteral("AngsanaUPC"), 16};
 const QString kNameExpression = QStringLiteral("Query40.NAMET + Query40.NAMEF+'   '+ Query40.NAMEL");
 
 template <typename E> E *placed(E *e, double continuous, double a4)
@@ -15,7 +15,7 @@ template <typename E> E *placed(E *e, double continuous, double a4)
 
 SchemeListLayout::SchemeListLayout(const QString &jobTitle)
 {
-    setFont(kBase);
+    setFont(kSchemeFont);
     setTitle(jobTitle);
     setPrintIfEmpty(true);
 }
@@ -31,7 +31,7 @@ void SchemeListLayout::build(const Title &t, const std::vector<Column> &columns,
         Label *l = placed(TitleBand1->addLabel(QLatin1String(name), left.design, top, text, t.widths[i], height),
                           left.continuous, left.a4);
         l->setAlignment(Align::Center);
-        l->setFont(kBase.withSize(pt).withBold(bold));
+        l->setFont(kSchemeFont.withSize(pt).withBold(bold));
         return l;
     };
     QRLabel1 = centred(0, "QRLabel1", 8, 38, 20, true, QString::fromUtf8(t.name));
@@ -52,7 +52,7 @@ void SchemeListLayout::build(const Title &t, const std::vector<Column> &columns,
                                                       QString::fromUtf8(c.heading), c.headingWidth, 30),
                           c.headingLeft.continuous, c.headingLeft.a4);
         h->setAlignment(Align::Center);
-        h->setFont(kBase.withBold());
+        h->setFont(kSchemeFont.withBold());
         headings.push_back(h);
         TextElement *cell;
         if (n == 1)

@@ -3,14 +3,14 @@
 using namespace report;
 
 namespace {
-const FontSpec kBase{QStringLiteral("AngsanaUPC"), 14};
+const FontSpec kTakingsFont{QStringLiteral("AngsanaUPC"), 14};
 }
 
 TakingsGridLayout::TakingsGridLayout(const QString &title, double headerHeight, double detailHeight)
 {
     page().setPaperSize(PaperSize::A4);
     page().setMargins(10);
-    setFont(kBase);
+    setFont(kTakingsFont);
     setTitle(title);
     setPrintIfEmpty(true);
     setPageHeaderOnFirstPage(true);
@@ -21,9 +21,9 @@ TakingsGridLayout::TakingsGridLayout(const QString &title, double headerHeight, 
 
     ShopName = PageHeaderBand1->addLabel(QStringLiteral("ShopName"), 58, 0, {}, 683, 30);
     ShopName->setAlignment(Align::Center);
-    ShopName->setFont(kBase.withSize(16).withBold());
+    ShopName->setFont(kTakingsFont.withSize(16).withBold());
     Pr01 = PageHeaderBand1->addLabel(QStringLiteral("Pr01"), 58, 31, {}, 591, 27);
-    Pr01->setFont(kBase.withBold());
+    Pr01->setFont(kTakingsFont.withBold());
     QRSysData1 = PageHeaderBand1->addSysData(QStringLiteral("QRSysData1"), 651, 31, SysData::Kind::PageNumber,
                                              QStringLiteral("หน้า  "), 89, 27);
     QRSysData1->setAlignment(Align::Right);
@@ -45,7 +45,7 @@ void TakingsGridLayout::addColumns(const std::vector<Column> &columns, const QSt
         Label *h = PageHeaderBand1->addLabel(QStringLiteral("QRLabelH%1").arg(n), c.headingLeft, 61,
                                              QString::fromUtf8(c.heading), c.headingWidth, 27);
         h->setAlignment(Align::Center);
-        h->setFont(kBase.withBold());
+        h->setFont(kTakingsFont.withBold());
         headings.push_back(h);
         TextElement *cell;
         if (c.field)
@@ -91,7 +91,7 @@ TaForm311::TaForm311() : TakingsGridLayout(QStringLiteral("รายได้บ
     SummaryBand1 = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 40);
     QRLabel2 = SummaryBand1->addLabel(QStringLiteral("QRLabel2"), 595, 0, QStringLiteral("รวมเงิน"), 70, 27);
     QRLabel2->setAlignment(Align::Right);
-    QRLabel2->setFont(kBase.withBold());
+    QRLabel2->setFont(kTakingsFont.withBold());
     LaSumNet = SummaryBand1->addLabel(QStringLiteral("LaSumNet"), 669, 0, QStringLiteral("0.00"), 69, 27);
     LaSumNet->setAlignment(Align::Right);
     addRules(SummaryBand1, "QRShapeS", {594, 667, 739}, 0);
@@ -121,7 +121,7 @@ TaForm77::TaForm77() : TakingsGridLayout(QStringLiteral("ข้อมูลค�
     SummaryBand1 = addBand(BandKind::Summary, QStringLiteral("SummaryBand1"), 40);
     QRLabel2 = SummaryBand1->addLabel(QStringLiteral("QRLabel2"), 624, -2, QStringLiteral("รวมเงิน"), 52, 27);
     QRLabel2->setAlignment(Align::Right);
-    QRLabel2->setFont(kBase.withBold());
+    QRLabel2->setFont(kTakingsFont.withBold());
     LaSumNet = SummaryBand1->addLabel(QStringLiteral("LaSumNet"), 679, -2, QStringLiteral("0.00"), 57, 27);
     LaSumNet->setAlignment(Align::Right);
     addRules(SummaryBand1, "QRShapeS", {616, 677, 739}, -2);

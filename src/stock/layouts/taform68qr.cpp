@@ -10,7 +10,7 @@ TaForm68QR *aForm68QR = nullptr;
 
 namespace {
 
-struct Column
+struct PrintColumn
 {
     const char *field;   // empty: printed empty
     double width;
@@ -56,7 +56,7 @@ TaForm68QR::TaForm68QR()
         l->setShrinkFloor(7);
     }
 
-    const Column cols[] = {
+    const PrintColumn cols[] = {
         {"BJ8DATE", 78, {QStringLiteral("วัน เดือน ปี")}},
         {"BJ8DRUG", 150, {QStringLiteral("ชื่อวัตถุออกฤทธิ์")}},
         {"", 64, {QStringLiteral("เลขที่หรือ"), QStringLiteral("อักษรของ"), QStringLiteral("ครั้งที่ผลิต")}},
@@ -89,7 +89,7 @@ TaForm68QR::TaForm68QR()
 
     double x = 0, giveFrom = 0, qtyFrom = 0, qtyTo = 0;
     for (int i = 0; i < 12; ++i) {
-        const Column &c = cols[i];
+        const PrintColumn &c = cols[i];
         if (i == 4)
             giveFrom = x;
         if (i == 8)
