@@ -1,13 +1,17 @@
 #include "ui/gridfit.h"
 
 #include "common/columnwidths.h"
+#include "common/error.h"
+#include "common/itemsfile.h"
+#include "platform/paths.h"
 
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
-#include <QSettings>
+#include <QFile>
+#include <QTimer>
 #include <QStyle>
 #include <QTableView>
 
@@ -35,11 +39,58 @@ int captionWidth(const QTableView *grid, int column)
     return grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption) + kHeaderPadding;
 }
 
-// Where the widths the user gave a list's columns are kept: this
-// workstation's user settings of the program.
-const QString kKeptGroup = QStringLiteral("listColumns/");
-const QString kSettingsOwner = QStringLiteral("Tolvaro");
-const QString kSettingsProgram = QStringLiteral("Tolvaro3");
+// Where the widths the user gave a list's columns are kept: a settings file
+// of this workstation's program folder, a line "key column width" each.
+const QString kKeptFile = QStringLiteral("listcolumns.txt");
+
+QString keptFilePath()
+{
+    return itemsFile(programFolder(), kKeptFile);
+}
+
+QStringList keptLines()
+{
+    const QString path = keptFilePath();
+    if (!QFile::exists(path))
+        return {};
+    try {
+        return splitLines(readItemsFile(path));
+    } catch (const AppError &) {
+        return {};   // a width is a convenience: an unreadable file fits afresh
+    }
+}
+
+QHash<int, int> readKept(const QString &key)
+{
+    QHash<int, int> kept;
+    for (const QString &line : keptLines()) {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() == 3 && f.at(0) == key) {
+            bool okColumn = false, okWidth = false;
+            const int c = f.at(1).toInt(&okColumn), w = f.at(2).toInt(&okWidth);
+            if (okColumn && okWidth && c >= 0 && w > 0)
+                kept.insert(c, w);
+        }
+    }
+    return kept;
+}
+
+void writeKept(const QString &key, const QHash<int, int> &kept)
+{
+    QStringList lines;
+    for (const QString &line : keptLines())
+        if (line.section(QLatin1Char(' '), 0, 0) != key && !line.isEmpty())
+            lines << line;
+    QList<int> columns = kept.keys();
+    std::sort(columns.begin(), columns.end());
+    for (const int c : columns)
+        lines << QStringLiteral("%1 %2 %3").arg(key).arg(c).arg(kept.value(c));
+    try {
+        writeItemsFile(keptFilePath(), linesText(lines));
+    } catch (const AppError &) {
+        // Not kept: the list fits afresh next time, nothing is lost.
+    }
+}
 
 // Fits a list's columns to its grid and keeps what the user widens. Lives
 // as long as the grid.
@@ -47,13 +98,13 @@ class KeptColumns : public QObject
 {
 public:
     KeptColumns(QTableView *grid, QList<ListColumn> columns, QString key)
-        : QObject(grid), m_grid(grid), m_columns(std::move(columns)), m_key(kKeptGroup + key)
+        : QObject(grid), m_grid(grid), m_columns(std::move(columns)), m_key(std::move(key)),
+          m_kept(readKept(m_key))
     {
-        QSettings settings(kSettingsOwner, kSettingsProgram);
-        settings.beginGroup(m_key);
-        for (const QString &k : settings.childKeys())
-            if (const int w = settings.value(k).toInt(); w > 0)
-                m_kept.insert(k.toInt(), w);
+        // A drag resizes a column many times: the file is written once it rests.
+        m_save.setSingleShot(true);
+        m_save.setInterval(500);
+        connect(&m_save, &QTimer::timeout, this, [this] { writeKept(m_key, m_kept); });
         QHeaderView *h = grid->horizontalHeader();
         h->setStretchLastSection(false);
         h->setSectionResizeMode(QHeaderView::Interactive);
@@ -67,6 +118,12 @@ public:
         connect(h, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) { fitToTexts(column); });
         grid->viewport()->installEventFilter(this);
         fit();
+    }
+
+    ~KeptColumns() override
+    {
+        if (m_save.isActive())
+            writeKept(m_key, m_kept);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -114,9 +171,7 @@ private:
     void keep(int column, int width)
     {
         m_kept.insert(column, width);
-        QSettings settings(kSettingsOwner, kSettingsProgram);
-        settings.beginGroup(m_key);
-        settings.setValue(QString::number(column), width);
+        m_save.start();
     }
 
     // The longest text of the rows shown, with the fitting's margins.
@@ -140,6 +195,7 @@ private:
     QList<ListColumn> m_columns;
     QString m_key;
     QHash<int, int> m_kept;   // by column: the widths the user set
+    QTimer m_save;
     bool m_fitting = false;
 };
 

@@ -2,10 +2,12 @@
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QSettings>
+#include <QDir>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+
+#include "platform/paths.h"
 
 // The cells of a shown grid whose text its column cuts ("row,column: text"),
 // and a "scrolls sideways" entry when the columns reach past the grid's
@@ -54,12 +56,12 @@ inline void fitColumnByHand(QTableView *grid, int column)
     QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, edge);
 }
 
-// The widths the user gives a list's columns are kept in `dir`, away from
-// the settings of the machine's user.
+// The widths the user gives a list's columns are kept in the program
+// folder's Items: `dir` becomes a program folder of its own.
 inline void keepListWidthsIn(const QString &dir)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    QVERIFY(QDir(dir).mkpath(QStringLiteral("Items")));
+    setProgramFolder(dir + QLatin1Char('/'));
 }
 
 // Names no list is fitted to: a first name of 25 letters and a surname of
