@@ -37,6 +37,13 @@ FloatingPickList::FloatingPickList(QWidget *host, QWidget *anchor, db::Query *qu
     hide();
 }
 
+void FloatingPickList::takeKeysFrom(QWidget *box)
+{
+    m_keyBoxes.append(box);
+    connect(box, &QObject::destroyed, this, [this, box] { m_keyBoxes.removeAll(box); });
+    box->installEventFilter(this);
+}
+
 void FloatingPickList::popUp(QWidget *under)
 {
     QWidget *host = parentWidget();
@@ -75,16 +82,17 @@ bool FloatingPickList::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !isHidden()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool open = m_query->isOpen();
+        const bool steers = watched == m_anchor || m_keyBoxes.contains(watched);
         switch (key->key()) {
         case Qt::Key_Down:
-            if (watched == m_anchor) {
+            if (steers) {
                 if (open)
                     m_query->next();
                 return true;
             }
             break;
         case Qt::Key_Up:
-            if (watched == m_anchor) {
+            if (steers) {
                 if (open)
                     m_query->prior();
                 return true;
