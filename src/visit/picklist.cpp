@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FloatingPickList::FloatingPickList(QWidget *host, QWidget *anchor, db::Query *query,
                                    const QList<db::QueryModel::Column> &columns, const char *name)
     : QFrame(host), m_anchor(anchor), m_query(query)
@@ -40,7 +42,6 @@ FloatingPickList::FloatingPickList(QWidget *host, QWidget *anchor, db::Query *qu
 void FloatingPickList::takeKeysFrom(QWidget *box)
 {
     m_keyBoxes.append(box);
-    connect(box, &QObject::destroyed, this, [this, box] { m_keyBoxes.removeAll(box); });
     box->installEventFilter(this);
 }
 
@@ -82,7 +83,9 @@ bool FloatingPickList::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !isHidden()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool open = m_query->isOpen();
-        const bool steers = watched == m_anchor || m_keyBoxes.contains(watched);
+        const bool steers = watched == m_anchor
+                            || std::any_of(m_keyBoxes.cbegin(), m_keyBoxes.cend(),
+                                           [watched](const QPointer<QWidget> &b) { return b == watched; });
         switch (key->key()) {
         case Qt::Key_Down:
             if (steers) {

@@ -48,7 +48,7 @@ protected:
 
 private:
     QPointer<QWidget> m_anchor;
-    QList<QObject *> m_keyBoxes;
+    QList<QPointer<QWidget>> m_keyBoxes;
     db::Query *m_query;
     db::QueryModel *m_model;
     QTableView *m_grid;
