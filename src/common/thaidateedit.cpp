@@ -252,6 +252,13 @@ void ThaiDateEdit::keyPressEvent(QKeyEvent *event)
     }
 }
 
+bool ThaiDateEdit::focusNextPrevChild(bool next)
+{
+    if (isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    return QDateEdit::focusNextPrevChild(next);
+}
+
 QDate ThaiDateEdit::parse(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));

@@ -62,6 +62,9 @@ protected:
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab and Shift+Tab go on to the next or previous control; an empty box
+    // has no section to step through and would otherwise keep them.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void setUp();

@@ -101,6 +101,10 @@ void TaFormDoctor::buildPickers()
         connect(name, &QLineEdit::textChanged, this,
                 handler(this, [this, icd10] { icdSearch(icd10, IcdSearch::Name); }));
         connect(list, &FloatingPickList::picked, this, handler(this, [this, icd10] { icdPick(icd10); }));
+        // Up and Down in the search boxes move the highlighted code, Escape
+        // closes the picker.
+        list->takeKeysFrom(code);
+        list->takeKeysFrom(name);
         // Enter in the picker's boxes takes the highlighted code, as in its list.
         for (QLineEdit *e : {code, name, curCode, curName})
             e->installEventFilter(this);

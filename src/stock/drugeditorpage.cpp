@@ -129,6 +129,14 @@ void DrugEditorPage::build()
     EnterMovesFocus::install({Ed01, Ed02, Ed03, CB01, CB06, CB07, CB08, CB09, CB10, CB13, D01, D02, CB11, CB12,
                               Ed04, Ed05, Ed06, CB02, CB04, CB03, CB05, In1a, Edit2},
                              m_owner);
+
+    // Tab goes through the editor as it reads, row by row, the psychotropic
+    // tick and the buttons under the form included.
+    const QList<QWidget *> reading = {Ed01, Ed02, Ed03, CB01, CB06, CB07, CB08, CB09, CB10, CB13, D01, D02,
+                                      CB11, CB12, M01, Ed04, Ed05, Ed06, CB02, CB04, CB03, CB05, Panel2,
+                                      Button4, SpPosta, SpeedButton2, SpCancela, In1a, Edit2, SpeedButton1};
+    for (qsizetype i = 1; i < reading.size(); ++i)
+        QWidget::setTabOrder(reading[i - 1], reading[i]);
 }
 
 void DrugEditorPage::makeBoxes()
@@ -279,8 +287,13 @@ void DrugEditorPage::addButtons(QVBoxLayout *lay)
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::Box);
     Panel2->setFixedSize(22, 22);
-    Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: white; }"));
+    Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: white; }"
+                                         "QFrame#Panel2:focus { border: 2px solid #3874d8; }"));
     Panel2->setCursor(Qt::PointingHandCursor);
+    // Reached by Tab and set by Space like a check box; the frame shows
+    // where the focus is.
+    Panel2->setFocusPolicy(Qt::StrongFocus);
+    Panel2->setAccessibleName(QStringLiteral("เป็นวัตถุออกฤทธิ์"));
     Panel2->installEventFilter(this);
     ImCh1a = new QLabel(QStringLiteral("✔"), Panel2);
     ImCh1a->setObjectName(QStringLiteral("ImCh1a"));
@@ -614,6 +627,11 @@ bool DrugEditorPage::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if ((watched == Panel2 || watched == ImCh1a || watched->objectName() == QLatin1String("Panel2Caption"))
         && type == QEvent::MouseButtonPress) {
+        guarded(m_owner, [this] { ImCh1aClick(); });
+        return true;
+    }
+    if (watched == Panel2 && type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+        && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
         guarded(m_owner, [this] { ImCh1aClick(); });
         return true;
     }

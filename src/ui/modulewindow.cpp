@@ -1,6 +1,7 @@
 #include "ui/modulewindow.h"
 
 #include "ui/formbuild.h"
+#include "ui/keyboardrules.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 
@@ -33,6 +34,7 @@ ModuleWindow::SessionEnd &sessionEnd()
 ModuleWindow::ModuleWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    installKeyboardRules();
     m_toolbar = new ModuleToolbar(this);
     setMenuWidget(m_toolbar);
     connect(m_toolbar, &ModuleToolbar::moduleClicked, this, &ModuleWindow::moduleButtonClicked);

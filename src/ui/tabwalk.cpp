@@ -4,8 +4,10 @@
 
 bool tabWithin(QWidget *scope, bool next, bool skipCovered)
 {
+    // A scope that is no longer shown (a panel just closed) keeps nothing:
+    // its window takes the focus on.
     QWidget *from = scope->focusWidget();
-    if (!from || !scope->isAncestorOf(from))
+    if (!from || !scope->isAncestorOf(from) || !scope->isVisible())
         return false;
     const auto reachable = [scope, skipCovered](QWidget *w) {
         if (!scope->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)

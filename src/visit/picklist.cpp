@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FloatingPickList::FloatingPickList(QWidget *host, QWidget *anchor, db::Query *query,
                                    const QList<db::QueryModel::Column> &columns, const char *name)
     : QFrame(host), m_anchor(anchor), m_query(query)
@@ -35,6 +37,12 @@ FloatingPickList::FloatingPickList(QWidget *host, QWidget *anchor, db::Query *qu
         m_anchor->installEventFilter(this);
     m_grid->installEventFilter(this);
     hide();
+}
+
+void FloatingPickList::takeKeysFrom(QWidget *box)
+{
+    m_keyBoxes.append(box);
+    box->installEventFilter(this);
 }
 
 void FloatingPickList::popUp(QWidget *under)
@@ -75,16 +83,19 @@ bool FloatingPickList::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !isHidden()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool open = m_query->isOpen();
+        const bool steers = watched == m_anchor
+                            || std::any_of(m_keyBoxes.cbegin(), m_keyBoxes.cend(),
+                                           [watched](const QPointer<QWidget> &b) { return b == watched; });
         switch (key->key()) {
         case Qt::Key_Down:
-            if (watched == m_anchor) {
+            if (steers) {
                 if (open)
                     m_query->next();
                 return true;
             }
             break;
         case Qt::Key_Up:
-            if (watched == m_anchor) {
+            if (steers) {
                 if (open)
                     m_query->prior();
                 return true;

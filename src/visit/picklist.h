@@ -27,6 +27,10 @@ public:
     // Widgets placed above the grid (search boxes, buttons).
     QVBoxLayout *body() const { return m_body; }
 
+    // Another box whose Up and Down move the list's row, Enter picks and
+    // Escape closes, as the anchor's do (a search box inside the list).
+    void takeKeysFrom(QWidget *box);
+
     // Shows the list under `under` (its anchor when none is given; above it
     // when there is no room below), kept inside the host, on top.
     void popUp(QWidget *under = nullptr);
@@ -44,6 +48,7 @@ protected:
 
 private:
     QPointer<QWidget> m_anchor;
+    QList<QPointer<QWidget>> m_keyBoxes;
     db::Query *m_query;
     db::QueryModel *m_model;
     QTableView *m_grid;

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -163,6 +164,7 @@ private slots:
     void skinChoiceLeftAlone();
     void settingsAndAboutFit();
     void everyMemoLeftByTab();
+    void everyGridLeftByTab();
     void toolbarFillsTheWindow_data();
     void toolbarFillsTheWindow();
 };
@@ -883,6 +885,52 @@ void TestShell::everyMemoLeftByTab()
         }
     }
     QVERIFY(memos > 10);
+}
+
+// Shows `w` in its window: each page of a tab set that holds it brought
+// to the front.
+static void bringForward(QWidget *w)
+{
+    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (auto *pages = qobject_cast<QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+            pages && pages->indexOf(p) >= 0)
+            pages->setCurrentWidget(p);
+}
+
+void TestShell::everyGridLeftByTab()
+{
+    // Every grid and list the program builds, in every window and dialog:
+    // Tab and Shift+Tab are not taken for stepping through its cells.
+    Shell s;
+    QVERIFY(s.logIn());
+    int grids = 0;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QAbstractItemView *v : top->findChildren<QAbstractItemView *>()) {
+            ++grids;
+            QTest::keyClick(v, Qt::Key_Tab);
+            QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(!v->tabKeyNavigation(), qPrintable(top->objectName() + "/" + v->objectName()));
+        }
+    }
+    QVERIFY(grids > 30);
+
+    // The settings window's list of staff, holding the administrator: Tab
+    // goes on to the next control and back, the highlighted row stays.
+    ModuleWindow::switchTo(Module::Settings);
+    QVERIFY(QTest::qWaitForWindowActive(aFormSetting));
+    QTableView *staff = aFormSetting->DBGrid0;
+    bringForward(staff);
+    QVERIFY(staff->isVisible());
+    QVERIFY(staff->model()->rowCount() > 0);
+    for (const bool back : {false, true}) {
+        staff->setFocus();
+        staff->setCurrentIndex(staff->model()->index(0, 0));
+        QCOMPARE(QApplication::focusWidget(), staff);
+        QTest::keyClick(staff, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(QApplication::focusWidget() != staff);
+        QVERIFY(QApplication::focusWidget()->isVisible());
+        QCOMPARE(staff->currentIndex(), staff->model()->index(0, 0));
+    }
 }
 
 void TestShell::settingsAndAboutFit()

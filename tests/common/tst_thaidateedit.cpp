@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 class TestThaiDateEdit : public QObject
 {
@@ -21,6 +22,8 @@ private slots:
     void monthAndYearKeys();
     void calendarInThai();
     void emptyBox();
+    void tabLeavesTheBox_data();
+    void tabLeavesTheBox();
 };
 
 void TestThaiDateEdit::init()
@@ -193,6 +196,39 @@ void TestThaiDateEdit::emptyBox()
     next->setFocus();
     QVERIFY(!edit->optionalDate());
     QCOMPARE(edit->text().trimmed(), QString());
+}
+
+void TestThaiDateEdit::tabLeavesTheBox_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("empty, Tab") << true << false;
+    QTest::newRow("empty, Shift+Tab") << true << true;
+}
+
+// Tab and Shift+Tab go on from an empty box to the field after or before it.
+void TestThaiDateEdit::tabLeavesTheBox()
+{
+    QFETCH(bool, empty);
+    QFETCH(bool, back);
+    QWidget form;
+    auto *before = new QLineEdit(&form);
+    auto *edit = new ThaiDateEdit(QDate(2024, 3, 5), &form);
+    auto *after = new QLineEdit(&form);
+    auto *column = new QVBoxLayout(&form);
+    for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(edit), static_cast<QWidget *>(after)})
+        column->addWidget(w);
+    edit->setEmptyAllowed(true);
+    if (empty)
+        edit->setOptionalDate(std::nullopt);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), back ? before : after);
+    QCOMPARE(edit->isEmpty(), empty);
 }
 
 QTEST_MAIN(TestThaiDateEdit)

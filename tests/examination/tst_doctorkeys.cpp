@@ -271,6 +271,105 @@ private slots:
                  expected);
         QVERIFY((icd10 ? w->PCICD10 : w->PCID9)->isVisible());
     }
+
+    // A panel or pick list closed from the keyboard leaves the focus on a
+    // control of the window the user sees, and Tab goes on from there:
+    // opened by Space on its button, Shift+Tab to its "ปิด", Space.
+    void closingByKeysKeepsTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("panel");
+        for (const char *panel : {"appointments", "ICD-10 picker", "ICD-9 picker"})
+            QTest::newRow(panel) << QString::fromLatin1(panel);
+    }
+    void closingByKeysKeepsTheKeyboard()
+    {
+        QFETCH(QString, panel);
+        QAbstractButton *opener = panel == "appointments" ? static_cast<QAbstractButton *>(w->SpeedButton81)
+                                  : panel == "ICD-10 picker" ? static_cast<QAbstractButton *>(w->Button46)
+                                                             : w->Button54;
+        QWidget *shown = panel == "appointments" ? static_cast<QWidget *>(w->Panel66)
+                                                 : panel == "ICD-10 picker" ? w->PCICD10 : w->PCID9;
+        QToolButton *close = panel == "appointments" ? w->Panel66->SpeedButton134
+                                                     : panel == "ICD-10 picker" ? w->SpeedButton152 : w->SpeedButton159;
+        QVERIFY(opener->isVisible());
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(shown->isVisible());
+        for (int i = 0; i < 60 && QApplication::focusWidget() != close; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), close);
+        QTest::keyClick(close, Qt::Key_Space);
+        QVERIFY(!shown->isVisible());
+
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY(at);
+        QCOMPARE(at->window(), w);
+        QVERIFY2(seen(at), qPrintable(at->objectName()));
+        QTest::keyClick(at, Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next && next != at);
+        QVERIFY2(seen(next), qPrintable(next->objectName()));
+    }
+
+    // The ICD pickers by keys alone: Down and Up in the search boxes move the
+    // highlighted code, Enter takes it into the note, Escape closes the
+    // picker and the focus stays on a control the user sees.
+    void icdPickerByKeys_data()
+    {
+        QTest::addColumn<bool>("icd10");
+        QTest::addColumn<bool>("byName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<int>("ups");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("ICD-10 code, two down and one up")
+            << true << false << "J" << 2 << 1 << 1 << QStringLiteral("J01 Acute sinusitis");
+        QTest::newRow("ICD-10 code, to the last")
+            << true << false << "J" << 5 << 0 << 2 << QStringLiteral("J02 Acute pharyngitis");
+        QTest::newRow("ICD-10 name, one down")
+            << true << true << "acute" << 1 << 0 << 1 << QStringLiteral("J01 Acute sinusitis");
+        QTest::newRow("ICD-9 code, one down")
+            << false << false << "96" << 1 << 0 << 1 << QStringLiteral("96.05 Nasogastric intubation");
+    }
+    void icdPickerByKeys()
+    {
+        QFETCH(bool, icd10);
+        QFETCH(bool, byName);
+        QFETCH(QString, typed);
+        QFETCH(int, downs);
+        QFETCH(int, ups);
+        QFETCH(int, row);
+        QFETCH(QString, taken);
+        other().exec("insert into icd10 (CODE, NAME, UPNAME) values "
+                     "('J01', 'Acute sinusitis', 'ACUTE SINUSITIS'), ('J02', 'Acute pharyngitis', 'ACUTE PHARYNGITIS')");
+        other().exec("insert into icd9 (CODE, NAME, UPNAME) values "
+                     "('96.05', 'Nasogastric intubation', 'NASOGASTRIC INTUBATION')");
+        QPlainTextEdit *note = icd10 ? w->Memo17 : w->Memo18;
+        note->clear();
+        FloatingPickList *picker = icd10 ? w->PCICD10 : w->PCID9;
+        (icd10 ? w->Button46 : w->Button54)->click();
+        QLineEdit *box = byName ? (icd10 ? w->NameICD10 : w->NameICD9) : (icd10 ? w->CodeICD10 : w->CodeICD9);
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(picker->grid()->currentIndex().row(), 0);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        for (int i = 0; i < ups; ++i)
+            QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(picker->grid()->currentIndex().row(), row);
+        QCOMPARE(box->text(), typed);   // the keys moved the list, not the text
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(note->toPlainText(), taken);
+        QVERIFY(picker->isVisible());
+
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!picker->isVisible());
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY(at && at->window() == w);
+        QVERIFY2(seen(at), qPrintable(at->objectName()));
+        QCOMPARE(note->toPlainText(), taken);
+    }
 };
 
 QTEST_MAIN(TestDoctorKeys)

@@ -1,4 +1,5 @@
 #include "common/itemsfile.h"
+#include "common/thaidateedit.h"
 #include "db/query.h"
 #include "platform/messages.h"
 #include "stock/formdrugstore.h"
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace stock;
@@ -696,6 +698,58 @@ private slots:
         QApplication::sendEvent(all.sheet, &move);
         QVERIFY(!all.sortPanel->isVisible());
         QVERIFY(!w->lists->tabs[0].dealer->isEnabled());
+    }
+
+    // A new drug entered by keys alone: Tab walks the editor as it reads,
+    // row by row, passing over the empty date boxes, to the psychotropic
+    // tick, which Space sets and clears, and on to the buttons; Shift+Tab
+    // walks the same way back.
+    void newDrugByKeysAlone()
+    {
+        run("new");
+        DrugEditorPage *e = w->editor;
+        QVERIFY(e->D01->isEmpty() && e->D02->isEmpty());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const QStringList reading = {"Ed01", "Ed02", "Ed03", "CB01", "CB06", "CB07", "CB08", "CB09", "CB10",
+                                     "CB13", "D01", "D02", "CB11", "CB12", "M01", "Ed04", "Ed05", "Ed06",
+                                     "CB02", "CB04", "CB03", "CB05", "Panel2", "Button4", "SpPosta",
+                                     "SpeedButton2", "SpCancela", "In1a", "Edit2", "SpeedButton1"};
+        QStringList expected;
+        for (const QString &name : reading)
+            if (box(name)->isEnabled())
+                expected << name;
+        QVERIFY(expected.contains("Panel2"));
+        // The control of the reading list the focus is on (a combo box's
+        // own line edit counts as the combo box).
+        const auto at = [&]() -> QString {
+            for (QWidget *f = QApplication::focusWidget(); f; f = f->parentWidget())
+                if (reading.contains(f->objectName()))
+                    return f->objectName();
+            return QString();
+        };
+        for (const bool back : {false, true}) {
+            box(back ? expected.last() : expected.first())->setFocus();
+            QStringList walked{at()};
+            for (int i = 1; i < expected.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                walked << at();
+            }
+            QStringList want = expected;
+            if (back)
+                std::reverse(want.begin(), want.end());
+            QCOMPARE(walked, want);
+        }
+
+        box("Panel2")->setFocus();
+        QCOMPARE(check("tick"), "off");
+        QTest::keyClick(box("Panel2"), Qt::Key_Space);
+        QCOMPARE(check("tick"), "on");
+        QTest::keyClick(box("Panel2"), Qt::Key_Space);
+        QCOMPARE(check("tick"), "off");
+        QTest::keyClick(box("Panel2"), Qt::Key_Space);
+        QCOMPARE(check("tick"), "on");
+        QVERIFY(e->D01->isEmpty() && e->D02->isEmpty());
     }
 };
 
