@@ -116,7 +116,7 @@ public:
         // After the view's own fit to its contents: the texts get the
         // margins the fitting gives them.
         connect(h, &QHeaderView::sectionHandleDoubleClicked, this, [this](int column) { fitToTexts(column); });
-        grid->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         fit();
     }
 
@@ -128,7 +128,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        // Compared, never called: the filter also sees the viewport's last
+        // events while the grid is being destroyed.
+        if (event->type() == QEvent::Resize && watched == m_viewport)
             fit();
         return false;
     }
@@ -192,6 +194,7 @@ private:
     }
 
     QTableView *m_grid;
+    QObject *m_viewport = m_grid->viewport();
     QList<ListColumn> m_columns;
     QString m_key;
     QHash<int, int> m_kept;   // by column: the widths the user set
