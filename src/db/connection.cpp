@@ -1,5 +1,9 @@
 #include "db/connectiondetail.h"
 
+#include "db/clientlib.h"
+#include "db/serverwatch.h"
+#include "platform/inputgate.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,7 +56,7 @@ void watchStatements(StatementWatcher w)
     watcher() = std::move(w);
 }
 
-Connection::Connection(const QString &name) : m_name(name)
+Connection::Connection(const QString &name) : m_name(name), m_watch(std::make_unique<ServerWatch>())
 {
 }
 
@@ -103,19 +107,34 @@ void Connection::open(int connectTimeout)
                             .arg(connectTimeout)
                             .arg(m_timeouts.read)
                             .arg(m_timeouts.write));
+    m_watch->setServer({host.toUtf8(), unsigned(m_target.port), m_target.user.toUtf8(),
+                        m_target.password.toUtf8()},
+                       m_timeouts.checkAfterMs, m_timeouts.check);
+    platform::watchInput();
+    const qint64 started = platform::inputClockMs();
+    QElapsedTimer waited;
+    waited.start();
     if (!d.open()) {
         const QSqlError err = d.lastError();
         const int code = codeOf(err);
         QString text = tr16(kCannotConnect);
-        if (code == 1044 || code == 1045 || code == 1698)
+        if (code == 1044 || code == 1045 || code == 1698) {
             text = tr16(kBadAccount);
-        else if (code == 1049)
+        } else if (code == 1049) {
             text = tr16(kNoDatabase);
-        else
+        } else {
             setUnreachable();
+            // Connected but never greeted: the host is there and says
+            // nothing. Later steps do not wait on it again.
+            if (waited.elapsed() >= qint64(connectTimeout) * 900) {
+                m_watch->markOutOfReach();
+                dropInputSince(started);
+            }
+        }
         d.close();
         throw DbError(text, code, describe(err), DbError::Kind::CannotConnect);
     }
+    m_socket = socketOf(d);
     try {
         applySessionSettings();
     } catch (...) {
@@ -133,7 +152,7 @@ void Connection::applySessionSettings()
     for (const QString &sql : {QStringLiteral("SET NAMES utf8mb4"),
                                QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)),
                                QStringLiteral("SELECT CONNECTION_ID()")}) {
-        if (!q.exec(sql)) {
+        if (!execWatched(q, &sql)) {
             const QSqlError err = q.lastError();
             throw DbError(tr16(kCannotConnect), codeOf(err), describe(err), DbError::Kind::CannotConnect);
         }
@@ -185,6 +204,40 @@ void Connection::dropHandle()
             d.close();
     }
     m_prepared.clear();
+    m_socket = -1;
+}
+
+bool Connection::isOutOfReach() const
+{
+    return m_watch->outOfReach();
+}
+
+bool Connection::execWatched(QSqlQuery &q, const QString *sql, bool *givenUp)
+{
+    m_watch->begin(m_socket);
+    const bool ok = sql ? q.exec(*sql) : q.exec();
+    const bool cut = m_watch->end();
+    if (givenUp)
+        *givenUp = cut;
+    return ok;
+}
+
+bool Connection::prepareWatched(QSqlQuery &q, const QString &sql, bool *givenUp)
+{
+    m_watch->begin(m_socket);
+    const bool ok = q.prepare(sql);
+    const bool cut = m_watch->end();
+    if (givenUp)
+        *givenUp = cut;
+    return ok;
+}
+
+void Connection::dropInputSince(qint64 startedMs)
+{
+    // A step that failed at once held nothing back.
+    const qint64 now = platform::inputClockMs();
+    if (now - startedMs >= 200)
+        platform::dropInputMadeBetween(startedMs, now);
 }
 
 void Connection::disconnect()
@@ -205,6 +258,15 @@ bool Connection::isConnected() const
 
 QSqlDatabase Connection::openHandle(bool reopen)
 {
+    if (m_watch->outOfReach()) {
+        // Known silent: no step waits on it again until a check reaches it.
+        const bool inTransaction = m_txDepth > 0;
+        markLost();
+        if (inTransaction)
+            throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
+        throw DbError(tr16(kCannotConnect), 0, QStringLiteral("server not answering"),
+                      DbError::Kind::CannotConnect);
+    }
     if (isConnected())
         return QSqlDatabase::database(m_name, false);
     if (m_txDepth > 0) {
@@ -256,7 +318,8 @@ void Connection::checkAfterErrorInTransaction()
     if (m_txDepth == 0 || m_txLost || !isConnected())
         return;
     QSqlQuery q(QSqlDatabase::database(m_name, false));
-    if (!q.exec(QStringLiteral("SELECT @@in_transaction")) || !q.next()) {
+    const QString sql = QStringLiteral("SELECT @@in_transaction");
+    if (!execWatched(q, &sql) || !q.next()) {
         markLost();
         return;
     }
@@ -273,8 +336,11 @@ bool Connection::probeIfIdle()
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     QElapsedTimer t;
     t.start();
-    if (q.exec(QStringLiteral("DO 0"))) {
-        told(m_name, QStringLiteral("DO 0"));
+    const qint64 started = platform::inputClockMs();
+    const QString sql = QStringLiteral("DO 0");
+    bool givenUp = false;
+    if (execWatched(q, &sql, &givenUp)) {
+        told(m_name, sql);
         m_sinceLastStatement.start();
         return false;
     }
@@ -282,8 +348,11 @@ bool Connection::probeIfIdle()
     if (!isConnectionLost(codeOf(err)))
         return false;
     markLost();
-    if (isTimeout(err, t.elapsed()))
-        throw lostError(DbError::Kind::NotAnswering, err);
+    if (givenUp || isTimeout(err, t.elapsed())) {
+        dropInputSince(started);
+        throw DbError(tr16(kNotAnswering) + QLatin1Char(' ') + tr16(kInputNotTaken), codeOf(err),
+                      describe(err), DbError::Kind::NotAnswering);
+    }
     return true;
 }
 
@@ -293,12 +362,14 @@ void Connection::control(const QString &sql)
     QSqlQuery q(d);
     QElapsedTimer t;
     t.start();
+    const qint64 started = platform::inputClockMs();
     ++m_statementsRun;
-    const bool ok = q.exec(sql);
+    const bool ok = execWatched(q, &sql);
     m_sinceLastStatement.start();
     const QSqlError err = q.lastError();
     if (!ok && isConnectionLost(codeOf(err))) {
         markLost();
+        dropInputSince(started);
         throw lostError(m_txDepth > 0 ? DbError::Kind::TransactionLost : DbError::Kind::ConnectionLost, err);
     }
     m_unreachable = false;   // answered, if only with a refusal
@@ -331,13 +402,15 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
         QSqlQuery q;
         bool reused = false;
         bool ok = false;
+        bool givenUp = false;
         QElapsedTimer t;
         t.start();
+        const qint64 started = platform::inputClockMs();
         if (pos.names.isEmpty()) {
             q = QSqlQuery(d);
             q.setForwardOnly(true);
             ++m_statementsRun;
-            ok = q.exec(sql);
+            ok = execWatched(q, &sql, &givenUp);
         } else {
             auto it = m_prepared.find(sql);
             if (it != m_prepared.end()) {
@@ -349,8 +422,10 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
                 ok = true;
             } else {
                 q = QSqlQuery(d);
-                q.setForwardOnly(true);
-                ok = q.prepare(pos.text);
+                // Its rows are stored on this side anyway; going back to the
+                // first lets a later run check them before its reader does.
+                q.setForwardOnly(false);
+                ok = prepareWatched(q, pos.text, &givenUp);
                 if (ok) {
                     if (m_prepared.size() >= kPreparedLimit) {
                         auto oldest = m_prepared.begin();
@@ -367,7 +442,14 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
                 for (int i = 0; i < values.size(); ++i)
                     q.bindValue(i, values.at(i));
                 ++m_statementsRun;
-                ok = q.exec();
+                ok = execWatched(q, nullptr, &givenUp);
+                // A kept statement whose table another desk has changed
+                // since stores rows its buffers cannot hold: prepare it
+                // afresh once.
+                if (ok && reused && !rowsFitPrepared(q)) {
+                    m_prepared.remove(sql);
+                    continue;
+                }
             }
         }
         m_sinceLastStatement.start();
@@ -386,24 +468,31 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
 
         m_prepared.remove(sql);
         if (!isConnectionLost(code)) {
-            // The server dropped a kept statement (its tables changed):
-            // prepare it afresh once.
-            if (reused && code == 1615)
+            // The server dropped a kept statement, or its columns changed
+            // (its tables changed): prepare it afresh once.
+            if (reused && (code == 1615 || code == 2057))
                 continue;
             checkAfterErrorInTransaction();
             throw serverError(err);
         }
-        const bool timedOut = isTimeout(err, t.elapsed());
+        const bool timedOut = givenUp || isTimeout(err, t.elapsed());
         markLost();
         if (timedOut) {
+            dropInputSince(started);
             // A write left waiting on the server must not land later, after
             // the user was told to try again.
             const bool inTransaction = m_txDepth > 0;
-            if (retry == Retry::Write || inTransaction)
-                killStalled();
-            throw DbError(tr16(inTransaction ? kNotAnsweringInTransaction
-                               : retry == Retry::Write ? kNotAnsweringWrite : kNotAnswering),
-                          code, describe(err), DbError::Kind::NotAnswering);
+            if (retry == Retry::Write || inTransaction) {
+                if (givenUp)
+                    m_watch->endSessionWhenBack(m_serverThread);
+                else
+                    killStalled();
+            }
+            QString text = tr16(inTransaction ? kNotAnsweringInTransaction
+                                : retry == Retry::Write ? kNotAnsweringWrite : kNotAnswering);
+            if (givenUp)
+                text += QLatin1Char(' ') + tr16(kInputNotTaken);
+            throw DbError(text, code, describe(err), DbError::Kind::NotAnswering);
         }
         if (m_txDepth > 0)
             throw lostError(DbError::Kind::TransactionLost, err);

@@ -17,6 +17,10 @@ class QSqlError;
 
 namespace db {
 
+namespace detail {
+class ServerWatch;
+}
+
 // A failed database step. message() is what the user reads: a Thai sentence,
 // then the server's own text as a detail line. summary() is the Thai sentence
 // alone, detail() the server's text alone.
@@ -83,13 +87,21 @@ struct Target
 // that waits longer ends with DbError::Kind::NotAnswering.
 struct Timeouts
 {
-    int connect = 10;     // an explicit connect()
-    int reconnect = 5;    // a statement reopening a closed connection
+    int connect = 4;      // an explicit connect()
+    int reconnect = 3;    // a statement reopening a closed connection
+    // Long work (takings, exports, the upgrade) may run this long while the
+    // server keeps answering.
     int read = 30;
     int write = 30;
     // A write after this long without a statement first checks that the
     // connection is still there, so that it can be reopened safely.
     int idleCheck = 10;
+    // A statement still waiting after `checkAfterMs` has the server checked
+    // on a line of its own; a server that does not answer that check within
+    // `check` seconds has stopped (a host asleep or cut off), and the
+    // statement is given up rather than left to wait out `read`.
+    int checkAfterMs = 1000;
+    int check = 2;
 };
 
 // A statement's text with its ":name" placeholders made positional ("?"),
@@ -142,6 +154,10 @@ public:
     // Outages met so far: one more each time a statement finds the server
     // out of reach after the last one reached it.
     qint64 outageCount() const { return m_outages; }
+    // The server was found not answering (connections open, nothing said):
+    // statements fail at once, without waiting on it, until a check on a
+    // thread of its own reaches it again.
+    bool isOutOfReach() const;
 
     // The Qt handle, for datasets; reopens a dropped connection as a
     // statement does.
@@ -228,10 +244,20 @@ private:
     void checkAfterErrorInTransaction();
     bool probeIfIdle();
     bool isTimeout(const QSqlError &err, qint64 elapsedMs) const;
+    // Runs a statement (its text, or the prepared one when `sql` is null)
+    // while the watch checks on the server; `givenUp` says whether the watch
+    // cut it short because the server stopped answering.
+    bool execWatched(QSqlQuery &q, const QString *sql, bool *givenUp = nullptr);
+    bool prepareWatched(QSqlQuery &q, const QString &sql, bool *givenUp = nullptr);
+    // A step that waited and then found the server out of reach: what was
+    // typed meanwhile is not delivered.
+    void dropInputSince(qint64 startedMs);
     void applySessionSettings();
     void killStalled() noexcept;
 
     QString m_name;
+    std::unique_ptr<detail::ServerWatch> m_watch;
+    int m_socket = -1;
     Target m_target;
     Timeouts m_timeouts;
     bool m_wantOpen = false;

@@ -26,6 +26,10 @@ inline constexpr char16_t kLostMaybeSaved[] =
     u"การติดต่อฐานข้อมูลขาดหายระหว่างบันทึก กรุณาตรวจสอบว่ารายการนี้ถูกบันทึกแล้วหรือไม่";
 inline constexpr char16_t kTransactionLost[] =
     u"การติดต่อฐานข้อมูลขาดหายระหว่างทำรายการ รายการนี้ไม่ได้บันทึก กรุณาทำใหม่อีกครั้ง";
+// Follows the "not answering" sentence when a step waited on a server that
+// had stopped: the window did not take what was typed meanwhile.
+inline constexpr char16_t kInputNotTaken[] =
+    u"แป้นที่กดและการคลิกระหว่างรอไม่ได้รับ กรุณาทำรายการนั้นใหม่เมื่อติดต่อฐานข้อมูลได้";
 inline constexpr char16_t kBadStatement[] = u"คำสั่งฐานข้อมูลของโปรแกรมไม่ถูกต้อง รายการนี้ไม่ได้ทำ";
 
 

@@ -107,8 +107,9 @@ void Connection::commit()
             // Not committed for sure only when the server said so.
             if (e.kind() == DbError::Kind::Failed && isConnected()) {
                 QSqlQuery q(QSqlDatabase::database(m_name, false));
-                if (q.exec(QStringLiteral("ROLLBACK")))
-                    told(m_name, QStringLiteral("ROLLBACK"));
+                const QString sql = QStringLiteral("ROLLBACK");
+                if (execWatched(q, &sql))
+                    told(m_name, sql);
             }
             m_txLost = false;
             throw;
@@ -128,8 +129,9 @@ void Connection::rollback() noexcept
             m_txLost = false;
             if (isConnected()) {
                 QSqlQuery q(QSqlDatabase::database(m_name, false));
-                if (q.exec(QStringLiteral("ROLLBACK")))
-                    told(m_name, QStringLiteral("ROLLBACK"));
+                const QString sql = QStringLiteral("ROLLBACK");
+                if (execWatched(q, &sql))
+                    told(m_name, sql);
                 else if (isConnectionLost(codeOf(q.lastError())))
                     dropHandle();
             }

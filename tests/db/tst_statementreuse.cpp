@@ -5,6 +5,7 @@
 #include "support/testdb.h"
 #include "visit/pastvisitstore.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest/QtTest>
 
@@ -108,6 +109,45 @@ private slots:
             rows << fourth.value(0).toString();
         QCOMPARE(rows, (QStringList{"b1", "b2", "b3"}));
         QCOMPARE(prepares(c) - before, qint64(1));
+    }
+
+    // Another desk changing a column under a kept statement (a log-in that
+    // brings the schema up to date) changes nothing of what this desk reads.
+    void keptStatementSurvivesChangedColumns_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("double to decimal") << "PRICEBUY DOUBLE" << "PRICEBUY DECIMAL(21,2)" << "1234567.25";
+        QTest::newRow("text widened") << "PRICEBUY VARCHAR(4)" << "PRICEBUY VARCHAR(200)"
+                                      << QString(60, QChar(0x0E12));
+        QTest::newRow("integer widened") << "PRICEBUY INT" << "PRICEBUY BIGINT" << "9000000000";
+    }
+    void keptStatementSurvivesChangedColumns()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, value);
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        c.exec(QStringLiteral("alter table sell modify ") + before);
+        c.exec("insert into sell (TREATID, NAME, PRICEBUY) values (7, 'a', 12)");
+        const QString sql = QStringLiteral("select NAME, PRICEBUY from sell where TREATID = :t");
+        auto read = [&] {
+            QSqlQuery q = c.run(sql, {{":t", 7}});
+            QStringList rows;
+            while (q.next())
+                rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+            if (q.lastError().isValid())
+                rows << q.lastError().text();
+            return rows;
+        };
+        QCOMPARE(read(), QStringList{"a|12"});
+        auto other = tdb.newConnection();
+        other->exec(QStringLiteral("alter table sell modify ") + after);
+        other->exec("update sell set PRICEBUY = :v where TREATID = 7", {{":v", value}});
+        QCOMPARE(read(), QStringList{"a|" + value});
+        QCOMPARE(read(), QStringList{"a|" + value});
     }
 
     // A payment booked after another prepares nothing.

@@ -1,7 +1,10 @@
 #pragma once
 // A TCP relay in front of the private server, on a thread of its own: a test
 // takes "the server" away and brings it back on the same address without
-// touching the shared server itself.
+// touching the shared server itself. Away comes in two kinds: refused (the
+// server stopped: connections cut, new ones refused at once) and hung (the
+// host asleep or its cable pulled: connections stay open, new ones are
+// taken, and nothing is answered until it wakes).
 #include "support/testdb.h"
 
 #include <QHostAddress>
@@ -9,6 +12,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
 
 class ServerRelay
 {
@@ -46,17 +53,38 @@ public:
         t.port = m_port;
         return t;
     }
-    // Down: connections are cut and new ones refused; up: served again.
+    // Down: connections are cut and new ones refused; up: served again (and
+    // woken, when hung).
     void setUp(bool up)
     {
         onThread([this, up] {
             if (up) {
                 if (!m_server->isListening())
                     m_server->listen(QHostAddress::LocalHost, m_port);
+                wake();
                 return;
             }
             drop();
         });
+    }
+    // Hung: everything is held, nothing answered, until setUp(true) or
+    // setHung(false) lets it all through as a host that wakes does.
+    void setHung(bool hung)
+    {
+        onThread([this, hung] {
+            if (hung)
+                m_hung = true;
+            else
+                wake();
+        });
+    }
+    // The way a test takes the server away: "refused" or "hung".
+    void takeAway(const QString &how)
+    {
+        if (how == QLatin1String("hung"))
+            setHung(true);
+        else
+            setUp(false);
     }
 
 private:
@@ -67,17 +95,30 @@ private:
     }
     void drop()
     {
+        m_hung = false;
         m_server->close();
         for (QTcpSocket *s : m_home.findChildren<QTcpSocket *>())
             s->abort();
+    }
+    void wake()
+    {
+        if (!m_hung)
+            return;
+        m_hung = false;
+        for (const auto &start : std::exchange(m_held, {}))
+            start();
+        for (const auto &pass : m_passes)
+            pass();
     }
     void accept()
     {
         while (QTcpSocket *in = m_server->nextPendingConnection()) {
             in->setParent(&m_home);
             auto *out = new QTcpSocket(&m_home);
-            const auto pass = [](QTcpSocket *from, QTcpSocket *to) {
-                if (to->state() == QAbstractSocket::ConnectedState)
+            // A hung host reads nothing and answers nothing: what comes
+            // waits in the sockets until it wakes.
+            const auto pass = [this](QTcpSocket *from, QTcpSocket *to) {
+                if (!m_hung && to->state() == QAbstractSocket::ConnectedState)
                     to->write(from->readAll());
             };
             QObject::connect(in, &QTcpSocket::readyRead, &m_home, [=] { pass(in, out); });
@@ -85,7 +126,21 @@ private:
             QObject::connect(out, &QTcpSocket::connected, &m_home, [=] { pass(in, out); });
             QObject::connect(in, &QTcpSocket::disconnected, out, &QTcpSocket::disconnectFromHost);
             QObject::connect(out, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
-            out->connectToHost(QHostAddress::LocalHost, m_upstream);
+            const QPointer<QTcpSocket> inP(in), outP(out);
+            m_passes.append([=] {
+                if (inP && outP) {
+                    pass(inP, outP);
+                    pass(outP, inP);
+                }
+            });
+            const auto start = [=] {
+                if (outP)
+                    outP->connectToHost(QHostAddress::LocalHost, m_upstream);
+            };
+            if (m_hung)
+                m_held.append(start);
+            else
+                start();
         }
     }
 
@@ -94,4 +149,7 @@ private:
     QThread m_thread;
     QObject m_home;
     QTcpServer *m_server = nullptr;
+    bool m_hung = false;
+    QList<std::function<void()>> m_held;     // connections taken while hung, not yet passed on
+    QList<std::function<void()>> m_passes;   // each connection's "pass what waits"
 };

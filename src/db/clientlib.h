@@ -1,0 +1,35 @@
+#pragma once
+// The few things the connection needs of the MariaDB client library itself,
+// below what Qt's driver offers. Not for use outside the db library.
+#include <QByteArray>
+#include <QString>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+namespace db::detail {
+
+// The socket of an open connection; -1 when there is none.
+int socketOf(const QSqlDatabase &d);
+
+// Whether the rows the last run of a kept statement stored fit the buffers
+// the statement was prepared with. A column another desk has widened since
+// does not fit, and its rows could not be read.
+bool rowsFitPrepared(QSqlQuery &q);
+
+// Where a check of the server connects, copied for a thread of its own.
+struct ServerAddress
+{
+    QByteArray host;
+    unsigned port = 0;
+    QByteArray user;
+    QByteArray password;
+};
+
+// Opens a connection of its own, asks the server for nothing and closes it,
+// within `seconds`; on the way it ends the given server sessions (writes
+// left waiting when the server stopped answering). True when the server
+// answered, if only with a refusal.
+bool serverAnswers(const ServerAddress &a, int seconds, const QList<qint64> &sessionsToEnd);
+
+} // namespace db::detail
