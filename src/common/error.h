@@ -11,9 +11,16 @@ public:
     explicit AppError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
+    // The outage this failure belongs to (the server out of reach), 0 when
+    // none: a window tells each outage once, however many of its steps meet it.
+    qint64 outage() const { return m_outage; }
+
+protected:
+    void setOutage(qint64 outage) { m_outage = outage; }
 
 private:
     QString m_message;
+    qint64 m_outage = 0;
 };
 
 // The conversion error of NumberFromText and other text-to-number reads.

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <atomic>
 
 namespace db {
 
@@ -43,6 +44,20 @@ StatementWatcher &watcher()
 }
 
 } // namespace
+
+namespace {
+std::atomic<qint64> g_outages{0};
+}
+
+qint64 detail::outageUnderWay()
+{
+    return g_outages.load();
+}
+
+void detail::outageBegins()
+{
+    ++g_outages;
+}
 
 void detail::told(const QString &connection, const QString &sql, const Params &params, qint64 insertId,
                   bool sessionSetup)
@@ -289,8 +304,10 @@ QSqlDatabase Connection::handle()
 
 void Connection::setUnreachable()
 {
-    if (!m_unreachable)
+    if (!m_unreachable) {
         ++m_outages;
+        outageBegins();
+    }
     m_unreachable = true;
 }
 

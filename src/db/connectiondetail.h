@@ -42,6 +42,11 @@ inline QString tr16(const char16_t *s)
 void told(const QString &connection, const QString &sql, const Params &params = {}, qint64 insertId = 0,
           bool sessionSetup = false);
 
+// The outage of any connection of this program that began last; one more
+// each time a connection finds the server out of reach after reaching it.
+qint64 outageUnderWay();
+void outageBegins();
+
 // The server's own text of an error, and its error number.
 QString describe(const QSqlError &err);
 int codeOf(const QSqlError &err);

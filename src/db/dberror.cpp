@@ -33,6 +33,10 @@ QString thaiForServerError(int code)
 DbError::DbError(const QString &message, int nativeCode, const QString &detail, Kind kind)
     : AppError(message), m_code(nativeCode), m_kind(kind), m_summary(message), m_detail(detail)
 {
+    // Failures of reaching the server belong to the outage under way.
+    if (kind == Kind::CannotConnect || kind == Kind::NotAnswering || kind == Kind::ConnectionLost
+        || kind == Kind::TransactionLost)
+        setOutage(detail::outageUnderWay());
     // The user reads the Thai sentence; the server's own (English) words are
     // for whoever reads the log.
     if (!detail.isEmpty())

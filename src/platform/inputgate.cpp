@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QThread>
 
 namespace platform {
 namespace {
@@ -84,7 +85,12 @@ private:
 InputGate *gate()
 {
     static QPointer<InputGate> g;
-    if (!g && QCoreApplication::instance()) {
+    // Input belongs to the window thread; a count on a thread of its own
+    // has none.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    if (!g) {
         g = new InputGate(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(g);
     }

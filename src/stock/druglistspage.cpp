@@ -221,6 +221,14 @@ qint64 DrugListsPage::currentDrugId() const
     return Query1->field(QStringLiteral("I")).asInt64();
 }
 
+void DrugListsPage::highlightQuietly(qint64 id)
+{
+    if (id <= 0 || !Query1->isOpen())
+        return;
+    const QScopedValueRollback listing(m_listing, true);
+    Query1->locateExact(QStringLiteral("I"), id);
+}
+
 void DrugListsPage::openList(int tab, DrugSort order, qint64 keepId)
 {
     tabs[tab].order = order;

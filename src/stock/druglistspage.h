@@ -81,6 +81,8 @@ public:
     int currentTab() const;
     // The drug key of the list's current row; 0 when there is none.
     qint64 currentDrugId() const;
+    // Puts the highlight on drug `id` without the editor following it.
+    void highlightQuietly(qint64 id);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

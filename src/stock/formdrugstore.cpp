@@ -160,7 +160,14 @@ void TaFormDrugstore::followList()
         return;
     if (lists->currentDrugId() == m_editor->id())
         return;
-    editor->DBEdit17Change();
+    try {
+        editor->DBEdit17Change();
+    } catch (...) {
+        // The drug could not be read: what the list highlights stays what
+        // the editor shows.
+        lists->highlightQuietly(m_editor->id());
+        throw;
+    }
 }
 
 void TaFormDrugstore::resetForSession()

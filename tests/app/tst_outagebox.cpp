@@ -25,6 +25,7 @@ class TestOutageBox : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void oneBoxForOneOutage_data();
     void oneBoxForOneOutage();
 
 private:
@@ -75,8 +76,16 @@ void TestOutageBox::cleanupTestCase()
     setProgramFolder(QString());
 }
 
+void TestOutageBox::oneBoxForOneOutage_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("server stopped") << "refused";
+    QTest::newRow("host hung") << "hung";
+}
+
 void TestOutageBox::oneBoxForOneOutage()
 {
+    QFETCH(QString, how);
     MessageSpy spy;
     m_desk->openPatient("HN-1");
     m_desk->Button18->click();
@@ -85,7 +94,7 @@ void TestOutageBox::oneBoxForOneOutage()
     QVERIFY2(spy.shown().isEmpty(), qPrintable(spy.texts().join('|')));
 
     // The server goes away: the save says so, once, and stays in edit mode.
-    m_relay->setUp(false);
+    m_relay->takeAway(how);
     m_desk->Button15->click();
     QCOMPARE(spy.shown().size(), 1);
     QCOMPARE(spy.shown().at(0).kind, MessageKind::Error);
@@ -96,7 +105,7 @@ void TestOutageBox::oneBoxForOneOutage()
     QCOMPARE(spy.shown().size(), 1);
 
     // The server is back: the poll works again, and so does the save.
-    m_relay->setUp(true);
+    QVERIFY(m_relay->bringBack(*m_conn));
     tick();
     QCOMPARE(spy.shown().size(), 1);
     m_desk->Button15->click();
@@ -104,13 +113,13 @@ void TestOutageBox::oneBoxForOneOutage()
     QCOMPARE(storedPhone(), QStringLiteral("02"));
 
     // Another outage, met first by the poll: its box, once.
-    m_relay->setUp(false);
+    m_relay->takeAway(how);
     tick();
     QCOMPARE(spy.shown().size(), 2);
     QCOMPARE(spy.shown().at(1).kind, MessageKind::Error);
     tick();
     QCOMPARE(spy.shown().size(), 2);
-    m_relay->setUp(true);
+    QVERIFY(m_relay->bringBack(*m_conn));
     tick();
     QCOMPARE(spy.shown().size(), 2);
 }

@@ -47,6 +47,7 @@ private slots:
     void cashierQueueFillsAgain();
     void doctorQueueStaysOnLoadedPatient_data();
     void doctorQueueStaysOnLoadedPatient();
+    void waitingListKeepsItsRowAndCount_data();
     void waitingListKeepsItsRowAndCount();
 
 private:
@@ -139,15 +140,19 @@ void TestOutageQueues::cleanupTestCase()
 
 void TestOutageQueues::cashierQueueFillsAgain_data()
 {
+    QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("shownDuringOutage");
-    QTest::newRow("the poll meets the outage") << false;
-    QTest::newRow("showing the window meets the outage") << true;
+    for (const char *how : {"refused", "hung"}) {
+        QTest::addRow("%s, the poll meets the outage", how) << how << false;
+        QTest::addRow("%s, showing the window meets the outage", how) << how << true;
+    }
 }
 
 // The cashier's queue fills itself again, with its count, on the first poll
 // that reaches the server, and keeps the patient whose bill is on screen.
 void TestOutageQueues::cashierQueueFillsAgain()
 {
+    QFETCH(QString, how);
     QFETCH(bool, shownDuringOutage);
     MessageSpy spy;
     atCashier("10", 1);
@@ -158,7 +163,7 @@ void TestOutageQueues::cashierQueueFillsAgain()
     m_cashier->DBGrid5DblClick();
     QCOMPARE(m_cashier->billNumber(), QStringLiteral("11"));
 
-    m_relay->setUp(false);
+    m_relay->takeAway(how);
     if (shownDuringOutage)
         QVERIFY_THROWS_EXCEPTION(db::DbError, m_cashier->FormShow());
     tick();
@@ -166,7 +171,7 @@ void TestOutageQueues::cashierQueueFillsAgain()
     // Meanwhile the doctor finishes another patient on another desk.
     atCashier("12", 3);
 
-    m_relay->setUp(true);
+    QVERIFY(m_relay->bringBack(*m_conn));
     tick();
     QCOMPARE(listed(*m_cashier->Query9), (QStringList{"10", "11", "12"}));
     QCOMPARE(m_cashier->LaCountb1->text(), QStringLiteral("รายชื่อคนไข้ที่รอรับยา 3 รายชื่อ"));
@@ -183,9 +188,12 @@ void TestOutageQueues::cashierQueueFillsAgain()
 
 void TestOutageQueues::doctorQueueStaysOnLoadedPatient_data()
 {
+    QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("shownDuringOutage");
-    QTest::newRow("the poll meets the outage") << false;
-    QTest::newRow("showing the window meets the outage") << true;
+    for (const char *how : {"refused", "hung"}) {
+        QTest::addRow("%s, the poll meets the outage", how) << how << false;
+        QTest::addRow("%s, showing the window meets the outage", how) << how << true;
+    }
 }
 
 // With a patient loaded and highlighted, an outage leaves the highlight, the
@@ -193,6 +201,7 @@ void TestOutageQueues::doctorQueueStaysOnLoadedPatient_data()
 // on the head of the queue.
 void TestOutageQueues::doctorQueueStaysOnLoadedPatient()
 {
+    QFETCH(QString, how);
     QFETCH(bool, shownDuringOutage);
     MessageSpy spy;
     atDoctor("7", QStringLiteral("ด.ช.ต้น"), 6);   // the head of the queue, a child
@@ -208,13 +217,13 @@ void TestOutageQueues::doctorQueueStaysOnLoadedPatient()
     QCOMPARE(highlighted(m_doctor->DBGrid2), QStringLiteral("21"));
     QCOMPARE(handedOver(), QStringLiteral("21\r\n"));
 
-    m_relay->setUp(false);
+    m_relay->takeAway(how);
     if (shownDuringOutage)
         QVERIFY_THROWS_EXCEPTION(db::DbError, m_doctor->FormShow());
     tick();
     tick();
     atDoctor("30", QStringLiteral("มานี"), 30);   // reception sends another meanwhile
-    m_relay->setUp(true);
+    QVERIFY(m_relay->bringBack(*m_conn));
     tick();
 
     QCOMPARE(listed(*m_doctor->Query2), (QStringList{"7", "21", "30"}));
@@ -231,8 +240,16 @@ void TestOutageQueues::doctorQueueStaysOnLoadedPatient()
 
 // Reception's waiting list read during an outage keeps its rows and their
 // count; read again after it, it stays on its patient.
+void TestOutageQueues::waitingListKeepsItsRowAndCount_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("server stopped") << "refused";
+    QTest::newRow("host hung") << "hung";
+}
+
 void TestOutageQueues::waitingListKeepsItsRowAndCount()
 {
+    QFETCH(QString, how);
     atDoctor("7", QStringLiteral("ด.ช.ต้น"), 6);
     atDoctor("21", QStringLiteral("สมศักดิ์"), 52);
     WaitingRoomPage page(*m_conn);
@@ -242,13 +259,13 @@ void TestOutageQueues::waitingListKeepsItsRowAndCount()
     QCOMPARE(page.currentNumber(), QStringLiteral("21"));
     QCOMPARE(page.Label2->text(), waitingCountText(2));
 
-    m_relay->setUp(false);
+    m_relay->takeAway(how);
     QVERIFY_THROWS_EXCEPTION(db::DbError, page.ComboBox1Change());
     QCOMPARE(listed(*page.Query2), (QStringList{"7", "21"}));
     QCOMPARE(page.Label2->text(), waitingCountText(2));
     atDoctor("30", QStringLiteral("มานี"), 30);
 
-    m_relay->setUp(true);
+    QVERIFY(m_relay->bringBack(*m_conn));
     page.refresh();
     QCOMPARE(listed(*page.Query2), (QStringList{"7", "21", "30"}));
     QCOMPARE(page.Label2->text(), waitingCountText(3));

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTest>
 #include <QPointer>
 
 #include <functional>
@@ -77,6 +78,14 @@ public:
             else
                 wake();
         });
+    }
+    // Brings the server back and waits until `c` no longer holds it for
+    // silent (a hung host is checked on from a thread of the connection's
+    // own, and is let through once that check reaches it).
+    bool bringBack(const db::Connection &c)
+    {
+        setUp(true);
+        return QTest::qWaitFor([&c] { return !c.isOutOfReach(); }, 10000);
     }
     // The way a test takes the server away: "refused" or "hung".
     void takeAway(const QString &how)

@@ -1,0 +1,76 @@
+// The drug-stock window while the server is out of reach, stopped or hung:
+// one box for the outage however many steps meet it, and the list keeps
+// highlighting the drug the editor shows.
+#include "db/query.h"
+#include "platform/messages.h"
+#include "stock/formdrugstore.h"
+#include "support/serverrelay.h"
+#include "support/testdb.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+class TestDrugstoreOutage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneBoxAndTheHighlightFollowsTheEditor_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("server stopped") << "refused";
+        QTest::newRow("host hung") << "hung";
+    }
+    void oneBoxAndTheHighlightFollowsTheEditor()
+    {
+        QFETCH(QString, how);
+        TestDatabase tdb;
+        for (const char *code : {"A001", "A002", "A003"})
+            tdb.conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, NUM) values (:c, :c, :c, 'เม็ด', 8)",
+                            {{":c", QString::fromLatin1(code)}});
+        ServerRelay relay;
+        db::Connection desk(QStringLiteral("desk"));
+        desk.setTarget(relay.target(tdb));
+        desk.connect();
+        QTemporaryDir proDir;
+        TaFormDrugstore w(desk);
+        w.links.proDir = [&] { return proDir.path(); };
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView *grid = w.lists->tabs[DrugListsPage::AllTab].grid;
+        grid->setFocus();
+        QTRY_COMPARE(w.editor->LaCode->text(), QStringLiteral("A001"));
+
+        MessageSpy spy;
+        relay.takeAway(how);
+        // The user goes on: down the list, back to the window, down again,
+        // each after the OK of the box before.
+        QTest::keyClick(grid, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) {
+            QEvent activated(QEvent::ActivationChange);
+            QCoreApplication::sendEvent(&w, &activated);
+            QTest::keyClick(grid, Qt::Key_Down);
+        }
+        QCOMPARE(spy.shown().size(), 1);
+        const auto highlighted = [&] { return w.lists->Query1->field(QStringLiteral("CODE")).asString(); };
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("A001"));
+        QCOMPARE(highlighted(), QStringLiteral("A001"));
+
+        // Back: the next step reads the drug highlighted.
+        relay.setUp(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.isOutOfReach(), 8000);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("A002"));
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("A002"));
+        QCOMPARE(spy.shown().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestDrugstoreOutage)
+#include "tst_drugstoreoutage.moc"
