@@ -5,7 +5,9 @@
 #include "common/itemsfile.h"
 #include "platform/paths.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -202,7 +204,38 @@ private:
     bool m_fitting = false;
 };
 
+// Turns each grid's word wrap off as the grid is first polished, before it
+// paints a row: a wrapped name shows only the line its one-line row has
+// room for, cut at a word with no sign that more follows.
+class OneLineRows : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *grid = qobject_cast<QTableView *>(watched)) {
+                grid->setWordWrap(false);
+                grid->setTextElideMode(Qt::ElideRight);
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void installOneLineRows()
+{
+    static QPointer<OneLineRows> rows;
+    if (rows || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    rows = new OneLineRows(qApp);
+    qApp->installEventFilter(rows);
+}
+
+Q_COREAPP_STARTUP_FUNCTION(installOneLineRows)
 
 const QList<ListColumn> &patientListColumns()
 {

@@ -6,6 +6,14 @@ class QFontMetrics;
 class QLabel;
 class QTableView;
 
+// Every list of the program shows one line a row: a text wider than its
+// column is shortened where the column ends, with "…", never broken at a
+// word into lines the row has no room for. Kept by one filter over the whole
+// application, so lists made later follow too. Installed when the
+// application starts (any program with a list); calling it again does
+// nothing.
+void installOneLineRows();
+
 // Column widths of a list that must show whole without a horizontal scroll
 // bar: each column as wide as the longer of its caption and its sample (the
 // longest value the list usually holds), in the grid's own fonts; the last
