@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QFile>
 #include <QTimer>
@@ -38,7 +39,24 @@ int captionWidth(const QTableView *grid, int column)
 {
     const QString caption =
         grid->model() ? grid->model()->headerData(column, Qt::Horizontal).toString() : QString();
-    return grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption) + kHeaderPadding;
+    const QHeaderView *h = grid->horizontalHeader();
+    return std::max(h->fontMetrics().horizontalAdvance(caption) + kHeaderPadding, h->sectionSizeHint(column));
+}
+
+// The narrowest a column of a list the user may widen can be: room for one
+// letter and the "…" that says more follows; a column never vanishes.
+int narrowestColumn(const QTableView *grid)
+{
+    return widestTextWidth(grid->fontMetrics(), 1) + grid->fontMetrics().horizontalAdvance(QChar(0x2026))
+           + kCellPadding;
+}
+
+// The widest: the screen the list is on, beyond which no text of it could
+// be read whole anyway.
+int widestColumn(const QTableView *grid)
+{
+    const QScreen *screen = grid->screen();
+    return std::max(narrowestColumn(grid), screen ? screen->availableGeometry().width() : 1920);
 }
 
 // Where the widths the user gave a list's columns are kept: a settings file
@@ -110,10 +128,18 @@ public:
         QHeaderView *h = grid->horizontalHeader();
         h->setStretchLastSection(false);
         h->setSectionResizeMode(QHeaderView::Interactive);
+        // What the user may set by hand is what a width read back may be.
+        h->setMinimumSectionSize(narrowestColumn(grid));
+        h->setMaximumSectionSize(widestColumn(grid));
+        // A width no hand could have set is no width the user chose: the
+        // file is anyone's to edit. That column is fitted as if never set.
+        m_kept.removeIf([&](const auto &kept) {
+            return kept.value() < h->minimumSectionSize() || kept.value() > h->maximumSectionSize();
+        });
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        connect(h, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        connect(h, &QHeaderView::sectionResized, this, [this] {
             if (!m_fitting)
-                keep(column, width);
+                keepShown();
         });
         // After the view's own fit to its contents: the texts get the
         // margins the fitting gives them.
@@ -144,16 +170,16 @@ private:
         m_fitting = true;
         const QFontMetrics fm = m_grid->fontMetrics();
         // What the rows show: less a vertical scroll bar while there is one.
-        int room = m_grid->viewport()->width();
-        QHash<int, int> widest;   // the columns of letters not set by the user
-        int wanted = 0;
+        qint64 room = m_grid->viewport()->width();
+        QHash<int, int> wide;   // the columns of letters not set by the user
+        qint64 wanted = 0;
         for (int c = 0; c < m_columns.size(); ++c) {
             const ListColumn &col = m_columns.at(c);
             int w = 0;
             if (m_kept.contains(c))
                 w = m_kept.value(c);
             else if (col.letters > 0)
-                widest.insert(c, std::max(widestTextWidth(fm, col.letters) + kCellPadding, captionWidth(m_grid, c)));
+                wide.insert(c, std::max(widestTextWidth(fm, col.letters) + kCellPadding, captionWidth(m_grid, c)));
             else
                 w = columnWidth(m_grid, c, col.sample);
             if (w > 0) {
@@ -161,20 +187,25 @@ private:
                 room -= w;
             }
         }
-        for (const int w : std::as_const(widest))
+        for (const int w : std::as_const(wide))
             wanted += w;
-        for (auto it = widest.cbegin(); it != widest.cend(); ++it) {
+        for (auto it = wide.cbegin(); it != wide.cend(); ++it) {
             int w = it.value();
             if (wanted > room)
-                w = std::max(captionWidth(m_grid, it.key()), int(qint64(room) * w / wanted));
+                w = std::max(captionWidth(m_grid, it.key()), int(std::max<qint64>(room, 0) * w / wanted));
             m_grid->setColumnWidth(it.key(), w);
         }
         m_fitting = false;
     }
 
-    void keep(int column, int width)
+    // The user changed a width: every column keeps the width it shows now,
+    // so widening one takes no room from the others (the list scrolls
+    // sideways instead), and the list opens next time as the user left it.
+    void keepShown()
     {
-        m_kept.insert(column, width);
+        const int count = std::min(int(m_columns.size()), m_grid->horizontalHeader()->count());
+        for (int c = 0; c < count; ++c)
+            m_kept.insert(c, m_grid->columnWidth(c));
         m_save.start();
     }
 
@@ -192,7 +223,7 @@ private:
             last = m->rowCount() - 1;
         for (int r = first; r <= last; ++r)
             w = std::max(w, fm.horizontalAdvance(m->index(r, column).data().toString()) + kCellPadding);
-        m_grid->setColumnWidth(column, w);
+        m_grid->setColumnWidth(column, std::min(w, widestColumn(m_grid)));
     }
 
     QTableView *m_grid;
