@@ -127,10 +127,13 @@ public:
         connect(&m_save, &QTimer::timeout, this, [this] { writeKept(m_key, m_kept); });
         QHeaderView *h = grid->horizontalHeader();
         h->setStretchLastSection(false);
-        h->setSectionResizeMode(QHeaderView::Interactive);
         // What the user may set by hand is what a width read back may be.
+        // A section the header brings within these bounds is no user's width.
+        m_fitting = true;
+        h->setSectionResizeMode(QHeaderView::Interactive);
         h->setMinimumSectionSize(narrowestColumn(grid));
         h->setMaximumSectionSize(widestColumn(grid));
+        m_fitting = false;
         // A width no hand could have set is no width the user chose: the
         // file is anyone's to edit. That column is fitted as if never set.
         m_kept.removeIf([&](const auto &kept) {
@@ -171,7 +174,7 @@ private:
         const QFontMetrics fm = m_grid->fontMetrics();
         // What the rows show: less a vertical scroll bar while there is one.
         qint64 room = m_grid->viewport()->width();
-        QHash<int, int> wide;   // the columns of letters not set by the user
+        QHash<int, int> widest;   // the columns of letters not set by the user
         qint64 wanted = 0;
         for (int c = 0; c < m_columns.size(); ++c) {
             const ListColumn &col = m_columns.at(c);
@@ -179,7 +182,7 @@ private:
             if (m_kept.contains(c))
                 w = m_kept.value(c);
             else if (col.letters > 0)
-                wide.insert(c, std::max(widestTextWidth(fm, col.letters) + kCellPadding, captionWidth(m_grid, c)));
+                widest.insert(c, std::max(widestTextWidth(fm, col.letters) + kCellPadding, captionWidth(m_grid, c)));
             else
                 w = columnWidth(m_grid, c, col.sample);
             if (w > 0) {
@@ -187,12 +190,12 @@ private:
                 room -= w;
             }
         }
-        for (const int w : std::as_const(wide))
+        for (const int w : std::as_const(widest))
             wanted += w;
-        for (auto it = wide.cbegin(); it != wide.cend(); ++it) {
+        for (auto it = widest.cbegin(); it != widest.cend(); ++it) {
             int w = it.value();
             if (wanted > room)
-                w = std::max(captionWidth(m_grid, it.key()), int(std::max<qint64>(room, 0) * w / wanted));
+                w = std::max(captionWidth(m_grid, it.key()), int(room * w / wanted));
             m_grid->setColumnWidth(it.key(), w);
         }
         m_fitting = false;
