@@ -23,10 +23,10 @@ const QString kKey = QStringLiteral("test/list");
 // surname, its columns fitted and kept under kKey.
 struct PatientList
 {
-    std::unique_ptr<QTableView> grid = std::make_unique<QTableView>();
     QStandardItemModel model{0, 4};
+    std::unique_ptr<QTableView> grid = std::make_unique<QTableView>();   // goes before its model
 
-    explicit PatientList(const QList<QStringList> &rows, int width = 444)
+    explicit PatientList(const QList<QStringList> &rows)
     {
         model.setHorizontalHeaderLabels(
             {QStringLiteral("รหัส"), QString(), QStringLiteral("ชื่อ"), QStringLiteral("นามสกุล")});
@@ -38,7 +38,7 @@ struct PatientList
         }
         grid->verticalHeader()->hide();
         grid->setModel(&model);
-        grid->resize(width, 356);
+        grid->resize(444, 356);   // as wide as the doctor's queue
         fitKeptColumns(grid.get(), patientListColumns(), kKey);
     }
 
@@ -116,8 +116,8 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, name);
-        std::unique_ptr<QTableView> grid;
         QStandardItemModel model(1, 2);
+        std::unique_ptr<QTableView> grid;
         if (kind == "widget") {
             auto *w = new QTableWidget(1, 2);
             w->setItem(0, 0, new QTableWidgetItem(name));
