@@ -5,10 +5,13 @@
 #include "common/itemsfile.h"
 #include "platform/paths.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QFile>
 #include <QTimer>
@@ -36,7 +39,24 @@ int captionWidth(const QTableView *grid, int column)
 {
     const QString caption =
         grid->model() ? grid->model()->headerData(column, Qt::Horizontal).toString() : QString();
-    return grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption) + kHeaderPadding;
+    const QHeaderView *h = grid->horizontalHeader();
+    return std::max(h->fontMetrics().horizontalAdvance(caption) + kHeaderPadding, h->sectionSizeHint(column));
+}
+
+// The narrowest a column of a list the user may widen can be: room for one
+// letter and the "…" that says more follows; a column never vanishes.
+int narrowestColumn(const QTableView *grid)
+{
+    return widestTextWidth(grid->fontMetrics(), 1) + grid->fontMetrics().horizontalAdvance(QChar(0x2026))
+           + kCellPadding;
+}
+
+// The widest: the screen the list is on, beyond which no text of it could
+// be read whole anyway.
+int widestColumn(const QTableView *grid)
+{
+    const QScreen *screen = grid->screen();
+    return std::max(narrowestColumn(grid), screen ? screen->availableGeometry().width() : 1920);
 }
 
 // Where the widths the user gave a list's columns are kept: a settings file
@@ -107,11 +127,22 @@ public:
         connect(&m_save, &QTimer::timeout, this, [this] { writeKept(m_key, m_kept); });
         QHeaderView *h = grid->horizontalHeader();
         h->setStretchLastSection(false);
+        // What the user may set by hand is what a width read back may be.
+        // A section the header brings within these bounds is no user's width.
+        m_fitting = true;
         h->setSectionResizeMode(QHeaderView::Interactive);
+        h->setMinimumSectionSize(narrowestColumn(grid));
+        h->setMaximumSectionSize(widestColumn(grid));
+        m_fitting = false;
+        // A width no hand could have set is no width the user chose: the
+        // file is anyone's to edit. That column is fitted as if never set.
+        m_kept.removeIf([&](const auto &kept) {
+            return kept.value() < h->minimumSectionSize() || kept.value() > h->maximumSectionSize();
+        });
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        connect(h, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        connect(h, &QHeaderView::sectionResized, this, [this] {
             if (!m_fitting)
-                keep(column, width);
+                keepShown();
         });
         // After the view's own fit to its contents: the texts get the
         // margins the fitting gives them.
@@ -142,9 +173,9 @@ private:
         m_fitting = true;
         const QFontMetrics fm = m_grid->fontMetrics();
         // What the rows show: less a vertical scroll bar while there is one.
-        int room = m_grid->viewport()->width();
+        qint64 room = m_grid->viewport()->width();
         QHash<int, int> widest;   // the columns of letters not set by the user
-        int wanted = 0;
+        qint64 wanted = 0;
         for (int c = 0; c < m_columns.size(); ++c) {
             const ListColumn &col = m_columns.at(c);
             int w = 0;
@@ -164,15 +195,20 @@ private:
         for (auto it = widest.cbegin(); it != widest.cend(); ++it) {
             int w = it.value();
             if (wanted > room)
-                w = std::max(captionWidth(m_grid, it.key()), int(qint64(room) * w / wanted));
+                w = std::max(captionWidth(m_grid, it.key()), int(room * w / wanted));
             m_grid->setColumnWidth(it.key(), w);
         }
         m_fitting = false;
     }
 
-    void keep(int column, int width)
+    // The user changed a width: every column keeps the width it shows now,
+    // so widening one takes no room from the others (the list scrolls
+    // sideways instead), and the list opens next time as the user left it.
+    void keepShown()
     {
-        m_kept.insert(column, width);
+        const int count = std::min(int(m_columns.size()), m_grid->horizontalHeader()->count());
+        for (int c = 0; c < count; ++c)
+            m_kept.insert(c, m_grid->columnWidth(c));
         m_save.start();
     }
 
@@ -190,7 +226,7 @@ private:
             last = m->rowCount() - 1;
         for (int r = first; r <= last; ++r)
             w = std::max(w, fm.horizontalAdvance(m->index(r, column).data().toString()) + kCellPadding);
-        m_grid->setColumnWidth(column, w);
+        m_grid->setColumnWidth(column, std::min(w, widestColumn(m_grid)));
     }
 
     QTableView *m_grid;
@@ -202,7 +238,38 @@ private:
     bool m_fitting = false;
 };
 
+// Turns each grid's word wrap off as the grid is first polished, before it
+// paints a row: a wrapped name shows only the line its one-line row has
+// room for, cut at a word with no sign that more follows.
+class OneLineRows : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *grid = qobject_cast<QTableView *>(watched)) {
+                grid->setWordWrap(false);
+                grid->setTextElideMode(Qt::ElideRight);
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void installOneLineRows()
+{
+    static QPointer<OneLineRows> rows;
+    if (rows || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    rows = new OneLineRows(qApp);
+    qApp->installEventFilter(rows);
+}
+
+Q_COREAPP_STARTUP_FUNCTION(installOneLineRows)
 
 const QList<ListColumn> &patientListColumns()
 {

@@ -6,6 +6,14 @@ class QFontMetrics;
 class QLabel;
 class QTableView;
 
+// Every list of the program shows one line a row: a text wider than its
+// column is shortened where the column ends, with "…", never broken at a
+// word into lines the row has no room for. Kept by one filter over the whole
+// application, so lists made later follow too. Installed when the
+// application starts (any program with a list); calling it again does
+// nothing.
+void installOneLineRows();
+
 // Column widths of a list that must show whole without a horizontal scroll
 // bar: each column as wide as the longer of its caption and its sample (the
 // longest value the list usually holds), in the grid's own fonts; the last
@@ -40,9 +48,12 @@ int widestTextWidth(const QFontMetrics &fm, int letters);
 // that; where it has not, they share what the other columns leave, in
 // proportion, so every column still shows without a sideways scroll. The
 // user widens a column by dragging the edge of its caption, or fits it to
-// the texts it shows by a double click on that edge; the widths the user
-// set are kept on this workstation under `key` and the list opens with them
-// (scrolling sideways when they need more than the grid has).
+// the texts it shows by a double click on that edge; from then on every
+// column keeps the width it shows (widening one takes no room from the
+// others: the list scrolls sideways), those widths are kept on this
+// workstation under `key` and the list opens with them. A kept width is
+// used only between room for a letter and "…" and the screen's width, as a
+// hand could set it.
 void fitKeptColumns(QTableView *grid, const QList<ListColumn> &columns, const QString &key);
 
 // Sets a one-line label's text, its font made smaller (down to

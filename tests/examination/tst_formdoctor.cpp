@@ -434,6 +434,32 @@ private slots:
         QVERIFY2(cutTexts(w->DBGrid2).isEmpty(), qPrintable(cutTexts(w->DBGrid2).join(QStringLiteral(" | "))));
     }
 
+    // At 1366 x 768 a name of several words longer than its queue column
+    // shows its start up to where the column ends, with "…", as the column
+    // opens and at any width the doctor drags it to.
+    void longNamesCutOnlyWhereTheirColumnEnds()
+    {
+        patient("HN-0001235", kWordyFirstName, kWordySurname);
+        patient("HN-0001236", QStringLiteral("ทองคำแสงอรุณรุ่งเรืองศรีสว่าง"), kWidestSurname);
+        send("HN-0001235", kMe);
+        send("HN-0001236", kMe);
+        w->resize(1366, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->FormShow();
+        QCOMPARE(desk->queued(), (QStringList{"HN-0001235", "HN-0001236"}));
+        for (const int column : {2, 3}) {
+            const int opened = w->DBGrid2->columnWidth(column);
+            for (int width = opened; width >= 40; --width) {
+                w->DBGrid2->setColumnWidth(column, width);
+                const QStringList wrong = cutOtherwiseThanAtColumnEnd(w->DBGrid2, column);
+                QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("column %1 at %2 px: ").arg(column).arg(width)
+                                                     + wrong.join(QStringLiteral(" | "))));
+            }
+            w->DBGrid2->setColumnWidth(column, opened);
+        }
+    }
+
     // At 1366 x 768 the queue, the appointments and the visit's lines show
     // whole: nothing scrolls sideways, a long name and a 7-digit amount fit.
     void listsShowWholeAt1366()
