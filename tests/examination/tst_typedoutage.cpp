@@ -18,6 +18,7 @@
 
 namespace {
 const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
+const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
 }
 
 class TestTypedOutage : public QObject
@@ -164,6 +165,58 @@ private slots:
         QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไอมาก"));
         QCOMPARE(queuedFor("patience1"), 0);
         QCOMPARE(queuedFor("patience2"), 1);
+    }
+
+    // A note held through an outage while another desk finished the visit
+    // and sent the patient back: dropped at whatever chance comes first once
+    // the server is back, the other desk's note kept and this desk told.
+    void heldNoteDroppedAfterAFinishElsewhere_data()
+    {
+        QTest::addColumn<QString>("chance");
+        QTest::addColumn<QString>("sentBackBy");
+        QTest::newRow("poll, sent back by the other doctor") << "poll" << kOther;
+        QTest::newRow("key in another note, sent back by the other doctor") << "key" << kOther;
+        QTest::newRow("finish, sent back to this doctor") << "finish" << kMe;
+        QTest::newRow("read again, sent back to this doctor") << "load" << kMe;
+    }
+    void heldNoteDroppedAfterAFinishElsewhere()
+    {
+        QFETCH(QString, chance);
+        QFETCH(QString, sentBackBy);
+        openDesk(false);
+        relay->setUp(false);
+        typeInto(w->Memo12, QStringLiteral("ไอมาก"));
+        QCOMPARE(errorBoxes(), 1);
+
+        const qint64 th = desk->other().scalar("select TH from patience1 where NUMBER = '21'").toLongLong();
+        handover::FinishInput in{"21", visit, th, kOther, {"TREATDETAIL"}, {QStringLiteral("ไข้สูง")}, 0, {}};
+        QCOMPARE(handover::finishVisit(desk->other(), in), handover::FinishResult::Finished);
+        QCOMPARE(handover::sendBack(desk->other(), "21", sentBackBy), handover::SendBackResult::SentBack);
+        desk->messages().clear();
+        relay->setUp(true);
+
+        if (chance == "poll")
+            tick();
+        else if (chance == "key")
+            typeInto(w->Memo16, QStringLiteral("ปกติ"));
+        else if (chance == "finish")
+            w->SpTreated->click();
+        else
+            QTest::keyClick(w->DBGrid2, Qt::Key_Return);
+
+        QCOMPARE(boxes(), QStringList{visitpage::kFinishedSinceMessage});
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไข้สูง"));
+        QCOMPARE(stored("TREATDETAIL1"), QString());
+        QCOMPARE(stored("DOCTORNAME"), kOther);
+        QCOMPARE(queuedFor("patience1"), 1);
+        QCOMPARE(queuedFor("patience2"), 0);
+        // The page shows what is stored: the patient again when they wait
+        // for this doctor, else nobody.
+        QCOMPARE(w->Memo12->toPlainText(), sentBackBy == kMe ? QStringLiteral("ไข้สูง") : QString());
+        // Nothing of the dropped note comes back later.
+        tick();
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไข้สูง"));
+        QCOMPARE(boxes().size(), 1);
     }
 
     // Keys typed one by one during one outage, in several boxes, with polls
