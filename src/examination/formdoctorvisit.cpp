@@ -204,8 +204,13 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
     // page shows another, or the same one read again.
     if (!m_held.isEmpty()) {
         const visitpage::HeldWrites::Result r = m_held.retry(visitpage::HeldWrites::Outage::Quiet);
-        if (r == visitpage::HeldWrites::Result::Held)
+        if (r == visitpage::HeldWrites::Result::Held) {
+            // The page keeps its patient, and so do the queue's highlight
+            // and the image program's hand-over.
+            if (m_visit && currentQueueNumber() != m_visit->hn)
+                Query2->locateExact(QStringLiteral("NUMBER"), m_visit->hn);
             throw AppError(visitpage::kHeldWritesMessage);
+        }
         if (r == visitpage::HeldWrites::Result::VisitLeft)
             return;   // the page has loaded what follows a closed visit
     }
