@@ -53,6 +53,8 @@ public:
     void resetForSession() override;
     // Withdraws what the logged-in user's rights deny on this window.
     void applySessionRights(const session::Rights &rights, bool imageProgram) override;
+    // The notes and amounts an outage held are written before the session ends.
+    bool storeHeldWrites() override;
     // Works on `conn`; none: the program's connection.
     explicit TaFormDoctor(QWidget *parent = nullptr, db::Connection *conn = nullptr);
 

@@ -273,6 +273,19 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
     }
 }
 
+bool TaFormDoctor::storeHeldWrites()
+{
+    if (m_held.isEmpty())
+        return true;
+    // Still out of reach: the question that follows says so. A visit that
+    // refuses them has told its reason, and nothing is left to write.
+    bool stored = false;
+    guarded(this, [this, &stored] {
+        stored = m_held.retry(visitpage::HeldWrites::Outage::Quiet) != visitpage::HeldWrites::Result::Held;
+    });
+    return stored;
+}
+
 void TaFormDoctor::showTotal()
 {
     if (!m_visit)
