@@ -52,10 +52,11 @@ QString finishRefusal(FinishResult r);
 // One transaction: the loaded visit is checked as every write of the page
 // checks it (this patient's newest visit, waiting, unpaid; nothing written
 // otherwise; a patient queued with no visit row is only checked for being
-// queued), the patient's patience1 rows go, past appointments go, the visit gets the doctor's name
-// and the given texts, the drug line its usage lines, STEP2 is drawn and one
-// patience2 row is written from the queue row (its TH and STEP kept). Texts
-// a column cannot hold are refused (FieldRefused) before anything is written.
+// queued), the patient's patience1 rows go, past appointments go, the visit
+// gets the doctor's name and the given texts, the drug line its usage
+// lines, STEP2 is drawn and one patience2 row is written from the queue row
+// (its TH and STEP kept). Texts a column cannot hold are refused
+// (FieldRefused) before anything is written.
 FinishResult finishVisit(db::Connection &c, const FinishInput &in);
 
 enum class SendBackResult { SentBack, NotWaiting, Paid };
