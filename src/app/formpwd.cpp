@@ -335,7 +335,10 @@ bool endSession(ModuleWindow *closing)
 {
     // The user may still choose to stay: until then the session is not over
     // and its log-out is not stamped.
-    if (closing && !closing->saveBeforeSessionEnd()
+    bool saved = !closing || closing->saveBeforeSessionEnd();
+    for (ModuleWindow *w : ModuleWindow::modules())
+        saved = w->storeHeldWrites() && saved;
+    if (!saved
         && !confirmYesNo(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
                                         "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
                          closing))

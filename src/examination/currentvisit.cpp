@@ -8,6 +8,9 @@
 #include "visit/examqueue.h"
 #include "visit/patientprints.h"
 
+#include <QSqlQuery>
+#include <QVariant>
+
 #include <algorithm>
 #include <utility>
 
@@ -126,6 +129,7 @@ LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn)
         v.labSatang = sums.labSatang;
         v.otherSatang = sums.otherSatang;
     }
+    v.trace = visitTrace(c, hn, v.treatId);
     return v;
 }
 
@@ -293,6 +297,7 @@ QString visitStateMessage(VisitState state)
     case VisitState::Waiting: return QString();
     case VisitState::SentToCashier: return kSentToCashierMessage;
     case VisitState::Paid: return kVisitPaidMessage;
+    case VisitState::FinishedSince: return kFinishedSinceMessage;
     case VisitState::Gone: break;
     }
     return kNoTreatmentMessage;
@@ -333,6 +338,26 @@ void requireWaitingVisit(db::Connection &c, const QString &hn, qint64 treatId)
     const VisitState state = lockVisitState(c, hn, treatId);
     if (state != VisitState::Waiting)
         throw VisitClosed(state);
+}
+
+QString visitTrace(db::Connection &c, const QString &hn, qint64 treatId)
+{
+    // A finish takes the queue rows away and a send-back writes a new one
+    // for the doctor who sends back, with no arrival time; the finish also
+    // names its doctor on the visit. A null is kept apart from an empty text.
+    const auto text = [](const QVariant &v) {
+        return v.isNull() ? QStringLiteral("-") : QLatin1Char('=') + v.toString();
+    };
+    QStringList parts;
+    QSqlQuery queue = c.run(QStringLiteral("select TH, STEP, DOCTORNAME, TimeIn from patience1 where NUMBER = :hn "
+                                           "order by TH, STEP, DOCTORNAME, TimeIn"),
+                            {{QStringLiteral(":hn"), hn}});
+    while (queue.next())
+        parts << text(queue.value(0)) + text(queue.value(1)) + text(queue.value(2)) + text(queue.value(3));
+    parts << (treatId > 0 ? text(c.scalar(QStringLiteral("select DOCTORNAME from treat where TREATID = :t"),
+                                          {{QStringLiteral(":t"), treatId}}))
+                          : QString());
+    return parts.join(QLatin1Char('|'));
 }
 
 HeldWrites::Result HeldWrites::put(const QString &key, Write write)

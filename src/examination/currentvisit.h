@@ -55,6 +55,7 @@ struct LoadedVisit
     qint64 credit = 0;
     qint64 feeBaht = 0, discountBaht = 0;   // as stored
     qint64 drugSatang = 0, labSatang = 0, otherSatang = 0;
+    QString trace;                      // visitTrace() as last read
 
     bool hasVisit() const { return treatId > 0; }
     qint64 orderSatang() const { return drugSatang + labSatang + otherSatang; }
@@ -123,10 +124,14 @@ enum class VisitState {
     SentToCashier,   // the patient has left the examination queue
     Paid,            // the cashier has taken the payment
     Gone,            // reception removed the visit
+    FinishedSince,   // a write held through an outage: the visit was finished
+                     // at another desk after it was typed, and may wait again
 };
 
 inline const QString kSentToCashierMessage = QStringLiteral("คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว");
 inline const QString kVisitPaidMessage = QStringLiteral("คนไข้รายนี้ชำระเงินแล้ว");
+inline const QString kFinishedSinceMessage = QStringLiteral(
+    "คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว ข้อมูลการตรวจที่พิมพ์ไว้ขณะติดต่อฐานข้อมูลไม่ได้จึงไม่ได้บันทึก");
 
 // What the user is told when a write finds the visit in `state`; empty for
 // a waiting visit.
@@ -150,6 +155,12 @@ private:
 
 // Throws VisitClosed unless the visit is still waiting (lockVisitState).
 void requireWaitingVisit(db::Connection &c, const QString &hn, qint64 treatId);
+
+// What a finish and a send-back leave behind even when the visit waits
+// again: the patient's examination-queue rows (order, doctor, arrival) and
+// the doctor the visit was finished by. Equal traces: no desk has finished
+// the visit in between.
+QString visitTrace(db::Connection &c, const QString &hn, qint64 treatId);
 
 // The check every write of the current-visit page runs first, in the write's
 // transaction, and what the page does when it refuses. Empty parts are

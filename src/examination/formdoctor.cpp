@@ -63,6 +63,9 @@ TaFormDoctor::TaFormDoctor(QWidget *parent, db::Connection *conn)
         if (!m_visit)
             throw visitpage::VisitClosed(visitpage::VisitState::Gone);
         visitpage::requireWaitingVisit(c, m_visit->hn, m_visit->treatId);
+        // The visit as this write finds it: what a write held by an outage
+        // later is measured against.
+        m_visit->trace = visitpage::visitTrace(c, m_visit->hn, m_visit->treatId);
     };
     m_guard.closed = [this](const visitpage::VisitClosed &e) { visitClosed(e); };
 

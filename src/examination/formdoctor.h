@@ -53,6 +53,8 @@ public:
     void resetForSession() override;
     // Withdraws what the logged-in user's rights deny on this window.
     void applySessionRights(const session::Rights &rights, bool imageProgram) override;
+    // The notes and amounts an outage held are written before the session ends.
+    bool storeHeldWrites() override;
     // Works on `conn`; none: the program's connection.
     explicit TaFormDoctor(QWidget *parent = nullptr, db::Connection *conn = nullptr);
 
@@ -241,6 +243,10 @@ private:
     QString currentQueueNumber() const;
     void clearVisitPage();
     void visitClosed(const visitpage::VisitClosed &e);
+    // A write of the loaded visit for m_held: made at once, it goes to the
+    // visit while it waits; made again after an outage held it, only while
+    // no desk has finished the visit since it was typed.
+    visitpage::HeldWrites::Write heldWrite(std::function<void()> write);
     // A write to the loaded visit was refused: `message`, then the page
     // empties and the head of the queue loads.
     void leaveVisit(const QString &message);
@@ -264,6 +270,12 @@ private:
     // An outage is told once in this window; the writes it stops are held.
     db::OutageNotice m_outage{m_conn};
     visitpage::HeldWrites m_held{m_conn, m_outage};
+    struct HeldBase
+    {
+        QString trace;          // the loaded visit's trace when the first held write was typed
+        bool inOutage = false;  // typed while the server was out of reach
+        qint64 outages = 0;     // the connection's outage count then
+    } m_heldBase;
     QStringList m_touchedTexts;     // visit columns this desk changed since the load
     QStringList m_touchedEye;
     int m_noteEditAt[4] = {};       // where the last edit of each note began

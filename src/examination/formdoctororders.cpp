@@ -127,6 +127,10 @@ void TaFormDoctor::SpTreatedClick()
     case visitpage::HeldWrites::Result::Held: showMessage(handover::kFinishHeldMessage, this); return;
     case visitpage::HeldWrites::Result::VisitLeft: return;
     }
+    // The visit is checked as every write of the page checks it, before the
+    // question: a visit finished, paid or removed meanwhile is refused.
+    if (!m_guard.run(m_conn, [] {}))
+        return;
     if (!confirmOkCancel(handover::kFinishQuestion, this))
         return;
 
@@ -146,10 +150,11 @@ void TaFormDoctor::SpTreatedClick()
         in.usage = usage->lines;
     }
     try {
-        if (handover::finishVisit(m_conn, in) == handover::FinishResult::NotWaiting) {
-            // Finished at another desk, paid or removed meanwhile: refused as
-            // every other write of the page is.
-            leaveVisit(handover::kNoPatientMessage);
+        const handover::FinishResult r = handover::finishVisit(m_conn, in);
+        if (r != handover::FinishResult::Finished) {
+            // Finished at another desk, paid or removed while the question
+            // was open: refused as every other write of the page is.
+            leaveVisit(handover::finishRefusal(r));
             return;
         }
     } catch (const FieldRefused &e) {

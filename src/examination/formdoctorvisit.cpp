@@ -204,8 +204,13 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
     // page shows another, or the same one read again.
     if (!m_held.isEmpty()) {
         const visitpage::HeldWrites::Result r = m_held.retry(visitpage::HeldWrites::Outage::Quiet);
-        if (r == visitpage::HeldWrites::Result::Held)
+        if (r == visitpage::HeldWrites::Result::Held) {
+            // The page keeps its patient, and so do the queue's highlight
+            // and the image program's hand-over.
+            if (m_visit && currentQueueNumber() != m_visit->hn)
+                Query2->locateExact(QStringLiteral("NUMBER"), m_visit->hn);
             throw AppError(visitpage::kHeldWritesMessage);
+        }
         if (r == visitpage::HeldWrites::Result::VisitLeft)
             return;   // the page has loaded what follows a closed visit
     }
@@ -266,6 +271,19 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
                     {{QStringLiteral(":type"), l.type}, {QStringLiteral(":t"), v.treatId}});
         l.q->last();
     }
+}
+
+bool TaFormDoctor::storeHeldWrites()
+{
+    if (m_held.isEmpty())
+        return true;
+    // Still out of reach: the question that follows says so. A visit that
+    // refuses them has told its reason, and nothing is left to write.
+    bool stored = false;
+    guarded(this, [this, &stored] {
+        stored = m_held.retry(visitpage::HeldWrites::Outage::Quiet) != visitpage::HeldWrites::Result::Held;
+    });
+    return stored;
 }
 
 void TaFormDoctor::showTotal()
@@ -338,9 +356,30 @@ void TaFormDoctor::Memo12Change(const QString &column)
         values << (n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(visitpage::kDayColumns.indexOf(c)));
     }
     const qint64 treatId = m_visit->treatId;
-    m_held.put(QStringLiteral("texts"), [this, treatId, columns = m_touchedTexts, values] {
-        return m_guard.run(m_conn, [&] { visitpage::saveVisitTexts(m_conn, treatId, columns, values); });
-    });
+    m_held.put(QStringLiteral("texts"), heldWrite([this, treatId, columns = m_touchedTexts, values] {
+        visitpage::saveVisitTexts(m_conn, treatId, columns, values);
+    }));
+}
+
+visitpage::HeldWrites::Write TaFormDoctor::heldWrite(std::function<void()> write)
+{
+    // The visit as the page last found it, before any outage this write
+    // meets. A write typed while others are held, or taking the place of one,
+    // stands on what they stood on.
+    if (m_held.isEmpty())
+        m_heldBase = {m_visit ? m_visit->trace : QString(), m_conn.isUnreachable(), m_conn.outageCount()};
+    return [this, write = std::move(write), base = m_heldBase] {
+        const bool held = base.inOutage || m_conn.outageCount() != base.outages;
+        const QString &typedAt = base.trace;
+        return m_guard.run(m_conn, [&] {
+            // The check has just read the visit's trace under its locks: a
+            // finish at another desk since the write was typed drops it, also
+            // when the visit was sent back and waits again.
+            if (held && m_visit && m_visit->trace != typedAt)
+                throw visitpage::VisitClosed(visitpage::VisitState::FinishedSince);
+            write();
+        });
+    };
 }
 
 // ---------------------------------------------------------------- fee, discount, payer
@@ -383,14 +422,12 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
     const qint64 treatId = m_visit->treatId, baht = *e.baht;
     (fee ? m_visit->feeBaht : m_visit->discountBaht) = baht;
     showTotal();
-    m_held.put(fee ? QStringLiteral("fee") : QStringLiteral("discount"), [this, treatId, baht, fee] {
-        return m_guard.run(m_conn, [&] {
-            if (fee)
-                visitpage::saveFee(m_conn, treatId, baht);
-            else
-                visitpage::saveDiscount(m_conn, treatId, baht);
-        });
-    });
+    m_held.put(fee ? QStringLiteral("fee") : QStringLiteral("discount"), heldWrite([this, treatId, baht, fee] {
+        if (fee)
+            visitpage::saveFee(m_conn, treatId, baht);
+        else
+            visitpage::saveDiscount(m_conn, treatId, baht);
+    }));
 }
 
 void TaFormDoctor::showStoredAmount(QLineEdit *box)
@@ -504,7 +541,7 @@ void TaFormDoctor::EditEyeValuesChange(const QString &column)
         values << m_visit->eye.value(visitpage::kEyeColumns.indexOf(c));
     const qint64 treatId = m_visit->treatId;
     const QString hn = m_visit->hn;
-    m_held.put(QStringLiteral("eye"), [this, treatId, hn, columns = m_touchedEye, values] {
-        return m_guard.run(m_conn, [&] { visitpage::saveEyeValues(m_conn, treatId, hn, columns, values); });
-    });
+    m_held.put(QStringLiteral("eye"), heldWrite([this, treatId, hn, columns = m_touchedEye, values] {
+        visitpage::saveEyeValues(m_conn, treatId, hn, columns, values);
+    }));
 }

@@ -49,6 +49,17 @@ SendBackResult sendBackOnce(db::Connection &c, const QString &hn, const QString 
 
 } // namespace
 
+QString finishRefusal(FinishResult r)
+{
+    switch (r) {
+    case FinishResult::Finished: return QString();
+    case FinishResult::NotWaiting: return visitpage::visitStateMessage(visitpage::VisitState::SentToCashier);
+    case FinishResult::Paid: return visitpage::visitStateMessage(visitpage::VisitState::Paid);
+    case FinishResult::Gone: break;
+    }
+    return visitpage::visitStateMessage(visitpage::VisitState::Gone);
+}
+
 QString cashierQueueSql()
 {
     return QStringLiteral("select * from patience2 order by TH");
@@ -84,6 +95,18 @@ FinishResult finishOnce(db::Connection &c, const FinishInput &in)
     db::Transaction tx(c);
     // The counter row first, as in every queue transaction (Connection::lockCounters).
     c.lockCounters();
+    // The visit the page loaded, as every write of the page checks it: a
+    // page left open on a visit that was finished, paid, and whose patient
+    // came back with a new visit must not finish the new one.
+    if (in.treatId > 0) {
+        switch (visitpage::lockVisitState(c, in.hn, in.treatId)) {
+        case visitpage::VisitState::Waiting: break;
+        case visitpage::VisitState::Paid: return FinishResult::Paid;
+        case visitpage::VisitState::Gone: return FinishResult::Gone;
+        case visitpage::VisitState::SentToCashier:
+        case visitpage::VisitState::FinishedSince: return FinishResult::NotWaiting;
+        }
+    }
     // Then the queue rows: a second desk finishing the same patient waits
     // for the first and then finds nothing left.
     db::Query queued(c);

@@ -38,13 +38,25 @@ struct FinishInput
     QStringList usage;
 };
 
-enum class FinishResult { Finished, NotWaiting };
+enum class FinishResult {
+    Finished,
+    NotWaiting,   // the patient has left the examination room, or waits with a newer visit
+    Paid,         // the cashier has taken the payment for the visit
+    Gone,         // reception removed the visit
+};
 
-// One transaction: the patient's patience1 rows go (none left: NotWaiting,
-// nothing written), past appointments go, the visit gets the doctor's name
-// and the given texts, the drug line its usage lines, STEP2 is drawn and one
-// patience2 row is written from the queue row (its TH and STEP kept). Texts
-// a column cannot hold are refused (FieldRefused) before anything is written.
+// The message the doctor's page gives for a finish that was refused: the
+// words of the page's other writes (visitpage::visitStateMessage).
+QString finishRefusal(FinishResult r);
+
+// One transaction: the loaded visit is checked as every write of the page
+// checks it (this patient's newest visit, waiting, unpaid; nothing written
+// otherwise; a patient queued with no visit row is only checked for being
+// queued), the patient's patience1 rows go, past appointments go, the visit
+// gets the doctor's name and the given texts, the drug line its usage
+// lines, STEP2 is drawn and one patience2 row is written from the queue row
+// (its TH and STEP kept). Texts a column cannot hold are refused
+// (FieldRefused) before anything is written.
 FinishResult finishVisit(db::Connection &c, const FinishInput &in);
 
 enum class SendBackResult { SentBack, NotWaiting, Paid };

@@ -65,6 +65,10 @@ public:
     // Closing this window ends the session: what it shows is saved first.
     // False when that failed (the error shown); the user then decides.
     virtual bool saveBeforeSessionEnd() { return true; }
+    // Before the session ends, whichever window closes, every window makes
+    // the writes an outage held back. False when some are still held (or
+    // failed, the error shown); the user then decides.
+    virtual bool storeHeldWrites() { return true; }
 
     // Called when the user comes to this window from another desk's button;
     // a window that opens on a particular control puts the focus there.

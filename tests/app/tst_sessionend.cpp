@@ -20,7 +20,9 @@
 #include "settings/formsetting.h"
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
+#include "support/serverrelay.h"
 #include "support/testdb.h"
+#include "visit/examqueue.h"
 #include "support/thaitext.h"
 
 #include <QDir>
@@ -48,7 +50,8 @@ struct Session
     TestDatabase tdb;
     qint64 visit = 0;
 
-    Session()
+    // Through `relay`, when given, the program's connection reaches the server.
+    explicit Session(const ServerRelay *relay = nullptr)
     {
         const QString programDir = base.path() + QStringLiteral("/TolvaroProg/");
         QDir().mkpath(programDir + "Items");
@@ -70,7 +73,7 @@ struct Session
         createAllWindows();
         db::Connection &main = db::Connection::main();
         main.disconnect();
-        main.setTarget(tdb.target());
+        main.setTarget(relay ? relay->target(tdb) : tdb.target());
         main.connect();
 
         aFormPwd->show();
@@ -150,6 +153,75 @@ private slots:
         QVERIFY2(spy.shown().isEmpty(), qPrintable(spy.texts().join('|')));
         QVERIFY(s.loginStamped());
         QVERIFY(s.userStamped());
+    }
+
+    // A note the doctor typed during an outage is written before the session
+    // ends, whichever window closes; while the server is still away the
+    // user is asked whether to leave without it (answered as `leave`).
+    void closingWithAHeldNote_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<bool>("serverBack");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("doctor's window, server back") << "doctor" << true << false << true;
+        QTest::newRow("patient window, server back") << "patient" << true << false << true;
+        QTest::newRow("doctor's window, server away, stay") << "doctor" << false << false << false;
+        QTest::newRow("doctor's window, server away, leave") << "doctor" << false << true << true;
+    }
+    void closingWithAHeldNote()
+    {
+        QFETCH(QString, closing);
+        QFETCH(bool, serverBack);
+        QFETCH(bool, leave);
+        QFETCH(bool, ended);
+        ServerRelay relay;
+        db::Connection &main = db::Connection::main();
+        db::Timeouts quick;
+        quick.connect = quick.reconnect = quick.read = quick.write = 3;
+        main.setTimeouts(quick);
+        const auto slow = qScopeGuard([&main] { main.setTimeouts(db::Timeouts{}); });
+        Session s(&relay);
+        VisitEntry e;
+        e.hn = "HN-1";
+        e.visitDate = QDate::currentDate();
+        e.payerText = payerTexts().at(0);
+        const qint64 visit = sendToDoctor(s.tdb.conn(), e, QDateTime::currentDateTime()).treatId;
+        const auto note = [&] {
+            return s.tdb.conn().scalar("select TREATDETAIL from treat where TREATID = :t", {{":t", visit}}).toString();
+        };
+        ModuleWindow::switchTo(Module::Examination);
+        QVERIFY(aFormDoctor->isVisible());
+        QCOMPARE(aFormDoctor->loadedVisit()->treatId, visit);
+
+        MessageSpy spy(leave);
+        relay.setUp(false);
+        typeText(aFormDoctor->Memo12, QStringLiteral("ไอมาก"));
+        QCOMPARE(spy.shown().size(), 1);   // the outage's box
+        spy.clear();
+        if (serverBack)
+            relay.setUp(true);
+        if (closing == "patient")
+            ModuleWindow::switchTo(Module::Patients);
+        ModuleWindow *w = closing == "patient" ? static_cast<ModuleWindow *>(aFormPatience)
+                                               : static_cast<ModuleWindow *>(aFormDoctor);
+        QCOMPARE(w->close(), ended);
+
+        const QStringList asked = spy.texts().filter(QStringLiteral("ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"));
+        QCOMPARE(asked.size(), serverBack ? 0 : 1);
+        relay.setUp(true);
+        QCOMPARE(note(), serverBack ? QStringLiteral("ไอมาก") : QString());
+        QCOMPARE(s.loginStamped(), ended && serverBack);
+        if (ended)
+            return;
+        // Still running, the note still on the page and held: once the
+        // server is back the next close writes it and ends the session.
+        QCOMPARE(aFormDoctor->Memo12->toPlainText(), QStringLiteral("ไอมาก"));
+        spy.clear();
+        QVERIFY(aFormDoctor->close());
+        QVERIFY2(spy.shown().isEmpty(), qPrintable(spy.texts().join('|')));
+        QCOMPARE(note(), QStringLiteral("ไอมาก"));
+        QVERIFY(s.loginStamped());
     }
 };
 

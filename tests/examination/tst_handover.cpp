@@ -278,7 +278,7 @@ private slots:
         openWindow();
         other().exec("delete from patience1");
         w->SpTreated->click();
-        QCOMPARE(desk->messages().texts().last(), handover::kNoPatientMessage);
+        QCOMPARE(desk->messages().texts().last(), visitpage::kSentToCashierMessage);
         QVERIFY(desk->queued().isEmpty());
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 0);
         QCOMPARE(conn().scalar("select DOCTORNAME from treat where TREATID = :t", {{":t", t}}).toString(), QString());

@@ -2,11 +2,14 @@
 // once it is back, and one outage gives the window one box.
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
+#include "common/itemsfile.h"
 #include "platform/timer.h"
 #include "support/doctordesk.h"
 #include "support/serverrelay.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 
 namespace {
 const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
+const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
 }
 
 class TestTypedOutage : public QObject
@@ -30,9 +34,9 @@ class TestTypedOutage : public QObject
 
     // The doctor's desk reaches the server through the relay; reception and
     // the checks below go to it directly.
-    void openDesk(bool eye)
+    void openDesk(bool eye, DoctorDesk::Folder folder = DoctorDesk::NoProgramFolder)
     {
-        desk = std::make_unique<DoctorDesk>();
+        desk = std::make_unique<DoctorDesk>(folder);
         relay = std::make_unique<ServerRelay>();
         db::Connection &c = db::Connection::main();
         c.disconnect();
@@ -164,6 +168,118 @@ private slots:
         QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไอมาก"));
         QCOMPARE(queuedFor("patience1"), 0);
         QCOMPARE(queuedFor("patience2"), 1);
+    }
+
+    // A note held through an outage while another desk finished the visit
+    // and sent the patient back: dropped at whatever chance comes first once
+    // the server is back, the other desk's note kept and this desk told.
+    void heldNoteDroppedAfterAFinishElsewhere_data()
+    {
+        QTest::addColumn<QString>("chance");
+        QTest::addColumn<QString>("sentBackBy");
+        QTest::newRow("poll, sent back by the other doctor") << "poll" << kOther;
+        QTest::newRow("key in another note, sent back by the other doctor") << "key" << kOther;
+        QTest::newRow("finish, sent back to this doctor") << "finish" << kMe;
+        QTest::newRow("read again, sent back to this doctor") << "load" << kMe;
+    }
+    void heldNoteDroppedAfterAFinishElsewhere()
+    {
+        QFETCH(QString, chance);
+        QFETCH(QString, sentBackBy);
+        openDesk(false);
+        relay->setUp(false);
+        typeInto(w->Memo12, QStringLiteral("ไอมาก"));
+        QCOMPARE(errorBoxes(), 1);
+
+        const qint64 th = desk->other().scalar("select TH from patience1 where NUMBER = '21'").toLongLong();
+        handover::FinishInput in{"21", visit, th, kOther, {"TREATDETAIL"}, {QStringLiteral("ไข้สูง")}, 0, {}};
+        QCOMPARE(handover::finishVisit(desk->other(), in), handover::FinishResult::Finished);
+        QCOMPARE(handover::sendBack(desk->other(), "21", sentBackBy), handover::SendBackResult::SentBack);
+        desk->messages().clear();
+        relay->setUp(true);
+
+        if (chance == "poll")
+            tick();
+        else if (chance == "key")
+            typeInto(w->Memo16, QStringLiteral("ปกติ"));
+        else if (chance == "finish")
+            w->SpTreated->click();
+        else
+            QTest::keyClick(w->DBGrid2, Qt::Key_Return);
+
+        QCOMPARE(boxes(), QStringList{visitpage::kFinishedSinceMessage});
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไข้สูง"));
+        QCOMPARE(stored("TREATDETAIL1"), QString());
+        QCOMPARE(stored("DOCTORNAME"), kOther);
+        QCOMPARE(queuedFor("patience1"), 1);
+        QCOMPARE(queuedFor("patience2"), 0);
+        // The page shows what is stored: the patient again when they wait
+        // for this doctor, else nobody.
+        QCOMPARE(w->Memo12->toPlainText(), sentBackBy == kMe ? QStringLiteral("ไข้สูง") : QString());
+        // Nothing of the dropped note comes back later.
+        tick();
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไข้สูง"));
+        QCOMPARE(boxes().size(), 1);
+    }
+
+    // A switch to another queue row refused while a note is held keeps the
+    // queue's highlight, and the image program's hand-over, on the loaded
+    // patient, then and after the server is back.
+    void refusedSwitchKeepsTheHighlight_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("double-click") << "double-click";
+        QTest::newRow("Enter in the list") << "list Enter";
+        QTest::newRow("Enter in the search box") << "search Enter";
+    }
+    void refusedSwitchKeepsTheHighlight()
+    {
+        QFETCH(QString, how);
+        openDesk(false, DoctorDesk::WithProgramFolder);
+        QVERIFY(QDir(desk->dir()).mkpath("Quillet"));
+        QFile program(desk->dir() + "/Quillet/Quillet.exe");
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        desk->other().exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL) values ('22', 'ด.ญ.', 'มะลิ', 'ดีมาก')");
+        desk->send(visitEntry("22", kMe, QDate(2026, 12, 12)));
+        w->SpeedButton189->click();
+        QCOMPARE(desk->queued(), (QStringList{"21", "22"}));
+        const QString person = desk->dir() + "/Tolvaro/Items/person.txt";
+        const auto highlighted = [this] {
+            const QModelIndex i = w->DBGrid2->currentIndex();
+            return i.isValid() ? i.sibling(i.row(), 0).data().toString() : QString();
+        };
+        QCOMPARE(highlighted(), "21");
+
+        relay->setUp(false);
+        typeInto(w->Memo12, QStringLiteral("ไอมาก"));
+        desk->messages().clear();
+        if (how == "double-click") {
+            const QRect row = w->DBGrid2->visualRect(w->DBGrid2->model()->index(1, 0));
+            QTest::mouseClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, row.center());
+            QCOMPARE(highlighted(), "22");
+            QTest::mouseDClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, row.center());
+        } else if (how == "list Enter") {
+            w->DBGrid2->setFocus();
+            QTest::keyClick(w->DBGrid2, Qt::Key_Down);
+            QCOMPARE(highlighted(), "22");
+            QTest::keyClick(w->DBGrid2, Qt::Key_Return);
+        } else {
+            typeInto(w->EdFind, "22");
+            QCOMPARE(highlighted(), "22");
+            QTest::keyClick(w->EdFind, Qt::Key_Return);
+        }
+        QCOMPARE(boxes(), QStringList{visitpage::kHeldWritesMessage});
+        QCOMPARE(w->loadedVisit()->hn, "21");
+        QCOMPARE(highlighted(), "21");
+        QCOMPARE(readItemsFile(person), "21\r\n");
+
+        relay->setUp(true);
+        tick();
+        QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไอมาก"));
+        QCOMPARE(highlighted(), "21");
+        QCOMPARE(readItemsFile(person), "21\r\n");
+        QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอมาก"));
     }
 
     // Keys typed one by one during one outage, in several boxes, with polls

@@ -318,7 +318,7 @@ private slots:
             QTest::addRow("drug +, %s", step) << "drug +" << paid << refused;
             QTest::addRow("lab, %s", step) << "lab" << paid << refused;
             QTest::addRow("procedure, %s", step) << "procedure" << paid << refused;
-            QTest::addRow("finish, %s", step) << "finish" << paid << handover::kNoPatientMessage;
+            QTest::addRow("finish, %s", step) << "finish" << paid << refused;
         }
     }
     void entriesNotCarriedToTheNextPatient()
@@ -355,10 +355,8 @@ private slots:
         else
             w->SpTreated->click();
 
-        // The finish asks first.
-        const QStringList said = write == "finish" ? QStringList{handover::kFinishQuestion, message}
-                                                   : QStringList{message};
-        QCOMPARE(desk->messages().texts(), said);
+        // The finish is refused before its question.
+        QCOMPARE(desk->messages().texts(), QStringList{message});
         QCOMPARE(w->loadedVisit()->treatId, t12);
         DrugPicker *picker = w->drugs->picker;
         QCOMPARE(picker->name->text(), QString());
@@ -380,6 +378,55 @@ private slots:
         QTest::keyClick(w->otherTab->search, Qt::Key_Return);
         QCOMPARE(conn().scalar("select count(*) from sell where TREATID = :t", {{":t", t12}}).toInt(), 0);
         QCOMPARE(conn().scalar("select NUM from drug").toLongLong(), stock);
+    }
+
+    // A page left open on a visit that another desk finished: the finish
+    // checks the visit as the page's writes do, before its question, says
+    // why in the same words and writes nothing, also when the patient waits
+    // again with a new visit.
+    void finishFromAPageLeftOpen_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("finished at desk 2") << "finish" << kSent;
+        QTest::newRow("paid") << "pay" << kPaid;
+        QTest::newRow("paid, queued again with a new visit") << "pay, new visit" << kPaid;
+        QTest::newRow("finished, queued again with a new visit") << "finish, new visit" << kSent;
+        QTest::newRow("removed by reception") << "remove" << kGone;
+    }
+    void finishFromAPageLeftOpen()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, message);
+        w->Memo17->insertPlainText(QStringLiteral("หวัด"));   // desk 1's note, stored while the patient waits
+        if (step == "remove") {
+            removeFromExaminationRoom(other(), "10");
+        } else {
+            const qint64 th = conn().scalar("select TH from patience1 where NUMBER = '10'").toLongLong();
+            handover::FinishInput in = finishOf10(th);
+            in.columns = QStringList{"TREATDETAIL2"};
+            in.values = QStringList{QStringLiteral("ไข้หวัดใหญ่")};
+            QCOMPARE(handover::finishVisit(other(), in), handover::FinishResult::Finished);
+        }
+        if (step.startsWith("pay"))
+            other().exec("update treat set FINISH = 1, TOTAL1 = 189 where TREATID = :t", {{":t", t10}});
+        if (step.endsWith("new visit")) {
+            other().exec("delete from patience2");
+            send("10", kNoDoctorName);
+        }
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        desk->messages().clear();
+        const QString before = snapshot();
+        const int atCashier = conn().scalar("select count(*) from patience2").toInt();
+        const qint64 step2 = conn().scalar("select STEP2 from maxid").toLongLong();
+
+        w->SpTreated->click();
+
+        QCOMPARE(desk->messages().texts(), QStringList{message});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), atCashier);
+        QCOMPARE(conn().scalar("select STEP2 from maxid").toLongLong(), step2);
+        QVERIFY(w->loadedVisit()->treatId != t10);
     }
 
     // The quantity dialog belongs to the visit it was opened on: moving to
