@@ -531,6 +531,32 @@ private slots:
         QCOMPARE(count("select FINISH from treat where TREATID = :t", {{":t", visitA}}), qint64(1));
     }
 
+    // When the queue cannot be read after a payment, the page shows no bill:
+    // not the one just paid. The payment's own message is still told, and
+    // the next poll that reads the queue brings the next patient's bill.
+    void queueUnreadAfterThePaymentShowsNoBill()
+    {
+        conn().exec("delete from login");
+        tdb->newConnection()->exec("alter table patience2 rename column TH to TH_X");
+        for (const QString &c : QStringList{"pgdn", "cash 575", "enter", "paid"})
+            run(desk.get(), c);
+        QCOMPARE(count("select count(*) from sell_person"), qint64(1));
+        QCOMPARE(spy->texts().size(), 2);
+        QCOMPARE(spy->texts().first(), cashier::kNoSessionMessage);   // then the failed read
+        QCOMPARE(desk->billNumber(), QString());
+        for (const QString &shown : {desk->LaCredit1->text(), desk->Panel90->text(), desk->Panel54->text(),
+                                     desk->LaTotal->text(), desk->LaNet->text(), desk->LaCash->text(),
+                                     desk->LaChange->text(), desk->pnlMeetDate->text()})
+            QCOMPARE(shown, QString());
+        QVERIFY(!desk->PaBig->isVisible());
+        QCOMPARE(desk->DBGrid6->model()->rowCount(), 0);
+
+        tdb->newConnection()->exec("alter table patience2 rename column TH_X to TH");
+        desk->requeryQueue();
+        QCOMPARE(desk->billNumber(), QStringLiteral("1002"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("30.00"));
+    }
+
     void latestSessionOfTheDoctorTakesTheTakings()
     {
         const qint64 later = seed::session(conn(), kDoctor);
