@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,15 +66,17 @@ bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
 {
     const auto key = [event] { return static_cast<QKeyEvent *>(event)->key(); };
     if (watched == DBGrid5) {
-        if (event->type() == QEvent::ShortcutOverride && key() == Qt::Key_PageDown) {
-            // The queue scrolls: Page Down opens the cash entry only away
-            // from the grid.
-            event->accept();
+        // Page Down is the window's: it opens the cash entry here too.
+        if (event->type() == QEvent::KeyPress && (key() == Qt::Key_Home || key() == Qt::Key_End)
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            // Home and End go to the first and last patient, not along the row.
+            QKeyEvent toRow(QEvent::KeyPress, key(), Qt::ControlModifier);
+            QCoreApplication::sendEvent(DBGrid5, &toRow);
             return true;
         }
         if (event->type() == QEvent::KeyRelease) {
             switch (key()) {
-            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp:
             case Qt::Key_Home: case Qt::Key_End:
                 guarded(this, [this] { DBGrid5DblClick(); });
                 break;
@@ -448,6 +451,19 @@ void TaFormCashier::LaCashClick()
     EdCash->raise();
     EdCash->setFocus();
     EdCash->selectAll();
+}
+
+void TaFormCashier::pageDown()
+{
+    // A panel over the bill keeps the entry from opening beneath it.
+    if (PaBig->isVisible() || Panel89->isVisible() || Panel38->isVisible())
+        return;
+    // In the open entry what is typed stays.
+    if (EdCash->isVisible()) {
+        EdCash->setFocus();
+        return;
+    }
+    LaCashClick();
 }
 
 void TaFormCashier::EdCashChange()

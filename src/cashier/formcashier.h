@@ -169,6 +169,7 @@ public:
     void StartClick();
     void NetClick();
     void LaCashClick();
+    void pageDown();         // Page Down anywhere in the window
     void EdCashChange();
     void acceptCash();       // Enter in EdCash
     void PaBigxClick();
