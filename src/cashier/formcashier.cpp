@@ -217,7 +217,11 @@ void TaFormCashier::showBill(const QString &hn)
     std::optional<Appointment> appointment;
     std::optional<Visit> visit;
     QString age;
+    BillPatient patient;
     if (!hn.isEmpty()) {
+        patient = {hn, Query9->field(QStringLiteral("NAMET")).asString(),
+                   Query9->field(QStringLiteral("NAMEF")).asString(),
+                   Query9->field(QStringLiteral("NAMEL")).asString()};
         appointment = nextAppointment(m_conn, hn);
         visit = currentVisit(m_conn, hn);
         age = patientAgeText(m_conn, hn);
@@ -232,6 +236,7 @@ void TaFormCashier::showBill(const QString &hn)
                       Query15->fieldAt(i, QStringLiteral("PRICEBUY")).asDouble()});
     }
     const BillSums sums = sumLines(lines);
+    const QString usage = usageLines();
 
     m_loading = true;
     struct Done { bool &f; ~Done() { f = false; } } done{m_loading};
@@ -256,13 +261,9 @@ void TaFormCashier::showBill(const QString &hn)
     Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
     Label291->setText(visit ? visit->doctor : QString());
 
-    m_billPatient = {};
+    m_billPatient = patient;
     if (!hn.isEmpty()) {
-        m_billPatient = {hn, Query9->field(QStringLiteral("NAMET")).asString(),
-                         Query9->field(QStringLiteral("NAMEF")).asString(),
-                         Query9->field(QStringLiteral("NAMEL")).asString()};
-        setFittedText(LaCredit1, patientLine(m_billPatient.title, m_billPatient.firstName, m_billPatient.lastName,
-                                             age, m_credit));
+        setFittedText(LaCredit1, patientLine(patient.title, patient.firstName, patient.lastName, age, m_credit));
     } else {
         LaCredit1->clear();
     }
@@ -277,7 +278,7 @@ void TaFormCashier::showBill(const QString &hn)
     Memo53->setText(grouped(m_sums.lab));
     Panel88->setText(grouped(m_sums.other));
     Memo54->setText(grouped(m_sums.other));
-    DBUse1Change();
+    Memo15->setPlainText(usage);
 
     m_loading = false;
     if (hn.isEmpty()) {
@@ -318,12 +319,17 @@ void TaFormCashier::emptyBill()
 
 void TaFormCashier::DBUse1Change()
 {
+    Memo15->setPlainText(usageLines());
+}
+
+QString TaFormCashier::usageLines() const
+{
     QStringList lines;
     if (Query15->isOpen() && Query15->recNo() >= 0) {
         for (const char *f : {"USE1", "USE2", "USE3", "USE4"})
             lines << Query15->field(QLatin1String(f)).asString();
     }
-    Memo15->setPlainText(lines.join(u'\n'));
+    return lines.join(u'\n');
 }
 
 bool TaFormCashier::amountsAllowed() const

@@ -218,6 +218,7 @@ private:
     session::PracticeProfile practice() const;
     void openQueue(const QString &sql);
     void showBill(const QString &hn);
+    QString usageLines() const;         // of the bill grid's current line
     // No patient's bill: every figure, name and line of the page empty.
     void emptyBill();
     // The cashier is at work on the bill shown: typing the cash, the fee or
