@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
+
+#include <exception>
 
 using namespace cashier;
 
@@ -63,15 +66,17 @@ bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
 {
     const auto key = [event] { return static_cast<QKeyEvent *>(event)->key(); };
     if (watched == DBGrid5) {
-        if (event->type() == QEvent::ShortcutOverride && key() == Qt::Key_PageDown) {
-            // The queue scrolls: Page Down opens the cash entry only away
-            // from the grid.
-            event->accept();
+        // Page Down is the window's: it opens the cash entry here too.
+        if (event->type() == QEvent::KeyPress && (key() == Qt::Key_Home || key() == Qt::Key_End)
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            // Home and End go to the first and last patient, not along the row.
+            QKeyEvent toRow(QEvent::KeyPress, key(), Qt::ControlModifier);
+            QCoreApplication::sendEvent(DBGrid5, &toRow);
             return true;
         }
         if (event->type() == QEvent::KeyRelease) {
             switch (key()) {
-            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp:
             case Qt::Key_Home: case Qt::Key_End:
                 guarded(this, [this] { DBGrid5DblClick(); });
                 break;
@@ -134,8 +139,9 @@ void TaFormCashier::FormShow()
 
 void TaFormCashier::SpeedButton186Click()
 {
-    Query9->refresh(QStringLiteral("NUMBER"), kQueueByThSql, {}, m_billHn);
+    Query9->refresh(QStringLiteral("NUMBER"), kQueueByThSql, {}, m_chosenHn);
     LaCountbClick();
+    // Also a bill whose read failed is read again.
     if (currentNumber() != m_billHn)
         DBGrid5DblClick();
 }
@@ -147,12 +153,21 @@ void TaFormCashier::requeryQueue()
     if (!Query9->isMeantOpen())
         return;
     // A failed read keeps the rows shown; a list that a failed read emptied
-    // comes back on the patient whose bill is still on screen.
-    Query9->refresh(QStringLiteral("NUMBER"), m_billHn);
+    // comes back on the patient chosen last.
+    Query9->refresh(QStringLiteral("NUMBER"), m_chosenHn);
     LaCountbClick();
-    // The bill always belongs to the queue's current patient.
-    if (currentNumber() != m_billHn)
+    // The bill follows the queue's current patient, but never from under
+    // what the cashier is typing: a later poll catches up. A bill whose read
+    // failed waits for the cashier to choose the patient again, so a fault
+    // that stays is not told at every poll.
+    if (currentNumber() != m_chosenHn && !billInHand())
         DBGrid5DblClick();
+}
+
+bool TaFormCashier::billInHand() const
+{
+    return EdCash->isVisibleTo(this) || EdTotal2->isVisibleTo(this) || PaBig->isVisibleTo(this)
+           || (EdDiscount->hasFocus() && EdDiscount->text() != m_loadedDiscount);
 }
 
 void TaFormCashier::LaCountbClick()
@@ -163,9 +178,6 @@ void TaFormCashier::LaCountbClick()
 
 void TaFormCashier::DBGrid5DblClick()
 {
-    setComboIndex(CoDiscount, 0);
-    const QString hn = currentNumber();
-    pnlMeetDate->setText(appointmentText(hn.isEmpty() ? std::nullopt : nextAppointment(m_conn, hn)));
     DBEdit25Change();
 }
 
@@ -187,17 +199,56 @@ void TaFormCashier::closeCash()
 
 void TaFormCashier::DBEdit25Change()
 {
+    const QString hn = currentNumber();
+    m_chosenHn = hn;
+    try {
+        showBill(hn);
+    } catch (...) {
+        // A read that failed part-way shows nothing rather than one patient's
+        // name beside another's figures.
+        emptyBill();
+        throw;
+    }
+}
+
+void TaFormCashier::showBill(const QString &hn)
+{
+    // Every read first: the page changes only once all of it is in hand.
+    std::optional<Appointment> appointment;
+    std::optional<Visit> visit;
+    QString age;
+    BillPatient patient;
+    if (!hn.isEmpty()) {
+        patient = {hn, Query9->field(QStringLiteral("NAMET")).asString(),
+                   Query9->field(QStringLiteral("NAMEF")).asString(),
+                   Query9->field(QStringLiteral("NAMEL")).asString()};
+        appointment = nextAppointment(m_conn, hn);
+        visit = currentVisit(m_conn, hn);
+        age = patientAgeText(m_conn, hn);
+    }
+    Query15->reopen(kLinesSql, {{QStringLiteral(":id"), visit ? visit->treatId : qint64(-1)}});
+    Query15->last();
+    QList<LineAmounts> lines;
+    for (int i = 0; i < Query15->recordCount(); ++i) {
+        lines.append({Query15->fieldAt(i, QStringLiteral("TYPE")).asInt64(),
+                      Query15->fieldAt(i, QStringLiteral("QUANTITY")).asInt64(),
+                      Query15->fieldAt(i, QStringLiteral("PRICE")).asDouble(),
+                      Query15->fieldAt(i, QStringLiteral("PRICEBUY")).asDouble()});
+    }
+    const BillSums sums = sumLines(lines);
+    const QString usage = usageLines();
+
     m_loading = true;
     struct Done { bool &f; ~Done() { f = false; } } done{m_loading};
 
-    const QString hn = currentNumber();
     m_billHn = hn;
     closeCash();
     PaBig->hide();
     EdTotal2->hide();
     StartClick();
+    setComboIndex(CoDiscount, 0);
+    pnlMeetDate->setText(appointmentText(appointment));
 
-    const std::optional<Visit> visit = hn.isEmpty() ? std::nullopt : currentVisit(m_conn, hn);
     m_treatId = visit ? std::optional<qint64>(visit->treatId) : std::nullopt;
     m_credit = visit ? visit->credit : QVariant();
     m_fee = visit ? visit->fee : 0;
@@ -210,29 +261,14 @@ void TaFormCashier::DBEdit25Change()
     Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
     Label291->setText(visit ? visit->doctor : QString());
 
-    m_billPatient = {};
+    m_billPatient = patient;
     if (!hn.isEmpty()) {
-        m_billPatient = {hn, Query9->field(QStringLiteral("NAMET")).asString(),
-                         Query9->field(QStringLiteral("NAMEF")).asString(),
-                         Query9->field(QStringLiteral("NAMEL")).asString()};
-        setFittedText(LaCredit1, patientLine(Query9->field(QStringLiteral("NAMET")).asString(),
-                                             Query9->field(QStringLiteral("NAMEF")).asString(),
-                                             Query9->field(QStringLiteral("NAMEL")).asString(),
-                                             patientAgeText(m_conn, hn), m_credit));
+        setFittedText(LaCredit1, patientLine(patient.title, patient.firstName, patient.lastName, age, m_credit));
     } else {
         LaCredit1->clear();
     }
 
-    Query15->reopen(kLinesSql, {{QStringLiteral(":id"), m_treatId.value_or(-1)}});
-    Query15->last();
-    QList<LineAmounts> lines;
-    for (int i = 0; i < Query15->recordCount(); ++i) {
-        lines.append({Query15->fieldAt(i, QStringLiteral("TYPE")).asInt64(),
-                      Query15->fieldAt(i, QStringLiteral("QUANTITY")).asInt64(),
-                      Query15->fieldAt(i, QStringLiteral("PRICE")).asDouble(),
-                      Query15->fieldAt(i, QStringLiteral("PRICEBUY")).asDouble()});
-    }
-    m_sums = sumLines(lines);
+    m_sums = sums;
     const auto grouped = [](qint64 s) { return formatSatang(s, AmountFormat::Grouped); };
     LaTotal1->setText(grouped(m_sums.items));
     LaTotal1Buy->setText(grouped(m_sums.cost));
@@ -242,7 +278,7 @@ void TaFormCashier::DBEdit25Change()
     Memo53->setText(grouped(m_sums.lab));
     Panel88->setText(grouped(m_sums.other));
     Memo54->setText(grouped(m_sums.other));
-    DBUse1Change();
+    Memo15->setPlainText(usage);
 
     m_loading = false;
     if (hn.isEmpty()) {
@@ -254,14 +290,46 @@ void TaFormCashier::DBEdit25Change()
     recomputeNet();
 }
 
+void TaFormCashier::emptyBill()
+{
+    m_loading = true;
+    struct Done { bool &f; ~Done() { f = false; } } done{m_loading};
+    m_billHn.clear();
+    m_treatId.reset();
+    m_credit = QVariant();
+    m_sums = {};
+    m_fee = m_storedFee = m_storedDiscount = 0;
+    m_billPatient = {};
+    closeCash();
+    PaBig->hide();
+    EdTotal2->hide();
+    StartClick();
+    setComboIndex(CoDiscount, 0);
+    m_lastDiscount.clear();
+    m_loadedDiscount.clear();
+    setEditText(EdDiscount, QString());
+    setEditText(EdTotal2, QString());
+    for (QLabel *l : {LaCredit1, pnlMeetDate, Label291, LaTotal1, LaTotal1Buy, Memo52, Memo53, Memo54})
+        l->clear();
+    for (QPushButton *p : {Panel90, Panel87, Panel88, Panel54})
+        p->setText(QString());
+    Query15->close();
+    Memo15->clear();
+}
+
 void TaFormCashier::DBUse1Change()
+{
+    Memo15->setPlainText(usageLines());
+}
+
+QString TaFormCashier::usageLines() const
 {
     QStringList lines;
     if (Query15->isOpen() && Query15->recNo() >= 0) {
         for (const char *f : {"USE1", "USE2", "USE3", "USE4"})
             lines << Query15->field(QLatin1String(f)).asString();
     }
-    Memo15->setPlainText(lines.join(u'\n'));
+    return lines.join(u'\n');
 }
 
 bool TaFormCashier::amountsAllowed() const
@@ -391,6 +459,19 @@ void TaFormCashier::LaCashClick()
     EdCash->selectAll();
 }
 
+void TaFormCashier::pageDown()
+{
+    // A panel over the bill keeps the entry from opening beneath it.
+    if (PaBig->isVisible() || Panel89->isVisible() || Panel38->isVisible())
+        return;
+    // In the open entry what is typed stays.
+    if (EdCash->isVisible()) {
+        EdCash->setFocus();
+        return;
+    }
+    LaCashClick();
+}
+
 void TaFormCashier::EdCashChange()
 {
     NumberField::of(EdCash)->dropRefusedCharacters();
@@ -472,10 +553,7 @@ void TaFormCashier::SpeedButton24Click()
     const Booking b = bookPayment(m_conn, p);
     switch (b.status) {
     case Booking::Status::AlreadyPaid:
-        openQueue(kQueueByThSql);
-        LaCountbClick();
-        DBGrid5DblClick();
-        showMessage(kAlreadyPaidMessage, this);
+        nextPatient(kAlreadyPaidMessage);
         return;
     case Booking::Status::BillChanged:
         DBGrid5DblClick();
@@ -485,14 +563,27 @@ void TaFormCashier::SpeedButton24Click()
         break;
     }
     LaReceiptID->setText(QString::number(b.receiptId));
+    nextPatient(b.sessionFound ? QString() : kNoSessionMessage);
+}
 
-    openQueue(kQueueByThSql);
-    LaCountbClick();
-    DBGrid5DblClick();
-    PaBig->hide();
+void TaFormCashier::nextPatient(const QString &message)
+{
+    // The bill paid leaves the page first: when a read fails, none shows.
+    emptyBill();
+    std::exception_ptr failed;
+    try {
+        openQueue(kQueueByThSql);
+        LaCountbClick();
+        DBGrid5DblClick();
+    } catch (...) {
+        failed = std::current_exception();
+    }
     DBGrid5->setFocus();
-    if (!b.sessionFound)
-        showMessage(kNoSessionMessage, this);
+    // What the payment has to say is said also when the next read failed.
+    if (!message.isEmpty())
+        showMessage(message, this);
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 bool TaFormCashier::billStands()

@@ -152,13 +152,14 @@ public:
     void SpeedButton186Click();
     // Re-reads the queue with its present statement and keeps the row on the
     // same patient number (exact); when that patient has gone the bill follows
-    // the new current row and an open cash entry or large display closes.
+    // the new current row, once the cashier is not typing on the bill.
     // The doctor's polling calls this.
     void requeryQueue();
     void LaCountbClick();
     // Choose the patient of the queue's current row: loads the bill.
     void DBGrid5DblClick();
-    // Loads the bill of the queue's current row.
+    // Loads the bill of the queue's current row, its next appointment
+    // included. When a read fails the page is emptied and the error thrown.
     void DBEdit25Change();
     void DBUse1Change();
     void Panel54Click();
@@ -168,6 +169,7 @@ public:
     void StartClick();
     void NetClick();
     void LaCashClick();
+    void pageDown();         // Page Down anywhere in the window
     void EdCashChange();
     void acceptCash();       // Enter in EdCash
     void PaBigxClick();
@@ -215,6 +217,16 @@ private:
     cashier::BillTexts billTexts(bool a5) const;
     session::PracticeProfile practice() const;
     void openQueue(const QString &sql);
+    void showBill(const QString &hn);
+    QString usageLines() const;         // of the bill grid's current line
+    // No patient's bill: every figure, name and line of the page empty.
+    void emptyBill();
+    // The cashier is at work on the bill shown: typing the cash, the fee or
+    // a discount, or the large display waits for the paid step.
+    bool billInHand() const;
+    // After the paid step: the queue from the top and its first bill, then
+    // `message` (when not empty), told also when a read failed.
+    void nextPatient(const QString &message);
     void closeCash();
     bool amountsAllowed() const;
     void recomputeNet();
@@ -226,7 +238,8 @@ private:
     bool openLabels();
 
     db::Connection &m_conn;
-    QString m_billHn;                   // patient whose bill is shown
+    QString m_billHn;                   // patient whose bill is shown; empty when none
+    QString m_chosenHn;                 // patient the page was last read for
     std::optional<qint64> m_treatId;    // the visit billed
     QVariant m_credit;                  // its payer
     cashier::BillSums m_sums;

@@ -139,8 +139,8 @@ void TaFormCashier::buildQueuePage()
     DBGrid5->setGeometry(4, 40, 286 + kQueueExtra, 350);
     db::linkView(DBGrid5, Query9Model);
     DBGrid5->verticalHeader()->hide();
-    // Rows are chosen, not cells: Tab leaves for the bill (and Page Down
-    // there opens the cash entry); the arrows move in the queue.
+    // Rows are chosen, not cells: Tab leaves for the bill; the arrows, Home
+    // and End move in the queue.
     DBGrid5->setTabKeyNavigation(false);
     fitKeptColumns(DBGrid5, patientListColumns(), QStringLiteral("cashier/queue"));
 
@@ -356,8 +356,5 @@ void TaFormCashier::connectHandlers()
     connect(Edit1, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton24Click(); }));
     connect(SpeedButton24, &QPushButton::clicked, this, guard(this, [this] { SpeedButton24Click(); }));
     auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-    connect(pageDown, &QShortcut::activated, this, guard(this, [this] {
-        if (!PaBig->isVisible())
-            LaCashClick();
-    }));
+    connect(pageDown, &QShortcut::activated, this, guard(this, [this] { this->pageDown(); }));
 }

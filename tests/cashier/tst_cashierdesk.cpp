@@ -85,10 +85,7 @@ class TestCashierDesk : public QObject
         } else if (verb == "pgdn") {
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
-            // In the queue grid Page Down scrolls; the cashier leaves it.
-            if (d->DBGrid5->hasFocus())
-                d->EdDiscount->setFocus();
-            QTest::keyClick(d, Qt::Key_PageDown);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
             QVERIFY(d->EdCash->isVisible() || d->billNumber().isEmpty());
         } else if (verb == "cash") {
             typeText(d->EdCash, arg);
@@ -354,16 +351,36 @@ private slots:
         QCOMPARE(spy->texts().size(), 1);
     }
 
-    // Page Down in the queue grid pages through the queue (the bill follows)
-    // and opens no cash entry; the large display shows no text cursor.
+    // The window opens with the focus in the queue, and Page Down there opens
+    // the cash entry of the bill on screen: the queue stays where it is. The
+    // queue moves by the arrows, Home and End, the bill following. The large
+    // display shows no text cursor.
     void pageDownInTheQueueAndTheLargeDisplay()
     {
         desk->activateWindow();
-        desk->DBGrid5->setFocus();
-        QTest::keyClick(desk->DBGrid5, Qt::Key_PageDown);
-        QVERIFY(!desk->EdCash->isVisible());
-        QCOMPARE(desk->billNumber(), QStringLiteral("1002"));
         QVERIFY(desk->DBGrid5->hasFocus());
+        QTest::keyClick(desk->DBGrid5, Qt::Key_PageDown);
+        QVERIFY(desk->EdCash->isVisible());
+        QVERIFY(desk->EdCash->hasFocus());
+        QCOMPARE(desk->currentNumber(), QStringLiteral("1001"));
+        QCOMPARE(desk->billNumber(), QStringLiteral("1001"));
+        // Pressed again in the entry it keeps what is typed.
+        typeText(desk->EdCash, "57");
+        QTest::keyClick(desk->EdCash, Qt::Key_PageDown);
+        QVERIFY(desk->EdCash->hasFocus());
+        typeText(desk->EdCash, "5");
+        QCOMPARE(desk->EdCash->text(), QStringLiteral("575"));
+        QTest::keyClick(desk->EdCash, Qt::Key_Escape);
+
+        const QList<std::pair<Qt::Key, QString>> moves = {
+            {Qt::Key_End, "1002"}, {Qt::Key_Home, "1001"}, {Qt::Key_Down, "1002"}, {Qt::Key_Up, "1001"},
+            {Qt::Key_End, "1002"}};
+        desk->DBGrid5->setFocus();
+        for (const auto &[key, hn] : moves) {
+            QTest::keyClick(desk->DBGrid5, key);
+            QCOMPARE(desk->currentNumber(), hn);
+            QCOMPARE(desk->billNumber(), hn);
+        }
 
         run(desk.get(), "pgdn");
         run(desk.get(), "cash 100");
@@ -382,14 +399,15 @@ private slots:
         QCOMPARE(check(desk.get(), "booked"), QStringLiteral("1"));
     }
 
-    // Away from the queue grid Page Down opens the cash entry, whichever box
-    // Tab reached from the queue: the cashier never needs the mouse for it.
+    // Page Down opens the cash entry wherever the focus is, the queue and
+    // every box Tab reaches from it: the cashier never needs the mouse for it.
     void pageDownOpensTheCashEntryFromEveryBox()
     {
         desk->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(desk.get()));
         QStringList tried;
-        for (QWidget *w = desk->DBGrid5->nextInFocusChain(); w != desk->DBGrid5; w = w->nextInFocusChain()) {
+        QWidget *w = desk->DBGrid5;
+        for (bool round = false; !round || w != desk->DBGrid5; w = w->nextInFocusChain(), round = true) {
             if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled() || w == desk->EdCash
                 || !desk->isAncestorOf(w))
                 continue;
@@ -399,9 +417,11 @@ private slots:
                      qPrintable(QString("Page Down in %1 (%2)").arg(w->objectName(), w->metaObject()->className())));
             QTest::keyClick(desk->EdCash, Qt::Key_Escape);
             QVERIFY(!desk->EdCash->isVisible());
-            tried << w->metaObject()->className();
+            QCOMPARE(desk->billNumber(), QStringLiteral("1001"));
+            tried << w->objectName();
         }
-        QVERIFY2(tried.contains("QTableView") && tried.contains("QPlainTextEdit"), qPrintable(tried.join(", ")));
+        QVERIFY2(tried.contains("DBGrid5") && tried.contains("DBGrid6") && tried.contains("Memo15"),
+                 qPrintable(tried.join(", ")));
 
         // The way a cashier goes: a patient chosen in the queue, Tab out of
         // it, Page Down, the cash typed, Enter.
@@ -420,6 +440,43 @@ private slots:
             QVERIFY(QApplication::focusWidget() != next);
             next = QApplication::focusWidget();
         }
+    }
+
+    // A panel over the bill keeps Page Down from opening the cash entry
+    // beneath it, whichever of its controls has the focus.
+    void pageDownUnderAPanelOpensNothing_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("receipt options") << "Panel89";
+        QTest::newRow("drug labels") << "Panel38";
+        QTest::newRow("large display") << "PaBig";
+    }
+    void pageDownUnderAPanelOpensNothing()
+    {
+        QFETCH(QString, panel);
+        desk->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+        if (panel == "Panel89") {
+            desk->SpeedButton23Click();
+        } else if (panel == "Panel38") {
+            desk->SpeedButton22Click();
+        } else {
+            for (const QString &c : QStringList{"pgdn", "cash 1000", "enter"})
+                run(desk.get(), c);
+        }
+        auto *over = desk->findChild<QWidget *>(panel);
+        QVERIFY(over->isVisible());
+        int tried = 0;
+        for (QWidget *w : over->findChildren<QWidget *>()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
+                continue;
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_PageDown);
+            QVERIFY2(!desk->EdCash->isVisible(), qPrintable(w->objectName()));
+            QVERIFY(over->isVisible());
+            ++tried;
+        }
+        QVERIFY(tried > 0);
     }
 
     // The rows one booking writes, payer by payer.
@@ -529,6 +586,32 @@ private slots:
         QCOMPARE(spy->texts(), QStringList{cashier::kNoSessionMessage});
         QCOMPARE(count("select count(*) from sell_person"), qint64(1));
         QCOMPARE(count("select FINISH from treat where TREATID = :t", {{":t", visitA}}), qint64(1));
+    }
+
+    // When the queue cannot be read after a payment, the page shows no bill:
+    // not the one just paid. The payment's own message is still told, and
+    // the next poll that reads the queue brings the next patient's bill.
+    void queueUnreadAfterThePaymentShowsNoBill()
+    {
+        conn().exec("delete from login");
+        tdb->newConnection()->exec("alter table patience2 rename column TH to TH_X");
+        for (const QString &c : QStringList{"pgdn", "cash 575", "enter", "paid"})
+            run(desk.get(), c);
+        QCOMPARE(count("select count(*) from sell_person"), qint64(1));
+        QCOMPARE(spy->texts().size(), 2);
+        QCOMPARE(spy->texts().first(), cashier::kNoSessionMessage);   // then the failed read
+        QCOMPARE(desk->billNumber(), QString());
+        for (const QString &shown : {desk->LaCredit1->text(), desk->Panel90->text(), desk->Panel54->text(),
+                                     desk->LaTotal->text(), desk->LaNet->text(), desk->LaCash->text(),
+                                     desk->LaChange->text(), desk->pnlMeetDate->text()})
+            QCOMPARE(shown, QString());
+        QVERIFY(!desk->PaBig->isVisible());
+        QCOMPARE(desk->DBGrid6->model()->rowCount(), 0);
+
+        tdb->newConnection()->exec("alter table patience2 rename column TH_X to TH");
+        desk->requeryQueue();
+        QCOMPARE(desk->billNumber(), QStringLiteral("1002"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("30.00"));
     }
 
     void latestSessionOfTheDoctorTakesTheTakings()
