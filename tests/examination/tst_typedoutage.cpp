@@ -1,5 +1,7 @@
 // The doctor types while the server is away: what the boxes show is stored
-// once it is back, and one outage gives the window one box.
+// once it is back, and one outage gives the window one box. Every test runs
+// twice: with the server stopped (refused at once) and with its host hung
+// (connections open, nothing answered).
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
 #include "common/itemsfile.h"
@@ -27,6 +29,11 @@ const QString kOther = QStringLiteral("พญ.วิไล ใจงาม");
 class TestTypedOutage : public QObject
 {
     Q_OBJECT
+public:
+    // "refused" or "hung": how the server is away in this run.
+    QString how = QStringLiteral("refused");
+
+private:
     std::unique_ptr<DoctorDesk> desk;
     std::unique_ptr<ServerRelay> relay;
     TaFormDoctor *w = nullptr;
@@ -119,11 +126,11 @@ private slots:
             w->Panel54->click();
         const QString before = stored(column);
 
-        relay->setUp(false);
+        relay->takeAway(how);
         typeInto(field, typed);
         QCOMPARE(errorBoxes(), 1);
         QCOMPARE(stored(column), before);
-        relay->setUp(true);
+        QVERIFY(relay->bringBack(db::Connection::main()));
 
         if (chance == "finish") {
             w->SpTreated->click();
@@ -147,7 +154,7 @@ private slots:
     void finishRefusedWhileANoteIsHeld()
     {
         openDesk(false);
-        relay->setUp(false);
+        relay->takeAway(how);
         typeInto(w->Memo12, QStringLiteral("ไอมาก"));
         QCOMPARE(boxes().size(), 1);
         w->SpTreated->click();
@@ -158,7 +165,7 @@ private slots:
         QCOMPARE(boxes().size(), 3);
         QCOMPARE(boxes().last(), visitpage::kHeldWritesMessage);
         QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอมาก"));
-        relay->setUp(true);
+        QVERIFY(relay->bringBack(db::Connection::main()));
         QCOMPARE(queuedFor("patience1"), 1);
         QCOMPARE(queuedFor("patience2"), 0);
 
@@ -187,7 +194,7 @@ private slots:
         QFETCH(QString, chance);
         QFETCH(QString, sentBackBy);
         openDesk(false);
-        relay->setUp(false);
+        relay->takeAway(how);
         typeInto(w->Memo12, QStringLiteral("ไอมาก"));
         QCOMPARE(errorBoxes(), 1);
 
@@ -196,7 +203,7 @@ private slots:
         QCOMPARE(handover::finishVisit(desk->other(), in), handover::FinishResult::Finished);
         QCOMPARE(handover::sendBack(desk->other(), "21", sentBackBy), handover::SendBackResult::SentBack);
         desk->messages().clear();
-        relay->setUp(true);
+        QVERIFY(relay->bringBack(db::Connection::main()));
 
         if (chance == "poll")
             tick();
@@ -251,7 +258,7 @@ private slots:
         };
         QCOMPARE(highlighted(), "21");
 
-        relay->setUp(false);
+        relay->takeAway(how);
         typeInto(w->Memo12, QStringLiteral("ไอมาก"));
         desk->messages().clear();
         if (how == "double-click") {
@@ -274,7 +281,7 @@ private slots:
         QCOMPARE(highlighted(), "21");
         QCOMPARE(readItemsFile(person), "21\r\n");
 
-        relay->setUp(true);
+        QVERIFY(relay->bringBack(db::Connection::main()));
         tick();
         QCOMPARE(stored("TREATDETAIL"), QStringLiteral("ไอมาก"));
         QCOMPARE(highlighted(), "21");
@@ -289,7 +296,7 @@ private slots:
     {
         openDesk(false);
         w->Memo12->setFocus();
-        relay->setUp(false);
+        relay->takeAway(how);
         for (const char key : {'a', 'b', 'c'}) {
             QTest::keyClick(w->Memo12, key);
             tick();
@@ -303,7 +310,7 @@ private slots:
         QCOMPARE(w->day3->text(), QStringLiteral("8"));
         QCOMPARE(w->focusWidget(), w->Memo12);
 
-        relay->setUp(true);
+        QVERIFY(relay->bringBack(db::Connection::main()));
         tick();
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(stored("TREATDETAIL"), QStringLiteral("abc"));
@@ -312,22 +319,22 @@ private slots:
         QCOMPARE(stored("TREATDETAIL2"), QStringLiteral("x"));
 
         // A second outage, met by a key: its own box, once.
-        relay->setUp(false);
+        relay->takeAway(how);
         QTest::keyClick(w->Memo12, 'd');
         QTest::keyClick(w->Memo12, 'e');
         QCOMPARE(boxes().size(), 2);
-        relay->setUp(true);
+        QVERIFY(relay->bringBack(db::Connection::main()));
         tick();
         QCOMPARE(stored("TREATDETAIL"), QStringLiteral("abcde"));
 
         // A third, met first by a poll: the poll's box is the window's one.
-        relay->setUp(false);
+        relay->takeAway(how);
         tick();
         QCOMPARE(boxes().size(), 3);
         QTest::keyClick(w->Memo12, 'f');
         QTest::keyClick(w->day1, '1');
         QCOMPARE(boxes().size(), 3);
-        relay->setUp(true);
+        QVERIFY(relay->bringBack(db::Connection::main()));
         tick();
         QCOMPARE(boxes().size(), 3);
         QCOMPARE(stored("TREATDETAIL"), QStringLiteral("abcdef"));
@@ -335,5 +342,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTypedOutage)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    for (const char *how : {"refused", "hung"}) {
+        TestTypedOutage t;
+        t.how = QString::fromLatin1(how);
+        failed += QTest::qExec(&t, argc, argv);
+    }
+    return failed;
+}
 #include "tst_typedoutage.moc"
