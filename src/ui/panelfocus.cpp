@@ -59,8 +59,10 @@ void PanelFocus::opened()
 void PanelFocus::closed()
 {
     QWidget *focus = m_panel->window()->focusWidget();
-    // The user may have moved on: then the focus stays where it is.
-    const bool inside = focus && (focus == m_panel || m_panel->isAncestorOf(focus));
+    // The user may have moved on: then the focus stays where it is. A pick
+    // list's first box may lie outside it (the name box that steers it).
+    QWidget *first = m_first ? m_first() : nullptr;
+    const bool inside = focus && (focus == m_panel || m_panel->isAncestorOf(focus) || focus == first);
     QWidget *back = inside ? (m_back ? m_back() : m_cameFrom.data()) : nullptr;
     if (m_onClose)
         m_onClose();

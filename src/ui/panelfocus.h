@@ -15,7 +15,9 @@ class PanelFocus : public QObject
 {
 public:
     // `first`: the box the focus goes into; the panel's first control that
-    // takes Tab when none is given.
+    // takes Tab when none is given. A pick list steered from a box outside
+    // it names that box: the list closing with the focus there gives the
+    // focus back as well.
     static PanelFocus *watch(QWidget *panel, QWidget *first = nullptr);
 
     // The box chosen as the panel opens (a group's checked choice, say).
