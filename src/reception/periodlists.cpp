@@ -66,9 +66,9 @@ QWidget *periodStrip(std::initializer_list<QWidget *> parts)
 
 bool selectPatientExactly(db::Query &query1, const QString &number)
 {
-    if (!query1.isOpen())
-        query1.open();
-    if (query1.locateExact(QStringLiteral("NUMBER"), number))
+    // A closed list (never given its statement before the first search, or
+    // closed on no patient) is not opened again: that patient is loaded.
+    if (query1.isOpen() && query1.locateExact(QStringLiteral("NUMBER"), number))
         return true;
     // Not among the rows the patient list last loaded: load that patient, so
     // what opens or prints next is the patient selected, never a neighbour.

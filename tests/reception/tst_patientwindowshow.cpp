@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,6 +30,8 @@ private slots:
     void cleanupTestCase();
     void closedListShowsTheRegister();
     void tabGoesRoundVisibleControls();
+    void firstShowingOfATabBringsNoBox_data();
+    void firstShowingOfATabBringsNoBox();
 
 private:
     QTemporaryDir m_dir;
@@ -213,6 +216,51 @@ void TestPatientWindowShow::tabGoesRoundVisibleControls()
     for (const char *t : {"patience1", "treat", "patience"})
         c.exec(QStringLiteral("delete from %1 where NUMBER like 'T-%'").arg(QLatin1String(t)));
     w->listTab->SpeedButton187->click();
+}
+
+void TestPatientWindowShow::firstShowingOfATabBringsNoBox_data()
+{
+    QTest::addColumn<QString>("tab");
+    for (const char *tab : {"ประจำวัน", "ประจำเดือน", "ประจำปี", "คนไข้รอตรวจ", "รายชื่อคนไข้"})
+        QTest::newRow(tab) << QString::fromUtf8(tab);
+}
+
+void TestPatientWindowShow::firstShowingOfATabBringsNoBox()
+{
+    // A fresh log-in: the window shown, no patient searched or opened yet,
+    // and visits of today on the lists; each tab's first showing lists them
+    // without a box.
+    QFETCH(QString, tab);
+    MessageSpy spy;
+    db::Connection &c = m_tdb->conn();
+    const auto clear = qScopeGuard([&c] {
+        c.exec("delete from patience1");
+        c.exec("delete from treat");
+        c.exec("delete from patience where NUMBER like 'F-%'");
+    });
+    for (const char *hn : {"F-1", "F-2"}) {
+        c.exec("insert into patience (NUMBER, NAMEF) values (:n, 'วันแรก')", {{":n", hn}});
+        c.exec("insert into treat (NUMBER, TREATDATE) values (:n, curdate())", {{":n", hn}});
+        c.exec("insert into patience1 (NUMBER, TH, DOCTORNAME) values (:n, 1, 'ไม่ระบุชื่อแพทย์')", {{":n", hn}});
+    }
+    {
+        TaFormPatience desk;
+        desk.links.proDir = [this] { return m_dir.path() + "/"; };
+        desk.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desk));
+        int at = -1;
+        for (int i = 0; i < desk.PageControl1->count(); ++i)
+            if (desk.PageControl1->tabText(i) == tab)
+                at = i;
+        QVERIFY(at >= 0);
+        desk.PageControl1->setCurrentIndex(at);
+        QApplication::processEvents();
+        QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
+        QTableView *grid = desk.PageControl1->currentWidget() == desk.TabSheet1
+                               ? desk.DBGrid1 : desk.PageControl1->currentWidget()->findChild<QTableView *>();
+        QVERIFY(grid);
+        QVERIFY(grid->model()->rowCount() >= 2);
+    }
 }
 
 QTEST_MAIN(TestPatientWindowShow)
