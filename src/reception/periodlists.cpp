@@ -9,6 +9,7 @@
 #include "reception/patientexport.h"
 #include "visit/patientfields.h"
 #include "reception/periodqueries.h"
+#include "ui/listopen.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -140,7 +141,9 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
 
         connect(edit, &QLineEdit::textChanged, this,
                 guard(this, [this, sheet](const QString &t) { followRow(sheet, t); }));
-        connect(grid, &QTableView::doubleClicked, this, guard(this, [this, sheet] { gridDblClick(sheet); }));
+        const auto open = guard(this, [this, sheet] { gridDblClick(sheet); });
+        connect(grid, &QTableView::doubleClicked, this, open);
+        openOnEnter(grid, open);
         sheet->installEventFilter(this);
         PageControl1->addTab(sheet, caption);
         return sheet;
