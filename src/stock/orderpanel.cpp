@@ -192,6 +192,9 @@ void PurchaseOrderPanel::connectAll()
     // closed by Escape, the keys go back to the button that opened it.
     PanelFocus::watch(Panel24, Edit17);
     PanelFocus::watch(Panel25, Edit46);
+    // The order opened takes the keys into its lines, so a second Space does
+    // not press the covered button again and build the order anew.
+    PanelFocus::watch(Panel14, DBGrid35);
 }
 
 void PurchaseOrderPanel::resetForSession()

@@ -318,6 +318,33 @@ private slots:
         QVERIFY(w->order->Panel14->isVisible());
     }
 
+    // The order by keys: Space on the button that builds it opens it with
+    // the keys in its lines, so a second Space builds nothing anew over the
+    // line typed; "ปิด" gives the keys back to that button.
+    void orderPanelTakesTheKeys()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lists->PageControl9->setCurrentWidget(w->lists->tabs[DrugListsPage::ToOrderTab].sheet);
+        QToolButton *build = w->lists->SpeedButton82;
+        build->setFocus();
+        QTest::keyClick(build, Qt::Key_Space);
+        QVERIFY(w->order->Panel14->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->order->DBGrid35);
+        w->order->SpeedButton31->click();
+        typeText(w->order->Edit17, QStringLiteral("Folic"));
+        typeText(w->order->Edit45, QStringLiteral("5"));
+        w->order->SpeedButton117->click();
+        QCOMPARE(lines(kDeskA).size(), 4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(lines(kDeskA).size(), 4);
+
+        w->order->SpeedButton118->setFocus();
+        QTest::keyClick(w->order->SpeedButton118, Qt::Key_Space);
+        QVERIFY(!w->order->Panel14->isVisible());
+        QCOMPARE(QApplication::focusWidget(), build);
+    }
+
     void printEmpty()
     {
         buildFromToOrderTab(-1);
