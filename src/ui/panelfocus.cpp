@@ -5,7 +5,7 @@
 
 namespace {
 
-bool takesFocus(const QWidget *w)
+bool canTakePanelFocus(const QWidget *w)
 {
     return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
 }
@@ -49,10 +49,10 @@ void PanelFocus::opened()
     m_cameFrom = focus;
     QWidget *box = m_first ? m_first() : nullptr;
     for (QWidget *w = m_panel->nextInFocusChain(); !box && w && w != m_panel; w = w->nextInFocusChain()) {
-        if (m_panel->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && takesFocus(w))
+        if (m_panel->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && canTakePanelFocus(w))
             box = w;
     }
-    if (takesFocus(box))
+    if (canTakePanelFocus(box))
         box->setFocus(Qt::TabFocusReason);
 }
 
@@ -66,6 +66,6 @@ void PanelFocus::closed()
     QWidget *back = inside ? (m_back ? m_back() : m_cameFrom.data()) : nullptr;
     if (m_onClose)
         m_onClose();
-    if (takesFocus(back) && back->window() == m_panel->window())
+    if (canTakePanelFocus(back) && back->window() == m_panel->window())
         back->setFocus(Qt::OtherFocusReason);
 }
