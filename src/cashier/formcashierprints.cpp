@@ -13,6 +13,7 @@
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "ui/panelfocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,14 @@ void TaFormCashier::buildPrintPanels()
     Button63->setObjectName(QStringLiteral("Button63"));
     Button63->setGeometry(210, 320, 110, 40);
     Panel89->hide();
+    // Opened, the keys go to the paper chosen, not on to the covered button
+    // that opened the panel; closed, back to that button.
+    PanelFocus::watch(Panel89)->setFirst([this]() -> QWidget * {
+        for (QRadioButton *paper : {rbA4, rbA5, rbA5_3, rbA5_2, rbA5_4})
+            if (paper->isChecked())
+                return paper;
+        return rbA4;
+    });
 
     // Drug labels.
     Panel38 = makePanel(Panel5, "Panel38", QRect(150, 60, 700, 470));
@@ -154,6 +163,7 @@ void TaFormCashier::buildPrintPanels()
                                     QRect(ex, 420, 180, 36));
     SpeedButton171 = makeToolButton(Panel38, "SpeedButton171", QStringLiteral("ยกเลิก"), QRect(ex + 190, 420, 120, 36));
     Panel38->hide();
+    PanelFocus::watch(Panel38, DBGridLabel);
 
     connect(SpeedButton3, &QToolButton::clicked, this, guard(this, [this] {
                 // A refused amount still waiting to be told gives way first.

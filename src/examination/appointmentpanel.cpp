@@ -7,6 +7,7 @@
 #include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "ui/gridfit.h"
+#include "ui/panelfocus.h"
 #include "ui/tabwalk.h"
 #include "visit/examqueue.h"
 #include "platform/handler.h"
@@ -116,6 +117,9 @@ AppointmentPanel::AppointmentPanel(db::Connection &conn, QWidget *parent) : QFra
     build();
     buildDueTab();
     hide();
+    // Opened, the keys go to the entry's first box, not the covered button
+    // that opened it; closed, back to that button.
+    PanelFocus::watch(this, ComboBox13);
 }
 
 QString AppointmentPanel::monthTitle(int year, int month)

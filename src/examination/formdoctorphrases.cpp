@@ -7,6 +7,7 @@
 #include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/handler.h"
+#include "ui/panelfocus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,17 @@ namespace {
 
 // Where an ICD picker opens on the visit page (left column).
 const QRect kIcdPlace(4, 140, 322, 320);
+
+// An ICD picker's opening: it searches afresh, whatever was typed before
+// (perhaps for another patient), so typing adds to nothing old.
+void searchAfresh(db::Query &q, const QString &table, QLineEdit *code, QLineEdit *name)
+{
+    for (QLineEdit *box : {code, name}) {
+        const QSignalBlocker quiet(box);
+        box->clear();
+    }
+    q.reopen(visitpage::icdSql(table, IcdSearch::Code), visitpage::icdParams(IcdSearch::Code, QString()));
+}
 
 } // namespace
 
@@ -46,6 +58,15 @@ void TaFormDoctor::buildPickers()
     connect(SpC, &QToolButton::clicked, this, handler(this, [this] { SpCClick(); }));
     connect(Edit83, &QLineEdit::textChanged, this, handler(this, [this] { Edit83Change(); }));
     connect(Panel33, &FloatingPickList::picked, this, handler(this, [this] { DBGrid41DblClick(); }));
+    // However the list closes (its title, Escape, the page's lists closing),
+    // the list buttons come back and the keys go back to the note it fills.
+    PanelFocus *phraseFocus = PanelFocus::watch(Panel33, Edit83);
+    phraseFocus->setBack([this] { return static_cast<QWidget *>(phraseTarget()); });
+    phraseFocus->setOnClose([this] {
+        state.clear();
+        for (QPushButton *b : {Button34, Button35, Button36, Button37, Button46})
+            b->show();
+    });
 
     // The two ICD pickers, the same but for their table and note.
     auto makeIcd = [this](bool icd10) {
@@ -101,6 +122,8 @@ void TaFormDoctor::buildPickers()
         connect(name, &QLineEdit::textChanged, this,
                 handler(this, [this, icd10] { icdSearch(icd10, IcdSearch::Name); }));
         connect(list, &FloatingPickList::picked, this, handler(this, [this, icd10] { icdPick(icd10); }));
+        // Opened, the keys go to the code box; closed, back to the button.
+        PanelFocus::watch(list, code);
         // Up and Down in the search boxes move the highlighted code, Escape
         // closes the picker.
         list->takeKeysFrom(code);
@@ -187,8 +210,7 @@ void TaFormDoctor::SpCClick()
 void TaFormDoctor::Button54Click()
 {
     PCICD10->hide();
-    Query1->reopen(visitpage::icdSql(QStringLiteral("icd9"), IcdSearch::Code),
-                   visitpage::icdParams(IcdSearch::Code, CodeICD9->text()));
+    searchAfresh(*Query1, QStringLiteral("icd9"), CodeICD9, NameICD9);
     PCID9->popUpAt(kIcdPlace);   // over the left column: the treatment note is on the right
     CodeICD9->setFocus();
 }
@@ -196,11 +218,11 @@ void TaFormDoctor::Button54Click()
 void TaFormDoctor::Button46Click()
 {
     PCID9->hide();
-    QueryICD10->reopen(visitpage::icdSql(QStringLiteral("icd10"), IcdSearch::Code),
-                       visitpage::icdParams(IcdSearch::Code, CodeICD10->text()));
+    searchAfresh(*QueryICD10, QStringLiteral("icd10"), CodeICD10, NameICD10);
     PCICD10->popUpAt(kIcdPlace.translated(330, 0));   // over the right column: the diagnosis note is on the left
     CodeICD10->setFocus();
 }
+
 
 void TaFormDoctor::icdSearch(bool icd10, IcdSearch by)
 {

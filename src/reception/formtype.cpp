@@ -262,10 +262,13 @@ void TaFormType::applyEyeLayout()
 
 void TaFormType::Button3Click()
 {
-    Button3->hide();
+    // The box shows first and takes the keys: hiding the button first
+    // would send them on past the box, still hidden, to the next field.
     Label14->show();
     Label15->show();
     ComboBox1->show();
+    ComboBox1->setFocus(Qt::TabFocusReason);
+    Button3->hide();
     Date1->setDate(QDate::currentDate());
     // The box keeps its text: an untouched box still sends "no doctor named".
     fillDoctorChoices(m_conn, ComboBox1);

@@ -9,6 +9,7 @@
 #include "reception/patientexport.h"
 #include "visit/patientfields.h"
 #include "reception/periodqueries.h"
+#include "ui/listopen.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -66,9 +67,9 @@ QWidget *periodStrip(std::initializer_list<QWidget *> parts)
 
 bool selectPatientExactly(db::Query &query1, const QString &number)
 {
-    if (!query1.isOpen())
-        query1.open();
-    if (query1.locateExact(QStringLiteral("NUMBER"), number))
+    // A closed list (never given its statement before the first search, or
+    // closed on no patient) is not opened again: that patient is loaded.
+    if (query1.isOpen() && query1.locateExact(QStringLiteral("NUMBER"), number))
         return true;
     // Not among the rows the patient list last loaded: load that patient, so
     // what opens or prints next is the patient selected, never a neighbour.
@@ -140,7 +141,9 @@ PeriodListsPage::PeriodListsPage(db::Connection &conn, QWidget *parent)
 
         connect(edit, &QLineEdit::textChanged, this,
                 guard(this, [this, sheet](const QString &t) { followRow(sheet, t); }));
-        connect(grid, &QTableView::doubleClicked, this, guard(this, [this, sheet] { gridDblClick(sheet); }));
+        const auto open = guard(this, [this, sheet] { gridDblClick(sheet); });
+        connect(grid, &QTableView::doubleClicked, this, open);
+        openOnEnter(grid, open);
         sheet->installEventFilter(this);
         PageControl1->addTab(sheet, caption);
         return sheet;

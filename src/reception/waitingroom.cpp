@@ -9,6 +9,7 @@
 #include "visit/examqueue.h"
 #include "reception/examroom.h"
 #include "visit/patientfields.h"
+#include "ui/listopen.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -122,10 +123,12 @@ void WaitingRoomPage::build()
             guard(this, [this] { SpeedButton121Click(); }));
     connect(DBEdit2, &QLineEdit::textChanged, this,
             [this](const QString &hn) { emit currentPatientChanged(hn); });
-    connect(DBGrid2, &QTableView::doubleClicked, this, [this] {
+    const auto open = [this] {
         emit currentPatientChanged(currentNumber());
         emit patientOpenRequested(currentNumber());
-    });
+    };
+    connect(DBGrid2, &QTableView::doubleClicked, this, open);
+    openOnEnter(DBGrid2, open);
 }
 
 void WaitingRoomPage::refresh()

@@ -6,6 +6,8 @@
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "stock/layouts/taform20.h"
+#include "ui/listopen.h"
+#include "ui/panelfocus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,7 +118,12 @@ TaFormDrug::TaFormDrug(QWidget *parent, const QString &dataFolder) : ModuleWindo
     connect(EdFindName2, &QLineEdit::textChanged, this, guard(this, [this] { SpeedButton80Click(); }));
     connect(EdFindName2, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton80Click(); }));
     connect(DBGrid26, &QTableWidget::currentCellChanged, this, guard(this, [this] { DBEdit42Change(); }));
-    connect(DBGrid27, &QTableWidget::cellDoubleClicked, this, guard(this, [this] { DBGrid27DblClick(); }));
+    const auto openTrade = guard(this, [this] { DBGrid27DblClick(); });
+    connect(DBGrid27, &QTableWidget::cellDoubleClicked, this, openTrade);
+    openOnEnter(DBGrid27, openTrade);
+    // The details take the keys while they show, so nothing typed goes to
+    // the list they cover; closed, the keys go back to that list.
+    PanelFocus::watch(PaDetail, Edit36);
     connect(SpeedButton109, &QToolButton::clicked, this, guard(this, [this] { SpeedButton109Click(); }));
     connect(Button26, &QPushButton::clicked, this, guard(this, [this] { Button26Click(); }));
 }

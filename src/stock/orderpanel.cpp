@@ -15,6 +15,8 @@
 #include "stock/purchaseorder.h"
 #include "stock/storewidgets.h"
 #include "ui/formbuild.h"
+#include "ui/listopen.h"
+#include "ui/panelfocus.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,8 +184,17 @@ void PurchaseOrderPanel::connectAll()
     on(Query28, &db::Query::currentRowChanged, [this] { DBEdit19Change(); });
     on(DBGrid36, &QTableView::doubleClicked, [this] { DBGrid36DblClick(); });
     on(DBGrid39, &QTableView::doubleClicked, [this] { DBGrid39DblClick(); });
-    Edit17->installEventFilter(this);
-    Edit46->installEventFilter(this);
+    openOnEnter(DBGrid36, guard(m_owner, [this] { DBGrid36DblClick(); }));
+    openOnEnter(DBGrid39, guard(m_owner, [this] { DBGrid39DblClick(); }));
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit17, Edit46, DBGrid36, DBGrid39})
+        w->installEventFilter(this);
+    // A pick list opened takes the keys into the name box that steers it;
+    // closed by Escape, the keys go back to the button that opened it.
+    PanelFocus::watch(Panel24, Edit17);
+    PanelFocus::watch(Panel25, Edit46);
+    // The order opened takes the keys into its lines, so a second Space does
+    // not press the covered button again and build the order anew.
+    PanelFocus::watch(Panel14, DBGrid35);
 }
 
 void PurchaseOrderPanel::resetForSession()
@@ -366,6 +377,16 @@ void PurchaseOrderPanel::DBGrid39DblClick()
 
 bool PurchaseOrderPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    // Escape in a pick list, or in the name box that steers it, closes it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        QFrame *list = watched == Edit17 || watched == DBGrid36   ? Panel24
+                       : watched == Edit46 || watched == DBGrid39 ? Panel25
+                                                                  : nullptr;
+        if (list && list->isVisible()) {
+            list->hide();
+            return true;
+        }
+    }
     // The order's name boxes steer their pick list once it has been opened.
     if ((watched == Edit17 || watched == Edit46) && event->type() == QEvent::KeyPress) {
         db::Query *list = watched == Edit17 ? Query29 : Query30;

@@ -520,6 +520,47 @@ private slots:
         desk->layouts().aForm312.lastPreview()->close();
     }
 
+    // The receipt options and the label list by keys: Space on the button
+    // opens the panel with the keys in it (on the paper chosen, in the
+    // list), so a second Space no longer presses the covered button; its
+    // print or cancel gives them back to the button.
+    void printPanelsByKeys_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("paper");   // the paper chosen before
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("receipt options, cancel") << "receipt" << "rbA4" << "Button63";
+        QTest::newRow("receipt options, A5 chosen, print") << "receipt" << "rbA5_3" << "Button62";
+        QTest::newRow("labels, cancel") << "labels" << QString() << "SpeedButton171";
+    }
+    void printPanelsByKeys()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, paper);
+        QFETCH(QString, closing);
+        const bool receipt = panel == "receipt";
+        if (!paper.isEmpty())
+            desk->findChild<QRadioButton *>(paper)->setChecked(true);
+        QToolButton *opener = receipt ? (desk->SpeedButton3->isVisible() ? desk->SpeedButton3 : desk->SpeedButton23)
+                                      : desk->SpeedButton22;
+        QWidget *shown = receipt ? desk->Panel89 : desk->Panel38;
+        QWidget *first = receipt ? static_cast<QWidget *>(desk->findChild<QRadioButton *>(paper)) : desk->DBGridLabel;
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(first, Qt::Key_Space);
+        QVERIFY(shown->isVisible());
+
+        auto *close = desk->findChild<QAbstractButton *>(closing);
+        close->setFocus();
+        QTest::keyClick(close, Qt::Key_Space);
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(desk->focusWidget(), opener);
+        if (report::PreviewWindow *p = desk->layouts().aForm312.lastPreview())
+            p->close();
+    }
+
     void labelPanel()
     {
         run(desk.get(), "labels");

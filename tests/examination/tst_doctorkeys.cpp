@@ -311,6 +311,104 @@ private slots:
         QVERIFY2(seen(next), qPrintable(next->objectName()));
     }
 
+    // A panel or picker takes the keys into its first box as it opens, so
+    // a second Space no longer presses the covered button that opened it,
+    // and gives them back as it closes: to that button, or, for the phrase
+    // list, to the note it fills, its buttons back in sight.
+    void panelTakesAndGivesBackTheKeys_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("closing");   // "Escape" or "button"
+        QTest::newRow("appointments, its close button") << "appointments" << "button";
+        QTest::newRow("ICD-10 picker, Escape") << "ICD-10 picker" << "Escape";
+        QTest::newRow("ICD-10 picker, its close button") << "ICD-10 picker" << "button";
+        QTest::newRow("ICD-9 picker, Escape") << "ICD-9 picker" << "Escape";
+        QTest::newRow("phrase list, Escape") << "phrase list" << "Escape";
+        QTest::newRow("phrase list, its title") << "phrase list" << "button";
+        QTest::newRow("phrase list, Escape in its list") << "phrase list" << "Escape in list";
+    }
+    void panelTakesAndGivesBackTheKeys()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, closing);
+        struct Case { QAbstractButton *opener; QWidget *shown, *first; QAbstractButton *close; QWidget *back; };
+        const Case c = panel == "appointments"
+                           ? Case{w->SpeedButton81, w->Panel66, w->Panel66->ComboBox13, w->Panel66->SpeedButton134,
+                                  w->SpeedButton81}
+                       : panel == "ICD-10 picker"
+                           ? Case{w->Button46, w->PCICD10, w->CodeICD10, w->SpeedButton152, w->Button46}
+                       : panel == "ICD-9 picker"
+                           ? Case{w->Button54, w->PCID9, w->CodeICD9, w->SpeedButton159, w->Button54}
+                           : Case{w->Button34, w->Panel33, w->Edit83, w->SpC, w->Memo12};
+        c.opener->setFocus();
+        QTest::keyClick(c.opener, Qt::Key_Space);
+        QVERIFY(c.shown->isVisible());
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY2(at && (at == c.first || c.first->isAncestorOf(at)), at ? qPrintable(at->objectName()) : "none");
+        QVERIFY(seen(c.first));
+
+        if (closing == "button") {
+            c.close->setFocus();
+            QTest::keyClick(c.close, Qt::Key_Space);
+        } else {
+            QWidget *in = closing == "Escape in list" ? static_cast<FloatingPickList *>(c.shown)->grid() : at;
+            in->setFocus();
+            QTest::keyClick(in, Qt::Key_Escape);
+        }
+        QVERIFY(!c.shown->isVisible());
+        QCOMPARE(QApplication::focusWidget(), c.back);
+        QVERIFY(seen(c.back));
+        if (panel == "phrase list") {
+            for (QPushButton *b : {w->Button34, w->Button35, w->Button36, w->Button37, w->Button46})
+                QVERIFY2(seen(b), qPrintable(b->text()));
+            QTest::keyClick(w->Button35, Qt::Key_Space);   // another list opens, as the first did
+            QCOMPARE(QApplication::focusWidget(), w->Edit83);
+        }
+    }
+
+    // Each opening of an ICD picker searches afresh: what was typed at the
+    // last opening, perhaps for another patient, is gone, so the code typed
+    // now finds its row and Enter takes it.
+    void icdPickerStartsAfresh_data()
+    {
+        QTest::addColumn<bool>("icd10");
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("ICD-10, code") << true << false;
+        QTest::newRow("ICD-10, name") << true << true;
+        QTest::newRow("ICD-9, code") << false << false;
+    }
+    void icdPickerStartsAfresh()
+    {
+        QFETCH(bool, icd10);
+        QFETCH(bool, byName);
+        other().exec("insert into icd9 (CODE, NAME, UPNAME) values ('01.11', 'Closed biopsy', 'CLOSED BIOPSY')");
+        QPlainTextEdit *note = icd10 ? w->Memo17 : w->Memo18;
+        FloatingPickList *picker = icd10 ? w->PCICD10 : w->PCID9;
+        QAbstractButton *opener = icd10 ? w->Button46 : w->Button54;
+        QLineEdit *code = icd10 ? w->CodeICD10 : w->CodeICD9, *name = icd10 ? w->NameICD10 : w->NameICD9;
+        QLineEdit *box = byName ? name : code;
+        opener->click();
+        QTest::keyClicks(code, icd10 ? "J03" : "96");
+        QTest::keyClicks(name, "ACUTE");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!picker->isVisible());
+
+        // The next patient's code.
+        w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(1, 0));
+        w->DBGrid2DblClick();
+        note->clear();
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(picker->isVisible());
+        QCOMPARE(code->text(), QString());
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(picker->grid()->model()->rowCount(), 2);   // every code of the table
+        box->setFocus();
+        QTest::keyClicks(box, byName ? (icd10 ? "diarr" : "closed") : (icd10 ? "A09" : "01"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(note->toPlainText(), icd10 ? QStringLiteral("A09 Diarrhoea") : QStringLiteral("01.11 Closed biopsy"));
+    }
+
     // The ICD pickers by keys alone: Down and Up in the search boxes move the
     // highlighted code, Enter takes it into the note, Escape closes the
     // picker and the focus stays on a control the user sees.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,6 +30,10 @@ private slots:
     void cleanupTestCase();
     void closedListShowsTheRegister();
     void tabGoesRoundVisibleControls();
+    void firstShowingOfATabBringsNoBox_data();
+    void firstShowingOfATabBringsNoBox();
+    void enterOpensTheRowsPatient_data();
+    void enterOpensTheRowsPatient();
 
 private:
     QTemporaryDir m_dir;
@@ -213,6 +218,105 @@ void TestPatientWindowShow::tabGoesRoundVisibleControls()
     for (const char *t : {"patience1", "treat", "patience"})
         c.exec(QStringLiteral("delete from %1 where NUMBER like 'T-%'").arg(QLatin1String(t)));
     w->listTab->SpeedButton187->click();
+}
+
+void TestPatientWindowShow::firstShowingOfATabBringsNoBox_data()
+{
+    QTest::addColumn<QString>("tab");
+    for (const char *tab : {"ประจำวัน", "ประจำเดือน", "ประจำปี", "คนไข้รอตรวจ", "รายชื่อคนไข้"})
+        QTest::newRow(tab) << QString::fromUtf8(tab);
+}
+
+void TestPatientWindowShow::firstShowingOfATabBringsNoBox()
+{
+    // A fresh log-in: the window shown, no patient searched or opened yet,
+    // and visits of today on the lists; each tab's first showing lists them
+    // without a box.
+    QFETCH(QString, tab);
+    MessageSpy spy;
+    db::Connection &c = m_tdb->conn();
+    const auto clear = qScopeGuard([&c] {
+        c.exec("delete from patience1");
+        c.exec("delete from treat");
+        c.exec("delete from patience where NUMBER like 'F-%'");
+    });
+    for (const char *hn : {"F-1", "F-2"}) {
+        c.exec("insert into patience (NUMBER, NAMEF) values (:n, 'วันแรก')", {{":n", hn}});
+        c.exec("insert into treat (NUMBER, TREATDATE) values (:n, curdate())", {{":n", hn}});
+        c.exec("insert into patience1 (NUMBER, TH, DOCTORNAME) values (:n, 1, 'ไม่ระบุชื่อแพทย์')", {{":n", hn}});
+    }
+    {
+        TaFormPatience desk;
+        desk.links.proDir = [this] { return m_dir.path() + "/"; };
+        desk.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desk));
+        int at = -1;
+        for (int i = 0; i < desk.PageControl1->count(); ++i)
+            if (desk.PageControl1->tabText(i) == tab)
+                at = i;
+        QVERIFY(at >= 0);
+        desk.PageControl1->setCurrentIndex(at);
+        QApplication::processEvents();
+        QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
+        QTableView *grid = desk.PageControl1->currentWidget() == desk.TabSheet1
+                               ? desk.DBGrid1 : desk.PageControl1->currentWidget()->findChild<QTableView *>();
+        QVERIFY(grid);
+        QVERIFY(grid->model()->rowCount() >= 2);
+    }
+}
+
+void TestPatientWindowShow::enterOpensTheRowsPatient_data()
+{
+    QTest::addColumn<QString>("tab");
+    for (const char *tab : {"ประจำวัน", "ประจำเดือน", "ประจำปี", "คนไข้รอตรวจ", "รายชื่อคนไข้"})
+        QTest::newRow(tab) << QString::fromUtf8(tab);
+}
+
+void TestPatientWindowShow::enterOpensTheRowsPatient()
+{
+    // Enter on a row of any list opens that row's patient in the record
+    // fields, as a double click does.
+    QFETCH(QString, tab);
+    MessageSpy spy;
+    db::Connection &c = m_tdb->conn();
+    const auto clear = qScopeGuard([this, &c] {
+        c.exec("delete from patience1");
+        c.exec("delete from treat");
+        c.exec("delete from patience where NUMBER like 'E-%'");
+        w->listTab->SpeedButton187->click();
+    });
+    for (const char *hn : {"E-1", "E-2", "E-3"}) {
+        c.exec("insert into patience (NUMBER, NAMEF) values (:n, 'เอนเทอร์')", {{":n", hn}});
+        c.exec("insert into treat (NUMBER, TREATDATE) values (:n, curdate())", {{":n", hn}});
+        c.exec("insert into patience1 (NUMBER, TH, DOCTORNAME) values (:n, 1, 'ไม่ระบุชื่อแพทย์')", {{":n", hn}});
+    }
+    w->listTab->SpeedButton187->click();
+    w->openPatient("E-1");
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    int at = -1;
+    for (int i = 0; i < w->PageControl1->count(); ++i)
+        if (w->PageControl1->tabText(i) == tab)
+            at = i;
+    QVERIFY(at >= 0);
+    w->PageControl1->setCurrentIndex(at);
+    QApplication::processEvents();
+    QTableView *grid = w->PageControl1->currentWidget() == w->TabSheet1
+                           ? w->DBGrid1 : w->PageControl1->currentWidget()->findChild<QTableView *>();
+    QVERIFY(grid);
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == QLatin1String("E-2"))
+            row = r;
+    QVERIFY(row >= 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int r = 0; r < row; ++r)
+        QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), row);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(w->EdNum->text(), QStringLiteral("E-2"));
+    QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
 }
 
 QTEST_MAIN(TestPatientWindowShow)

@@ -287,6 +287,38 @@ private slots:
         QCOMPARE(conn().scalar("select DOCTORNAME from patience1 where NUMBER = '12'").toString(), kNoDoctorName);
     }
 
+    // "ระบุแพทย์ผู้ตรวจ" pressed from the keyboard reveals the doctor box
+    // and the keys go on into it, not past it to the measurements; Tab
+    // goes on from it and Shift+Tab comes back to it.
+    void revealedDoctorBoxTakesTheKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void revealedDoctorBoxTakesTheKeys()
+    {
+        QFETCH(int, key);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        const auto inDoctorBox = [f] {
+            QWidget *at = QApplication::focusWidget();
+            return at && (at == f->ComboBox1 || f->ComboBox1->isAncestorOf(at));
+        };
+        for (int i = 0; i < 5 && QApplication::focusWidget() != f->Button3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->Button3);
+        QTest::keyClick(f->Button3, Qt::Key(key));
+        QVERIFY(f->ComboBox1->isVisible());
+        QVERIFY2(inDoctorBox(), qPrintable(QApplication::focusWidget()->objectName()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->Edit1);
+        QTest::keyClick(f->Edit1, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(inDoctorBox());
+    }
+
     // Only a doctor of the list, letter for letter, or no doctor named is
     // sent: a queue row for any other name is in no doctor's queue.
     void unlistedDoctorRefused_data()

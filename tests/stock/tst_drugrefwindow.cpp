@@ -5,6 +5,7 @@
 #include "stock/layouts/taform20.h"
 #include "support/paradoxwriter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -114,6 +116,55 @@ private slots:
         }
         w.SpeedButton109Click();
         QVERIFY(w.PaDetail->isHidden());
+    }
+
+    // The details by keys: Enter on a trade name opens them as a double
+    // click does, with the keys in them, so what is typed goes to no list
+    // under them; "ปิด" gives the keys back to the list, on the same row.
+    void detailsByKeys_data()
+    {
+        QTest::addColumn<QString>("search");   // the tab the list was filled from
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("trade");
+        QTest::newRow("trade search") << "trade" << "b" << 0 << "Brufen";
+        QTest::newRow("generic search, second trade") << "generic" << "Parac" << 1 << "Sara";
+    }
+    void detailsByKeys()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        QFETCH(QString, trade);
+        MessageSpy spy;
+        TaFormDrug w(nullptr, m_dir.filePath("Data"));
+        w.resize(1366, 768);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const bool byTrade = search == "trade";
+        w.PageControl15->setCurrentIndex(byTrade ? 1 : 0);
+        QLineEdit *box = byTrade ? w.EdFindName2 : w.EdFindName;
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        if (!byTrade)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // past the generic list
+        QCOMPARE(QApplication::focusWidget(), w.DBGrid27);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(w.DBGrid27, Qt::Key_Down);
+        QTest::keyClick(w.DBGrid27, Qt::Key_Return);
+        QVERIFY(w.PaDetail->isVisible());
+        QCOMPARE(w.Edit36->text(), trade);
+        QCOMPARE(QApplication::focusWidget(), w.Edit36);
+        QTest::keyClicks(QApplication::focusWidget(), "zz");
+        QVERIFY2(spy.shown().isEmpty(), qPrintable(spy.texts().join('|')));
+
+        w.SpeedButton109->setFocus();
+        QTest::keyClick(w.SpeedButton109, Qt::Key_Space);
+        QVERIFY(!w.PaDetail->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w.DBGrid27);
+        QCOMPARE(w.DBGrid27->currentRow(), row);
     }
 
     void missingBookShowsErrorAndEmptyList()

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QApplication>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -265,6 +266,83 @@ private slots:
         QCOMPARE(w->order->Edit17->text(), QStringLiteral("Paracetamol"));
         w->order->SpeedButton117->click();
         QCOMPARE(lines(kDeskA).last(), QStringLiteral("/Paracetamol/Tylenol/1/"));
+    }
+
+    // The pick lists by keys: Space on "..." opens the list with the keys in
+    // the name box that steers it; Escape there or in the list closes it and
+    // gives the keys back to "..."; Enter in the list picks, as a double
+    // click does, and goes on to the quantity.
+    void pickListsByKeys_data()
+    {
+        QTest::addColumn<bool>("trade");
+        QTest::addColumn<QString>("closing");
+        for (const bool trade : {false, true})
+            for (const char *closing : {"Escape in the name box", "Escape in the list", "Enter in the list"})
+                QTest::addRow("%s, %s", trade ? "trade names" : "generic names", closing) << trade << closing;
+    }
+    void pickListsByKeys()
+    {
+        QFETCH(bool, trade);
+        QFETCH(QString, closing);
+        conn().exec("delete from generic_drug");
+        conn().exec("delete from trade_drug");
+        conn().exec("insert into generic_drug (I, CODE, NAME) values (1, 'G1', 'Paracetamol'), (2, 'G2', 'Amoxicillin')");
+        conn().exec("insert into trade_drug (GNAME, NAME) values ('G1', 'Tylenol'), ('G2', 'Amoxil')");
+        buildFromToOrderTab(-1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->order->SpeedButton31->click();
+        QPushButton *opener = trade ? w->order->Button9 : w->order->Button8;
+        QWidget *list = trade ? w->order->Panel25 : w->order->Panel24;
+        QTableView *grid = trade ? w->order->DBGrid39 : w->order->DBGrid36;
+        QLineEdit *name = trade ? w->order->Edit46 : w->order->Edit17;
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClicks(name, "Amo");
+        QCOMPARE(grid->currentIndex().data().toString(), trade ? QStringLiteral("Amoxil") : QStringLiteral("Amoxicillin"));
+
+        QWidget *at = closing.endsWith("the list") ? static_cast<QWidget *>(grid) : name;
+        at->setFocus();
+        QTest::keyClick(at, closing.startsWith("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+        QVERIFY(!list->isVisible());
+        if (closing.startsWith("Enter")) {
+            QCOMPARE(w->order->Edit17->text(), QStringLiteral("Amoxicillin"));
+            QCOMPARE(w->order->Edit46->text(), trade ? QStringLiteral("Amoxil") : QString());
+            QCOMPARE(QApplication::focusWidget(), w->order->Edit45);
+        } else {
+            QCOMPARE(name->text(), QStringLiteral("Amo"));
+            QCOMPARE(QApplication::focusWidget(), opener);
+        }
+        QVERIFY(w->order->Panel14->isVisible());
+    }
+
+    // The order by keys: Space on the button that builds it opens it with
+    // the keys in its lines, so a second Space builds nothing anew over the
+    // line typed; "ปิด" gives the keys back to that button.
+    void orderPanelTakesTheKeys()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lists->PageControl9->setCurrentWidget(w->lists->tabs[DrugListsPage::ToOrderTab].sheet);
+        QToolButton *build = w->lists->SpeedButton82;
+        build->setFocus();
+        QTest::keyClick(build, Qt::Key_Space);
+        QVERIFY(w->order->Panel14->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->order->DBGrid35);
+        w->order->SpeedButton31->click();
+        typeText(w->order->Edit17, QStringLiteral("Folic"));
+        typeText(w->order->Edit45, QStringLiteral("5"));
+        w->order->SpeedButton117->click();
+        QCOMPARE(lines(kDeskA).size(), 4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(lines(kDeskA).size(), 4);
+
+        w->order->SpeedButton118->setFocus();
+        QTest::keyClick(w->order->SpeedButton118, Qt::Key_Space);
+        QVERIFY(!w->order->Panel14->isVisible());
+        QCOMPARE(QApplication::focusWidget(), build);
     }
 
     void printEmpty()
