@@ -97,4 +97,39 @@ Barcode *Band::addBarcode(const QString &name, double left, double top, double w
     return addText(add<Barcode>(name, left, top, width, height), width);
 }
 
+// ---- DrawnPlaces
+
+DrawnPlaces::DrawnPlaces(Band *band) : m_band(band), m_height(band->height())
+{
+    for (const auto &e : band->elements())
+        m_places.push_back({e.get(), e->top(), e->height()});
+}
+
+void DrawnPlaces::restore()
+{
+    for (const Place &p : m_places) {
+        p.element->setTop(p.top);
+        p.element->setHeight(p.height);
+    }
+    m_band->setHeight(m_height);
+}
+
+void DrawnPlaces::pushDown(double y, double dy)
+{
+    if (dy <= 0)
+        return;
+    constexpr double slack = 0.5;
+    for (const Place &p : m_places) {
+        Element *e = p.element;
+        if (e->top() >= y - slack) {
+            e->setTop(e->top() + dy);
+            continue;
+        }
+        const auto *shape = dynamic_cast<const Shape *>(e);
+        if (shape && shape->kind() != Shape::Kind::HorizontalLine && e->top() + e->height() > y + slack)
+            e->setHeight(e->height() + dy);
+    }
+    m_band->setHeight(m_band->height() + dy);
+}
+
 } // namespace report

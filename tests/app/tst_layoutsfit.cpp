@@ -10,6 +10,7 @@
 #include "cashier/layouts/taopdcardform.h"
 #include "common/columnwidths.h"
 #include "examination/appointmentslip.h"
+#include "examination/certificate.h"
 #include "examination/certificatelayout.h"
 #include "examination/layouts/taform212.h"
 #include "examination/layouts/taform214.h"
@@ -118,6 +119,8 @@ class TstLayoutsFit : public QObject
     Q_OBJECT
     TestDatabase *tdb = nullptr;
     std::map<int, qint64> visits;   // by the length of the names on them
+    cashier::BillPatient patient = kPatient;   // the one the printouts are about
+    session::PracticeProfile practice = kPractice;
 
     ReportPages pagesOf(const QString &layout, const QString &variant, int nameLength)
     {
@@ -127,7 +130,7 @@ class TstLayoutsFit : public QObject
         const std::optional<Paper> paper = variant == "continuous" ? Paper::Continuous : Paper::A4;
         if (layout == "drug label") {
             TaForm322 r;
-            cashier::fillLabelHeader(r, kPractice, kPatient, today);
+            cashier::fillLabelHeader(r, practice, patient, today);
             cashier::labels::LabelRow row;
             row.name = thai(nameLength);
             row.quantity = kQuantity;
@@ -138,13 +141,13 @@ class TstLayoutsFit : public QObject
         }
         if (layout == "prescription") {
             TaForm313 r;
-            cashier::fillPrescription(r, c, kPractice, paper, visit, today);
+            cashier::fillPrescription(r, c, practice, paper, visit, today);
             return r.layOut();
         }
         if (layout == "receipt A4") {
             TaForm312 r;
             const cashier::BillTexts amounts = longAmounts();
-            cashier::fillReceiptA4(r, c, kPractice, paper, kPatient, visit, amounts, {true, true, true, true}, {},
+            cashier::fillReceiptA4(r, c, practice, paper, patient, visit, amounts, {true, true, true, true}, {},
                                    today);
             return r.layOut();
         }
@@ -159,7 +162,7 @@ class TstLayoutsFit : public QObject
             else
                 r = std::make_unique<TBillA5Form_4>();
             const cashier::BillTexts amounts = longAmounts();
-            cashier::fillBillA5(*r, c, kPractice, visit, amounts, {}, today);
+            cashier::fillBillA5(*r, c, practice, visit, amounts, {}, today);
             return r->layOut();
         }
         if (layout == "OPD card") {
@@ -168,17 +171,17 @@ class TstLayoutsFit : public QObject
             return r.layOut();
         }
         if (layout.startsWith("appointment")) {
-            AppointmentSlip slip{kPatient.number, cashier::cardPatientName(kPatient), thai(40),
+            AppointmentSlip slip{patient.number, cashier::cardPatientName(patient), thai(40),
                                  QStringLiteral("28 กันยายน 2569"), QTime(10, 30), QTime(11, 45),
                                  thai(nameLength == kName ? columnWidth("appointment", "PROCEDURE_") : nameLength),
                                  variant == "cashier"};
             if (layout == "appointment card") {
                 TaForm214 r;
-                fillLabelSlip(r, kPractice, slip);
+                fillLabelSlip(r, practice, slip);
                 return r.layOut();
             }
             TaForm22 r;
-            fillFullPageSlip(r, kPractice, slip, paper);
+            fillFullPageSlip(r, practice, slip, paper);
             return r.layOut();
         }
         if (layout == "certificate") {
@@ -189,24 +192,31 @@ class TstLayoutsFit : public QObject
             for (const certificate::Item &i : certificate::items(style))
                 if (!i.source.isEmpty())
                     texts.insert(i.source, thai(kName));
+            // The patient's name where the editor puts it.
+            CertificatePatient p;
+            p.title = patient.title;
+            p.firstName = patient.firstName;
+            p.lastName = patient.lastName;
+            for (const char *source : {"Edit2", "Ed04", "Ed09"})
+                texts.insert(QString::fromLatin1(source), certificatePatientName(p));
             r->fill(texts, {}, Paper::A4);
             return r->layOut();
         }
         if (layout == "patient card") {
             TaForm133 r;
-            fillPatientCard(r, kPractice, {kPatient.number, kPatient.title, kPatient.firstName, kPatient.lastName,
+            fillPatientCard(r, practice, {patient.number, patient.title, patient.firstName, patient.lastName,
                                            QStringLiteral("120")});
             return r.layOut();
         }
         if (layout == "exam card") {
-            TaForm122 r;
-            fillExamCard(r, kPractice, {kPatient.number, kPatient.title, kPatient.firstName, kPatient.lastName,
+            TaForm122 r(c);
+            fillExamCard(r, practice, {patient.number, patient.title, patient.firstName, patient.lastName,
                                         QStringLiteral("120")}, paper);
             return r.layOut();
         }
         if (layout == "lab sheet") {
-            TaFormLab r;
-            fillLabSheet(r, kPractice, {kPatient.number, kPatient.title, kPatient.firstName, kPatient.lastName,
+            TaFormLab r(c);
+            fillLabSheet(r, practice, {patient.number, patient.title, patient.firstName, patient.lastName,
                                         QStringLiteral("120")}, visit, today, paper);
             return r.layOut();
         }
@@ -214,13 +224,13 @@ class TstLayoutsFit : public QObject
             TaForm19 r;
             const purchase::PrintLine line{kCode, thai(kName), thai(columnWidth("drug", "NAMETRADE")),
                                            kQuantity, kUnit};
-            fillPurchaseOrder(r, {line, line}, kPractice, paper, today);
+            fillPurchaseOrder(r, {line, line}, practice, paper, today);
             return r.layOut();
         }
         if (layout == "drug reference") {
             TaForm20 r;
             const QString t = thai(kName);
-            fillDrugDetails(r, {t, t, t, t, t, t, t}, kPractice, paper);
+            fillDrugDetails(r, {t, t, t, t, t, t, t}, practice, paper);
             return r.layOut();
         }
         if (layout == "psychotropic register") {
@@ -238,7 +248,7 @@ class TstLayoutsFit : public QObject
             else
                 r = std::make_unique<TaForm77>();
             const TableRowSource rows = longRows(*r, 2);
-            incomeprints::fillGridList(*r, Paper::A4, kPractice.thaiName, thai(60), kAmount, &rows);
+            incomeprints::fillGridList(*r, Paper::A4, practice.thaiName, thai(60), kAmount, &rows);
             return r->layOut();
         }
         if (layout == "scheme list") {
@@ -248,7 +258,7 @@ class TstLayoutsFit : public QObject
             else
                 r = std::make_unique<TaFormHealth>();
             const TableRowSource rows = longRows(*r, 2);
-            incomeprints::fillSchemeList(*r, Paper::A4, kPractice, thai(60), kAmount, &rows);
+            incomeprints::fillSchemeList(*r, Paper::A4, practice, thai(60), kAmount, &rows);
             return r->layOut();
         }
         if (layout == "credit-card list") {
@@ -256,7 +266,7 @@ class TstLayoutsFit : public QObject
             // The list reads its lines a page at a time from the database.
             TakingsRows rows(c);
             rows.open(takings::cardVisitsList({}), false);
-            incomeprints::fillCardList(r, kPractice, thai(60), kAmount, &rows);
+            incomeprints::fillCardList(r, practice, thai(60), kAmount, &rows);
             return r.layOut();
         }
         qFatal("no layout %s", qPrintable(layout));
@@ -374,6 +384,107 @@ private slots:
                     boxed = true;
             if (!boxed)
                 problems << QStringLiteral("page %1: %2 leaves its cell").arg(entry->page + 1).arg(element);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // Every printout that carries a patient's name prints all of it, every
+    // letter at 7 points or more on paper, wrapping, and what follows the
+    // name makes room: nothing overprints or leaves the paper. The longest
+    // names the register holds in its widest letters, and names of several
+    // words the layouts were not drawn for.
+    void patientNamePrintsWhole_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QStringList>("elements");
+        QTest::addColumn<QStringList>("name");   // title, first name, surname
+        const QStringList widest{QStringLiteral("นางสาว"), QString(columnWidth("patience", "NAMEF"), QChar(0x0E12)),
+                                 QString(columnWidth("patience", "NAMEL"), QChar(0x0E2C))};   // ฒ, ฬ
+        const QStringList words{QStringLiteral("ว่าที่ร้อยตรีหญิง"), QStringLiteral("พิมพ์ชนกวรางคณา ภัทรภรณ์"),
+                                QStringLiteral("ณ ป้อมเพชรวิเศษ สุวรรณโชติ")};
+        const struct
+        {
+            const char *layout, *variant;
+            QStringList elements;
+        } printouts[] = {
+            {"drug label", "0", {"La8"}},
+            {"drug label", "2", {"La8"}},
+            {"OPD card", "", {"Name"}},
+            {"appointment card", "cashier", {"La5"}},
+            {"appointment page", "A4", {"La06"}},
+            {"appointment page", "continuous", {"La06"}},
+            {"certificate", "1", {"Ed02"}},
+            {"certificate", "2", {"Ed04", "Ed09"}},
+            {"bill A5", "1", {"lbCusName"}},
+            {"bill A5", "2", {"lbCusName"}},
+            {"bill A5", "3", {"lbCusName"}},
+            {"bill A5", "4", {"lbCusName"}},
+            {"receipt A4", "A4", {"L14"}},
+            {"patient card", "", {"La5"}},
+            {"exam card", "A4", {"La5"}},
+            {"lab sheet", "A4", {"La5"}},
+        };
+        for (const auto &p : printouts) {
+            QTest::addRow("%s %s, widest letters", p.layout, p.variant)
+                << p.layout << p.variant << p.elements << widest;
+            QTest::addRow("%s %s, several words", p.layout, p.variant) << p.layout << p.variant << p.elements << words;
+        }
+    }
+    void patientNamePrintsWhole()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, variant);
+        QFETCH(QStringList, elements);
+        QFETCH(QStringList, name);
+        for (const QString &part : name)
+            QVERIFY(part.size() <= columnWidth("patience", "NAMEF"));
+        // A practice of ordinary lines: the name is what is tried here.
+        practice = {.thaiName = QStringLiteral("คลินิกเวชกรรมบ้านสวนสุขภาพ"),
+                    .englishName = QStringLiteral("Baan Suan Health Clinic"),
+                    .address = QStringLiteral("45/7 ถนนเจริญราษฎร์ ตำบลในเมือง อำเภอเมือง จังหวัดลำปาง 52000"),
+                    .phone = QStringLiteral("0 5422 1234"),
+                    .hours = QStringLiteral("17.00-20.00 น."),
+                    .taxNumber = QStringLiteral("3520100123456")};
+        const auto printed = [&](const QStringList &n) {
+            patient = {kPatient.number, n.at(0), n.at(1), n.at(2)};
+            tdb->conn().exec("update patience set NAMET = :t, NAMEF = :f, NAMEL = :l where NUMBER = :n",
+                             {{":n", patient.number}, {":t", patient.title}, {":f", patient.firstName},
+                              {":l", patient.lastName}});
+            return pagesOf(layout, variant, 60);
+        };
+        // What the page holds besides the name (long order lines, say) is
+        // not tried here: only what a long name adds to a short one's page.
+        const ReportPages shortPages = printed({QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")});
+        const QStringList shortOnes = layoutcheck::check(shortPages);
+        const ReportPages pages = printed(name);
+        patient = kPatient;
+        practice = kPractice;
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        QStringList problems;
+        for (const QString &p : layoutcheck::check(pages))
+            if (!shortOnes.contains(p))
+                problems << p;
+        // Nothing gives way to the name by dropping off the paper.
+        for (const PlacedItem &item : shortPages.items)
+            if (pages.itemsOf(item.element).size() < shortPages.itemsOf(item.element).size())
+                problems << QStringLiteral("%1 (%2) no longer prints").arg(item.element, item.band);
+        problems.removeDuplicates();
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QString whole = letters(name.join(QString()));
+        for (const QString &element : elements) {
+            const std::vector<const PlacedItem *> items = pages.itemsOf(element);
+            if (items.empty())
+                problems << QStringLiteral("%1 does not print").arg(element);
+            for (const PlacedItem *item : items) {
+                if (item->font.pointSizeF() < 7 - 1e-6)
+                    problems << QStringLiteral("%1 prints at %2 pt").arg(element).arg(item->font.pointSizeF());
+                if (!letters(item->lines.join(QString())).contains(whole))
+                    problems << QStringLiteral("%1 prints \"%2\", not the whole name")
+                                    .arg(element, item->lines.join(QLatin1Char('|')));
+            }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
