@@ -132,4 +132,18 @@ void DrawnPlaces::pushDown(double y, double dy)
     m_band->setHeight(m_band->height() + dy);
 }
 
+void DrawnPlaces::pushDownWithin(double y, double dy)
+{
+    const double foot = m_band->height();
+    std::vector<Element *> pushed;
+    for (const Place &p : m_places)
+        if (p.element->top() >= y - 0.5)
+            pushed.push_back(p.element);
+    pushDown(y, dy);
+    m_band->setHeight(foot);
+    for (Element *e : pushed)
+        if (e->top() + e->height() > foot)
+            e->setHeight(std::max(0.0, foot - e->top()));
+}
+
 } // namespace report

@@ -103,6 +103,9 @@ public:
     // Everything that now starts at or below `y` moves `dy` down and the
     // band grows as much; a frame or an upright rule across `y` grows.
     void pushDown(double y, double dy);
+    // The same within a band that cannot grow (a label): what is pushed
+    // past the band's foot ends there, shorter.
+    void pushDownWithin(double y, double dy);
 
 private:
     struct Place
