@@ -96,7 +96,7 @@ CertificateReport::CertificateReport(int style) : m_style(style)
                 if (next > 0 && next < room)
                     room = next;
             }
-            m_fits.insert(i.name, {room, i.height, l->font(), grows});
+            m_fits.insert(i.name, {room, i.height, l->font(), grows, i.personName});
             m_labels.insert(i.name, l);
             m_sourceOf.insert(i.name, i.source);
             if (i.name == QStringLiteral("La01"))
@@ -105,6 +105,7 @@ CertificateReport::CertificateReport(int style) : m_style(style)
         }
         }
     }
+    m_drawn = std::make_unique<DrawnPlaces>(m_band);
 }
 
 void CertificateReport::fitBeforeNext(Label *label, double room)
@@ -141,15 +142,37 @@ void CertificateReport::fitOneLine(Label *label, const Fit &fit)
     label->setShrinkFloor(std::min(7.0, label->font().pointSize));
 }
 
+void CertificateReport::makeRoomForNames()
+{
+    std::vector<Label *> names;
+    for (auto it = m_fits.cbegin(); it != m_fits.cend(); ++it)
+        if (it.value().personName)
+            names.push_back(m_labels.value(it.key()));
+    std::sort(names.begin(), names.end(), [](const Label *a, const Label *b) { return a->top() < b->top(); });
+    for (Label *name : names) {
+        // Its own size on its line while the name fits there, else wrapped
+        // and smaller, never below what reads on paper; every line below it
+        // moves down for the lines it adds.
+        const Fit &fit = m_fits[name->name()];
+        name->setFont(fit.font);
+        name->setWidth(fit.room);
+        name->setPersonName();
+        const double foot = name->top() + fit.height;
+        m_drawn->pushDown(foot, name->growToText(fit.height));
+    }
+}
+
 void CertificateReport::fill(const QHash<QString, QString> &editorTexts, const QImage &logo,
                              std::optional<report::Paper> paper)
 {
     if (paper)
         setPaper(*paper);
+    m_drawn->restore();
     for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it) {
         it.value()->setText(editorTexts.value(m_sourceOf.value(it.key())));
         fitOneLine(it.value(), m_fits.value(it.key()));
     }
+    makeRoomForNames();
     // The rule under the practice name is as wide as the name prints.
     if (Sh01 && La01) {
         Sh01->setLeft(La01->left());
