@@ -128,6 +128,7 @@ public:
     // one line when it has none): it wraps with wordWrap and shrinks down
     // to `pt` (see fitText). 0: off.
     void setShrinkFloor(double pt) { m_shrinkFloor = pt; }
+    double shrinkFloor() const { return m_shrinkFloor; }
     // With a shrink floor: the text from the last `marker` on always prints
     // whole, e.g. the quantity after a drug name.
     void setWholeTail(const QString &marker) { m_tailMarker = marker; }

@@ -185,7 +185,7 @@ class TstLayoutsFit : public QObject
             return r.layOut();
         }
         if (layout == "certificate") {
-            const int style = variant.toInt();
+            const int style = variant.left(1).toInt();
             std::unique_ptr<CertificateReport> r = style == 1 ? std::unique_ptr<CertificateReport>(new TaForm212)
                                                               : std::unique_ptr<CertificateReport>(new TaForm213);
             QHash<QString, QString> texts;
@@ -199,7 +199,7 @@ class TstLayoutsFit : public QObject
             p.lastName = patient.lastName;
             for (const char *source : {"Edit2", "Ed04", "Ed09"})
                 texts.insert(QString::fromLatin1(source), certificatePatientName(p));
-            r->fill(texts, {}, Paper::A4);
+            r->fill(texts, {}, variant.endsWith(QLatin1String("continuous")) ? Paper::Continuous : Paper::A4);
             return r->layOut();
         }
         if (layout == "patient card") {
@@ -416,6 +416,8 @@ private slots:
             {"appointment page", "continuous", {"La06"}},
             {"certificate", "1", {"Ed02"}},
             {"certificate", "2", {"Ed04", "Ed09"}},
+            {"certificate", "1 continuous", {"Ed02"}},
+            {"certificate", "2 continuous", {"Ed04", "Ed09"}},
             {"bill A5", "1", {"lbCusName"}},
             {"bill A5", "2", {"lbCusName"}},
             {"bill A5", "3", {"lbCusName"}},

@@ -1,6 +1,7 @@
 #include "examination/layouts/taform212.h"
 
 #include "examination/certificatelayout.h"
+#include "report/units.h"
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ namespace {
 double points(double px) { return px * 0.75; }
 // Blank kept between a fixed text and what follows it on its row.
 constexpr double kGap = 4;
+// What the printer leaves blank at the paper's foot.
+constexpr double kMarginMm = 5;
 
 // The room a text has before the next field or text on its row, or 0 when
 // nothing follows it there.
@@ -149,16 +152,31 @@ void CertificateReport::makeRoomForNames()
         if (it.value().personName)
             names.push_back(m_labels.value(it.key()));
     std::sort(names.begin(), names.end(), [](const Label *a, const Label *b) { return a->top() < b->top(); });
+    // The room the page has under what it holds, short of its margin.
+    double bottom = 0;
+    for (const auto &e : m_band->elements())
+        bottom = std::max(bottom, e->top() + e->fitHeight());
+    double room = mmToPx(page().sizeMm().height() - page().topMarginMm() - kMarginMm) - bottom;
     for (Label *name : names) {
         // Its own size on its line while the name fits there, else wrapped
         // and smaller, never below what reads on paper; every line below it
-        // moves down for the lines it adds.
+        // moves down for the lines it adds. A text longer than any name,
+        // typed into the editor, takes what room the page has and shrinks
+        // into it as the other fields do.
         const Fit &fit = m_fits[name->name()];
         name->setFont(fit.font);
         name->setWidth(fit.room);
         name->setPersonName();
         const double foot = name->top() + fit.height;
-        m_drawn->pushDown(foot, name->growToText(fit.height));
+        double extra = name->growToText(fit.height);
+        if (extra > room) {
+            extra = std::max(0.0, room);
+            name->setHeight(fit.height + extra);
+            name->setKeepWhole(false);
+            name->setShrinkFloor(std::min(7.0, fit.font.pointSize));
+        }
+        room -= extra;
+        m_drawn->pushDown(foot, extra);
     }
 }
 
