@@ -99,7 +99,7 @@ Barcode *Band::addBarcode(const QString &name, double left, double top, double w
 
 // ---- DrawnPlaces
 
-DrawnPlaces::DrawnPlaces(Band *band) : m_band(band), m_height(band->height())
+DrawnPlaces::DrawnPlaces(Band *band) : m_band(band), m_left(band->height())
 {
     for (const auto &e : band->elements())
         m_places.push_back({e.get(), e->top(), e->height()});
@@ -111,7 +111,12 @@ void DrawnPlaces::restore()
         p.element->setTop(p.top);
         p.element->setHeight(p.height);
     }
-    m_band->setHeight(m_height);
+    // A fill may set the band's height between prints: what a push added is
+    // taken back from the height the push left.
+    if (m_band->height() == m_left)
+        m_band->setHeight(m_band->height() - m_grown);
+    m_grown = 0;
+    m_left = m_band->height();
 }
 
 void DrawnPlaces::pushDown(double y, double dy)
@@ -130,6 +135,8 @@ void DrawnPlaces::pushDown(double y, double dy)
             e->setHeight(e->height() + dy);
     }
     m_band->setHeight(m_band->height() + dy);
+    m_grown += dy;
+    m_left = m_band->height();
 }
 
 void DrawnPlaces::pushDownWithin(double y, double dy)
@@ -139,8 +146,11 @@ void DrawnPlaces::pushDownWithin(double y, double dy)
     for (const Place &p : m_places)
         if (p.element->top() >= y - 0.5)
             pushed.push_back(p.element);
+    const double grown = m_grown;
     pushDown(y, dy);
     m_band->setHeight(foot);
+    m_grown = grown;
+    m_left = foot;
     for (Element *e : pushed)
         if (e->top() + e->height() > foot)
             e->setHeight(std::max(0.0, foot - e->top()));

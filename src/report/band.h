@@ -98,7 +98,8 @@ class DrawnPlaces
 {
 public:
     explicit DrawnPlaces(Band *band);   // once the band is drawn
-    // Every element's top and height, and the band's height, as drawn.
+    // Every element's top and height as drawn, and the band's height
+    // without what pushes added.
     void restore();
     // Everything that now starts at or below `y` moves `dy` down and the
     // band grows as much; a frame or an upright rule across `y` grows.
@@ -114,7 +115,8 @@ private:
         double top, height;
     };
     Band *m_band;
-    double m_height;
+    double m_grown = 0;   // what pushes added to the band's height
+    double m_left = 0;    // the height they left it
     std::vector<Place> m_places;
 };
 

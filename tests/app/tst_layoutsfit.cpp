@@ -483,6 +483,23 @@ private slots:
             for (const PlacedItem *item : items) {
                 if (item->font.pointSizeF() < 7 - 1e-6)
                     problems << QStringLiteral("%1 prints at %2 pt").arg(element).arg(item->font.pointSizeF());
+                // No rule or frame runs through the name.
+                for (const QRectF &ink : layoutcheck::textInk(*item).ink)
+                    for (const PlacedItem &other : pages.items) {
+                        if (other.page != item->page)
+                            continue;
+                        std::vector<QLineF> edges;
+                        if (other.kind == PlacedItem::Kind::Line)
+                            edges.push_back(other.line);
+                        else if (other.kind == PlacedItem::Kind::Frame)
+                            edges = {QLineF(other.rect.topLeft(), other.rect.topRight()),
+                                     QLineF(other.rect.bottomLeft(), other.rect.bottomRight()),
+                                     QLineF(other.rect.topLeft(), other.rect.bottomLeft()),
+                                     QLineF(other.rect.topRight(), other.rect.bottomRight())};
+                        for (const QLineF &edge : edges)
+                            if (ink.intersects(QRectF(edge.p1(), edge.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5)))
+                                problems << QStringLiteral("%1 runs through %2").arg(other.element, element);
+                    }
                 if (!letters(item->lines.join(QString())).contains(whole))
                     problems << QStringLiteral("%1 prints \"%2\", not the whole name")
                                     .arg(element, item->lines.join(QLatin1Char('|')));

@@ -167,7 +167,7 @@ void CertificateReport::makeRoomForNames()
         name->setFont(fit.font);
         name->setWidth(fit.room);
         name->setPersonName();
-        const double foot = name->top() + fit.height;
+        const double below = name->top() + fit.height / 2;
         double extra = name->growToText(fit.height);
         if (extra > room) {
             extra = std::max(0.0, room);
@@ -176,7 +176,7 @@ void CertificateReport::makeRoomForNames()
             name->setShrinkFloor(std::min(7.0, fit.font.pointSize));
         }
         room -= extra;
-        m_drawn->pushDown(foot, extra);
+        m_drawn->pushDown(below, extra);
     }
 }
 

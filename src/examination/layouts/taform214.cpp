@@ -68,6 +68,7 @@ TaForm214::TaForm214()
 void TaForm214::makeRoomForName()
 {
     m_drawn->restore();
-    const double foot = La5->top() + La5->height();
-    m_drawn->pushDownWithin(foot, La5->growToText(La5->height()));
+    // What starts below the middle of the name's row lies below it.
+    const double below = La5->top() + La5->height() / 2;
+    m_drawn->pushDownWithin(below, La5->growToText(La5->height()));
 }

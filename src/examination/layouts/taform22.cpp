@@ -79,6 +79,7 @@ TaForm22::TaForm22()
 void TaForm22::makeRoomForName()
 {
     m_drawn->restore();
-    const double foot = La06->top() + La06->height();
-    m_drawn->pushDown(foot, La06->growToText(La06->height()));
+    // What starts below the middle of the name's row lies below it.
+    const double below = La06->top() + La06->height() / 2;
+    m_drawn->pushDown(below, La06->growToText(La06->height()));
 }
