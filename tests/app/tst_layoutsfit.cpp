@@ -112,6 +112,23 @@ TableRowSource longRows(const Report &r, int count = 1)
     return rows;
 }
 
+// The rows with the patient's name in the columns the lists join it from.
+TableRowSource withName(const TableRowSource &rows, const cashier::BillPatient &p)
+{
+    QStringList fields = rows.fields();
+    const QStringList name{QStringLiteral("NAMET"), QStringLiteral("NAMEF"), QStringLiteral("NAMEL")};
+    fields.append(name);
+    TableRowSource out(fields);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QVariantList values;
+        for (const QString &f : rows.fields())
+            values.append(rows.value(row, f));
+        values << p.title << p.firstName << p.lastName;
+        out.addRow(values);
+    }
+    return out;
+}
+
 } // namespace
 
 class TstLayoutsFit : public QObject
@@ -247,7 +264,7 @@ class TstLayoutsFit : public QObject
                 r = std::make_unique<TaForm311>();
             else
                 r = std::make_unique<TaForm77>();
-            const TableRowSource rows = longRows(*r, 2);
+            const TableRowSource rows = withName(longRows(*r, 2), patient);
             incomeprints::fillGridList(*r, Paper::A4, practice.thaiName, thai(60), kAmount, &rows);
             return r->layOut();
         }
@@ -257,7 +274,7 @@ class TstLayoutsFit : public QObject
                 r = std::make_unique<TaFormSocsec>();
             else
                 r = std::make_unique<TaFormHealth>();
-            const TableRowSource rows = longRows(*r, 2);
+            const TableRowSource rows = withName(longRows(*r, 2), patient);
             incomeprints::fillSchemeList(*r, Paper::A4, practice, thai(60), kAmount, &rows);
             return r->layOut();
         }
@@ -426,6 +443,10 @@ private slots:
             {"patient card", "", {"La5"}},
             {"exam card", "A4", {"La5"}},
             {"lab sheet", "A4", {"La5"}},
+            {"takings list", "77", {"QRExpr2"}},
+            {"scheme list", "socsec", {"QRExpr3"}},
+            {"scheme list", "health", {"QRExpr3"}},
+            {"credit-card list", "", {"Name"}},
         };
         for (const auto &p : printouts) {
             QTest::addRow("%s %s, widest letters", p.layout, p.variant)
@@ -457,9 +478,12 @@ private slots:
         };
         // What the page holds besides the name (long order lines, say) is
         // not tried here: only what a long name adds to a short one's page.
+        // The credit-card list lists the visits paid by card.
+        tdb->conn().exec("update treat set CREDIT = 4 where TREATID = :t", {{":t", visits.at(60)}});
         const ReportPages shortPages = printed({QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")});
         const QStringList shortOnes = layoutcheck::check(shortPages);
         const ReportPages pages = printed(name);
+        tdb->conn().exec("update treat set CREDIT = null where TREATID = :t", {{":t", visits.at(60)}});
         patient = kPatient;
         practice = kPractice;
         const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
