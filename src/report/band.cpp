@@ -3,6 +3,8 @@
 #include "report/report.h"
 #include "report/units.h"
 
+#include <algorithm>
+
 namespace report {
 
 Band::Band(Report *report, BandKind kind, QString name, double height)

@@ -34,6 +34,7 @@
 #include "visit/layouts/taform122.h"
 #include "visit/layouts/taform133.h"
 #include "visit/layouts/taformlab.h"
+#include "visit/orderlines.h"
 #include "visit/patientprints.h"
 
 #include <QtTest/QtTest>
@@ -255,7 +256,21 @@ class TstLayoutsFit : public QObject
             r.LaLicensee->setText(thai(columnWidth("bj8", "BJ8NAME")));
             r.LaPremises->setText(thai(columnWidth("bj8", "BJ8ADDRESS")));
             r.LaUnit->setText(QStringLiteral("(") + kUnit + QStringLiteral(")"));
-            r.setRows(longRows(r, 2));
+            TableRowSource rows = longRows(r, 2);
+            if (variant == "name") {
+                // The patient's name as the register row is written.
+                TableRowSource named(rows.fields());
+                for (int row = 0; row < rows.rowCount(); ++row) {
+                    QVariantList values;
+                    for (const QString &f : rows.fields())
+                        values << (f == QLatin1String("BJ8NAME")
+                                       ? QVariant(orders::registerNameText(patient.title, patient.firstName, patient.lastName))
+                                       : rows.value(row, f));
+                    named.addRow(values);
+                }
+                rows = named;
+            }
+            r.setRows(rows);
             return r.layOut();
         }
         if (layout == "takings list") {
@@ -447,6 +462,7 @@ private slots:
             {"scheme list", "socsec", {"QRExpr3"}},
             {"scheme list", "health", {"QRExpr3"}},
             {"credit-card list", "", {"Name"}},
+            {"psychotropic register", "name", {"BJ8NAME"}},
         };
         for (const auto &p : printouts) {
             QTest::addRow("%s %s, widest letters", p.layout, p.variant)
