@@ -73,6 +73,13 @@ struct Table
                          lineLeft + lineWidth - left, 21, {}));
         line(lineLeft, lineTop, lineWidth);
     }
+    // A field that holds the patient's name.
+    void nameField(const char *name, const char *source, double left, double lineLeft, double lineTop,
+                   double lineWidth)
+    {
+        field(name, source, left, lineLeft, lineTop, lineWidth);
+        items[items.size() - 2].personName = true;
+    }
     // A field without a line of its own.
     void bareField(const char *name, const char *source, double left, double top, double width)
     {
@@ -95,7 +102,7 @@ std::vector<Item> style1()
     t.field("Ed01", "Edit1", 624, 610, 239, 185);
 
     t.pair("ชื่อผู้ป่วย", "NAME", 79, 275, 299);
-    t.field("Ed02", "Edit2", 144, 132, 299, 331);
+    t.nameField("Ed02", "Edit2", 144, 132, 299, 331);
     t.pair("เพศ", "GENDER", 471, 275, 299);
     t.field("Ed03", "Edit3", 517, 503, 299, 145);
     t.pair("อายุ", "AGE", 655, 275, 299);
@@ -159,7 +166,7 @@ std::vector<Item> style2()
     t.fixed("ใบอนุญาตวิชาชีพเวชกรรมเลขที่", 441, 261);
     t.field("Ed03", "Ed03", 630, 619, 285, 137);
     t.fixed("ได้ตรวจร่างกาย", 114, 296);
-    t.field("Ed04", "Ed04", 220, 201, 321, 555);
+    t.nameField("Ed04", "Ed04", 220, 201, 321, 555);
     t.fixed("สถานที่อยู่", 114, 331);
     // The line starts clear of the caption's last vowel, which reaches below it.
     t.field("Ed17", "Ed18", 188, 186, 355, 570);
@@ -172,7 +179,7 @@ std::vector<Item> style2()
     t.fixed("พ.ศ.", 413, 399);
     t.field("Ed08", "Ed08", 452, 443, 422, 85);
     t.fixed("ขอรับรองว่า", 553, 399);
-    t.field("Ed09", "Ed09", 147, 121, 455, 316);
+    t.nameField("Ed09", "Ed09", 147, 121, 455, 316);
     t.fixed("ไม่เป็นผู้มีกายทุพลภาพ  จนไม่สามารถปฏิบัติหน้าที่ได้", 435, 432,
             "ไม่เป็นผู้มีกายทุพพลภาพ  จนไม่สามารถปฏิบัติหน้าที่ได้");
     t.fixed("ไม่ปรากฎอาการของโรคจิตหรือจิตฟั่นเฟือนหรือปัญญาอ่อน ไม่ปรากฎอาการของการติดยาเสพติดให้โทษและโรค",

@@ -28,6 +28,7 @@ struct Item
     double height = 0;   // text height in pixels; the logo's height
     QString text;        // fixed texts and the title
     bool small = false;  // an English subtitle
+    bool personName = false;   // a field holding the patient's name: it wraps, never cut
     QString screenText;  // the editor's wording where it differs from the print
 };
 

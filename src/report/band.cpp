@@ -3,6 +3,8 @@
 #include "report/report.h"
 #include "report/units.h"
 
+#include <algorithm>
+
 namespace report {
 
 Band::Band(Report *report, BandKind kind, QString name, double height)
@@ -95,6 +97,65 @@ Shape *Band::addFrame(const QString &name, double left, double top, double width
 Barcode *Band::addBarcode(const QString &name, double left, double top, double width, double height)
 {
     return addText(add<Barcode>(name, left, top, width, height), width);
+}
+
+// ---- DrawnPlaces
+
+DrawnPlaces::DrawnPlaces(Band *band) : m_band(band), m_left(band->height())
+{
+    for (const auto &e : band->elements())
+        m_places.push_back({e.get(), e->top(), e->height()});
+}
+
+void DrawnPlaces::restore()
+{
+    for (const Place &p : m_places) {
+        p.element->setTop(p.top);
+        p.element->setHeight(p.height);
+    }
+    // A fill may set the band's height between prints: what a push added is
+    // taken back from the height the push left.
+    if (m_band->height() == m_left)
+        m_band->setHeight(m_band->height() - m_grown);
+    m_grown = 0;
+    m_left = m_band->height();
+}
+
+void DrawnPlaces::pushDown(double y, double dy)
+{
+    if (dy <= 0)
+        return;
+    constexpr double slack = 0.5;
+    for (const Place &p : m_places) {
+        Element *e = p.element;
+        if (e->top() >= y - slack) {
+            e->setTop(e->top() + dy);
+            continue;
+        }
+        const auto *shape = dynamic_cast<const Shape *>(e);
+        if (shape && shape->kind() != Shape::Kind::HorizontalLine && e->top() + e->height() > y + slack)
+            e->setHeight(e->height() + dy);
+    }
+    m_band->setHeight(m_band->height() + dy);
+    m_grown += dy;
+    m_left = m_band->height();
+}
+
+void DrawnPlaces::pushDownWithin(double y, double dy)
+{
+    const double foot = m_band->height();
+    std::vector<Element *> pushed;
+    for (const Place &p : m_places)
+        if (p.element->top() >= y - 0.5)
+            pushed.push_back(p.element);
+    const double grown = m_grown;
+    pushDown(y, dy);
+    m_band->setHeight(foot);
+    m_grown = grown;
+    m_left = foot;
+    for (Element *e : pushed)
+        if (e->top() + e->height() > foot)
+            e->setHeight(std::max(0.0, foot - e->top()));
 }
 
 } // namespace report

@@ -91,4 +91,33 @@ private:
     std::vector<std::unique_ptr<Element>> m_elements;
 };
 
+// Where the elements of a band were drawn, so that a fill which gives a
+// text more room than it was drawn with pushes what lies below it down, and
+// the next fill starts from the drawing again.
+class DrawnPlaces
+{
+public:
+    explicit DrawnPlaces(Band *band);   // once the band is drawn
+    // Every element's top and height as drawn, and the band's height
+    // without what pushes added.
+    void restore();
+    // Everything that now starts at or below `y` moves `dy` down and the
+    // band grows as much; a frame or an upright rule across `y` grows.
+    void pushDown(double y, double dy);
+    // The same within a band that cannot grow (a label): what is pushed
+    // past the band's foot ends there, shorter.
+    void pushDownWithin(double y, double dy);
+
+private:
+    struct Place
+    {
+        Element *element;
+        double top, height;
+    };
+    Band *m_band;
+    double m_grown = 0;   // what pushes added to the band's height
+    double m_left = 0;    // the height they left it
+    std::vector<Place> m_places;
+};
+
 } // namespace report

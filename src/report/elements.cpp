@@ -193,6 +193,26 @@ double TextElement::textWidth(const QString &text) const
     return widestLine(splitLines(text), fm);
 }
 
+double TextElement::wholeHeight(const QString &text) const
+{
+    const double h = height() > 0 ? height() : QFontMetricsF(printFont(font()), layoutDevice()).lineSpacing();
+    if (m_shrinkFloor <= 0 || autoSize())
+        return h;
+    const FittedText inBox = fitText(text, font(), QSizeF(width(), h), m_shrinkFloor, wordWrap());
+    if (!inBox.cut)
+        return h;
+    const double floor = std::min(m_shrinkFloor, font().pointSize);
+    const FittedText atFloor = fitText(text, font().withSize(floor), QSizeF(width(), 1e6), 0, true);
+    return std::max(h, std::ceil(atFloor.lines.size() * atFloor.lineHeight));
+}
+
+void TextElement::setPersonName()
+{
+    setWordWrap(true);
+    setShrinkFloor(layoutPointsFor(font().family, kNamePaperPt));
+    setKeepWhole(true);
+}
+
 double TextElement::fitHeight() const
 {
     if (height() > 0)
@@ -215,6 +235,11 @@ void TextElement::place(LayoutContext &ctx, QPointF origin, std::vector<PlacedIt
         h = height() > 0 ? height() : lineHeight;
         const qsizetype tail = m_tailMarker.isEmpty() ? -1 : text.lastIndexOf(m_tailMarker);
         FittedText fitted = fitText(text, font(), QSizeF(w, h), m_shrinkFloor, wordWrap(), tail);
+        if (fitted.cut && m_keepWhole) {
+            // Every line at the floor, the box as tall as they are.
+            fitted = fitText(text, font().withSize(std::min(m_shrinkFloor, font().pointSize)), QSizeF(w, 1e6), 0, true);
+            h = std::max(h, std::ceil(fitted.lines.size() * fitted.lineHeight));
+        }
         lines = std::move(fitted.lines);
         f = fitted.font;
         lineHeight = fitted.lineHeight;
@@ -265,6 +290,14 @@ Label::Label(Band *band, QString name, double left, double top, double width, do
 double Label::printedWidth() const
 {
     return autoSize() ? textWidth(m_text) : width();
+}
+
+double Label::growToText(double drawn)
+{
+    setHeight(drawn);
+    const double need = wholeHeight(m_text);
+    setHeight(need);
+    return need - drawn;
 }
 
 DbText::DbText(Band *band, QString name, double left, double top, double width, double height,

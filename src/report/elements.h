@@ -128,9 +128,24 @@ public:
     // one line when it has none): it wraps with wordWrap and shrinks down
     // to `pt` (see fitText). 0: off.
     void setShrinkFloor(double pt) { m_shrinkFloor = pt; }
+    double shrinkFloor() const { return m_shrinkFloor; }
     // With a shrink floor: the text from the last `marker` on always prints
     // whole, e.g. the quantity after a drug name.
     void setWholeTail(const QString &marker) { m_tailMarker = marker; }
+    // With a shrink floor: a text still too big for the box at the floor is
+    // never cut; it prints every line at the floor and the box grows down
+    // to hold them (wholeHeight says by how much, so what lies below can
+    // make room).
+    void setKeepWhole(bool on) { m_keepWhole = on; }
+    bool keepWhole() const { return m_keepWhole; }
+    // The height the box needs to print `text` whole: its own (one line
+    // when it has none) while the text fits there at or above the floor,
+    // else that of the lines the text wraps to at the floor.
+    double wholeHeight(const QString &text) const;
+    // A person's name: it wraps, keeps the element's size while its lines
+    // fit the box, shrinks no further than 7 points on paper and is never
+    // cut (setKeepWhole).
+    void setPersonName();
 
     // The width the text takes now in this element's font (one line per
     // line break), e.g. for a rule under an auto-sized label.
@@ -152,6 +167,7 @@ private:
     QColor m_background;
     double m_shrinkFloor = 0;
     QString m_tailMarker;
+    bool m_keepWhole = false;
 };
 
 // A fixed text set by the window that fills the layout.
@@ -163,6 +179,10 @@ public:
     void setText(const QString &text) { m_text = text; }
     // The width the label prints with for its present text.
     double printedWidth() const;
+    // Sets the box's height to what its present text needs to print whole
+    // (wholeHeight) and returns how much that adds to `drawn`, the height
+    // the box was drawn with.
+    double growToText(double drawn);
 
 protected:
     QString currentText(const LayoutContext &) const override { return m_text; }

@@ -249,6 +249,12 @@ void followFoot(PlacedItem &item, double growth)
 void Engine::placeBand(Band *band, double growth)
 {
     const QPointF origin(m_left, m_y);
+    // A level rule drawn under the stretching texts stays under them.
+    double textsFoot = band->height();
+    if (growth > 0)
+        for (const auto &e : band->elements())
+            if (const auto *t = dynamic_cast<const TextElement *>(e.get()); t && t->isEnabled() && t->autoStretch())
+                textsFoot = std::min(textsFoot, t->top() + std::max(0.0, t->fitHeight()));
     for (const auto &e : band->elements()) {
         if (!e->isEnabled())
             continue;
@@ -261,7 +267,10 @@ void Engine::placeBand(Band *band, double growth)
         const double bottom = e->top() + std::max(0.0, e->fitHeight());
         if (bottom > band->height() + 0.01 || e->top() >= band->height())
             continue;
-        const bool atFoot = growth > 0 && dynamic_cast<const Shape *>(e.get()) && bottom >= band->height() - 0.5;
+        const auto *shape = dynamic_cast<const Shape *>(e.get());
+        const bool atFoot = growth > 0 && shape
+                            && (bottom >= band->height() - 0.5
+                                || (shape->kind() == Shape::Kind::HorizontalLine && e->top() >= textsFoot - 0.5));
         const size_t first = m_out.items.size();
         e->place(m_ctx, origin, m_out.items);
         for (size_t i = first; i < m_out.items.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "cashier/layouts/taopdcardform.h"
 #include "common/columnwidths.h"
 #include "examination/appointmentslip.h"
+#include "examination/certificate.h"
 #include "examination/certificatelayout.h"
 #include "examination/layouts/taform212.h"
 #include "examination/layouts/taform214.h"
@@ -33,6 +34,7 @@
 #include "visit/layouts/taform122.h"
 #include "visit/layouts/taform133.h"
 #include "visit/layouts/taformlab.h"
+#include "visit/orderlines.h"
 #include "visit/patientprints.h"
 
 #include <QtTest/QtTest>
@@ -111,6 +113,23 @@ TableRowSource longRows(const Report &r, int count = 1)
     return rows;
 }
 
+// The rows with the patient's name in the columns the lists join it from.
+TableRowSource withName(const TableRowSource &rows, const cashier::BillPatient &p)
+{
+    QStringList fields = rows.fields();
+    const QStringList name{QStringLiteral("NAMET"), QStringLiteral("NAMEF"), QStringLiteral("NAMEL")};
+    fields.append(name);
+    TableRowSource out(fields);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QVariantList values;
+        for (const QString &f : rows.fields())
+            values.append(rows.value(row, f));
+        values << p.title << p.firstName << p.lastName;
+        out.addRow(values);
+    }
+    return out;
+}
+
 } // namespace
 
 class TstLayoutsFit : public QObject
@@ -118,6 +137,8 @@ class TstLayoutsFit : public QObject
     Q_OBJECT
     TestDatabase *tdb = nullptr;
     std::map<int, qint64> visits;   // by the length of the names on them
+    cashier::BillPatient patient = kPatient;   // the one the printouts are about
+    session::PracticeProfile practice = kPractice;
 
     ReportPages pagesOf(const QString &layout, const QString &variant, int nameLength)
     {
@@ -127,7 +148,7 @@ class TstLayoutsFit : public QObject
         const std::optional<Paper> paper = variant == "continuous" ? Paper::Continuous : Paper::A4;
         if (layout == "drug label") {
             TaForm322 r;
-            cashier::fillLabelHeader(r, kPractice, kPatient, today);
+            cashier::fillLabelHeader(r, practice, patient, today);
             cashier::labels::LabelRow row;
             row.name = thai(nameLength);
             row.quantity = kQuantity;
@@ -138,13 +159,13 @@ class TstLayoutsFit : public QObject
         }
         if (layout == "prescription") {
             TaForm313 r;
-            cashier::fillPrescription(r, c, kPractice, paper, visit, today);
+            cashier::fillPrescription(r, c, practice, paper, visit, today);
             return r.layOut();
         }
         if (layout == "receipt A4") {
             TaForm312 r;
             const cashier::BillTexts amounts = longAmounts();
-            cashier::fillReceiptA4(r, c, kPractice, paper, kPatient, visit, amounts, {true, true, true, true}, {},
+            cashier::fillReceiptA4(r, c, practice, paper, patient, visit, amounts, {true, true, true, true}, {},
                                    today);
             return r.layOut();
         }
@@ -159,7 +180,7 @@ class TstLayoutsFit : public QObject
             else
                 r = std::make_unique<TBillA5Form_4>();
             const cashier::BillTexts amounts = longAmounts();
-            cashier::fillBillA5(*r, c, kPractice, visit, amounts, {}, today);
+            cashier::fillBillA5(*r, c, practice, visit, amounts, {}, today);
             return r->layOut();
         }
         if (layout == "OPD card") {
@@ -168,45 +189,52 @@ class TstLayoutsFit : public QObject
             return r.layOut();
         }
         if (layout.startsWith("appointment")) {
-            AppointmentSlip slip{kPatient.number, cashier::cardPatientName(kPatient), thai(40),
+            AppointmentSlip slip{patient.number, cashier::cardPatientName(patient), thai(40),
                                  QStringLiteral("28 กันยายน 2569"), QTime(10, 30), QTime(11, 45),
                                  thai(nameLength == kName ? columnWidth("appointment", "PROCEDURE_") : nameLength),
                                  variant == "cashier"};
             if (layout == "appointment card") {
                 TaForm214 r;
-                fillLabelSlip(r, kPractice, slip);
+                fillLabelSlip(r, practice, slip);
                 return r.layOut();
             }
             TaForm22 r;
-            fillFullPageSlip(r, kPractice, slip, paper);
+            fillFullPageSlip(r, practice, slip, paper);
             return r.layOut();
         }
         if (layout == "certificate") {
-            const int style = variant.toInt();
+            const int style = variant.left(1).toInt();
             std::unique_ptr<CertificateReport> r = style == 1 ? std::unique_ptr<CertificateReport>(new TaForm212)
                                                               : std::unique_ptr<CertificateReport>(new TaForm213);
             QHash<QString, QString> texts;
             for (const certificate::Item &i : certificate::items(style))
                 if (!i.source.isEmpty())
                     texts.insert(i.source, thai(kName));
-            r->fill(texts, {}, Paper::A4);
+            // The patient's name where the editor puts it.
+            CertificatePatient p;
+            p.title = patient.title;
+            p.firstName = patient.firstName;
+            p.lastName = patient.lastName;
+            for (const char *source : {"Edit2", "Ed04", "Ed09"})
+                texts.insert(QString::fromLatin1(source), certificatePatientName(p));
+            r->fill(texts, {}, variant.endsWith(QLatin1String("continuous")) ? Paper::Continuous : Paper::A4);
             return r->layOut();
         }
         if (layout == "patient card") {
             TaForm133 r;
-            fillPatientCard(r, kPractice, {kPatient.number, kPatient.title, kPatient.firstName, kPatient.lastName,
+            fillPatientCard(r, practice, {patient.number, patient.title, patient.firstName, patient.lastName,
                                            QStringLiteral("120")});
             return r.layOut();
         }
         if (layout == "exam card") {
-            TaForm122 r;
-            fillExamCard(r, kPractice, {kPatient.number, kPatient.title, kPatient.firstName, kPatient.lastName,
+            TaForm122 r(c);
+            fillExamCard(r, practice, {patient.number, patient.title, patient.firstName, patient.lastName,
                                         QStringLiteral("120")}, paper);
             return r.layOut();
         }
         if (layout == "lab sheet") {
-            TaFormLab r;
-            fillLabSheet(r, kPractice, {kPatient.number, kPatient.title, kPatient.firstName, kPatient.lastName,
+            TaFormLab r(c);
+            fillLabSheet(r, practice, {patient.number, patient.title, patient.firstName, patient.lastName,
                                         QStringLiteral("120")}, visit, today, paper);
             return r.layOut();
         }
@@ -214,13 +242,13 @@ class TstLayoutsFit : public QObject
             TaForm19 r;
             const purchase::PrintLine line{kCode, thai(kName), thai(columnWidth("drug", "NAMETRADE")),
                                            kQuantity, kUnit};
-            fillPurchaseOrder(r, {line, line}, kPractice, paper, today);
+            fillPurchaseOrder(r, {line, line}, practice, paper, today);
             return r.layOut();
         }
         if (layout == "drug reference") {
             TaForm20 r;
             const QString t = thai(kName);
-            fillDrugDetails(r, {t, t, t, t, t, t, t}, kPractice, paper);
+            fillDrugDetails(r, {t, t, t, t, t, t, t}, practice, paper);
             return r.layOut();
         }
         if (layout == "psychotropic register") {
@@ -228,7 +256,21 @@ class TstLayoutsFit : public QObject
             r.LaLicensee->setText(thai(columnWidth("bj8", "BJ8NAME")));
             r.LaPremises->setText(thai(columnWidth("bj8", "BJ8ADDRESS")));
             r.LaUnit->setText(QStringLiteral("(") + kUnit + QStringLiteral(")"));
-            r.setRows(longRows(r, 2));
+            TableRowSource rows = longRows(r, 2);
+            if (variant == "name") {
+                // The patient's name as the register row is written.
+                TableRowSource named(rows.fields());
+                for (int row = 0; row < rows.rowCount(); ++row) {
+                    QVariantList values;
+                    for (const QString &f : rows.fields())
+                        values << (f == QLatin1String("BJ8NAME")
+                                       ? QVariant(orders::registerNameText(patient.title, patient.firstName, patient.lastName))
+                                       : rows.value(row, f));
+                    named.addRow(values);
+                }
+                rows = named;
+            }
+            r.setRows(rows);
             return r.layOut();
         }
         if (layout == "takings list") {
@@ -237,8 +279,8 @@ class TstLayoutsFit : public QObject
                 r = std::make_unique<TaForm311>();
             else
                 r = std::make_unique<TaForm77>();
-            const TableRowSource rows = longRows(*r, 2);
-            incomeprints::fillGridList(*r, Paper::A4, kPractice.thaiName, thai(60), kAmount, &rows);
+            const TableRowSource rows = withName(longRows(*r, 2), patient);
+            incomeprints::fillGridList(*r, Paper::A4, practice.thaiName, thai(60), kAmount, &rows);
             return r->layOut();
         }
         if (layout == "scheme list") {
@@ -247,8 +289,8 @@ class TstLayoutsFit : public QObject
                 r = std::make_unique<TaFormSocsec>();
             else
                 r = std::make_unique<TaFormHealth>();
-            const TableRowSource rows = longRows(*r, 2);
-            incomeprints::fillSchemeList(*r, Paper::A4, kPractice, thai(60), kAmount, &rows);
+            const TableRowSource rows = withName(longRows(*r, 2), patient);
+            incomeprints::fillSchemeList(*r, Paper::A4, practice, thai(60), kAmount, &rows);
             return r->layOut();
         }
         if (layout == "credit-card list") {
@@ -256,7 +298,7 @@ class TstLayoutsFit : public QObject
             // The list reads its lines a page at a time from the database.
             TakingsRows rows(c);
             rows.open(takings::cardVisitsList({}), false);
-            incomeprints::fillCardList(r, kPractice, thai(60), kAmount, &rows);
+            incomeprints::fillCardList(r, practice, thai(60), kAmount, &rows);
             return r.layOut();
         }
         qFatal("no layout %s", qPrintable(layout));
@@ -374,6 +416,134 @@ private slots:
                     boxed = true;
             if (!boxed)
                 problems << QStringLiteral("page %1: %2 leaves its cell").arg(entry->page + 1).arg(element);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // Every printout that carries a patient's name prints all of it, every
+    // letter at 7 points or more on paper, wrapping, and what follows the
+    // name makes room: nothing overprints or leaves the paper. The longest
+    // names the register holds in its widest letters, and names of several
+    // words the layouts were not drawn for.
+    void patientNamePrintsWhole_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QStringList>("elements");
+        QTest::addColumn<QStringList>("name");   // title, first name, surname
+        const QStringList widest{QStringLiteral("นางสาว"), QString(columnWidth("patience", "NAMEF"), QChar(0x0E12)),
+                                 QString(columnWidth("patience", "NAMEL"), QChar(0x0E2C))};   // ฒ, ฬ
+        const QStringList words{QStringLiteral("ว่าที่ร้อยตรีหญิง"), QStringLiteral("พิมพ์ชนกวรางคณา ภัทรภรณ์"),
+                                QStringLiteral("ณ ป้อมเพชรวิเศษ สุวรรณโชติ")};
+        const struct
+        {
+            const char *layout, *variant;
+            QStringList elements;
+        } printouts[] = {
+            {"drug label", "0", {"La8"}},
+            {"drug label", "2", {"La8"}},
+            {"OPD card", "", {"Name"}},
+            {"appointment card", "cashier", {"La5"}},
+            {"appointment page", "A4", {"La06"}},
+            {"appointment page", "continuous", {"La06"}},
+            {"certificate", "1", {"Ed02"}},
+            {"certificate", "2", {"Ed04", "Ed09"}},
+            {"certificate", "1 continuous", {"Ed02"}},
+            {"certificate", "2 continuous", {"Ed04", "Ed09"}},
+            {"bill A5", "1", {"lbCusName"}},
+            {"bill A5", "2", {"lbCusName"}},
+            {"bill A5", "3", {"lbCusName"}},
+            {"bill A5", "4", {"lbCusName"}},
+            {"receipt A4", "A4", {"L14"}},
+            {"patient card", "", {"La5"}},
+            {"exam card", "A4", {"La5"}},
+            {"lab sheet", "A4", {"La5"}},
+            {"takings list", "77", {"QRExpr2"}},
+            {"scheme list", "socsec", {"QRExpr3"}},
+            {"scheme list", "health", {"QRExpr3"}},
+            {"credit-card list", "", {"Name"}},
+            {"psychotropic register", "name", {"BJ8NAME"}},
+        };
+        for (const auto &p : printouts) {
+            QTest::addRow("%s %s, widest letters", p.layout, p.variant)
+                << p.layout << p.variant << p.elements << widest;
+            QTest::addRow("%s %s, several words", p.layout, p.variant) << p.layout << p.variant << p.elements << words;
+        }
+    }
+    void patientNamePrintsWhole()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, variant);
+        QFETCH(QStringList, elements);
+        QFETCH(QStringList, name);
+        for (const QString &part : name)
+            QVERIFY(part.size() <= columnWidth("patience", "NAMEF"));
+        // A practice of ordinary lines: the name is what is tried here.
+        practice = {.thaiName = QStringLiteral("คลินิกเวชกรรมบ้านสวนสุขภาพ"),
+                    .englishName = QStringLiteral("Baan Suan Health Clinic"),
+                    .address = QStringLiteral("45/7 ถนนเจริญราษฎร์ ตำบลในเมือง อำเภอเมือง จังหวัดลำปาง 52000"),
+                    .phone = QStringLiteral("0 5422 1234"),
+                    .hours = QStringLiteral("17.00-20.00 น."),
+                    .taxNumber = QStringLiteral("3520100123456")};
+        const auto printed = [&](const QStringList &n) {
+            patient = {kPatient.number, n.at(0), n.at(1), n.at(2)};
+            tdb->conn().exec("update patience set NAMET = :t, NAMEF = :f, NAMEL = :l where NUMBER = :n",
+                             {{":n", patient.number}, {":t", patient.title}, {":f", patient.firstName},
+                              {":l", patient.lastName}});
+            return pagesOf(layout, variant, 60);
+        };
+        // What the page holds besides the name (long order lines, say) is
+        // not tried here: only what a long name adds to a short one's page.
+        // The credit-card list lists the visits paid by card.
+        tdb->conn().exec("update treat set CREDIT = 4 where TREATID = :t", {{":t", visits.at(60)}});
+        const ReportPages shortPages = printed({QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")});
+        const QStringList shortOnes = layoutcheck::check(shortPages);
+        const ReportPages pages = printed(name);
+        tdb->conn().exec("update treat set CREDIT = null where TREATID = :t", {{":t", visits.at(60)}});
+        patient = kPatient;
+        practice = kPractice;
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        QStringList problems;
+        for (const QString &p : layoutcheck::check(pages))
+            if (!shortOnes.contains(p))
+                problems << p;
+        // Nothing gives way to the name by dropping off the paper.
+        for (const PlacedItem &item : shortPages.items)
+            if (pages.itemsOf(item.element).size() < shortPages.itemsOf(item.element).size())
+                problems << QStringLiteral("%1 (%2) no longer prints").arg(item.element, item.band);
+        problems.removeDuplicates();
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QString whole = letters(name.join(QString()));
+        for (const QString &element : elements) {
+            const std::vector<const PlacedItem *> items = pages.itemsOf(element);
+            if (items.empty())
+                problems << QStringLiteral("%1 does not print").arg(element);
+            for (const PlacedItem *item : items) {
+                if (item->font.pointSizeF() < 7 - 1e-6)
+                    problems << QStringLiteral("%1 prints at %2 pt").arg(element).arg(item->font.pointSizeF());
+                // No rule or frame runs through the name.
+                for (const QRectF &ink : layoutcheck::textInk(*item).ink)
+                    for (const PlacedItem &other : pages.items) {
+                        if (other.page != item->page)
+                            continue;
+                        std::vector<QLineF> edges;
+                        if (other.kind == PlacedItem::Kind::Line)
+                            edges.push_back(other.line);
+                        else if (other.kind == PlacedItem::Kind::Frame)
+                            edges = {QLineF(other.rect.topLeft(), other.rect.topRight()),
+                                     QLineF(other.rect.bottomLeft(), other.rect.bottomRight()),
+                                     QLineF(other.rect.topLeft(), other.rect.bottomLeft()),
+                                     QLineF(other.rect.topRight(), other.rect.bottomRight())};
+                        for (const QLineF &edge : edges)
+                            if (ink.intersects(QRectF(edge.p1(), edge.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5)))
+                                problems << QStringLiteral("%1 runs through %2").arg(other.element, element);
+                    }
+                if (!letters(item->lines.join(QString())).contains(whole))
+                    problems << QStringLiteral("%1 prints \"%2\", not the whole name")
+                                    .arg(element, item->lines.join(QLatin1Char('|')));
+            }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }

@@ -304,6 +304,81 @@ private slots:
         QVERIFY(qAbs(only(fixed, "Cell", 2).rect.top() - (top + 2 * designed)) < 0.01);
     }
 
+    // A person's name never loses a letter: it wraps at its size, shrinks no
+    // further than 7 points on paper and then takes the lines it needs; what
+    // lies below the middle of its row moves down as far as it grew (a rule
+    // drawn just under it too), a frame across the row grows, and the next
+    // fill starts from the drawing again, keeping a band height the fill set.
+    void personNameTakesTheRoomItNeeds()
+    {
+        Report r;
+        r.page().setPaperSize(PaperSize::A5);
+        r.page().setMargins(10);
+        Band *b = r.addBand(BandKind::Title, "Head", 120);
+        Shape *box = b->addFrame("Box", 0, 0, 300, 60);
+        Label *name = b->addLabel("Name", 10, 10, {}, 120);
+        name->setHeight(name->fitHeight());
+        name->setPersonName();
+        const double drawn = name->height();
+        b->addHLine("Under", 0, 10 + drawn - 1, 300);
+        b->addLabel("Next", 10, 70, QStringLiteral("ถัดไป"));
+        DrawnPlaces places(b);
+        const auto fill = [&](const QString &text) {
+            places.restore();
+            name->setText(text);
+            const double extra = name->growToText(drawn);
+            places.pushDown(name->top() + drawn / 2, extra);
+            return extra;
+        };
+
+        const QString longName = QStringLiteral("นางสาว") + QString(30, QChar(0x0E12)) + QLatin1Char(' ')
+                                 + QString(30, QChar(0x0E2C));
+        const double extra = fill(longName);
+        QVERIFY(extra > 0);
+        const ReportPages pages = r.layOut();
+        const PlacedItem &printed = only(pages, "Name");
+        QCOMPARE(printed.lines.join(QString()).remove(' '), QString(longName).remove(' '));
+        QVERIFY(printed.font.pointSizeF() >= 7 - 1e-9);
+        QVERIFY(printed.lines.size() * printed.lineHeight <= printed.rect.height() + 0.5);
+        const double top = mmToPx(10);
+        QVERIFY(qAbs(only(pages, "Under").line.p1().y() - (top + 10 + drawn - 0.5 + extra)) < 0.01);
+        QVERIFY(only(pages, "Under").rect.top() >= printed.rect.bottom() - 1);
+        QVERIFY(qAbs(only(pages, "Next").rect.top() - (top + 70 + extra)) < 0.01);
+        QVERIFY(qAbs(only(pages, "Box").rect.height() - (60 + extra)) < 0.01);
+        QCOMPARE(b->height(), 120 + extra);
+
+        // A short name keeps the drawing; a height the fill sets stays.
+        b->setHeight(150);
+        QCOMPARE(fill(QStringLiteral("นายก ข")), 0.0);
+        QCOMPARE(b->height(), 150.0);
+        const ReportPages again = r.layOut();
+        QVERIFY(qAbs(only(again, "Next").rect.top() - (top + 70)) < 0.01);
+        QCOMPARE(box->height(), 60.0);
+    }
+
+    // A level rule drawn under a stretching text, short of the band's foot,
+    // moves down with the text's further lines.
+    void ruleUnderAStretchingTextMovesDown()
+    {
+        Report r;
+        r.page().setPaperSize(PaperSize::A5);
+        r.page().setMargins(10);
+        const double line = std::ceil(QFontMetricsF(printFont(r.font()), layoutDevice()).lineSpacing());
+        Band *row = r.addBand(BandKind::Detail, "Row", line + 6);
+        row->setStretches(true);
+        DbText *name = row->addDbText("Name", 3, 0, "NAME", 114, line);
+        name->setWordWrap(true);
+        name->setAutoStretch(true);
+        row->addHLine("Under", 0, line, 200, 2);
+        TableRowSource rows({"NAME"});
+        rows.addRow({QStringLiteral("นางสาวสมหญิงรักษ์ไทยมากมายยิ่ง  ศรีสุขสวัสดิ์วัฒนาถาวรยั่งยืนตลอดไป")});
+        r.setDataSource(&rows);
+        const ReportPages pages = r.layOut();
+        const PlacedItem &text = only(pages, "Name");
+        QVERIFY(text.lines.size() >= 2);
+        QVERIFY(only(pages, "Under").line.p1().y() >= text.rect.top() + text.lines.size() * text.lineHeight - 0.01);
+    }
+
     void patientCardCarriesTheNumberAsCode39()
     {
         PatientCardLayout r;

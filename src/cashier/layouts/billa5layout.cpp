@@ -3,6 +3,7 @@
 #include "cashier/printrules.h"
 #include "report/fonts.h"
 
+#include <QDate>
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -120,14 +121,27 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
     const double nameLeft = std::max(72.0, rightOf(QRLabel5) + 4);
     // The dotted line lies under the name, a row for each line it takes.
     m_dots = cashier::cutToWidth(QString(78, QLatin1Char('.')), printFont(font()), 235);
-    QRLabel6 = b->addLabel(QStringLiteral("QRLabel6"), nameLeft, 196, m_dots, 235);
+    QRLabel6 = b->addLabel(QStringLiteral("QRLabel6"), nameLeft, 188 + kDotsBelow, m_dots, 235);
     lbCusName = b->addLabel(QStringLiteral("lbCusName"), nameLeft, 188, {}, 235);
-    // The names keep the report's size: a long one wraps (setNames).
-    for (Label *l : {lbKavrinThaiName, lbKavrinEngName, lbCusName}) {
+    // The names keep the report's size: a long one wraps (setNames). The
+    // patient's prints whole: longer still, it shrinks, never below what
+    // reads on paper, and takes the lines it needs.
+    for (Label *l : {lbKavrinThaiName, lbKavrinEngName}) {
         l->setWordWrap(true);
         l->setShrinkFloor(font().pointSize);
     }
-    lbDate = rightAligned(b, QStringLiteral("lbDate"), across ? 752 : 520, 190);
+    lbCusName->setPersonName();
+    const double dateRight = across ? 752 : 520;
+    lbDate = rightAligned(b, QStringLiteral("lbDate"), dateRight, 190);
+    // Across, the name and its dots run on to the longest date's left.
+    double longestDate = 0;
+    for (int month = 1; month <= 12; ++month)
+        longestDate = std::max(longestDate, lbDate->textWidth(cashier::a5DateText(QDate(2569 - 543, month, 28))));
+    const double nameWidth = std::max(lbCusName->width(), dateRight - longestDate - 12 - nameLeft);
+    m_dots = cashier::cutToWidth(QString(200, QLatin1Char('.')), printFont(font()), nameWidth);
+    for (Label *l : {QRLabel6, lbCusName})
+        l->setWidth(nameWidth);
+    QRLabel6->setText(m_dots);
 
     // The table: heading, the four charges, the totals, the payment.
     const double tableW = across ? 628 : 392;
@@ -214,6 +228,19 @@ BillA5Layout::BillA5Layout(Kind kind) : m_kind(kind)
     setNames({}, {}, {});
 }
 
+void BillA5Layout::placeDots()
+{
+    // A row of dots under each line of the name, at the size it prints with.
+    const FontSpec f = lbCusName->font();
+    const FittedText printed = fitText(lbCusName->text(), f, QSizeF(lbCusName->width(), lbCusName->height()),
+                                       lbCusName->shrinkFloor(), true);
+    const double pt = printed.font.pointSizeF() / mapFontFamily(f.family).sizeFactor;
+    QRLabel6->setFont(f.withSize(pt));
+    QRLabel6->setTop(lbCusName->top() + kDotsBelow * pt / f.pointSize);
+    const QString dots = cashier::cutToWidth(QString(200, QLatin1Char('.')), printed.font, lbCusName->width());
+    QRLabel6->setText(QStringList(std::max<qsizetype>(1, printed.lines.size()), dots).join(QLatin1Char('\n')));
+}
+
 void BillA5Layout::setNames(const QString &thaiName, const QString &englishName, const QString &customerName)
 {
     for (const auto &[element, top] : m_designTops)
@@ -236,15 +263,18 @@ void BillA5Layout::setNames(const QString &thaiName, const QString &englishName,
         const QFontMetricsF fm(printFont(f), layoutDevice());
         const double line = fm.lineSpacing();
         const int wanted = int(fitText(name->text(), f, QSizeF(name->width(), 1e6), f.pointSize, true).lines.size());
-        const int lines = std::max(1, std::min({wanted, kNameLines, 1 + int(std::floor((room + 0.5) / line))}));
+        const int roomLines = 1 + int(std::floor((room + 0.5) / line));
+        const int lines = std::max(1, std::min({wanted, name == lbCusName ? wanted : kNameLines, roomLines}));
         name->setHeight(lines * line);
-        if (lines == 2)
+        if (lines == 2 && wanted == 2)
             name->setText(brokenAtBlank(name->text(), fm, name->width()));
-        if (name == lbCusName)
-            QRLabel6->setText(QStringList(lines, m_dots).join(QLatin1Char('\n')));
-        if (lines == 1)
+        double extra = (lines - 1) * line;
+        if (name == lbCusName) {
+            extra += name->growToText(lines * line);
+            placeDots();
+        }
+        if (extra <= 0)
             continue;
-        const double extra = (lines - 1) * line;
         room -= extra;
         // Everything that starts below the name's first line moves down.
         const double below = designTop(name) + line - 0.5;

@@ -30,15 +30,20 @@ public:
     report::Label *QRLabel5, *QRLabel6, *lbCusName, *lbDate;
     report::Label *price1, *price2, *price3, *price4, *price5, *price6, *price7, *price8, *price9;
 
-    // A name takes at most this many lines.
+    // A practice's name takes at most this many lines.
     static constexpr int kNameLines = 2;
     // Sets the practice's names and the patient's. They keep the report's
     // size: a name too long for its line wraps, and what lies below it moves
     // down, as far as the band has room (the patient's name first); what
-    // still does not fit is cut.
+    // still does not fit is cut, except the patient's name, which shrinks
+    // no further than 7 points on paper and prints whole.
     void setNames(const QString &thaiName, const QString &englishName, const QString &customerName);
 
 private:
+    // The dotted line stands this much below the name's top at its size.
+    static constexpr double kDotsBelow = 8;
+    void placeDots();
+
     Kind m_kind;
     QString m_dots;     // one row of the dotted line under the patient's name
     std::vector<std::pair<report::Element *, double>> m_designTops;

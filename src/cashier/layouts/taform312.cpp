@@ -45,8 +45,7 @@ TaForm312::TaForm312()
     QRLabel1->setAlignment(Align::Center);
     LDate = QRBand1->addLabel(QStringLiteral("LDate"), 108, 162, {}, 197, 27);
     L14 = QRBand1->addLabel(QStringLiteral("L14"), 108, 189, {}, 641, 27);
-    L14->setWordWrap(true);
-    L14->setShrinkFloor(7);
+    L14->setPersonName();
     Ho1 = QRBand1->addHLine(QStringLiteral("Ho1"), 108, 215, 640, 5);
     L16 = QRBand1->addLabel(QStringLiteral("L16"), 108, 218, {}, 117, 27);
     L19 = amount(QRBand1->addLabel(QStringLiteral("L19"), 668, 219, {}, 80, 27));
@@ -97,4 +96,14 @@ TaForm312::TaForm312()
     QRLabel5 = sized(QRBand3->addLabel(QStringLiteral("QRLabel5"), 625, 288, QStringLiteral("ผู้รับเงิน")));
     for (Label *l : {QRLabel2, QRLabel6, QRLabel3, QRLabel7, QRLabel4, QRLabel5})
         l->setFont(sign);
+    m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
+    beforePrint = [this] { makeRoomForName(); };
+}
+
+void TaForm312::makeRoomForName()
+{
+    m_drawn->restore();
+    // What starts below the middle of the patient's line lies below it.
+    const double below = L14->top() + L14->height() / 2;
+    m_drawn->pushDown(below, L14->growToText(L14->height()));
 }

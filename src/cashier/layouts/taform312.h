@@ -1,6 +1,8 @@
 #pragma once
 #include "report/report.h"
 
+#include <memory>
+
 // The A4 receipt: practice header, date, patient, the visit's order lines
 // itemised by kind or summed, the amounts and two signature blocks. On
 // continuous paper the left column stands at 108; on A4 41 pixels left.
@@ -27,4 +29,10 @@ public:
     report::Shape *Ho2, *Ho3;
     report::Label *L39, *LChange, *EndDot;
     report::Label *QRLabel2, *QRLabel6, *QRLabel3, *QRLabel7, *QRLabel4, *QRLabel5;
+
+private:
+    // The patient's line takes the lines the name needs; what lies below
+    // it in the title band moves down.
+    void makeRoomForName();
+    std::unique_ptr<report::DrawnPlaces> m_drawn;
 };

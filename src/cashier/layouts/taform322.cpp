@@ -4,9 +4,16 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace report;
+
+namespace {
+constexpr double kLabelHeight = 141;
+// The practice's line prints no smaller than this to give a name room.
+constexpr double kPracticeLeastPt = 9;
+} // namespace
 
 TaForm322::TaForm322()
 {
@@ -22,7 +29,7 @@ TaForm322::TaForm322()
     setTitle(QStringLiteral("ฉลากยา"));
 
     QRBand2 = addBand(BandKind::Title, QStringLiteral("QRBand2"), 0);
-    QRBand1 = addBand(BandKind::Detail, QStringLiteral("QRBand1"), 141);
+    QRBand1 = addBand(BandKind::Detail, QStringLiteral("QRBand1"), kLabelHeight);
     QRBand1->setFont({QStringLiteral("AngsanaUPC"), 12});
 
     // Every text keeps to its own box on the sticker: it wraps, shrinks
@@ -52,9 +59,40 @@ TaForm322::TaForm322()
         e->setWordWrap(true);
         e->setShrinkFloor(floorPt);
     }
-    // A long name wraps; it shrinks only when two lines do not hold it, and
-    // never below what reads on paper.
-    La8->setShrinkFloor(layoutPointsFor(own.family, kNamePaperPt));
+    // A long name wraps; it shrinks only when two lines do not hold it,
+    // never below what reads on paper, and is never cut.
+    La8->setPersonName();
+    m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
+    beforePrint = [this] { makeRoomForName(); };
+}
+
+void TaForm322::makeRoomForName()
+{
+    m_drawn->restore();
+    const double foot = La8->top() + La8->height();
+    const double extra = La8->growToText(La8->height());
+    if (extra <= 0)
+        return;
+    // The room above first: the practice's line rises to the sticker's edge
+    // and, when that is not enough, prints smaller in a lower box (no
+    // smaller than its floor); without that line the name rises in its place.
+    double up = 0;
+    if (La1->isEnabled()) {
+        const double least = QFontMetricsF(printFont(La1->font().withSize(kPracticeLeastPt)), layoutDevice()).lineSpacing();
+        const double give = std::clamp(extra - La1->top(), 0.0, std::max(0.0, La1->height() - least));
+        up = std::min(extra, La1->top() + give);
+        for (Label *l : {La1, La2}) {
+            l->setTop(l->top() - (up - give));
+            l->setHeight(l->height() - give);
+        }
+        QRShape1->setTop(QRShape1->top() - up);
+    } else {
+        up = std::min(extra, La8->top());
+    }
+    La8->setTop(La8->top() - up);
+    // What is left pushes the lines below down, as far as the sticker goes.
+    m_drawn->pushDown(foot, extra - up);
+    QRBand1->setHeight(kLabelHeight);
 }
 
 QStringList TaForm322::fields()

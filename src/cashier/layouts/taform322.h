@@ -1,6 +1,8 @@
 #pragma once
 #include "report/report.h"
 
+#include <memory>
+
 // The drug label: one 378 x 141 pixel sticker per row (practice name and
 // phone, patient, four usage lines, drug with quantity and unit, date) on the
 // label printer's 120 x 38 mm stock.
@@ -18,4 +20,10 @@ public:
     report::Shape *QRShape1;
     report::Expression *QRExpr1, *QRExpr2;
     report::DbText *QRDBText1;
+
+private:
+    // The sticker cannot grow: a name that needs more lines than its box
+    // takes them from the room above the practice's line, then from below.
+    void makeRoomForName();
+    std::unique_ptr<report::DrawnPlaces> m_drawn;
 };

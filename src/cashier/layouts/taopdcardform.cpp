@@ -51,10 +51,10 @@ TaOPDCardForm::TaOPDCardForm()
     // size (the name's room is narrow); the boxes below start `d` lower and
     // give up that height.
     const double nameLine = QFontMetricsF(printFont(font()), layoutDevice()).lineSpacing();
-    const double nameHeight = std::ceil(3 * nameLine);
-    const double d = 26 + nameHeight + 1 - 48;
-    b->addFrame(QStringLiteral("QRShape1"), 0, 0, 718, 49 + d);
-    b->addFrame(QStringLiteral("QRShape2"), 0, 48 + d, 718, 413 - d);
+    m_nameHeight = std::ceil(3 * nameLine);
+    m_drawnD = 26 + m_nameHeight + 1 - 48;
+    m_head = b->addFrame(QStringLiteral("QRShape1"), 0, 0, 718, 0);
+    m_body = b->addFrame(QStringLiteral("QRShape2"), 0, 0, 718, 0);
     b->addFrame(QStringLiteral("QRShape3"), 0, 460, 718, 23);
 
     Label *title = at(b, QStringLiteral("QRLabel3"), 6, 6, QStringLiteral("ใบประวัติการรักษาของผู้ป่วย"));
@@ -71,52 +71,101 @@ TaOPDCardForm::TaOPDCardForm()
     Label *doctorCaption = rightEdge(b, QStringLiteral("QRLabel7"), 550, 26, QStringLiteral("แพทย์ผู้รักษา :"));
     // A long name ends before the doctor's caption: it wraps onto further
     // lines at the card's size, and only a longer one shrinks, never below
-    // what reads on paper.
+    // what reads on paper; a name longer still takes further lines, the
+    // boxes below giving up the height.
     Name = b->addLabel(QStringLiteral("Name"), 276, 26, {},
-                       550 - doctorCaption->textWidth(doctorCaption->text()) - 6 - 276, nameHeight);
-    Name->setWordWrap(true);
-    Name->setShrinkFloor(layoutPointsFor(font().family, kNamePaperPt));
+                       550 - doctorCaption->textWidth(doctorCaption->text()) - 6 - 276, m_nameHeight);
+    Name->setPersonName();
     Doctor = at(b, QStringLiteral("Doctor"), 552, 26);
 
-    at(b, QStringLiteral("QRLabel8"), 4, 52 + d, QStringLiteral("รายละเอียดการรักษา"));
+    m_notesCaption = at(b, QStringLiteral("QRLabel8"), 4, 0, QStringLiteral("รายละเอียดการรักษา"));
     // Notes: four blocks in the height left.
-    const double top = 72 + d, height = 385 - d;
-    const double block = std::floor(height / 4);
-    b->addFrame(QStringLiteral("QRShape4"), 4, top, 261, height);
+    m_notesBox = b->addFrame(QStringLiteral("QRShape4"), 4, 0, 261, 0);
     const QString notes[] = {QStringLiteral("อาการ"), QStringLiteral("ตรวจร่างกาย"), QStringLiteral("วินิจฉัยโรค"),
                              QStringLiteral("รักษา")};
     Memo **boxes[] = {&rmm1, &rmm2, &rmm3, &rmm4};
     for (int i = 0; i < 4; ++i) {
-        heading(b, QStringLiteral("QRLabel%1").arg(9 + i), 8, top + 4 + block * i, notes[i]);
-        *boxes[i] = b->addMemo(QStringLiteral("rmm%1").arg(i + 1), 8, top + 24 + block * i, 253, 65);
+        m_noteHeads[i] = heading(b, QStringLiteral("QRLabel%1").arg(9 + i), 8, 0, notes[i]);
+        *boxes[i] = b->addMemo(QStringLiteral("rmm%1").arg(i + 1), 8, 0, 253, 65);
     }
     // Drugs: three boxes filled line by line in step, never wrapped.
-    b->addFrame(QStringLiteral("QRShape5"), 268, top, 261, height);
-    heading(b, QStringLiteral("QRLabel13"), 272, top + 4, QStringLiteral("รายการยาที่จ่าย"));
-    b->addHLine(QStringLiteral("QRShape8"), 268, top + 18, 261);
-    at(b, QStringLiteral("QRLabel14"), 334, top + 24, QStringLiteral("รายการยา"));
-    at(b, QStringLiteral("QRLabel15"), 441, top + 24, QStringLiteral("จำนวน"));
-    at(b, QStringLiteral("QRLabel16"), 486, top + 24, QStringLiteral("หน่วย"));
-    b->addHLine(QStringLiteral("QRShape9"), 268, top + 40, 261);
-    rmmD = b->addMemo(QStringLiteral("rmmD"), 272, top + 44, 167, height - 50);
-    rmmV = b->addMemo(QStringLiteral("rmmV"), 441, top + 44, 32, height - 50);
+    m_drugBox = b->addFrame(QStringLiteral("QRShape5"), 268, 0, 261, 0);
+    m_drugHead = heading(b, QStringLiteral("QRLabel13"), 272, 0, QStringLiteral("รายการยาที่จ่าย"));
+    m_drugRule1 = b->addHLine(QStringLiteral("QRShape8"), 268, 0, 261);
+    m_drugCols[0] = at(b, QStringLiteral("QRLabel14"), 334, 0, QStringLiteral("รายการยา"));
+    m_drugCols[1] = at(b, QStringLiteral("QRLabel15"), 441, 0, QStringLiteral("จำนวน"));
+    m_drugCols[2] = at(b, QStringLiteral("QRLabel16"), 486, 0, QStringLiteral("หน่วย"));
+    m_drugRule2 = b->addHLine(QStringLiteral("QRShape9"), 268, 0, 261);
+    rmmD = b->addMemo(QStringLiteral("rmmD"), 272, 0, 167, 0);
+    rmmV = b->addMemo(QStringLiteral("rmmV"), 441, 0, 32, 0);
     rmmV->setAlignment(Align::Right);
-    rmmU = b->addMemo(QStringLiteral("rmmU"), 475, top + 44, 50, height - 50);
+    rmmU = b->addMemo(QStringLiteral("rmmU"), 475, 0, 50, 0);
     for (Memo *m : {rmmD, rmmV, rmmU})
         m->setWordWrap(false);
     // Laboratory tests and procedures share the column's height.
-    const double half = std::floor((height - 3) / 2);
-    b->addFrame(QStringLiteral("QRShape6"), 532, top, 181, half);
-    heading(b, QStringLiteral("QRLabel17"), 536, top + 4, QStringLiteral("รายการแล็บ"));
-    b->addHLine(QStringLiteral("QRShape10"), 532, top + 18, 181);
-    rmmL = b->addMemo(QStringLiteral("rmmL"), 536, top + 24, 173, half - 28);
-    const double lower = top + height - half;
-    b->addFrame(QStringLiteral("QRShape7"), 532, lower, 181, half);
-    heading(b, QStringLiteral("QRLabel18"), 536, lower + 4, QStringLiteral("รายการหัตถการ"));
-    b->addHLine(QStringLiteral("QRShape11"), 532, lower + 18, 181);
-    rmmH = b->addMemo(QStringLiteral("rmmH"), 536, lower + 24, 173, half - 28);
+    m_labBox = b->addFrame(QStringLiteral("QRShape6"), 532, 0, 181, 0);
+    m_labHead = heading(b, QStringLiteral("QRLabel17"), 536, 0, QStringLiteral("รายการแล็บ"));
+    m_labRule = b->addHLine(QStringLiteral("QRShape10"), 532, 0, 181);
+    rmmL = b->addMemo(QStringLiteral("rmmL"), 536, 0, 173, 0);
+    m_procBox = b->addFrame(QStringLiteral("QRShape7"), 532, 0, 181, 0);
+    m_procHead = heading(b, QStringLiteral("QRLabel18"), 536, 0, QStringLiteral("รายการหัตถการ"));
+    m_procRule = b->addHLine(QStringLiteral("QRShape11"), 532, 0, 181);
+    rmmH = b->addMemo(QStringLiteral("rmmH"), 536, 0, 173, 0);
+    placeBody(m_drawnD);
 
     rightEdge(b, QStringLiteral("QRLabel19"), 642, 463, QStringLiteral("วันที่พิมพ์ :"));
     qrPrintDate = at(b, QStringLiteral("qrPrintDate"), 644, 463);
-    beforePrint = [this] { qrPrintDate->setText(cashier::opdDateText(QDate::currentDate())); };
+    beforePrint = [this] {
+        qrPrintDate->setText(cashier::opdDateText(QDate::currentDate()));
+        makeRoomForName();
+    };
+}
+
+void TaOPDCardForm::placeBody(double d)
+{
+    m_head->setHeight(49 + d);
+    m_body->setTop(48 + d);
+    m_body->setHeight(413 - d);
+    m_notesCaption->setTop(52 + d);
+    const double top = 72 + d, height = 385 - d;
+    const double block = std::floor(height / 4);
+    m_notesBox->setTop(top);
+    m_notesBox->setHeight(height);
+    Memo *notes[] = {rmm1, rmm2, rmm3, rmm4};
+    for (int i = 0; i < 4; ++i) {
+        m_noteHeads[i]->setTop(top + 4 + block * i);
+        notes[i]->setTop(top + 24 + block * i);
+        // A note keeps to its block when the blocks are short.
+        notes[i]->setHeight(std::min(65.0, block - 24));
+    }
+    m_drugBox->setTop(top);
+    m_drugBox->setHeight(height);
+    m_drugHead->setTop(top + 4);
+    m_drugRule1->setTop(top + 18);
+    for (Label *l : m_drugCols)
+        l->setTop(top + 24);
+    m_drugRule2->setTop(top + 40);
+    for (Memo *m : {rmmD, rmmV, rmmU}) {
+        m->setTop(top + 44);
+        m->setHeight(height - 50);
+    }
+    const double half = std::floor((height - 3) / 2);
+    m_labBox->setTop(top);
+    m_labBox->setHeight(half);
+    m_labHead->setTop(top + 4);
+    m_labRule->setTop(top + 18);
+    rmmL->setTop(top + 24);
+    rmmL->setHeight(half - 28);
+    const double lower = top + height - half;
+    m_procBox->setTop(lower);
+    m_procBox->setHeight(half);
+    m_procHead->setTop(lower + 4);
+    m_procRule->setTop(lower + 18);
+    rmmH->setTop(lower + 24);
+    rmmH->setHeight(half - 28);
+}
+
+void TaOPDCardForm::makeRoomForName()
+{
+    placeBody(m_drawnD + Name->growToText(m_nameHeight));
 }

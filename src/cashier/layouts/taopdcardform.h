@@ -14,4 +14,19 @@ public:
     report::Memo *rmm1, *rmm2, *rmm3, *rmm4;
     report::Memo *rmmD, *rmmV, *rmmU;   // drug names, quantities, units: line n is drug n
     report::Memo *rmmL, *rmmH;          // laboratory tests, procedures
+
+private:
+    // The heading stands `d` lower than drawn for the name's lines and the
+    // boxes below start that much lower, giving up that height.
+    void placeBody(double d);
+    // The heading holds as many lines as the patient's name takes.
+    void makeRoomForName();
+
+    double m_nameHeight = 0;   // three lines at the card's size
+    double m_drawnD = 0;
+    report::Shape *m_head = nullptr, *m_body = nullptr, *m_notesBox = nullptr, *m_drugBox = nullptr;
+    report::Shape *m_drugRule1 = nullptr, *m_drugRule2 = nullptr, *m_labBox = nullptr, *m_labRule = nullptr;
+    report::Shape *m_procBox = nullptr, *m_procRule = nullptr;
+    report::Label *m_notesCaption = nullptr, *m_noteHeads[4] = {}, *m_drugHead = nullptr, *m_drugCols[3] = {};
+    report::Label *m_labHead = nullptr, *m_procHead = nullptr;
 };

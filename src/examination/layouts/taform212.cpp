@@ -1,6 +1,7 @@
 #include "examination/layouts/taform212.h"
 
 #include "examination/certificatelayout.h"
+#include "report/units.h"
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@ namespace {
 double points(double px) { return px * 0.75; }
 // Blank kept between a fixed text and what follows it on its row.
 constexpr double kGap = 4;
+// What the printer leaves blank at the paper's foot.
+constexpr double kMarginMm = 5;
 
 // The room a text has before the next field or text on its row, or 0 when
 // nothing follows it there.
@@ -96,7 +99,7 @@ CertificateReport::CertificateReport(int style) : m_style(style)
                 if (next > 0 && next < room)
                     room = next;
             }
-            m_fits.insert(i.name, {room, i.height, l->font(), grows});
+            m_fits.insert(i.name, {room, i.height, l->font(), grows, i.personName});
             m_labels.insert(i.name, l);
             m_sourceOf.insert(i.name, i.source);
             if (i.name == QStringLiteral("La01"))
@@ -105,6 +108,7 @@ CertificateReport::CertificateReport(int style) : m_style(style)
         }
         }
     }
+    m_drawn = std::make_unique<DrawnPlaces>(m_band);
 }
 
 void CertificateReport::fitBeforeNext(Label *label, double room)
@@ -141,15 +145,52 @@ void CertificateReport::fitOneLine(Label *label, const Fit &fit)
     label->setShrinkFloor(std::min(7.0, label->font().pointSize));
 }
 
+void CertificateReport::makeRoomForNames()
+{
+    std::vector<Label *> names;
+    for (auto it = m_fits.cbegin(); it != m_fits.cend(); ++it)
+        if (it.value().personName)
+            names.push_back(m_labels.value(it.key()));
+    std::sort(names.begin(), names.end(), [](const Label *a, const Label *b) { return a->top() < b->top(); });
+    // The room the page has under what it holds, short of its margin.
+    double bottom = 0;
+    for (const auto &e : m_band->elements())
+        bottom = std::max(bottom, e->top() + e->fitHeight());
+    double room = mmToPx(page().sizeMm().height() - page().topMarginMm() - kMarginMm) - bottom;
+    for (Label *name : names) {
+        // Its own size on its line while the name fits there, else wrapped
+        // and smaller, never below what reads on paper; every line below it
+        // moves down for the lines it adds. A text longer than any name,
+        // typed into the editor, takes what room the page has and shrinks
+        // into it as the other fields do.
+        const Fit &fit = m_fits[name->name()];
+        name->setFont(fit.font);
+        name->setWidth(fit.room);
+        name->setPersonName();
+        const double below = name->top() + fit.height / 2;
+        double extra = name->growToText(fit.height);
+        if (extra > room) {
+            extra = std::max(0.0, room);
+            name->setHeight(fit.height + extra);
+            name->setKeepWhole(false);
+            name->setShrinkFloor(std::min(7.0, fit.font.pointSize));
+        }
+        room -= extra;
+        m_drawn->pushDown(below, extra);
+    }
+}
+
 void CertificateReport::fill(const QHash<QString, QString> &editorTexts, const QImage &logo,
                              std::optional<report::Paper> paper)
 {
     if (paper)
         setPaper(*paper);
+    m_drawn->restore();
     for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it) {
         it.value()->setText(editorTexts.value(m_sourceOf.value(it.key())));
         fitOneLine(it.value(), m_fits.value(it.key()));
     }
+    makeRoomForNames();
     // The rule under the practice name is as wide as the name prints.
     if (Sh01 && La01) {
         Sh01->setLeft(La01->left());

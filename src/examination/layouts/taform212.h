@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <memory>
 #include <optional>
 
 // A printed medical certificate of one style, laid out from the style's
@@ -39,13 +40,18 @@ private:
         double height = 0;        // one line of its design font
         report::FontSpec font;    // as designed
         bool grows = false;       // sized to its text (the practice lines)
+        bool personName = false;  // wraps onto further lines, never cut
     };
     void fitBeforeNext(report::Label *label, double room);
     static void shrinkToFit(report::Label *label, const report::FontSpec &font, double room);
     void fitOneLine(report::Label *label, const Fit &fit);
 
+    // A patient's name that needs further lines pushes what follows down.
+    void makeRoomForNames();
+
     int m_style;
     report::Band *m_band = nullptr;
+    std::unique_ptr<report::DrawnPlaces> m_drawn;
     QHash<QString, report::Label *> m_labels;
     QHash<QString, QString> m_sourceOf;   // report name -> editor control
     QHash<QString, Fit> m_fits;           // report name -> its room

@@ -53,4 +53,22 @@ TaForm214::TaForm214()
         l->setWordWrap(true);
         l->setShrinkFloor(7);
     }
+    // The patient's name never shrinks past what reads on paper, nor is cut.
+    La5->setPersonName();
+    // The details' caption shrinks with them when a long name leaves them
+    // little room at the card's foot.
+    QRLabel1->setWidth(QRLabel1->printedWidth());
+    QRLabel1->setAutoSize(false);
+    QRLabel1->setHeight(La12->height());
+    QRLabel1->setShrinkFloor(7);
+    m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
+    beforePrint = [this] { makeRoomForName(); };
+}
+
+void TaForm214::makeRoomForName()
+{
+    m_drawn->restore();
+    // What starts below the middle of the name's row lies below it.
+    const double below = La5->top() + La5->height() / 2;
+    m_drawn->pushDownWithin(below, La5->growToText(La5->height()));
 }

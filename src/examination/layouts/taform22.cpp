@@ -70,4 +70,16 @@ TaForm22::TaForm22()
     QRLabel12 = caption("QRLabel12", 56, 429,
                         "หมายเหตุ   - หากท่านมีอาการผิดปกติ ก่อนวันนัด กรุณามาพบแพทย์ได้ทันที");
     QRLabel12->setBold(true);
+    // The patient's name never shrinks past what reads on paper, nor is cut.
+    La06->setPersonName();
+    m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
+    beforePrint = [this] { makeRoomForName(); };
+}
+
+void TaForm22::makeRoomForName()
+{
+    m_drawn->restore();
+    // What starts below the middle of the name's row lies below it.
+    const double below = La06->top() + La06->height() / 2;
+    m_drawn->pushDown(below, La06->growToText(La06->height()));
 }

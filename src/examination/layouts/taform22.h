@@ -1,6 +1,8 @@
 #pragma once
 #include "report/report.h"
 
+#include <memory>
+
 // The full-page appointment slip: the practice header, the patient, doctor,
 // date and times, the details and the closing note. Elements stand at their
 // continuous-paper positions; on A4 each stands 38 pixels further left.
@@ -20,4 +22,9 @@ public:
     report::Label *QRLabel12;
 
     static constexpr double kA4Shift = 38;
+
+private:
+    // A name that needs more lines than its row pushes what follows down.
+    void makeRoomForName();
+    std::unique_ptr<report::DrawnPlaces> m_drawn;
 };

@@ -70,6 +70,12 @@ void SchemeListLayout::build(const Title &t, const std::vector<Column> &columns,
         // shrinks before it is cut, so an amount prints whole.
         cell->setWordWrap(c.align == Align::Left);
         cell->setShrinkFloor(7);
+        if (n != 1 && !c.field) {
+            // The patient's name prints whole: its line grows for it.
+            cell->setPersonName();
+            cell->setAutoStretch(true);
+            DetailBand1->setStretches(true);
+        }
         cells.push_back(cell);
     }
 

@@ -64,6 +64,10 @@ TaFormPatientCredit::TaFormPatientCredit()
     QRSysData1->setAlignment(Align::Center);
     ID = static_cast<Label *>(row[1]);
     Name = static_cast<Label *>(row[2]);
+    // The patient's name prints whole: its line and boxes grow for it.
+    Name->setPersonName();
+    Name->setAutoStretch(true);
+    QRBand4->setStretches(true);
     CT = static_cast<Label *>(row[3]);
     CN = static_cast<Label *>(row[4]);
     EXPD = static_cast<Label *>(row[5]);

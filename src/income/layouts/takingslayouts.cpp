@@ -55,6 +55,12 @@ void TakingsGridLayout::addColumns(const std::vector<Column> &columns, const QSt
             cell = DetailBand1->addExpression(QStringLiteral("QRExpr%1").arg(n), c.dataLeft, c.dataTop,
                                               nameExpression, c.dataWidth, 27);
         cell->setAlignment(c.align);
+        if (!c.field) {
+            // The patient's name prints whole: its line grows for it.
+            cell->setPersonName();
+            cell->setAutoStretch(true);
+            DetailBand1->setStretches(true);
+        }
         cells.push_back(cell);
     }
 }

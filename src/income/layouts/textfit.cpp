@@ -21,6 +21,8 @@ double DesignSizes::of(const TextElement &e) const
 void DesignSizes::fit(TextElement &e, const QStringList &texts) const
 {
     constexpr double kSmallest = 8, kPadding = 2;
+    // A person's name wraps rather than print smaller than reads on paper.
+    const double smallest = e.keepWhole() ? std::max(kSmallest, e.shrinkFloor()) : kSmallest;
     double pt = of(e);
     e.setFontSize(pt);
     if (e.width() <= 0)
@@ -31,7 +33,7 @@ void DesignSizes::fit(TextElement &e, const QStringList &texts) const
             w = std::max(w, e.textWidth(t));
         return w;
     };
-    while (pt > kSmallest && widest() > e.width() - kPadding) {
+    while (pt > smallest && widest() > e.width() - kPadding) {
         pt -= 0.5;
         e.setFontSize(pt);
     }

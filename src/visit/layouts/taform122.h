@@ -3,6 +3,8 @@
 #include "report/queryrowsource.h"
 #include "report/report.h"
 
+#include <memory>
+
 // The examination card: the practice and patient in the title band, one
 // group per visit date with its vital signs and notes, and one line per
 // order line. Elements stand at their A4 positions; on continuous paper
@@ -25,5 +27,8 @@ public:
     static constexpr double kContinuousShift = 37;
 
 private:
+    // A long name wraps onto further lines; what lies below it moves down.
+    void makeRoomForName();
+    std::unique_ptr<report::DrawnPlaces> m_drawn;
     report::QueryRowSource m_rows;
 };

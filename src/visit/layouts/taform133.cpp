@@ -9,9 +9,10 @@ using namespace report;
 namespace {
 
 // The patient's name: the smallest size it takes on its one line before it
-// wraps, and the smallest it ever prints at.
+// wraps.
 constexpr double kNameOneLinePt = 10;
-constexpr double kNameFloorPt = 7;
+// The practice's address prints no smaller than this to give a name room.
+constexpr double kAddressFloorPt = 7;
 
 } // namespace
 
@@ -44,8 +45,7 @@ TaForm133::TaForm133()
     La4->setFont(caption);
     La5 = QRBand2->addLabel(QStringLiteral("La5"), mmToPx(25.5), mmToPx(17.5), {}, mmToPx(51));
     La5->setFontSize(13);
-    La5->setShrinkFloor(kNameFloorPt);
-    La5->setWordWrap(true);
+    La5->setPersonName();
     La8 = QRBand2->addLabel(QStringLiteral("La8"), mmToPx(10), mmToPx(22.5), QStringLiteral("เลขที่ (HN)"));
     La8->setFont(caption);
     La9 = QRBand2->addLabel(QStringLiteral("La9"), mmToPx(26), mmToPx(22.5));
@@ -93,19 +93,29 @@ void TaForm133::arrange()
     La7->setLeft(std::max(mmToPx(65), La6->left() + La6->printedWidth() + captionGap));
 
     // The patient's name prints whole: on its one line, shrinking a little,
-    // else on two lines, shrinking as far as it must.
+    // else on two lines, shrinking as far as reads on paper, else on as many
+    // lines as it takes at that size.
     La5->setHeight(0);
     const double nameLine = lineHeightOf(La5);
     double name = nameLine;
     if (fitText(La5->text(), La5->font(), QSizeF(La5->width(), nameLine), kNameOneLinePt, false).cut) {
-        const FittedText two =
-            fitText(La5->text(), La5->font(), QSizeF(La5->width(), 2 * nameLine), kNameFloorPt, true);
+        const FittedText two = fitText(La5->text(), La5->font(), QSizeF(La5->width(), 2 * nameLine),
+                                       La5->shrinkFloor(), true);
         name = two.lines.size() * two.lineHeight;
+        if (two.cut) {
+            // Longer still: it runs on across the label, which has room to
+            // the right of the card's texts, in as many lines as it takes.
+            La5->setWidth(QRBand2->width() - La5->left());
+            La5->setHeight(2 * nameLine);
+            name = La5->wholeHeight(La5->text());
+        }
     }
     La5->setHeight(name);
 
     // Down: the address in at most two lines, shrinking when it must.
     La2->setHeight(0);
+    La2->setAutoStretch(true);
+    La2->setShrinkFloor(0);
     La2->setFontSize(11);
     const double addressLine = lineHeightOf(La2);
     for (double pt = 11; pt >= 8; pt -= 1) {
@@ -113,7 +123,7 @@ void TaForm133::arrange()
         if (La2->text().isEmpty() || printedHeight(*this, La2) <= 2 * lineHeightOf(La2) + gap)
             break;
     }
-    const double address = La2->text().isEmpty() ? addressLine : printedHeight(*this, La2);
+    double address = La2->text().isEmpty() ? addressLine : printedHeight(*this, La2);
 
     // Up from the bottom of the band, one row after another.
     double bottom = QRBand2->height() - mmToPx(0.4);
@@ -129,7 +139,16 @@ void TaForm133::arrange()
     rowAbove({La4, La5}, std::max(valueRow, name));
     QRShape1->setTop(bottom - QRShape1->height());
     bottom = QRShape1->top() - mmToPx(0.3);
+    // The address gives way to the name: it keeps to the room left under
+    // the practice's line, shrinking and only then cut.
+    const double practiceRow = std::max(lineHeightOf(La1), lineHeightOf(La3));
+    const double room = std::floor(bottom - gap - practiceRow);
+    const bool squeezed = address > room;
+    La2->setAutoStretch(!squeezed);
+    La2->setShrinkFloor(squeezed ? kAddressFloorPt : 0);
+    if (squeezed)
+        address = std::max(room, 1.0);
     La2->setHeight(address);
     rowAbove({La2}, address);
-    rowAbove({La1, La3}, std::max(lineHeightOf(La1), lineHeightOf(La3)));
+    rowAbove({La1, La3}, practiceRow);
 }

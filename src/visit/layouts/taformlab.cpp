@@ -53,4 +53,17 @@ TaFormLab::TaFormLab(db::Connection &conn) : Query1(conn), m_rows(Query1)
     QRLabel2->setBold(true);
     QRDBText3 = QRBand2->addDbText(QStringLiteral("QRDBText3"), 160, 43, QStringLiteral("LABDETAIL"), 555, 115);
     QRDBText3->setWordWrap(true);
+    // The patient's name prints whole, never smaller than reads on paper.
+    La5->setHeight(La5->fitHeight());
+    La5->setPersonName();
+    m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
+    beforePrint = [this] { makeRoomForName(); };
+}
+
+void TaFormLab::makeRoomForName()
+{
+    m_drawn->restore();
+    // What starts below the middle of the name's row lies below it.
+    const double below = La5->top() + La5->height() / 2;
+    m_drawn->pushDown(below, La5->growToText(La5->height()));
 }

@@ -3,6 +3,8 @@
 #include "report/queryrowsource.h"
 #include "report/report.h"
 
+#include <memory>
+
 // The laboratory sheet of one visit: practice header and patient in the
 // title band, one detail band per laboratory line of `Query1`. Designed for
 // continuous paper; on A4 every element stands 37 pixels further left.
@@ -20,5 +22,8 @@ public:
     db::Query Query1;   // sell rows
 
 private:
+    // A long name wraps onto further lines; what lies below it moves down.
+    void makeRoomForName();
+    std::unique_ptr<report::DrawnPlaces> m_drawn;
     report::QueryRowSource m_rows;
 };
