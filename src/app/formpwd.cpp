@@ -336,9 +336,9 @@ bool endSession(ModuleWindow *closing)
     // The user may still choose to stay: until then the session is not over
     // and its log-out is not stamped.
     if (closing && !closing->saveBeforeSessionEnd()
-        && !confirmYesNo(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
-                                        "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
-                         closing))
+        && !confirmRemoval(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
+                                          "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
+                           closing))
         return false;
     // A log-out that cannot be recorded (the server is gone) must not keep the
     // user from closing the program: it is said, and the program ends.

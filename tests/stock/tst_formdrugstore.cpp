@@ -216,8 +216,11 @@ class TestFormDrugstore : public QObject
             const QRect r = g->visualRect(g->model()->index(w->lists->Query1->recNo(), 0));
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        } else if (verb == "delete") {
-            spy->setAnswer(p.value(1) != "no");
+        } else if (verb == "delete") {   // delete [no|enter]: the answer, as given or as Enter gives it
+            if (p.value(1) == "enter")
+                spy->answerWithEnter();
+            else
+                spy->setAnswer(p.value(1) != "no");
             w->lists->Sp35->click();
             spy->setAnswer(true);
         } else if (verb == "dispense") {   // the doctor's desk: dispense <code> <n>
@@ -437,6 +440,8 @@ private slots:
                            "list=A001,B003,C004,D005", "row=B003", "title 0=ยาทั้งหมด 4 รายการ", "Ed01=B003"};
         QTest::newRow("delete answered No changes nothing")
             << QStringList{"delete no"} << QStringList{"count=5", "row=A001"};
+        QTest::newRow("delete answered by Enter changes nothing")
+            << QStringList{"nav 0 2", "delete enter"} << QStringList{"count=5", "row=A002"};
         QTest::newRow("deleting the drug shown lets the editor go")
             << QStringList{"delete"} << QStringList{"row=A002", "Ed01=A002", "count=4"};
         QTest::newRow("an insert after deletes relocates on its own row")
