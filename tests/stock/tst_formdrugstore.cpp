@@ -13,10 +13,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -506,6 +509,57 @@ private slots:
     }
 
     // A write the server refuses is told in Thai, without its English text.
+    // The purchase order opened by keys lies over the lists and the editor:
+    // the keyboard goes into it, Tab both ways walks it and never what it
+    // covers, and a key aimed at a covered box (the stock to add) is not
+    // taken, so no stock is added unseen.
+    void orderPanelKeepsTheKeys_data()
+    {
+        QTest::addColumn<bool>("back");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void orderPanelKeepsTheKeys()
+    {
+        QFETCH(bool, back);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lists->PageControl9->setCurrentIndex(DrugListsPage::ToOrderTab);
+        const QString code = w->editor->Ed01->text();
+        const qint64 stock = conn().scalar("select NUM from drug where CODE = :c", {{":c", code}}).toLongLong();
+        QToolButton *print = w->lists->SpeedButton82;
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Space);
+        QFrame *panel = w->order->Panel14;
+        QVERIFY(panel->isVisible());
+        QTRY_VERIFY(panel->isAncestorOf(QApplication::focusWidget()));
+
+        // The panel leaves the editor's right-hand part in view; what lies
+        // under it is out of reach.
+        const QRect over(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
+        const auto covered = [&](QWidget *c) {
+            return !panel->isAncestorOf(c) && over.contains(c->mapTo(w.get(), c->rect().center()));
+        };
+        QVERIFY(covered(w->editor->In1a));
+        QSet<QWidget *> stops;
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *at = QApplication::focusWidget();
+            QVERIFY(at);
+            QVERIFY2(!covered(at), qPrintable(at->objectName()));
+            stops.insert(at);
+        }
+        for (QWidget *c : {static_cast<QWidget *>(w->order->Edit17), static_cast<QWidget *>(w->order->Edit45)})
+            QVERIFY(stops.contains(c));
+
+        // The program leaves the focus on the covered box: typing adds nothing.
+        w->editor->In1a->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QCOMPARE(w->editor->In1a->text(), QString());
+        QVERIFY(panel->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(conn().scalar("select NUM from drug where CODE = :c", {{":c", code}}).toLongLong(), stock);
+    }
+
     void serverRefusalInThai()
     {
         conn().exec("update drug set NUM = 9223372036854775000 where CODE = 'A001'");
