@@ -54,13 +54,13 @@ void rescueHiddenFocus()
     window->setFocus(Qt::OtherFocusReason);
 }
 
-// A focus left on a control that a panel now lies over: moved into that
-// panel, to its first control the user can reach, or onto the panel itself,
-// so that no key reaches what cannot be seen.
+// A focus left on a control that a panel now lies over wholly: moved into
+// that panel, to its first control the user can reach, or onto the panel
+// itself, so that no key reaches what cannot be seen.
 void rescueCoveredFocus()
 {
     QWidget *focus = QApplication::focusWidget();
-    QWidget *cover = focus ? coverOf(focus) : nullptr;
+    QWidget *cover = focus ? wholeCoverOf(focus) : nullptr;
     if (!cover)
         return;
     for (QWidget *w = cover; w;) {
@@ -204,12 +204,12 @@ private:
         return true;
     }
 
-    // A key or typed text aimed at a control a panel lies over: not taken;
-    // the focus goes to the panel.
+    // A key or typed text aimed at a control a panel lies over wholly: not
+    // taken; the focus goes to the panel.
     bool takenFromCovered(QObject *watched)
     {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || w != QApplication::focusWidget() || !isCovered(w))
+        if (!w || w != QApplication::focusWidget() || !wholeCoverOf(w))
             return false;
         rescueCoveredFocus();
         return true;

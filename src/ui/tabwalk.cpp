@@ -3,27 +3,65 @@
 #include <QLabel>
 #include <QWidget>
 
+namespace {
+
+enum class Seen { Shown, Clipped, Covered };
+
+// What the user sees at `point` of `w`: `w` itself, nothing (the point lies
+// outside one of its frames), or another widget laid over it, whose branch
+// (the child of the lowest widget holding both) goes to `cover`.
+Seen seenAt(const QWidget *w, QPoint point, QWidget **cover)
+{
+    QWidget *window = w->window();
+    const QPoint at = w->mapTo(window, point);
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (!p->rect().contains(p->mapFrom(window, at)))
+            return Seen::Clipped;
+    QWidget *top = window->childAt(at);
+    if (!top || top == w || w->isAncestorOf(top) || top->isAncestorOf(w))
+        return Seen::Shown;
+    QWidget *branch = top;
+    while (branch->parentWidget() && !branch->parentWidget()->isAncestorOf(w))
+        branch = branch->parentWidget();
+    // A caption reaching over a box is part of the form, not a panel over it.
+    if (qobject_cast<QLabel *>(branch))
+        return Seen::Shown;
+    *cover = branch;
+    return Seen::Covered;
+}
+
+bool placed(const QWidget *w)
+{
+    return w && !w->isWindow() && w->isVisible() && !w->rect().isEmpty();
+}
+
+} // namespace
+
 QWidget *coverOf(const QWidget *w)
 {
-    if (!w || w->isWindow() || !w->isVisible())
+    QWidget *cover = nullptr;
+    if (placed(w) && seenAt(w, w->rect().center(), &cover) == Seen::Covered)
+        return cover;
+    return nullptr;
+}
+
+QWidget *wholeCoverOf(const QWidget *w)
+{
+    if (!placed(w))
         return nullptr;
-    QWidget *window = w->window();
-    const QPoint middle = w->mapTo(window, w->rect().center());
-    // A middle outside one of its frames is clipped, not covered.
-    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (!p->rect().contains(p->mapFrom(window, middle)))
-            return nullptr;
-    QWidget *top = window->childAt(middle);
-    if (!top || top == w || w->isAncestorOf(top) || top->isAncestorOf(w))
-        return nullptr;
-    // The branch laid over `w`: the child, of the lowest widget holding both,
-    // that holds what lies on top.
-    QWidget *cover = top;
-    while (cover->parentWidget() && !cover->parentWidget()->isAncestorOf(w))
-        cover = cover->parentWidget();
-    // A caption reaching over a box is part of the form, not a panel over it.
-    if (qobject_cast<QLabel *>(cover))
-        return nullptr;
+    // Its corners, the middles of its sides and its middle.
+    QWidget *cover = nullptr;
+    const QRect r = w->rect();
+    for (const int x : {r.left(), r.center().x(), r.right()}) {
+        for (const int y : {r.top(), r.center().y(), r.bottom()}) {
+            QWidget *over = nullptr;
+            switch (seenAt(w, QPoint(x, y), &over)) {
+            case Seen::Shown: return nullptr;
+            case Seen::Covered: cover = cover ? cover : over; break;
+            case Seen::Clipped: break;
+            }
+        }
+    }
     return cover;
 }
 

@@ -19,3 +19,8 @@ bool isCovered(const QWidget *w);
 // The widget of its window shown over the middle of `w` when it is covered,
 // else null.
 QWidget *coverOf(const QWidget *w);
+
+// A widget laid over `w` when nothing of `w` shows at all (a part clipped
+// out of view does not show, but takes no cover either), else null. A
+// control that shows in part may have been clicked there and keeps its keys.
+QWidget *wholeCoverOf(const QWidget *w);

@@ -99,6 +99,7 @@ struct CoveredForm
 {
     std::unique_ptr<QWidget> window;
     QLineEdit *first = nullptr, *under1 = nullptr, *under2 = nullptr, *last = nullptr;
+    QLineEdit *half = nullptr;   // sticks out past the panel's right-hand edge
     QFrame *panel = nullptr;
     QLineEdit *inPanel = nullptr;
     QPushButton *panelButton = nullptr;
@@ -126,6 +127,8 @@ CoveredForm makeCoveredForm(const QString &window)
     f.under1 = box(60);
     f.under2 = box(110);
     f.last = box(210);
+    f.half = box(100);
+    f.half->move(250, 100);
     auto *caption = new QLabel(QStringLiteral("จำนวนยาที่เพิ่ม (เม็ด)"), content);
     caption->setGeometry(100, 205, 300, 34);   // reaches over the box's middle
     f.panel = new QFrame(content);
@@ -267,6 +270,12 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
         QCOMPARE(f.under2->text(), QString());
         QVERIFY(QApplication::focusWidget() == f.inPanel || QApplication::focusWidget() == f.panelButton);
+
+        // A box that shows in part, clicked there, takes its keys.
+        QTest::mouseClick(f.half, Qt::LeftButton, {}, QPoint(f.half->width() - 20, 12));
+        QCOMPARE(QApplication::focusWidget(), f.half);
+        QTest::keyClicks(f.half, QStringLiteral("7"));
+        QCOMPARE(f.half->text(), QStringLiteral("7"));
 
         // The panel gone, the boxes are walked again.
         f.panel->hide();
