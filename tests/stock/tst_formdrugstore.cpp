@@ -509,8 +509,8 @@ private slots:
     }
 
     // A write the server refuses is told in Thai, without its English text.
-    // The purchase order opened by keys lies over the lists and the editor:
-    // the keyboard goes into it, Tab both ways walks it and never what it
+    // The purchase order opened by keys lies over the lists and the whole
+    // editor: the keyboard goes into it, Tab both ways walks it and never what it
     // covers, and a key aimed at a covered box (the stock to add) is not
     // taken, so no stock is added unseen.
     void orderPanelKeepsTheKeys_data()
@@ -534,19 +534,19 @@ private slots:
         QVERIFY(panel->isVisible());
         QTRY_VERIFY(panel->isAncestorOf(QApplication::focusWidget()));
 
-        // The panel leaves the editor's right-hand part in view; what lies
-        // under it is out of reach.
+        // Nothing of the lists and the editor under it shows, and no part
+        // of them is reached.
         const QRect over(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
-        const auto covered = [&](QWidget *c) {
-            return !panel->isAncestorOf(c) && over.contains(c->mapTo(w.get(), c->rect().center()));
-        };
-        QVERIFY(covered(w->editor->In1a));
+        for (QWidget *page : {static_cast<QWidget *>(w->lists->PageControl9),
+                              static_cast<QWidget *>(w->PageControl10)})
+            QVERIFY(over.contains(QRect(page->mapTo(w.get(), QPoint(0, 0)), page->size())));
         QSet<QWidget *> stops;
         for (int i = 0; i < 80; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
             QWidget *at = QApplication::focusWidget();
             QVERIFY(at);
-            QVERIFY2(!covered(at), qPrintable(at->objectName()));
+            QVERIFY2(!w->lists->PageControl9->isAncestorOf(at) && !w->PageControl10->isAncestorOf(at),
+                     qPrintable(at->objectName()));
             stops.insert(at);
         }
         for (QWidget *c : {static_cast<QWidget *>(w->order->Edit17), static_cast<QWidget *>(w->order->Edit45)})
