@@ -196,9 +196,10 @@ private:
         }
         if (!off.any())
             return false;
-        m_resending = event;
+        // A box opened while it is handled runs events of its own meanwhile.
+        const QEvent *outer = std::exchange(m_resending, event);
         QCoreApplication::sendEvent(watched, event);
-        m_resending = nullptr;
+        m_resending = outer;
         // Handled whole, parents included: not again.
         event->accept();
         return true;
