@@ -1,5 +1,6 @@
 #include "ui/keyboardrules.h"
 
+#include "platform/enternext.h"
 #include "ui/tabwalk.h"
 
 #include <QAbstractItemView>
@@ -83,7 +84,9 @@ public:
     Unreachable() = default;
     Unreachable(const Unreachable &) = delete;
     Unreachable &operator=(const Unreachable &) = delete;
-    ~Unreachable()
+    ~Unreachable() { putBack(); }
+
+    void putBack()
     {
         for (const auto &[w, policy] : m_policies)
             if (w)
@@ -91,6 +94,8 @@ public:
         for (const auto &[bar, index] : m_tabs)
             if (bar && index < bar->count())
                 bar->setTabEnabled(index, true);
+        m_policies.clear();
+        m_tabs.clear();
     }
 
     void coveredIn(QWidget *window)
@@ -159,6 +164,10 @@ protected:
             }
             break;
         case QEvent::Hide:
+            // A list or panel closed by the key being handled (Enter taking
+            // a pick and moving on) uncovers what lay under it.
+            if (m_off && qobject_cast<QWidget *>(watched))
+                m_off->putBack();
             // The window's own rules move the focus first; whatever they
             // left on a hidden control is moved on once they are done.
             if (auto *w = qobject_cast<QWidget *>(watched); w && holdsFocus(w))
@@ -186,7 +195,8 @@ private:
             if (auto *view = qobject_cast<QAbstractItemView *>(watched);
                 view && view->tabKeyNavigation() && isTabKey(key))
                 view->setTabKeyNavigation(false);
-            if (isTabKey(key) && watched == QApplication::focusWidget())
+            // Tab, and Enter where it moves on to the next field as Tab does.
+            if ((isTabKey(key) || isEnterKey(key)) && watched == QApplication::focusWidget())
                 off.coveredIn(static_cast<QWidget *>(watched)->window());
             // Left and Right on a tab bar, Ctrl+Tab on its pages.
             if (QTabBar *bar = barOf(watched))
@@ -198,8 +208,10 @@ private:
             return false;
         // A box opened while it is handled runs events of its own meanwhile.
         const QEvent *outer = std::exchange(m_resending, event);
+        Unreachable *outerOff = std::exchange(m_off, &off);
         QCoreApplication::sendEvent(watched, event);
         m_resending = outer;
+        m_off = outerOff;
         // Handled whole, parents included: not again.
         event->accept();
         return true;
@@ -231,6 +243,7 @@ private:
     }
 
     const QEvent *m_resending = nullptr;   // handled here, passed through unchanged
+    Unreachable *m_off = nullptr;          // what is out of reach meanwhile
     bool m_checkQueued = false;
 };
 

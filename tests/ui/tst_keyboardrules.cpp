@@ -1,3 +1,4 @@
+#include "platform/enternext.h"
 #include "ui/modulewindow.h"
 
 #include <QApplication>
@@ -142,6 +143,26 @@ CoveredForm makeCoveredForm(const QString &window)
     return f;
 }
 
+// A pick list's Enter: takes the pick, closes the list and moves on.
+class ClosesOnEnter : public QObject
+{
+public:
+    explicit ClosesOnEnter(QWidget *panel) : QObject(panel), m_panel(panel) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isEnterKey(static_cast<QKeyEvent *>(event)))
+            return false;
+        m_panel->hide();
+        focusNextField(static_cast<QWidget *>(watched));
+        return true;
+    }
+
+private:
+    QWidget *m_panel;
+};
+
 // Where the focus goes at each of `n` presses of Tab (or Shift+Tab).
 QList<QWidget *> tabWalk(int n, bool back)
 {
@@ -265,6 +286,13 @@ private slots:
                                  static_cast<QWidget *>(f.inPanel), static_cast<QWidget *>(f.panelButton)})
             QVERIFY(walk.contains(reached));
 
+        // Enter, which moves on to the next field as Tab does, passes over
+        // them too.
+        EnterMovesFocus::installOnWindow(f.window.get());
+        f.first->setFocus();
+        QTest::keyClick(f.first, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.last);
+
         // A focus the program put on a covered box: its keys type nothing.
         f.under2->setFocus();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
@@ -276,6 +304,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.half);
         QTest::keyClicks(f.half, QStringLiteral("7"));
         QCOMPARE(f.half->text(), QStringLiteral("7"));
+
+        // Enter that closes the panel moves on to a box it uncovered.
+        QWidget::setTabOrder(f.inPanel, f.under1);
+        f.inPanel->installEventFilter(new ClosesOnEnter(f.panel));
+        f.inPanel->setFocus();
+        QTest::keyClick(f.inPanel, Qt::Key_Return);
+        QVERIFY(f.panel->isHidden());
+        QCOMPARE(QApplication::focusWidget(), f.under1);
 
         // The panel gone, the boxes are walked again.
         f.panel->hide();
