@@ -339,9 +339,9 @@ bool endSession(ModuleWindow *closing)
     for (ModuleWindow *w : ModuleWindow::modules())
         saved = w->storeHeldWrites() && saved;
     if (!saved
-        && !confirmYesNo(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
-                                        "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
-                         closing))
+        && !confirmRemoval(QStringLiteral("บันทึกข้อมูลการรักษาที่แสดงอยู่ไม่ได้ "
+                                          "ต้องการออกจากโปรแกรมโดยไม่บันทึกหรือไม่"),
+                           closing))
         return false;
     // A log-out that cannot be recorded (the server is gone) must not keep the
     // user from closing the program: it is said, and the program ends.

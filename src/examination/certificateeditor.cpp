@@ -5,6 +5,7 @@
 #include "platform/handler.h"
 #include "platform/paths.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFileDialog>
 #include <QFrame>
@@ -16,9 +17,24 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <tuple>
+
 TaForm21 *aForm21 = nullptr;
 
 namespace {
+
+// Where a page scrolled under a frame `view` pixels high stands so that the
+// band from `top`, `height` high, shows whole with a little room around,
+// moving as little as it can from `value`.
+int scrollShowing(int value, int top, int height, int view)
+{
+    const int room = 8;
+    if (top - room < value)
+        return top - room;
+    if (top + height + room > value + view)
+        return top + height + room - view;
+    return value;
+}
 
 QToolButton *button(QWidget *on, const char *name, const QString &caption, const QRect &r)
 {
@@ -142,6 +158,16 @@ TaForm21::TaForm21(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(SpeedButton8, &QToolButton::clicked, this, guard(this, [this] { SpeedButton8Click(); }));
     connect(ScrollBar2, &QScrollBar::valueChanged, this, guard(this, [this](int v) { ScrollBar2Change(v); }));
     connect(ScrollBar1, &QScrollBar::valueChanged, this, guard(this, [this](int v) { ScrollBar1Change(v); }));
+    // The page's fields below (or above) its frame are reached by Tab: the
+    // page moves to show the one that takes the focus, or it would be typed
+    // into, and printed, unseen.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        for (const auto &[frame, page, bar] : {std::tuple{Panel1, Panel2, ScrollBar2},
+                                               std::tuple{Panel32, Panel33, ScrollBar1}})
+            if (now && page->isAncestorOf(now))
+                bar->setValue(scrollShowing(bar->value(), now->mapTo(page, QPoint(0, 0)).y(), now->height(),
+                                            frame->height()));
+    });
 }
 
 TaForm21::~TaForm21()

@@ -33,43 +33,8 @@ bool present(const ShownMessage &m, QWidget *parent)
         qWarning("message box not shown (offscreen): %s", qUtf8Printable(m.text));
         return false;
     }
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (m.kind) {
-    case MessageKind::Notice:
-        break;
-    case MessageKind::Error:
-    case MessageKind::Stop:
-        icon = QMessageBox::Critical;
-        break;
-    case MessageKind::YesNo:
-        icon = QMessageBox::Question;
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        break;
-    case MessageKind::OkCancel:
-        icon = QMessageBox::Question;
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        break;
-    }
-    QMessageBox box(icon, m.caption, m.text, buttons, parent);
-    // A short text makes a narrow box whose title bar cuts the caption.
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(boxWidthForCaption(m.caption, &box), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    // The buttons speak Thai, as the system's own boxes do on a Thai desk.
-    const std::pair<QMessageBox::StandardButton, const char16_t *> captions[] = {
-        {QMessageBox::Ok, u"ตกลง"}, {QMessageBox::Cancel, u"ยกเลิก"},
-        {QMessageBox::Yes, u"ใช่"}, {QMessageBox::No, u"ไม่ใช่"}};
-    for (const auto &[button, caption] : captions)
-        if (QAbstractButton *b = box.button(button))
-            b->setText(QString::fromUtf16(caption));
-    const int answer = box.exec();
-    if (m.kind == MessageKind::YesNo)
-        return answer == QMessageBox::Yes;
-    if (m.kind == MessageKind::OkCancel)
-        return answer == QMessageBox::Ok;
-    return true;
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(m, parent);
+    return answerOf(m, box->exec());
 }
 
 // Error boxes come one at a time. A box waits for the user in a loop of its
@@ -144,6 +109,61 @@ bool show(const ShownMessage &m, QWidget *parent)
 
 } // namespace
 
+std::unique_ptr<QMessageBox> makeMessageBox(const ShownMessage &m, QWidget *parent)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (m.kind) {
+    case MessageKind::Notice:
+        break;
+    case MessageKind::Error:
+    case MessageKind::Stop:
+        icon = QMessageBox::Critical;
+        break;
+    case MessageKind::YesNo:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::OkCancel:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    }
+    auto box = std::make_unique<QMessageBox>(icon, m.caption, m.text, buttons, parent);
+    // A short text makes a narrow box whose title bar cuts the caption.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(boxWidthForCaption(m.caption, box.get()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    // The buttons speak Thai, as the system's own boxes do on a Thai desk.
+    const std::pair<QMessageBox::StandardButton, const char16_t *> captions[] = {
+        {QMessageBox::Ok, u"ตกลง"}, {QMessageBox::Cancel, u"ยกเลิก"},
+        {QMessageBox::Yes, u"ใช่"}, {QMessageBox::No, u"ไม่ใช่"}};
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *b = box->button(button))
+            b->setText(QString::fromUtf16(caption));
+    // The safe answer takes Enter, and the focus, so that only a deliberate
+    // Tab or click reaches the one that removes data.
+    if (!m.defaultAnswer) {
+        const QMessageBox::StandardButton safe = m.kind == MessageKind::OkCancel ? QMessageBox::Cancel
+                                                                                 : QMessageBox::No;
+        if (box->button(safe)) {
+            box->setDefaultButton(safe);
+            box->setEscapeButton(safe);
+        }
+    }
+    return box;
+}
+
+bool answerOf(const ShownMessage &m, int boxResult)
+{
+    if (m.kind == MessageKind::YesNo)
+        return boxResult == QMessageBox::Yes;
+    if (m.kind == MessageKind::OkCancel)
+        return boxResult == QMessageBox::Ok;
+    return true;
+}
+
 int boxWidthForCaption(const QString &caption, const QWidget *box)
 {
     QFont title = QApplication::font("QMdiSubWindowTitleBar");
@@ -171,6 +191,11 @@ bool confirmOkCancel(const QString &text, QWidget *parent)
     return show({MessageKind::OkCancel, programCaption(), text}, parent);
 }
 
+bool confirmRemoval(const QString &text, QWidget *parent)
+{
+    return show({MessageKind::YesNo, programCaption(), text, false}, parent);
+}
+
 void showErrorBox(const QString &text, QWidget *parent)
 {
     show({MessageKind::Error, programCaption(), text}, parent);
@@ -193,7 +218,7 @@ MessageSpy::MessageSpy(bool answer)
 {
     m_previous = setMessageHook([this](const ShownMessage &m) {
         m_shown << m;
-        return m_answer;
+        return m_answer.value_or(m.defaultAnswer);
     });
 }
 

@@ -4,7 +4,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class QMessageBox;
 class QWidget;
 
 // The program's message boxes. Every box goes through one hook point, so that
@@ -17,6 +20,10 @@ void showMessage(const QString &text, QWidget *parent = nullptr);
 // A question; true only on Yes / on OK.
 bool confirmYesNo(const QString &text, QWidget *parent = nullptr);
 bool confirmOkCancel(const QString &text, QWidget *parent = nullptr);
+// A question whose Yes removes or replaces data (a delete, a restore, an
+// import): Enter and Escape both answer No, so a key pressed in haste keeps
+// the data; Yes is one Tab or a click away.
+bool confirmRemoval(const QString &text, QWidget *parent = nullptr);
 // The standard error box: a failed step. One
 // error box at a time: raised while one of these boxes is open (a timer's
 // step failing during an outage), it waits until that box closes, and it is
@@ -37,7 +44,15 @@ struct ShownMessage
     MessageKind kind;
     QString caption;
     QString text;
+    // What Enter answers a question as it opens: Yes (OK), but No for a
+    // question whose Yes removes data. Escape always answers No.
+    bool defaultAnswer = true;
 };
+
+// The box a message is shown in and the answer it gave once closed; tests
+// open it and press its keys.
+std::unique_ptr<QMessageBox> makeMessageBox(const ShownMessage &m, QWidget *parent);
+bool answerOf(const ShownMessage &m, int boxResult);
 
 // Replaces the boxes; the hook's result answers a confirmation (ignored for
 // the others). Returns the previous hook. An empty hook restores the boxes.
@@ -47,7 +62,8 @@ using MessageHook = std::function<bool(const ShownMessage &)>;
 MessageHook setMessageHook(MessageHook hook);
 
 // Records every box shown while it lives and answers confirmations with
-// `answer`; restores the previous hook when it goes.
+// `answer`, or as Enter would after answerWithEnter(); restores the previous
+// hook when it goes.
 class MessageSpy
 {
 public:
@@ -57,12 +73,13 @@ public:
     MessageSpy &operator=(const MessageSpy &) = delete;
 
     void setAnswer(bool answer) { m_answer = answer; }
+    void answerWithEnter() { m_answer.reset(); }
     const QList<ShownMessage> &shown() const { return m_shown; }
     QStringList texts() const;
     void clear() { m_shown.clear(); }
 
 private:
     QList<ShownMessage> m_shown;
-    bool m_answer;
+    std::optional<bool> m_answer;   // none: each question's default answer
     MessageHook m_previous;
 };

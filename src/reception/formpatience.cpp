@@ -462,7 +462,7 @@ void TaFormPatience::SpDeleteClick()
     }
     const PatientRecord &p = d->loadedRecord;
     const QString who = QStringLiteral("รหัส %1  %2%3 %4").arg(p.number, p.namet, p.namef, p.namel).trimmed();
-    if (confirmYesNo(QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\n") + who, this)) {
+    if (confirmRemoval(QStringLiteral("ท่านต้องการลบข้อมูล ใช่หรือไม่?\n") + who, this)) {
         bool gone = false;
         const bool wasRefused = refused([&] {
             try {

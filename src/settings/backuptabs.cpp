@@ -363,7 +363,7 @@ void BackupTabs::Button30Click()
         "ข้อมูลคลินิก การนัดหมายทั้งหมด และผู้ใช้ทั้งหมด จะถูกแทนที่ด้วยข้อมูลจากไฟล์ %3\n"
         "(ในไฟล์มีการนัดหมาย %1 รายการ และผู้ใช้ %2 คน)\nต้องการนำเข้าข้อมูลหรือไม่")
         .arg(contents.appointments.size()).arg(contents.users.size()).arg(QFileInfo(path).fileName());
-    if (!confirmYesNo(question, m_owner))
+    if (!confirmRemoval(question, m_owner))
         return;
     settingsfile::importContents(conn(), contents);
     if (links.settingsImported)
@@ -445,7 +445,7 @@ void BackupTabs::Button2Click()
         "ข้อมูลปัจจุบันทั้งหมดจะถูกแทนที่ด้วยข้อมูลในไฟล์นี้ ต้องการกู้คืนข้อมูลหรือไม่")
         .arg(formatThaiDate(QStringLiteral("d mmmm eeee"), when.date()),
              when.time().toString(QStringLiteral("HH:mm:ss")));
-    if (!confirmYesNo(question, m_owner))
+    if (!confirmRemoval(question, m_owner))
         return;
     try {
         BusyCursor busy;

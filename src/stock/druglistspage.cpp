@@ -340,7 +340,7 @@ void DrugListsPage::Sp35Click()
     if (id > 0) {
         const QString which = Query1->field(QStringLiteral("CODE")).asString() + QStringLiteral(" ")
                               + Query1->field(QStringLiteral("NAMETRADE")).asString();
-        if (confirmYesNo(deleteQuestion(which, dispensedLineCount(m_conn, id)), m_owner)) {
+        if (confirmRemoval(deleteQuestion(which, dispensedLineCount(m_conn, id)), m_owner)) {
             const int row = Query1->recNo();
             try {
                 deleteDrug(m_conn, id);

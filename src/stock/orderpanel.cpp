@@ -67,8 +67,9 @@ PurchaseOrderPanel::PurchaseOrderPanel(QWidget *owner, QWidget *workPanel, db::C
                                        const DrugstoreLinks &links)
     : QObject(owner), m_owner(owner), m_conn(conn), m_links(links)
 {
-    // The panel lies over the whole work panel until a build.
-    Panel14 = makePanel(workPanel, "Panel14", QRect(0, 0, 982, 595));
+    // The panel lies over the whole work panel, as wide as the screen makes
+    // it: an editor showing beside it would take keys for a drug not shown.
+    Panel14 = makePanel(workPanel, "Panel14", QRect(QPoint(0, 0), workPanel->size()));
     Panel14->setAutoFillBackground(true);
     Panel14->hide();
     build();
@@ -199,7 +200,7 @@ void PurchaseOrderPanel::connectAll()
 
 void PurchaseOrderPanel::resetForSession()
 {
-    Panel14->setGeometry(0, 0, 982, 595);
+    Panel14->setGeometry(QRect(QPoint(0, 0), Panel14->parentWidget()->size()));
 }
 
 void PurchaseOrderPanel::openLines(qint64 keepId)

@@ -1,11 +1,20 @@
 #include "ui/keyboardrules.h"
 
+#include "platform/enternext.h"
+#include "ui/tabwalk.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +30,12 @@ bool holdsFocus(const QWidget *w)
     return focus && (focus == w || w->isAncestorOf(focus));
 }
 
+bool reachable(const QWidget *w)
+{
+    return !w->isWindow() && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+           && w->isVisible() && !isCovered(w);
+}
+
 // A focus left on a control that is no longer shown, in a window that is:
 // moved on to the next control of that window the user can reach.
 void rescueHiddenFocus()
@@ -32,13 +47,90 @@ void rescueHiddenFocus()
     if (!window->isVisible())
         return;
     for (QWidget *w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {
-        if (w->window() == window && !w->isWindow() && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus)
-            && w->isEnabled() && w->isVisible()) {
+        if (w->window() == window && reachable(w)) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
     window->setFocus(Qt::OtherFocusReason);
+}
+
+// A focus left on a control that a panel now lies over wholly: moved into
+// that panel, to its first control the user can reach, or onto the panel
+// itself, so that no key reaches what cannot be seen.
+void rescueCoveredFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *cover = focus ? wholeCoverOf(focus) : nullptr;
+    if (!cover)
+        return;
+    for (QWidget *w = cover; w;) {
+        if ((w == cover || cover->isAncestorOf(w)) && reachable(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+        if (w == cover)
+            break;
+    }
+    cover->setFocus(Qt::OtherFocusReason);
+}
+
+// While a key is handled: what is covered loses its place in the Tab
+// chain, a tab that is not shown cannot be chosen. Put back afterwards.
+class Unreachable
+{
+public:
+    Unreachable() = default;
+    Unreachable(const Unreachable &) = delete;
+    Unreachable &operator=(const Unreachable &) = delete;
+    ~Unreachable() { putBack(); }
+
+    void putBack()
+    {
+        for (const auto &[w, policy] : m_policies)
+            if (w)
+                w->setFocusPolicy(policy);
+        for (const auto &[bar, index] : m_tabs)
+            if (bar && index < bar->count())
+                bar->setTabEnabled(index, true);
+        m_policies.clear();
+        m_tabs.clear();
+    }
+
+    void coveredIn(QWidget *window)
+    {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && isCovered(w)) {
+                m_policies.emplace_back(w, w->focusPolicy());
+                w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+            }
+        }
+    }
+    void hiddenTabsOf(QTabBar *bar)
+    {
+        // The current tab keeps its state: disabling it would turn the page.
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i) && bar->isTabEnabled(i) && i != bar->currentIndex()) {
+                bar->setTabEnabled(i, false);
+                m_tabs.emplace_back(bar, i);
+            }
+        }
+    }
+    bool any() const { return !m_policies.empty() || !m_tabs.empty(); }
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> m_policies;
+    std::vector<std::pair<QPointer<QTabBar>, int>> m_tabs;
+};
+
+QTabBar *barOf(QObject *watched)
+{
+    if (auto *bar = qobject_cast<QTabBar *>(watched))
+        return bar;
+    if (auto *pages = qobject_cast<QTabWidget *>(watched))
+        return pages->tabBar();
+    return nullptr;
 }
 
 class KeyboardRules : public QObject
@@ -51,13 +143,31 @@ protected:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-            // A list's own Tab walk steps from cell to cell and wraps round,
-            // so Tab would never leave it: off before the key is handled.
-            if (auto *view = qobject_cast<QAbstractItemView *>(watched);
-                view && view->tabKeyNavigation() && isTabKey(static_cast<QKeyEvent *>(event)))
-                view->setTabKeyNavigation(false);
+        case QEvent::Wheel:
+            return event != m_resending && handleInput(watched, event);
+        case QEvent::InputMethod:
+            return takenFromCovered(watched);
+        case QEvent::FocusIn:
+            if (auto *w = qobject_cast<QWidget *>(watched);
+                w && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+                scrollIntoView(w);
+            break;
+        case QEvent::Show:
+        case QEvent::ZOrderChange:
+            // A panel shown or raised over the control holding the focus.
+            if (auto *w = qobject_cast<QWidget *>(watched); w && !w->isWindow() && !m_checkQueued) {
+                m_checkQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_checkQueued = false;
+                    rescueCoveredFocus();
+                });
+            }
             break;
         case QEvent::Hide:
+            // A list or panel closed by the key being handled (Enter taking
+            // a pick and moving on) uncovers what lay under it.
+            if (m_off && qobject_cast<QWidget *>(watched))
+                m_off->putBack();
             // The window's own rules move the focus first; whatever they
             // left on a hidden control is moved on once they are done.
             if (auto *w = qobject_cast<QWidget *>(watched); w && holdsFocus(w))
@@ -68,6 +178,73 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // A key or the wheel. When something on the way of its handling must not
+    // be reached, the event is handled here, from start to end, with that
+    // made unreachable for as long.
+    bool handleInput(QObject *watched, QEvent *event)
+    {
+        if (event->type() == QEvent::KeyPress && takenFromCovered(watched))
+            return true;
+        Unreachable off;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // A list's own Tab walk steps from cell to cell and wraps round,
+            // so Tab would never leave it: off before the key is handled.
+            if (auto *view = qobject_cast<QAbstractItemView *>(watched);
+                view && view->tabKeyNavigation() && isTabKey(key))
+                view->setTabKeyNavigation(false);
+            // Tab, and Enter where it moves on to the next field as Tab does.
+            if ((isTabKey(key) || isEnterKey(key)) && watched == QApplication::focusWidget())
+                off.coveredIn(static_cast<QWidget *>(watched)->window());
+            // Left and Right on a tab bar, Ctrl+Tab on its pages.
+            if (QTabBar *bar = barOf(watched))
+                off.hiddenTabsOf(bar);
+        } else if (auto *bar = qobject_cast<QTabBar *>(watched)) {
+            off.hiddenTabsOf(bar);
+        }
+        if (!off.any())
+            return false;
+        // A box opened while it is handled runs events of its own meanwhile.
+        const QEvent *outer = std::exchange(m_resending, event);
+        Unreachable *outerOff = std::exchange(m_off, &off);
+        QCoreApplication::sendEvent(watched, event);
+        m_resending = outer;
+        m_off = outerOff;
+        // Handled whole, parents included: not again.
+        event->accept();
+        return true;
+    }
+
+    // A key or typed text aimed at a control a panel lies over wholly: not
+    // taken; the focus goes to the panel.
+    bool takenFromCovered(QObject *watched)
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w != QApplication::focusWidget() || !wholeCoverOf(w))
+            return false;
+        rescueCoveredFocus();
+        return true;
+    }
+
+    // A field given the focus by a key or by the program is scrolled into
+    // view in every scroll area it lies in.
+    static void scrollIntoView(QWidget *w)
+    {
+        QWidget *inner = w;
+        for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget()
+                && area->widget()->isAncestorOf(inner)) {
+                area->ensureWidgetVisible(inner);
+                inner = area;
+            }
+        }
+    }
+
+    const QEvent *m_resending = nullptr;   // handled here, passed through unchanged
+    Unreachable *m_off = nullptr;          // what is out of reach meanwhile
+    bool m_checkQueued = false;
 };
 
 } // namespace

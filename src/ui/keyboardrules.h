@@ -8,6 +8,12 @@
 // - When a panel, pick list or dialog closes with the focus inside it, the
 //   focus goes to a control of its window the user can see, never stays on a
 //   hidden one where no key would reach it.
+// - A control a panel or list lies over takes no key: Tab, and Enter where
+//   it moves on as Tab does, pass it by, and a focus left on it when the
+//   panel opens goes into the panel.
+// - A tab that is not shown is chosen by no key and no wheel.
+// - A field that takes the focus by a key or from the program is scrolled
+//   into view in the scroll areas it lies in.
 // Installed when the application starts (any program with a module window);
 // calling it again does nothing.
 void installKeyboardRules();

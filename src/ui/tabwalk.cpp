@@ -1,6 +1,74 @@
 #include "ui/tabwalk.h"
 
+#include <QLabel>
 #include <QWidget>
+
+namespace {
+
+enum class Seen { Shown, Clipped, Covered };
+
+// What the user sees at `point` of `w`: `w` itself, nothing (the point lies
+// outside one of its frames), or another widget laid over it, whose branch
+// (the child of the lowest widget holding both) goes to `cover`.
+Seen seenAt(const QWidget *w, QPoint point, QWidget **cover)
+{
+    QWidget *window = w->window();
+    const QPoint at = w->mapTo(window, point);
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (!p->rect().contains(p->mapFrom(window, at)))
+            return Seen::Clipped;
+    QWidget *top = window->childAt(at);
+    if (!top || top == w || w->isAncestorOf(top) || top->isAncestorOf(w))
+        return Seen::Shown;
+    QWidget *branch = top;
+    while (branch->parentWidget() && !branch->parentWidget()->isAncestorOf(w))
+        branch = branch->parentWidget();
+    // A caption reaching over a box is part of the form, not a panel over it.
+    if (qobject_cast<QLabel *>(branch))
+        return Seen::Shown;
+    *cover = branch;
+    return Seen::Covered;
+}
+
+bool placed(const QWidget *w)
+{
+    return w && !w->isWindow() && w->isVisible() && !w->rect().isEmpty();
+}
+
+} // namespace
+
+QWidget *coverOf(const QWidget *w)
+{
+    QWidget *cover = nullptr;
+    if (placed(w) && seenAt(w, w->rect().center(), &cover) == Seen::Covered)
+        return cover;
+    return nullptr;
+}
+
+QWidget *wholeCoverOf(const QWidget *w)
+{
+    if (!placed(w))
+        return nullptr;
+    // Its corners, the middles of its sides and its middle.
+    QWidget *cover = nullptr;
+    const QRect r = w->rect();
+    for (const int x : {r.left(), r.center().x(), r.right()}) {
+        for (const int y : {r.top(), r.center().y(), r.bottom()}) {
+            QWidget *over = nullptr;
+            switch (seenAt(w, QPoint(x, y), &over)) {
+            case Seen::Shown: return nullptr;
+            case Seen::Covered: cover = cover ? cover : over; break;
+            case Seen::Clipped: break;
+            }
+        }
+    }
+    return cover;
+}
+
+bool isCovered(const QWidget *w)
+{
+    return coverOf(w) != nullptr;
+}
 
 bool tabWithin(QWidget *scope, bool next, bool skipCovered)
 {
@@ -13,11 +81,7 @@ bool tabWithin(QWidget *scope, bool next, bool skipCovered)
         if (!scope->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
             || w->focusProxy())
             return false;
-        if (!skipCovered)
-            return true;
-        // What lies at its middle is the control itself, not a list or panel over it.
-        QWidget *top = scope->childAt(w->mapTo(scope, w->rect().center()));
-        return top && (top == w || w->isAncestorOf(top));
+        return !skipCovered || !isCovered(w);
     };
     for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {

@@ -106,21 +106,22 @@ class TestSessionEnd : public QObject
     Q_OBJECT
 private slots:
     // The treatment note is typed on and the window closed; the question after
-    // a failed save is answered as `leave`.
+    // a failed save is answered `answer` ("yes", "no", or as Enter answers it).
     void closingThePatientWindow_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("ended");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("not storable, stay") << "中" << false << false << "พักผ่อน";
-        QTest::newRow("not storable, leave without saving") << "中" << true << true << "พักผ่อน";
-        QTest::newRow("saved") << " ดื่มน้ำมาก ๆ" << false << true << "พักผ่อน ดื่มน้ำมาก ๆ";
+        QTest::newRow("not storable, stay") << "中" << "no" << false << "พักผ่อน";
+        QTest::newRow("not storable, Enter stays") << "中" << "enter" << false << "พักผ่อน";
+        QTest::newRow("not storable, leave without saving") << "中" << "yes" << true << "พักผ่อน";
+        QTest::newRow("saved") << " ดื่มน้ำมาก ๆ" << "no" << true << "พักผ่อน ดื่มน้ำมาก ๆ";
     }
     void closingThePatientWindow()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, leave);
+        QFETCH(QString, answer);
         QFETCH(bool, ended);
         QFETCH(QString, stored);
         Session s;
@@ -135,7 +136,9 @@ private slots:
         note->moveCursor(QTextCursor::End);
         typeText(note, typed);
 
-        MessageSpy spy(leave);
+        MessageSpy spy(answer == "yes");
+        if (answer == "enter")
+            spy.answerWithEnter();
         QCOMPARE(aFormPatience->close(), ended);
 
         QCOMPARE(aFormPatience->isVisible(), !ended);

@@ -6,15 +6,19 @@
 #include "report/output.h"
 #include "report/preview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace report;
 
@@ -379,6 +383,61 @@ private slots:
         w->ScrollBar1->setValue(120);
         QCOMPARE(w->Panel33->y(), -120);
         QCOMPARE(w->Edit24->text(), QStringLiteral("-120"));
+    }
+
+    // Tab both ways reaches every field of the page, those below its frame
+    // too, and each field that takes the focus, by a key or from the
+    // program, is scrolled whole into the frame.
+    void focusedFieldShows_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("back");
+        for (const int style : {1, 2})
+            for (const bool back : {false, true})
+                QTest::addRow("style %d, %s", style, back ? "Shift+Tab" : "Tab") << style << back;
+    }
+    void focusedFieldShows()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, back);
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->openFrom(CertificateSide::Doctor);
+        if (style == 2)
+            w->SpeedButton5->click();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QFrame *frame = style == 1 ? w->Panel1 : w->Panel32;
+        QFrame *page = style == 1 ? w->Panel2 : w->Panel33;
+        QList<QLineEdit *> fields;
+        for (QLineEdit *e : page->findChildren<QLineEdit *>())
+            if (e->isVisible() && e->isEnabled())
+                fields << e;
+        const auto shows = [frame](QWidget *f) {
+            return frame->rect().contains(QRect(f->mapTo(frame, QPoint(0, 0)), f->size()));
+        };
+        const auto byTop = [page](QWidget *a, QWidget *b) {
+            return a->mapTo(page, QPoint(0, 0)).y() < b->mapTo(page, QPoint(0, 0)).y();
+        };
+        QLineEdit *lowest = *std::max_element(fields.begin(), fields.end(), byTop);
+        QLineEdit *highest = *std::min_element(fields.begin(), fields.end(), byTop);
+        QVERIFY(!shows(lowest));   // the page is longer than its frame
+
+        lowest->setFocus();
+        QVERIFY(shows(lowest));
+        highest->setFocus();
+        QVERIFY(shows(highest));
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 2 * int(fields.size()) + 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *at = QApplication::focusWidget();
+            QVERIFY(at);
+            if (page->isAncestorOf(at)) {
+                QVERIFY2(shows(at), qPrintable(at->objectName()));
+                reached.insert(at);
+            }
+        }
+        for (QLineEdit *f : fields)
+            QVERIFY2(reached.contains(f), qPrintable(f->objectName()));
     }
 
     // A logo chosen in the editor goes onto that page only and is kept as

@@ -14,9 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -467,6 +469,50 @@ private slots:
         QVERIFY(at && at->window() == w);
         QVERIFY2(seen(at), qPrintable(at->objectName()));
         QCOMPARE(note->toPlainText(), taken);
+    }
+
+    // Outside eye mode the eye-values tab is not shown, and no key or wheel
+    // chooses it: its boxes are never typed into. In eye mode it is an
+    // ordinary tab.
+    void eyeTabOnlyInEyeMode_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("eye");
+        for (const char *input : {"Right", "Ctrl+Tab", "wheel"})
+            for (const bool eye : {false, true})
+                QTest::addRow("%s, %s", input, eye ? "eye mode" : "not eye mode") << QString::fromLatin1(input) << eye;
+    }
+    void eyeTabOnlyInEyeMode()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, eye);
+        w->links.eyeVariant = [eye] { return eye; };
+        w->FormShow();
+        QTabWidget *pages = w->PageControl6;
+        QTabBar *bar = pages->tabBar();
+        pages->setCurrentWidget(w->TabSheet58);   // "หัตถการและอื่นๆ", before the eye tab
+        if (input == "Right") {
+            bar->setFocus();
+            QTest::keyClick(bar, Qt::Key_Right);
+        } else if (input == "wheel") {
+            const QPoint at = bar->tabRect(pages->currentIndex()).center();
+            QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+        } else {
+            QWidget *box = nullptr;
+            for (QLineEdit *e : w->TabSheet58->findChildren<QLineEdit *>())
+                if (!box && e->isVisible() && e->isEnabled())
+                    box = e;
+            QVERIFY(box);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+        }
+        QCOMPARE(pages->currentWidget() == w->TabSheetEye, eye);
+        if (!eye) {
+            QVERIFY(!w->TabSheetEye->isVisible());
+            QVERIFY(!w->TabSheetEye->isAncestorOf(QApplication::focusWidget()));
+        }
     }
 };
 

@@ -245,8 +245,14 @@ void TestFormPatience::registerFindEditDelete()
     QCOMPARE(m_tdb->conn().scalar("select NAMEF from patience where NUMBER = 'HN-0001'").toString(), QStringLiteral("สมศรีแก้"));
     QCOMPARE(w->Query1->field("NUMBER").asString(), QStringLiteral("HN-0001"));
 
-    // Delete: the patient and card go, and the window no longer shows them.
+    // Delete answered by Enter: the question opens on No, the patient stays.
     w->Query1->locateExact("NUMBER", "HN-0001");
+    spy.answerWithEnter();
+    w->SpDeleteClick();
+    QCOMPARE(m_tdb->conn().scalar("select count(*) from patience where NUMBER = 'HN-0001'").toInt(), 1);
+    QCOMPARE(w->EdNum->text(), QStringLiteral("HN-0001"));
+
+    // Delete: the patient and card go, and the window no longer shows them.
     spy.setAnswer(true);
     w->SpDeleteClick();
     QCOMPARE(m_tdb->conn().scalar("select count(*) from patience where NUMBER = 'HN-0001'").toInt(), 0);

@@ -103,7 +103,11 @@ class TestBackupTabs : public QObject
             auto *b = w->findChild<QPushButton *>(arg);
             QVERIFY2(b && !b->isEnabled(), qPrintable(arg + " enabled"));
         } else if (verb == QLatin1String("answer")) {
-            spy->setAnswer(arg == QLatin1String("yes"));
+            // "enter": as the Enter key answers the box the question opens
+            if (arg == QLatin1String("enter"))
+                spy->answerWithEnter();
+            else
+                spy->setAnswer(arg == QLatin1String("yes"));
         } else if (verb == QLatin1String("said")) {
             QVERIFY2(!spy->texts().isEmpty() && spy->texts().last().contains(arg),
                      qPrintable(spy->texts().join(QStringLiteral(" / "))));
@@ -220,6 +224,11 @@ private slots:
                            "tab TabSheet16", "answer no", "dialog @file", "click Button30",
                            "said ในไฟล์มีการนัดหมาย 1 รายการ และผู้ใช้ 2 คน",
                            "state 1admin,4ตรวจ|ฟัน\nซ้ำ,เดิม,สมชาย"};
+        QTest::newRow("import answered by Enter changes nothing")
+            << QStringList{"tab TabSheet39", "dialog @new", "click Button29", "desk2 delete from usr where USRID = 2",
+                           "tab TabSheet16", "answer enter", "dialog @file", "click Button30",
+                           "said ในไฟล์มีการนัดหมาย 1 รายการ และผู้ใช้ 2 คน",
+                           "state 1admin,4ตรวจ|ฟัน\nซ้ำ,เดิม,สมชาย"};
         QTest::newRow("bad settings file refused in Thai")
             << QStringList{"tab TabSheet16", "badfile", "dialog @bad", "click Button30", "said บรรทัดที่ 2",
                            "state " + start};
@@ -247,6 +256,10 @@ private slots:
         QTest::newRow("restore declined changes nothing")
             << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'", "leave",
                            "tab TabSheet16", "answer no", "dialog @backup", "click Button2",
+                           "said ต้องการกู้คืนข้อมูลหรือไม่", "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ใหม่,สมชาย"};
+        QTest::newRow("restore answered by Enter changes nothing")
+            << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'", "leave",
+                           "tab TabSheet16", "answer enter", "dialog @backup", "click Button2",
                            "said ต้องการกู้คืนข้อมูลหรือไม่", "state 1admin,2nurse,4ตรวจ|ฟัน\nซ้ำ,ใหม่,สมชาย"};
         QTest::newRow("restore refused while another desk is connected")
             << QStringList{"tab TabSheet39", "click Button1", "desk2 update my set ADDRESS = 'ใหม่'",

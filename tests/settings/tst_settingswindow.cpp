@@ -11,6 +11,7 @@
 #include "session/workstationoptions.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,11 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -765,6 +768,56 @@ private slots:
         setDesktopHooks(previous);
         QCOMPARE(opened, QStringList{"https://example.org/help"});
         QCOMPARE(spy.shown().size(), 1);
+    }
+
+    // The network tab is never shown, so nothing chooses it: not Right from
+    // the restore tab before it, not Ctrl+Tab from a page, not the wheel over
+    // the tabs; Tab both ways never reaches its box or its save button.
+    void networkTabNeverChosen_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char *input : {"Right", "Ctrl+Tab", "Ctrl+Shift+Tab", "wheel"})
+            QTest::newRow(input) << QString::fromLatin1(input);
+    }
+    void networkTabNeverChosen()
+    {
+        QFETCH(QString, input);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTabBar *bar = w->PageControl17->tabBar();
+        const int restore = w->PageControl17->indexOf(w->TabSheet16);
+        w->PageControl17->setCurrentIndex(input == "Ctrl+Shift+Tab" ? 0 : restore);
+        if (input == "Right") {
+            bar->setFocus();
+            QTest::keyClick(bar, Qt::Key_Right);
+        } else if (input == "wheel") {
+            const QPoint at = bar->tabRect(restore).center();
+            QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+        } else {
+            // A box or button of the page, which leaves Ctrl+Tab to the pages.
+            for (QWidget *c : w->PageControl17->currentWidget()->findChildren<QWidget *>()) {
+                if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)
+                    && (qobject_cast<QLineEdit *>(c) || qobject_cast<QAbstractButton *>(c))) {
+                    c->setFocus();
+                    break;
+                }
+            }
+            QVERIFY(w->PageControl17->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            input == "Ctrl+Tab" ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QVERIFY(w->PageControl17->currentWidget() != w->TabSheet57);
+        QVERIFY(!w->TabSheet57->isVisible());
+        for (const bool back : {false, true}) {
+            bar->setFocus();
+            for (int i = 0; i < 60; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                QVERIFY(!w->TabSheet57->isAncestorOf(QApplication::focusWidget()));
+            }
+        }
     }
 };
 

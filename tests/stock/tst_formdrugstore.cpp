@@ -13,10 +13,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -216,8 +219,11 @@ class TestFormDrugstore : public QObject
             const QRect r = g->visualRect(g->model()->index(w->lists->Query1->recNo(), 0));
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        } else if (verb == "delete") {
-            spy->setAnswer(p.value(1) != "no");
+        } else if (verb == "delete") {   // delete [no|enter]: the answer, as given or as Enter gives it
+            if (p.value(1) == "enter")
+                spy->answerWithEnter();
+            else
+                spy->setAnswer(p.value(1) != "no");
             w->lists->Sp35->click();
             spy->setAnswer(true);
         } else if (verb == "dispense") {   // the doctor's desk: dispense <code> <n>
@@ -437,6 +443,8 @@ private slots:
                            "list=A001,B003,C004,D005", "row=B003", "title 0=ยาทั้งหมด 4 รายการ", "Ed01=B003"};
         QTest::newRow("delete answered No changes nothing")
             << QStringList{"delete no"} << QStringList{"count=5", "row=A001"};
+        QTest::newRow("delete answered by Enter changes nothing")
+            << QStringList{"nav 0 2", "delete enter"} << QStringList{"count=5", "row=A002"};
         QTest::newRow("deleting the drug shown lets the editor go")
             << QStringList{"delete"} << QStringList{"row=A002", "Ed01=A002", "count=4"};
         QTest::newRow("an insert after deletes relocates on its own row")
@@ -501,6 +509,57 @@ private slots:
     }
 
     // A write the server refuses is told in Thai, without its English text.
+    // The purchase order opened by keys lies over the lists and the whole
+    // editor: the keyboard goes into it, Tab both ways walks it and never what it
+    // covers, and a key aimed at a covered box (the stock to add) is not
+    // taken, so no stock is added unseen.
+    void orderPanelKeepsTheKeys_data()
+    {
+        QTest::addColumn<bool>("back");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void orderPanelKeepsTheKeys()
+    {
+        QFETCH(bool, back);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lists->PageControl9->setCurrentIndex(DrugListsPage::ToOrderTab);
+        const QString code = w->editor->Ed01->text();
+        const qint64 stock = conn().scalar("select NUM from drug where CODE = :c", {{":c", code}}).toLongLong();
+        QToolButton *print = w->lists->SpeedButton82;
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Space);
+        QFrame *panel = w->order->Panel14;
+        QVERIFY(panel->isVisible());
+        QTRY_VERIFY(panel->isAncestorOf(QApplication::focusWidget()));
+
+        // Nothing of the lists and the editor under it shows, and no part
+        // of them is reached.
+        const QRect over(panel->mapTo(w.get(), QPoint(0, 0)), panel->size());
+        for (QWidget *page : {static_cast<QWidget *>(w->lists->PageControl9),
+                              static_cast<QWidget *>(w->PageControl10)})
+            QVERIFY(over.contains(QRect(page->mapTo(w.get(), QPoint(0, 0)), page->size())));
+        QSet<QWidget *> stops;
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *at = QApplication::focusWidget();
+            QVERIFY(at);
+            QVERIFY2(!w->lists->PageControl9->isAncestorOf(at) && !w->PageControl10->isAncestorOf(at),
+                     qPrintable(at->objectName()));
+            stops.insert(at);
+        }
+        for (QWidget *c : {static_cast<QWidget *>(w->order->Edit17), static_cast<QWidget *>(w->order->Edit45)})
+            QVERIFY(stops.contains(c));
+
+        // The program leaves the focus on the covered box: typing adds nothing.
+        w->editor->In1a->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QCOMPARE(w->editor->In1a->text(), QString());
+        QVERIFY(panel->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(conn().scalar("select NUM from drug where CODE = :c", {{":c", code}}).toLongLong(), stock);
+    }
+
     void serverRefusalInThai()
     {
         conn().exec("update drug set NUM = 9223372036854775000 where CODE = 'A001'");

@@ -1,11 +1,17 @@
+#include "platform/enternext.h"
 #include "ui/modulewindow.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -85,6 +91,87 @@ bool showActive(QWidget *w)
     w->show();
     w->activateWindow();
     return QTest::qWaitForWindowActive(w);
+}
+
+// A window of boxes at fixed places, as the program's windows are laid out,
+// with a panel that opens over the middle two and a caption reaching over
+// the last one.
+struct CoveredForm
+{
+    std::unique_ptr<QWidget> window;
+    QLineEdit *first = nullptr, *under1 = nullptr, *under2 = nullptr, *last = nullptr;
+    QLineEdit *half = nullptr;   // sticks out past the panel's right-hand edge
+    QFrame *panel = nullptr;
+    QLineEdit *inPanel = nullptr;
+    QPushButton *panelButton = nullptr;
+};
+
+CoveredForm makeCoveredForm(const QString &window)
+{
+    CoveredForm f;
+    QWidget *content = nullptr;
+    if (window == "module window") {
+        auto *m = new ModuleWindow;
+        content = new QWidget(m);
+        m->setCentralWidget(content);
+        f.window.reset(m);
+    } else {
+        f.window = std::make_unique<QDialog>();
+        content = f.window.get();
+    }
+    const auto box = [content](int y) {
+        auto *e = new QLineEdit(content);
+        e->setGeometry(10, y, 200, 24);
+        return e;
+    };
+    f.first = box(10);
+    f.under1 = box(60);
+    f.under2 = box(110);
+    f.last = box(210);
+    f.half = box(100);
+    f.half->move(250, 100);
+    auto *caption = new QLabel(QStringLiteral("จำนวนยาที่เพิ่ม (เม็ด)"), content);
+    caption->setGeometry(100, 205, 300, 34);   // reaches over the box's middle
+    f.panel = new QFrame(content);
+    f.panel->setAutoFillBackground(true);
+    f.panel->setGeometry(0, 50, 400, 110);
+    f.inPanel = new QLineEdit(f.panel);
+    f.inPanel->setGeometry(250, 10, 120, 24);
+    f.panelButton = new QPushButton(QStringLiteral("ปิด"), f.panel);
+    f.panelButton->setGeometry(250, 60, 120, 30);
+    f.panel->hide();
+    return f;
+}
+
+// A pick list's Enter: takes the pick, closes the list and moves on.
+class ClosesOnEnter : public QObject
+{
+public:
+    explicit ClosesOnEnter(QWidget *panel) : QObject(panel), m_panel(panel) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isEnterKey(static_cast<QKeyEvent *>(event)))
+            return false;
+        m_panel->hide();
+        focusNextField(static_cast<QWidget *>(watched));
+        return true;
+    }
+
+private:
+    QWidget *m_panel;
+};
+
+// Where the focus goes at each of `n` presses of Tab (or Shift+Tab).
+QList<QWidget *> tabWalk(int n, bool back)
+{
+    QList<QWidget *> seen;
+    for (int i = 0; i < n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        seen << QApplication::focusWidget();
+    }
+    return seen;
 }
 
 } // namespace
@@ -167,6 +254,178 @@ private slots:
         QTest::keyClick(at, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != at);
         QVERIFY(QApplication::focusWidget()->isVisible());
+    }
+
+    // A panel opened over boxes: the focus left on one of them goes into
+    // the panel, Tab both ways walks the panel and the boxes left in view,
+    // never one under the panel, and a key aimed at one is not taken. A box
+    // a caption reaches over is still walked to.
+    void coveredControlsTakeNoKey_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("back");
+        for (const char *window : {"module window", "dialog"})
+            for (const bool back : {false, true})
+                QTest::addRow("%s, %s", window, back ? "Shift+Tab" : "Tab") << window << back;
+    }
+    void coveredControlsTakeNoKey()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, back);
+        CoveredForm f = makeCoveredForm(window);
+        QVERIFY(showActive(f.window.get()));
+        f.under1->setFocus();
+        f.panel->show();
+        f.panel->raise();
+        QTRY_COMPARE(QApplication::focusWidget(), f.inPanel);
+
+        const QList<QWidget *> walk = tabWalk(8, back);
+        QVERIFY(!walk.contains(f.under1));
+        QVERIFY(!walk.contains(f.under2));
+        for (QWidget *reached : {static_cast<QWidget *>(f.first), static_cast<QWidget *>(f.last),
+                                 static_cast<QWidget *>(f.inPanel), static_cast<QWidget *>(f.panelButton)})
+            QVERIFY(walk.contains(reached));
+
+        // Enter, which moves on to the next field as Tab does, passes over
+        // them too.
+        EnterMovesFocus::installOnWindow(f.window.get());
+        f.first->setFocus();
+        QTest::keyClick(f.first, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.last);
+
+        // A focus the program put on a covered box: its keys type nothing.
+        f.under2->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QCOMPARE(f.under2->text(), QString());
+        QVERIFY(QApplication::focusWidget() == f.inPanel || QApplication::focusWidget() == f.panelButton);
+
+        // A box that shows in part, clicked there, takes its keys.
+        QTest::mouseClick(f.half, Qt::LeftButton, {}, QPoint(f.half->width() - 20, 12));
+        QCOMPARE(QApplication::focusWidget(), f.half);
+        QTest::keyClicks(f.half, QStringLiteral("7"));
+        QCOMPARE(f.half->text(), QStringLiteral("7"));
+
+        // Enter that closes the panel moves on to a box it uncovered.
+        QWidget::setTabOrder(f.inPanel, f.under1);
+        f.inPanel->installEventFilter(new ClosesOnEnter(f.panel));
+        f.inPanel->setFocus();
+        QTest::keyClick(f.inPanel, Qt::Key_Return);
+        QVERIFY(f.panel->isHidden());
+        QCOMPARE(QApplication::focusWidget(), f.under1);
+
+        // The panel gone, the boxes are walked again.
+        f.panel->hide();
+        f.first->setFocus();
+        const QList<QWidget *> again = tabWalk(4, back);
+        QVERIFY(again.contains(f.under1));
+        QVERIFY(again.contains(f.under2));
+    }
+
+    // A tab that is not shown is chosen by no key, no wheel and no click:
+    // Left and Right on the tabs, Ctrl+Tab on a page, the wheel over the
+    // tabs pass over it; shown again, it is chosen as any other.
+    void hiddenTabCannotBeChosen_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Right") << 0 << "right" << 2;
+        QTest::newRow("Right at the last shown tab") << 2 << "right" << 2;
+        QTest::newRow("Left") << 2 << "left" << 0;
+        QTest::newRow("Ctrl+Tab on the page") << 0 << "ctrl+tab" << 2;
+        QTest::newRow("Ctrl+Tab round from the last") << 2 << "ctrl+tab" << 0;
+        QTest::newRow("Ctrl+Shift+Tab round from the first") << 0 << "ctrl+shift+tab" << 2;
+        QTest::newRow("wheel down") << 0 << "wheel down" << 2;
+        QTest::newRow("wheel down at the last shown tab") << 2 << "wheel down" << 2;
+        QTest::newRow("wheel up") << 2 << "wheel up" << 0;
+        QTest::newRow("click past the last shown tab") << 0 << "click after" << 0;
+    }
+    void hiddenTabCannotBeChosen()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, input);
+        QFETCH(int, to);
+        QWidget window;
+        auto *pages = new QTabWidget(&window);
+        pages->setGeometry(0, 0, 580, 300);
+        QList<QLineEdit *> boxes;
+        for (const QString &caption : {QStringLiteral("ข้อมูลทั่วไป"), QStringLiteral("ระบบเครือข่าย"),
+                                       QStringLiteral("กู้คืนข้อมูล"), QStringLiteral("ลงค่าสายตาเพิ่มเติม")}) {
+            auto *page = new QWidget;
+            boxes << new QLineEdit(page);
+            pages->addTab(page, caption);
+        }
+        pages->setTabVisible(1, false);
+        pages->setTabVisible(3, false);
+        QVERIFY(showActive(&window));
+        pages->setCurrentIndex(from);
+        QTabBar *bar = pages->tabBar();
+        QList<int> chosen;
+        connect(pages, &QTabWidget::currentChanged, this, [&chosen](int i) { chosen << i; });
+
+        const auto apply = [&](const QString &what) {
+            if (what == "right" || what == "left") {
+                bar->setFocus();
+                QTest::keyClick(bar, what == "right" ? Qt::Key_Right : Qt::Key_Left);
+            } else if (what.startsWith("ctrl")) {
+                boxes[pages->currentIndex()]->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                what.contains("shift") ? Qt::ControlModifier | Qt::ShiftModifier
+                                                       : Qt::ControlModifier);
+            } else if (what.startsWith("wheel")) {
+                const QPoint at = bar->tabRect(bar->currentIndex()).center();
+                QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, what.endsWith("down") ? -120 : 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(bar, &wheel);
+            } else {
+                const QRect lastShown = bar->tabRect(2);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(lastShown.right() + 20, lastShown.center().y()));
+            }
+        };
+        apply(input);
+        QCOMPARE(pages->currentIndex(), to);
+        QVERIFY(!chosen.contains(1) && !chosen.contains(3));
+        for (int i = 0; i < pages->count(); ++i)
+            QVERIFY(bar->isTabEnabled(i));
+
+        // Shown again, the tab is an ordinary one.
+        pages->setTabVisible(1, true);
+        pages->setTabVisible(3, true);
+        pages->setCurrentIndex(0);
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(pages->currentIndex(), 1);
+    }
+
+    // A field given the focus, by a key or by the program, is scrolled into
+    // view in the scroll area it lies in.
+    void focusedFieldScrolledIntoView()
+    {
+        QWidget window;
+        auto *area = new QScrollArea(&window);
+        area->setGeometry(0, 0, 300, 200);
+        auto *page = new QWidget;
+        page->resize(260, 1200);
+        QList<QLineEdit *> fields;
+        for (int i = 0; i < 20; ++i) {
+            auto *e = new QLineEdit(page);
+            e->setGeometry(10, 10 + i * 58, 200, 24);
+            fields << e;
+        }
+        area->setWidget(page);
+        QVERIFY(showActive(&window));
+        const auto inView = [area](QWidget *f) {
+            return area->viewport()->rect().contains(QRect(f->mapTo(area->viewport(), QPoint(0, 0)), f->size()));
+        };
+        fields[15]->setFocus();
+        QTRY_VERIFY(inView(fields[15]));
+        fields[1]->setFocus();
+        QTRY_VERIFY(inView(fields[1]));
+        for (int i = 2; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), fields[i]);
+            QVERIFY(inView(fields[i]));
+        }
     }
 };
 
