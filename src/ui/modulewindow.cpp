@@ -2,6 +2,7 @@
 
 #include "ui/formbuild.h"
 #include "ui/keyboardrules.h"
+#include "ui/readingorder.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 
@@ -35,6 +36,7 @@ ModuleWindow::ModuleWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Tolvaro3.0"));
     installKeyboardRules();
+    installReadingOrder();
     m_toolbar = new ModuleToolbar(this);
     setMenuWidget(m_toolbar);
     connect(m_toolbar, &ModuleToolbar::moduleClicked, this, &ModuleWindow::moduleButtonClicked);
