@@ -230,6 +230,9 @@ void DrugEditorPage::layOutForm(QVBoxLayout *lay)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(host);
+    // The page shows through, as under the buttons.
+    scroll->viewport()->setAutoFillBackground(false);
+    host->setAutoFillBackground(false);
     lay->addWidget(scroll, 1);
     // A box reached by Tab or Enter scrolls into view.
     connect(qApp, &QApplication::focusChanged, scroll, [scroll, host](QWidget *, QWidget *now) {

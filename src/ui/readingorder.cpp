@@ -465,9 +465,11 @@ void nameControlsByCaptions(QWidget *window)
         }
         if (!isSetByUser(w))
             continue;
-        QString caption = captionOf(w, buddies);
+        // A button's tip says what it does; the label beside it names a box.
+        const bool button = qobject_cast<QAbstractButton *>(w);
+        QString caption = button ? plainCaption(w->toolTip()) : captionOf(w, buddies);
         if (caption.isEmpty())
-            caption = plainCaption(w->toolTip());
+            caption = button ? captionOf(w, buddies) : plainCaption(w->toolTip());
         if (caption.isEmpty())
             if (auto *e = qobject_cast<QLineEdit *>(w))
                 caption = e->placeholderText();
