@@ -76,9 +76,11 @@ QList<QList<QWidget *>> cut(QList<QWidget *> units, bool down)
 }
 
 // Shown, hand-placed siblings in reading order: split into bands by the gaps
-// that run right across them, top to bottom, then a band into columns left
-// to right, and so on; what no gap splits goes in rows (widgets whose tops
-// lie above the middle of every widget of the row), each row left to right.
+// that run right across them, top to bottom; a band that no such gap splits
+// gives its first column (a tall list with what stands under it) whole, and
+// the rest is read the same way again; what no gap splits goes in rows
+// (widgets whose tops lie above the middle of every widget of the row), each
+// row left to right.
 void orderShown(const QList<QWidget *> &units, QList<QWidget *> &out, bool down)
 {
     if (units.size() <= 1) {
@@ -87,11 +89,20 @@ void orderShown(const QList<QWidget *> &units, QList<QWidget *> &out, bool down)
     }
     for (const bool across : {down, !down}) {
         const QList<QList<QWidget *>> groups = cut(units, across);
-        if (groups.size() > 1) {
+        if (groups.size() <= 1)
+            continue;
+        if (across) {
             for (const QList<QWidget *> &g : groups)
-                orderShown(g, out, !across);
-            return;
+                orderShown(g, out, false);
+        } else {
+            // The first column whole, then the rest read by its rows again.
+            orderShown(groups.first(), out, true);
+            QList<QWidget *> rest;
+            for (qsizetype i = 1; i < groups.size(); ++i)
+                rest += groups[i];
+            orderShown(rest, out, true);
         }
+        return;
     }
     QList<QWidget *> sorted = units;
     std::stable_sort(sorted.begin(), sorted.end(), [](QWidget *a, QWidget *b) {
