@@ -54,7 +54,6 @@ QPushButton *makeAmountButton(QWidget *parent, const char *name, const QRect &r)
 {
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setAccessibleName(QLatin1String(name));
     b->setGeometry(r);
     b->setStyleSheet(QStringLiteral("text-align: right; padding-right: 6px;"));
     return b;
@@ -207,7 +206,7 @@ void TaFormCashier::buildBillPage()
         p->setFocusPolicy(Qt::NoFocus);
     EdTotal2 = new QLineEdit(TabSheet2);
     EdTotal2->setObjectName(QStringLiteral("EdTotal2"));
-    EdTotal2->setAccessibleName(QStringLiteral("EdTotal2"));
+    EdTotal2->setAccessibleName(QStringLiteral("ค่ารักษา"));
     EdTotal2->setAlignment(Qt::AlignRight);
     EdTotal2->hide();
 

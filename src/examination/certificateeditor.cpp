@@ -5,6 +5,7 @@
 #include "platform/handler.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDate>
 #include <QFileDialog>
@@ -227,7 +228,14 @@ void TaForm21::buildPage(int style, QFrame *page)
             break;
         }
         case K::Field: {
-            QLineEdit *e = pageField(page, i.source, QRect(left, top + 2, int(i.width), 21));
+            // On the screen a box ends before a text that starts on its line
+            // (the paper's rule may run on under it).
+            int width = int(i.width);
+            for (const certificate::Item &o : certificate::items(style))
+                if (o.kind == K::Fixed && o.left > i.left && o.left < i.left + i.width && o.top < i.top + 23
+                    && o.top + 21 > i.top + 2)
+                    width = std::min(width, int(o.left - i.left) - 2);
+            QLineEdit *e = pageField(page, i.source, QRect(left, top + 2, width, 21));
             e->setFont(pixelFont(this, 13));
             m_edits.insert(i.source, e);
             break;
@@ -242,6 +250,23 @@ void TaForm21::buildPage(int style, QFrame *page)
         l->setGeometry(int(79 - shift), 690, 721, 1);
         l->setStyleSheet(QStringLiteral("background: black;"));
         m_edits.insert(QStringLiteral("Edit15"), e);
+    }
+    // Lines that go on from a caption above them, and the signatures whose
+    // captions stand under them, are named for assistive technology.
+    const auto lines = [this](const QString &caption, const QStringList &sources) {
+        for (int n = 0; n < sources.size(); ++n)
+            if (QLineEdit *e = m_edits.value(sources[n]))
+                e->setAccessibleName(QStringLiteral("%1 บรรทัดที่ %2").arg(caption).arg(n + 1));
+    };
+    if (style == 1) {
+        lines(QStringLiteral("มีความเห็นว่า"), {"Edit11", "Edit12", "Edit13", "Edit14", "Edit15"});
+    } else {
+        lines(QStringLiteral("โรคที่เกี่ยวข้องกับการปฏิบัติงาน"), {"Ed10", "Ed11"});
+        lines(QStringLiteral("สรุปข้อคิดเห็น และ คำแนะนำของแพทย์"), {"Ed12", "Ed13", "Ed14"});
+        if (QLineEdit *e = m_edits.value(QStringLiteral("Ed15")))
+            e->setAccessibleName(QStringLiteral("ลงชื่อผู้รับการตรวจ"));
+        if (QLineEdit *e = m_edits.value(QStringLiteral("Ed16")))
+            e->setAccessibleName(QStringLiteral("ลงชื่อแพทย์ผู้ตรวจ"));
     }
 }
 

@@ -53,6 +53,7 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     RM = new QPushButton(QStringLiteral("RM"), page);
     RM->setObjectName(QStringLiteral("RM"));
     RM->setToolTip(QStringLiteral("สั่งยาเดิม"));
+    RM->setAccessibleName(QStringLiteral("สั่งยาเดิม"));
     RM->setGeometry(96, 68, 50, 28);
     connect(RM, &QPushButton::clicked, this, handler(page, [this] {
                 if (openRepeat)

@@ -119,6 +119,7 @@ void PastVisitsPage::buildUi()
     DBComboBox4->setEditable(true);
     DBComboBox4->setInsertPolicy(QComboBox::NoInsert);
     DBComboBox4->setEnabled(false);
+    DBComboBox4->setAccessibleName(QStringLiteral("คำนำหน้า"));
     DBEdit38 = makeEdit(this, true);
     DBEdit39 = makeEdit(this, true);
     DBEdit37->setMaximumWidth(110);
@@ -248,6 +249,7 @@ void PastVisitsPage::buildDrugTab()
         Button57->hide();
         Button58 = new QPushButton(QStringLiteral("-"), TabSheet54);
         Button58->setMaximumWidth(32);
+        Button58->setToolTip(QStringLiteral("ลบข้อมูล"));
         pick->addWidget(Label284);
         pick->addWidget(ComboBox26);
         pick->addWidget(Edit68, 1);
@@ -270,6 +272,7 @@ void PastVisitsPage::buildDrugTab()
         use->addWidget(Memo22, 1);
         Button2 = new QPushButton(QStringLiteral("+"), TabSheet54);
         Button2->setMaximumWidth(32);
+        Button2->setToolTip(QStringLiteral("บันทึกวิธีใช้"));
         use->addWidget(Button2, 0, Qt::AlignTop);
         v->addLayout(use);
     }
@@ -284,10 +287,12 @@ void PastVisitsPage::buildLabTab()
         auto *v = new QVBoxLayout(TabSheet55);
         auto *pick = new QHBoxLayout;
         Edit73 = makeEdit(TabSheet55);
+        Edit73->setAccessibleName(QStringLiteral("ชื่อแล็บ"));
         Button60 = new QPushButton(TabSheet55);
         Button60->hide();
         Button59 = new QPushButton(QStringLiteral("-"), TabSheet55);
         Button59->setMaximumWidth(32);
+        Button59->setToolTip(QStringLiteral("ลบข้อมูล"));
         ButtonPrintLab = new QPushButton(QStringLiteral("พิมพ์"), TabSheet55);
         pick->addWidget(Edit73, 1);
         pick->addWidget(Button59);
@@ -304,6 +309,7 @@ void PastVisitsPage::buildLabTab()
         res->addWidget(Memo24, 1);
         Button3 = new QPushButton(QStringLiteral("+"), TabSheet55);
         Button3->setMaximumWidth(32);
+        Button3->setToolTip(QStringLiteral("บันทึกผลแล็บ"));
         res->addWidget(Button3, 0, Qt::AlignTop);
         v->addLayout(res);
     }
@@ -318,10 +324,12 @@ void PastVisitsPage::buildOtherTab()
         auto *v = new QVBoxLayout(TabSheet61);
         auto *pick = new QHBoxLayout;
         Edit96 = makeEdit(TabSheet61);
+        Edit96->setAccessibleName(QStringLiteral("ชื่อรายการ"));
         Button67 = new QPushButton(TabSheet61);
         Button67->hide();
         Button66 = new QPushButton(QStringLiteral("-"), TabSheet61);
         Button66->setMaximumWidth(32);
+        Button66->setToolTip(QStringLiteral("ลบข้อมูล"));
         pick->addWidget(Edit96, 1);
         pick->addWidget(Button66);
         v->addLayout(pick);
@@ -345,6 +353,7 @@ void PastVisitsPage::buildEyeTab()
                                 QStringLiteral("Pri"), QStringLiteral("Bas"), QStringLiteral("Add")};
         g->addWidget(new QLabel(QStringLiteral("PD"), panel), 0, 0);
         auto *pd = makeEdit(panel);
+        pd->setAccessibleName(QStringLiteral("PD"));
         g->addWidget(pd, 0, 1);
         eyeEdits << pd;
         for (int i = 0; i < heads.size(); ++i)
@@ -353,6 +362,7 @@ void PastVisitsPage::buildEyeTab()
             g->addWidget(new QLabel(eye == 0 ? QStringLiteral("OD") : QStringLiteral("OS"), panel), eye + 2, 0);
             for (int i = 0; i < heads.size(); ++i) {
                 auto *e = makeEdit(panel);
+                e->setAccessibleName((eye == 0 ? QStringLiteral("OD ") : QStringLiteral("OS ")) + heads[i]);
                 g->addWidget(e, eye + 2, i + 1);
                 eyeEdits << e;
             }

@@ -130,13 +130,17 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
     listLay->addWidget(DBGrid1, 3);
 
     auto nav = [&](const QString &t, int which) {
+        static const QString hints[] = {QStringLiteral("ข้อมูลแรกสุด"), QStringLiteral("ข้อมูลก่อนนี้"),
+                                        QStringLiteral("ข้อมูลต่อไป"), QStringLiteral("ข้อมูลท้ายสุด")};
         auto *b = new QToolButton;
         b->setText(t);
+        b->setToolTip(hints[which]);
         connect(b, &QToolButton::clicked, this, guard(owner, [this, which] { SpFirstClick(which); }));
         return b;
     };
     BuMem = new QToolButton;
     BuMem->setText(QStringLiteral("+"));
+    BuMem->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
     SpDelete = new QPushButton(QStringLiteral("x"));
     SpDelete->setToolTip(QStringLiteral("ลบข้อมูล"));
     SpDelete->setFixedWidth(30);

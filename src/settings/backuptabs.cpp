@@ -162,6 +162,7 @@ BackupTabs::BackupTabs(db::Connection &conn, QWidget *owner, QWidget *backupShee
     };
 
     Memo40 = memo("Memo40", backupInstructions());
+    Memo40->setAccessibleName(QStringLiteral("วิธีสำรองข้อมูล"));
     Button3 = push("Button3", QStringLiteral("เปิดโปรแกรมสำรองข้อมูล"));
     QVBoxLayout *backupCol = sheet(backupSheet, "Image10", Image10, Memo40, Button3);
     Button29 = push("Button29", QStringLiteral("ตกลง"), QStringLiteral("ส่งออกไฟล์ข้อมูลคลินิก นัดหมาย และผู้ใช้"));
@@ -178,6 +179,7 @@ BackupTabs::BackupTabs(db::Connection &conn, QWidget *owner, QWidget *backupShee
     backupCol->addWidget(backupGroup);
 
     Memo41 = memo("Memo41", restoreInstructions());
+    Memo41->setAccessibleName(QStringLiteral("วิธีกู้คืนข้อมูล"));
     Button4 = push("Button4", QStringLiteral("เปิดโปรแกรมกู้คืนข้อมูล"));
     QVBoxLayout *restoreCol = sheet(restoreSheet, "Image11", Image11, Memo41, Button4);
     Button30 = push("Button30", QStringLiteral("ตกลง"), QStringLiteral("นำเข้าไฟล์ข้อมูลคลินิก นัดหมาย และผู้ใช้"));

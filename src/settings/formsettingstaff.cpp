@@ -192,6 +192,11 @@ void TaFormSetting::buildStaffTab()
 
 void TaFormSetting::setStaffState(bool idle)
 {
+    // The save or cancel pressed goes grey: the focus goes to the list of
+    // staff, not on to whatever follows (the tab bar).
+    QWidget *focus = QApplication::focusWidget();
+    if (idle && DBGrid0->isVisible() && focus && (focus == Add || focus == Cancle))
+        DBGrid0->setFocus(Qt::OtherFocusReason);
     SpNew->setEnabled(idle);
     Change->setEnabled(idle);
     Delete->setEnabled(idle);

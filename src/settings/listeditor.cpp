@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -136,11 +137,16 @@ void ListEditor::setState(State s)
     for (QAbstractButton *b : {m_c.add, m_c.edit, m_c.remove})
         if (b)
             b->setEnabled(idle);
+    if (m_c.grid)
+        m_c.grid->setEnabled(s != State::New);
+    // The save or cancel pressed goes grey: the focus goes to the list that
+    // shows the row, not on to whatever follows (the tab bar).
+    QWidget *focus = QApplication::focusWidget();
+    if (idle && m_c.grid && m_c.grid->isVisible() && focus && (focus == m_c.save || focus == m_c.cancel))
+        m_c.grid->setFocus(Qt::OtherFocusReason);
     for (QAbstractButton *b : {m_c.save, m_c.cancel})
         if (b && m_kind.priced)
             b->setEnabled(!idle);
-    if (m_c.grid)
-        m_c.grid->setEnabled(s != State::New);
 }
 
 void ListEditor::shown()

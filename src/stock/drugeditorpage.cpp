@@ -10,7 +10,9 @@
 #include "platform/messages.h"
 #include "stock/storewidgets.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -213,10 +216,29 @@ void DrugEditorPage::makeBoxes()
 
 void DrugEditorPage::layOutForm(QVBoxLayout *lay)
 {
+    // On a small screen the boxes scroll, each row at its full height; the
+    // tick and the buttons under them stay in view.
+    auto *host = new QWidget;
+    auto *hostLay = new QVBoxLayout(host);
+    hostLay->setContentsMargins(0, 0, 0, 0);
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(6);
     form->setVerticalSpacing(2);
-    lay->addLayout(form);
+    hostLay->addLayout(form);
+    hostLay->addStretch();
+    auto *scroll = new QScrollArea(m_sheet);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(host);
+    // The page shows through, as under the buttons.
+    scroll->viewport()->setAutoFillBackground(false);
+    host->setAutoFillBackground(false);
+    lay->addWidget(scroll, 1);
+    // A box reached by Tab or Enter scrolls into view.
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll, host](QWidget *, QWidget *now) {
+        if (now && host->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now);
+    });
 
     auto withUnit = [](QWidget *field, QLabel *unit) {
         auto *w = new QWidget;
@@ -281,32 +303,12 @@ void DrugEditorPage::layOutForm(QVBoxLayout *lay)
 
 void DrugEditorPage::addButtons(QVBoxLayout *lay)
 {
-    // The psychotropic tick: a small white box, clicked to set or clear.
+    // The psychotropic tick: a check box, set and cleared by a click on it or
+    // its caption, or by Space.
     auto *flagRow = new QHBoxLayout;
-    Panel2 = new QFrame;
+    Panel2 = new QCheckBox(QStringLiteral("เป็นวัตถุออกฤทธิ์"));
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::Box);
-    Panel2->setFixedSize(22, 22);
-    Panel2->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: white; }"
-                                         "QFrame#Panel2:focus { border: 2px solid #3874d8; }"));
-    Panel2->setCursor(Qt::PointingHandCursor);
-    // Reached by Tab and set by Space like a check box; the frame shows
-    // where the focus is.
-    Panel2->setFocusPolicy(Qt::StrongFocus);
-    Panel2->setAccessibleName(QStringLiteral("เป็นวัตถุออกฤทธิ์"));
-    Panel2->installEventFilter(this);
-    ImCh1a = new QLabel(QStringLiteral("✔"), Panel2);
-    ImCh1a->setObjectName(QStringLiteral("ImCh1a"));
-    ImCh1a->setAlignment(Qt::AlignCenter);
-    ImCh1a->setGeometry(1, 1, 20, 20);
-    ImCh1a->setStyleSheet(QStringLiteral("color: #0a7d1e; font-weight: bold"));
-    ImCh1a->installEventFilter(this);
-    ImCh1a->hide();
-    auto *flagCaption = new QLabel(QStringLiteral(" เป็นวัตถุออกฤทธิ์"));
-    flagCaption->installEventFilter(this);
-    flagCaption->setObjectName(QStringLiteral("Panel2Caption"));
     flagRow->addWidget(Panel2);
-    flagRow->addWidget(flagCaption);
     flagRow->addStretch();
 
     Button4 = new QPushButton(QStringLiteral("แก้ไข"));
@@ -343,7 +345,6 @@ void DrugEditorPage::addButtons(QVBoxLayout *lay)
     recv->addWidget(Edit2, 1);
     recv->addWidget(SpeedButton1);
     lay->addWidget(Panel3);
-    lay->addStretch();
 }
 
 void DrugEditorPage::connectAll()
@@ -430,7 +431,7 @@ void DrugEditorPage::showForm()
     setEditText(Ed06, f.dealerConn);
     showDate(Edit1, D01, f.made);
     showDate(Edit3, D02, f.exp);
-    ImCh1a->setVisible(f.psychotropic);
+    Panel2->setChecked(f.psychotropic);
     for (QLabel *l : {La01, La02, La03, La04})
         l->setText(f.unit);
 }
@@ -458,7 +459,7 @@ DrugForm DrugEditorPage::formFromBoxes() const
     f.dealerTel = Ed04->text();
     f.dealerFax = Ed05->text();
     f.dealerConn = Ed06->text();
-    f.psychotropic = !ImCh1a->isHidden();
+    f.psychotropic = Panel2->isChecked();
     f.storedFlag = m_editor.loaded().storedFlag;
     if (!Edit1->text().isEmpty())
         f.made = D01->date();
@@ -570,11 +571,6 @@ void DrugEditorPage::SpCancelaClick()
     followList();
 }
 
-void DrugEditorPage::ImCh1aClick()
-{
-    ImCh1a->setVisible(ImCh1a->isHidden());
-}
-
 void DrugEditorPage::D01Change()
 {
     const std::optional<QDate> d = D01->optionalDate();
@@ -620,20 +616,4 @@ void DrugEditorPage::SpeedButton1Click()
     CB09->setEditText(m_editor.form().num);
     if (changed)
         written(m_editor.id());
-}
-
-bool DrugEditorPage::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if ((watched == Panel2 || watched == ImCh1a || watched->objectName() == QLatin1String("Panel2Caption"))
-        && type == QEvent::MouseButtonPress) {
-        guarded(m_owner, [this] { ImCh1aClick(); });
-        return true;
-    }
-    if (watched == Panel2 && type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
-        && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-        guarded(m_owner, [this] { ImCh1aClick(); });
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class ThaiDateEdit;
 class QFrame;
@@ -44,8 +45,7 @@ public:
     QLabel *LaCode = nullptr;
     ThaiDateEdit *D01 = nullptr, *D02 = nullptr;    // manufacturing, expiry; may be empty
     QLineEdit *Edit1 = nullptr, *Edit3 = nullptr;   // hidden: their dates as text; empty: no date
-    QFrame *Panel2 = nullptr;
-    QLabel *ImCh1a = nullptr;                       // the psychotropic tick
+    QCheckBox *Panel2 = nullptr;                    // the psychotropic tick
     QLabel *La01 = nullptr, *La02 = nullptr, *La03 = nullptr, *La04 = nullptr;
     QLabel *Dtest = nullptr;                        // hidden: "1" new, "0" existing
     QPushButton *Button4 = nullptr;                 // "แก้ไข"
@@ -60,7 +60,6 @@ public:
     void SpPostaClick();        // save
     void SpeedButton2Click();   // save as new
     void SpCancelaClick();
-    void ImCh1aClick();
     void D01Change();
     void D02Change();
     void SpeedButton1Click();   // receive stock
@@ -75,7 +74,6 @@ public:
     // The drug shown was deleted: the editor lets go of it.
     void letGo();
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();

@@ -3,6 +3,7 @@
 #include "ui/formbuild.h"
 #include "ui/gridfit.h"
 #include "ui/keyboardrules.h"
+#include "ui/readingorder.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 
@@ -37,6 +38,7 @@ ModuleWindow::ModuleWindow(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Tolvaro3.0"));
     installKeyboardRules();
     installOneLineRows();
+    installReadingOrder();
     m_toolbar = new ModuleToolbar(this);
     setMenuWidget(m_toolbar);
     connect(m_toolbar, &ModuleToolbar::moduleClicked, this, &ModuleWindow::moduleButtonClicked);

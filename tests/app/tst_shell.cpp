@@ -30,6 +30,9 @@
 #include "support/testdb.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QRegularExpression>
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +49,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QFileInfo>
 
 #include <memory>
@@ -165,6 +169,8 @@ private slots:
     void settingsAndAboutFit();
     void everyMemoLeftByTab();
     void everyGridLeftByTab();
+    void tabFollowsReadingOrder();
+    void controlsNamedAndApart();
     void toolbarFillsTheWindow_data();
     void toolbarFillsTheWindow();
 };
@@ -931,6 +937,228 @@ void TestShell::everyGridLeftByTab()
         QVERIFY(QApplication::focusWidget()->isVisible());
         QCOMPARE(staff->currentIndex(), staff->model()->index(0, 0));
     }
+}
+
+// The window's controls Tab reaches, walked by the keys from the first one
+// until the walk comes round: each control once, in the order reached.
+static QList<QWidget *> walkByTab(QWidget *top, bool back)
+{
+    QWidget *first = nullptr;
+    for (QWidget *w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+        if (w->window() == top && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
+            first = w;
+            break;
+        }
+    if (!first)
+        return {};
+    first->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> walked;
+    for (int i = 0; i < 400; ++i) {
+        QWidget *now = QApplication::focusWidget();
+        if (!now || walked.contains(now))
+            break;
+        walked.append(now);
+        // A date box takes Tab from section to section before it lets go.
+        for (int k = 0; k < 4 && QApplication::focusWidget() == now; ++k)
+            QTest::keyClick(now, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    return walked;
+}
+
+// Every state of pages the window can show: for each page of each tab set,
+// that page brought to the front.
+static QList<QWidget *> everyPage(QWidget *top)
+{
+    QList<QWidget *> pages{top};
+    for (QTabWidget *t : top->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabVisible(i))
+                pages.append(t->widget(i));
+    return pages;
+}
+
+static QString where(QWidget *w)
+{
+    QStringList path;
+    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty()) {
+            path.prepend(p->objectName());
+            if (path.size() == 2)
+                break;
+        }
+    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    return QStringLiteral("%1 %2 \"%3\" (%4,%5 %6x%7)")
+        .arg(path.join('/'), QLatin1String(w->metaObject()->className()), w->accessibleName())
+        .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A maximised window's room on a 1366 x 768 screen.
+static void showAt1366(QWidget *top)
+{
+    top->setWindowState(Qt::WindowNoState);
+    top->resize(1366, 740);
+    top->show();
+    top->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(top));
+}
+
+// Every state of the windows and dialogs a user works in, shown on a 1366 x
+// 768 screen: each page of each window brought forward in turn, and the
+// certificate as the doctor opens it in both its styles. `look` runs on each.
+static void forEachView(const std::function<void(QWidget *top, QWidget *page)> &look)
+{
+    QList<QWidget *> tops;
+    for (ModuleWindow *w : allModules())
+        tops.append(w);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (!tops.contains(top) && top != aForm21 && top->windowType() != Qt::Popup
+            && top->findChildren<QLineEdit *>().size() > 0)
+            tops.append(top);
+    for (QWidget *top : tops) {
+        showAt1366(top);
+        for (QWidget *page : everyPage(top)) {
+            bringForward(page);
+            QCoreApplication::processEvents();
+            look(top, page);
+        }
+        top->hide();
+    }
+    aFormDoctor->SpeedButton10Click();
+    showAt1366(aForm21);
+    for (QToolButton *style : {aForm21->SpeedButton4, aForm21->SpeedButton5}) {
+        style->click();
+        QCoreApplication::processEvents();
+        look(aForm21, style);
+    }
+    aForm21->hide();
+}
+
+static QRect rectIn(QWidget *top, QWidget *w)
+{
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+}
+
+// What a control a user works tells as its role (a bare panel or scroll area
+// tells none).
+static bool hasControlRole(QWidget *w)
+{
+    static const QList<QAccessible::Role> roles = {
+        QAccessible::EditableText, QAccessible::ComboBox, QAccessible::SpinBox, QAccessible::CheckBox,
+        QAccessible::RadioButton, QAccessible::Button, QAccessible::ButtonMenu, QAccessible::ButtonDropDown,
+        QAccessible::Slider, QAccessible::PageTabList, QAccessible::Table, QAccessible::List, QAccessible::Tree};
+    return roles.contains(QAccessible::queryAccessibleInterface(w)->role());
+}
+
+static void reportFaults(QStringList faults)
+{
+    faults.removeDuplicates();
+    for (const QString &f : faults)
+        qWarning().noquote() << f;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.value(0)));
+}
+
+void TestShell::tabFollowsReadingOrder()
+{
+    // Every window and dialog in each of its states: Tab goes on as the
+    // window reads (never back up within a column, never back left within a
+    // line), and Shift+Tab walks the same way back.
+    Shell s;
+    QVERIFY(s.logIn());
+    QStringList faults;
+    int walks = 0;
+    forEachView([&](QWidget *top, QWidget *page) {
+        const QString window = QLatin1String(top->metaObject()->className()) + ": ";
+        const QList<QWidget *> forth = walkByTab(top, false);
+        if (forth.size() < 2)
+            return;
+        ++walks;
+        // Each stop is a control, not the area that holds some.
+        for (QWidget *w : forth)
+            if (!hasControlRole(w))
+                faults << window + "a stop that is no control: " + where(w);
+        for (qsizetype i = 1; i < forth.size(); ++i) {
+            const QRect a = rectIn(top, forth[i - 1]), b = rectIn(top, forth[i]);
+            // On one line: the middle of each lies within the other.
+            const bool oneLine = a.top() <= b.center().y() && b.center().y() <= a.bottom()
+                                 && b.top() <= a.center().y() && a.center().y() <= b.bottom();
+            const bool upInColumn = b.bottom() <= a.top() && b.left() < a.right();
+            const bool leftInLine = oneLine && b.right() <= a.left();
+            if (upInColumn || leftInLine)
+                faults << window + where(forth[i - 1]) + " -> " + where(forth[i]);
+        }
+        // The walk back, from the same first control, meets them in turn.
+        QList<QWidget *> back = walkByTab(top, true);
+        if (!back.isEmpty()) {
+            back.append(back.takeFirst());
+            std::reverse(back.begin(), back.end());
+            if (back != forth)
+                faults << window + "Shift+Tab does not walk back the way Tab came, on " + where(page);
+        }
+    });
+    QVERIFY(walks > 40);
+    reportFaults(faults);
+}
+
+void TestShell::controlsNamedAndApart()
+{
+    // In the program's own face, whose stacked marks make every line taller.
+    const QFont oldFont = qApp->font();
+    qApp->setFont(QFont(QStringLiteral("Garuda"), 10));
+    Shell s;
+    QVERIFY(s.logIn());
+    QStringList faults;
+    static const QRegularExpression word(QStringLiteral("\\w"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression markup(QStringLiteral("<[a-zA-Z/][^>]*>"));
+    forEachView([&](QWidget *top, QWidget *) {
+        QList<QWidget *> shown;
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            if (w->window() != top || !w->isVisible())
+                continue;
+            // A box's own edit is told with its box.
+            QWidget *parent = w->parentWidget();
+            if (qobject_cast<QComboBox *>(parent) || (parent && parent->inherits("QAbstractSpinBox")))
+                continue;
+            const bool control = (w->focusPolicy() & Qt::TabFocus) && !w->inherits("QTabWidget")
+                                 && !w->inherits("QScrollArea");
+            if (control && !w->inherits("QAbstractItemView") && !w->inherits("QTabBar")) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+                const QString name = a->text(QAccessible::Name);
+                const auto *edit = qobject_cast<QLineEdit *>(w);
+                const auto *memo = qobject_cast<QPlainTextEdit *>(w);
+                const bool read = (edit && edit->isReadOnly()) || (memo && memo->isReadOnly());
+                // Told by its caption in words: no markup, signs or code name.
+                if (!read && (!name.contains(word) || name.contains(markup) || name == w->objectName()))
+                    faults << "no caption: " + where(w) + " in " + top->metaObject()->className();
+                // What it is, and a tick whether it is set.
+                if (!hasControlRole(w))
+                    faults << "no role of a control: " + where(w);
+                if (a->role() == QAccessible::CheckBox && !a->state().checkable)
+                    faults << "no checked state: " + where(w);
+            }
+            if (control || (qobject_cast<QLabel *>(w) && !static_cast<QLabel *>(w)->text().isEmpty()))
+                shown.append(w);
+        }
+        // No control drawn over another: what shows of each (clipped by the
+        // areas it lies in) shares no pixel with another.
+        const auto visiblePart = [top](QWidget *w) {
+            QRect r = rectIn(top, w);
+            for (QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+                r &= rectIn(top, p);
+            return r;
+        };
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                QWidget *a = shown[i], *b = shown[j];
+                if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                    continue;
+                const QRect both = visiblePart(a) & visiblePart(b);
+                if (both.width() > 1 && both.height() > 1)
+                    faults << "drawn over each other: " + where(a) + " / " + where(b);
+            }
+    });
+    qApp->setFont(oldFont);
+    reportFaults(faults);
 }
 
 void TestShell::settingsAndAboutFit()

@@ -618,6 +618,57 @@ private slots:
         QTEST(int(e->state()), "state");
     }
 
+    // A price saved or given up by the keys alone: the button pressed goes
+    // grey and, once the message is answered, the focus is on the list that
+    // shows the row, where the arrow keys and Tab go on from; never on the
+    // tab bar above the form.
+    void saveLeavesFocusOnTheList_data()
+    {
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("list");
+        const QStringList saved{"บันทึกข้อมูลเรียบร้อยแล้ว"};
+        QTest::newRow("lab added") << "" << QStringList{"tab TabSheet32", "click SpeedButton19", "name CBC", "price 100"}
+                                   << "SpeedButton18" << saved << "DBGrid15";
+        QTest::newRow("lab changed") << "lab:CBC=100" << QStringList{"tab TabSheet32", "row 0", "click SpeedButton16",
+                                                                     "price 120"}
+                                     << "SpeedButton18" << saved << "DBGrid15";
+        QTest::newRow("lab change given up") << "lab:CBC=100" << QStringList{"tab TabSheet32", "row 0",
+                                                                             "click SpeedButton16", "price 120"}
+                                             << "SpeedButton11" << QStringList{} << "DBGrid15";
+        QTest::newRow("other added") << "" << QStringList{"tab TabSheet59", "click SpeedButton193", "name ล้างแผล",
+                                                          "price 50"}
+                                     << "SpeedButton196" << saved << "DBGrid64";
+    }
+    void saveLeavesFocusOnTheList()
+    {
+        QFETCH(QString, seed);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, save);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, list);
+        for (const QString &s : seed.split(';', Qt::SkipEmptyParts))
+            conn().exec(QStringLiteral("insert into %1 (NAME, PRICE) values (:n, :p)").arg(s.section(':', 0, 0)),
+                        {{":n", s.section(':', 1).section('=', 0, 0)}, {":p", s.section('=', 1).toDouble()}});
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        MessageSpy spy;
+        for (const QString &step : steps)
+            run(step);
+        auto *button = w->findChild<QAbstractButton *>(save);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(spy.texts(), messages);
+        QCoreApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), list);
+        QCOMPARE(w->findChild<QTableView *>(list)->currentIndex().row(), 0);
+    }
+
     // Prices in the lists' grids read as money everywhere else does.
     void priceGridsShowMoney()
     {

@@ -284,6 +284,32 @@ private slots:
             QCOMPARE(w->focusWidget() ? w->focusWidget()->objectName() : QString(), focus);
     }
 
+    // A user saved or given up by the keys alone: the button pressed goes
+    // grey and the focus is on the list of staff, never on the tab bar.
+    void keysLeaveFocusOnTheList_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("saved") << "Add" << QStringList{"บันทึกข้อมูลเรียบร้อยแล้ว"};
+        QTest::newRow("given up") << "Cancle" << QStringList{};
+    }
+    void keysLeaveFocusOnTheList()
+    {
+        QFETCH(QString, button);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        MessageSpy spy;
+        for (const char *s : {"click SpNew", "set User nurse", "set Password1 pw", "set Password2 pw",
+                                 "set Fullname พยาบาล ดวงใจ"})
+            run(QString::fromUtf8(s));
+        auto *b = w->findChild<QToolButton *>(button);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+        QTEST(spy.texts(), "messages");
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->DBGrid0);
+    }
+
     // A user saved here logs in through the log-in's own check, with the
     // password stored as a hash only.
     void savedUserLogsIn()

@@ -8,6 +8,7 @@
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
+#include <QCheckBox>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -250,7 +251,7 @@ class TestFormDrugstore : public QObject
         if (p[0] == "count") return conn().scalar("select count(*) from drug").toString();
         if (p[0] == "saving") return w->editor->SpPosta->isEnabled() ? "on" : "off";
         if (p[0] == "CB09on") return w->editor->CB09->isEnabled() ? "on" : "off";
-        if (p[0] == "tick") return w->editor->ImCh1a->isHidden() ? "off" : "on";
+        if (p[0] == "tick") return w->editor->Panel2->isChecked() ? "on" : "off";
         if (p[0] == "Dtest") return w->editor->Dtest->text();
         if (p[0] == "selected") {
             QLineEdit *e = w->findChild<QLineEdit *>(p[1]);

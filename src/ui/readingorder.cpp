@@ -1,0 +1,509 @@
+#include "ui/readingorder.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+// A control that Tab reaches as one stop, whatever it holds inside (a combo
+// box's own edit, a list's viewport).
+bool isInput(const QWidget *w)
+{
+    if (qobject_cast<const QScrollArea *>(w))
+        return false;
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QLineEdit *>(w)
+           || qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QTabBar *>(w)
+           || qobject_cast<const QAbstractSlider *>(w);
+}
+
+bool takesTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->isWindow();
+}
+
+// Holds a control Tab reaches, itself or further in.
+bool holdsStops(const QWidget *w)
+{
+    if (w->isWindow())
+        return false;
+    if (takesTab(w) || w->focusProxy())
+        return true;
+    if (isInput(w))
+        return false;
+    const auto children = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(), holdsStops);
+}
+
+// Splits `units` where a gap runs right across them: between rows (`down`)
+// or between columns. One group when there is no such gap.
+QList<QList<QWidget *>> cut(QList<QWidget *> units, bool down)
+{
+    const auto from = [down](QWidget *w) { return down ? w->y() : w->x(); };
+    const auto to = [down](QWidget *w) { return down ? w->y() + w->height() : w->x() + w->width(); };
+    std::stable_sort(units.begin(), units.end(), [&](QWidget *a, QWidget *b) { return from(a) < from(b); });
+    QList<QList<QWidget *>> groups;
+    int reach = 0;
+    for (QWidget *w : units) {
+        if (groups.isEmpty() || from(w) >= reach)
+            groups.append(QList<QWidget *>());
+        groups.last().append(w);
+        reach = groups.last().size() == 1 ? to(w) : std::max(reach, to(w));
+    }
+    return groups;
+}
+
+// Shown, hand-placed siblings in reading order: split into bands by the gaps
+// that run right across them, top to bottom; a band that no such gap splits
+// gives its first column (a tall list with what stands under it) whole, and
+// the rest is read the same way again; what no gap splits goes in rows
+// (widgets whose tops lie above the middle of every widget of the row), each
+// row left to right.
+void orderShown(const QList<QWidget *> &units, QList<QWidget *> &out, bool down)
+{
+    if (units.size() <= 1) {
+        out += units;
+        return;
+    }
+    for (const bool across : {down, !down}) {
+        const QList<QList<QWidget *>> groups = cut(units, across);
+        if (groups.size() <= 1)
+            continue;
+        if (across) {
+            for (const QList<QWidget *> &g : groups)
+                orderShown(g, out, false);
+        } else {
+            // The first column whole, then the rest read by its rows again.
+            orderShown(groups.first(), out, true);
+            QList<QWidget *> rest;
+            for (qsizetype i = 1; i < groups.size(); ++i)
+                rest += groups[i];
+            orderShown(rest, out, true);
+        }
+        return;
+    }
+    QList<QWidget *> sorted = units;
+    std::stable_sort(sorted.begin(), sorted.end(), [](QWidget *a, QWidget *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QList<QList<QWidget *>> rows;
+    int rowMiddle = 0;
+    for (QWidget *w : sorted) {
+        if (rows.isEmpty() || w->y() >= rowMiddle) {
+            rows.append(QList<QWidget *>());
+            rowMiddle = w->y() + w->height() / 2;
+        }
+        rowMiddle = std::min(rowMiddle, w->y() + w->height() / 2);
+        rows.last().append(w);
+    }
+    for (QList<QWidget *> &row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](QWidget *a, QWidget *b) {
+            return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
+        });
+        out += row;
+    }
+}
+
+// Hand-placed siblings in reading order. Only what is shown decides the
+// order: a hidden pop-up or stand-in goes after the shown widget that stands
+// at or before its place.
+void sortByPlace(QList<QWidget *> &units)
+{
+    QList<QWidget *> shown, hidden;
+    for (QWidget *w : units)
+        (w->isHidden() ? hidden : shown).append(w);
+    QList<QWidget *> out;
+    orderShown(shown, out, true);
+    for (QWidget *h : hidden) {
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            QWidget *v = out[i];
+            if (v->y() < h->y() || (v->y() == h->y() && v->x() <= h->x()))
+                at = i + 1;
+        }
+        out.insert(at, h);
+    }
+    units = out;
+}
+
+// The widgets a layout holds, in its reading order.
+void layoutWidgets(QLayout *layout, QList<QWidget *> &out)
+{
+    struct Cell
+    {
+        int row, column;
+        QLayoutItem *item;
+    };
+    QList<Cell> cells;
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    auto *form = qobject_cast<QFormLayout *>(layout);
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        int row = 0, column = i;
+        if (grid) {
+            int rs = 0, cs = 0;
+            grid->getItemPosition(i, &row, &column, &rs, &cs);
+        } else if (form) {
+            QFormLayout::ItemRole role{};
+            form->getItemPosition(i, &row, &role);
+            column = role == QFormLayout::LabelRole ? 0 : 1;
+        } else if (box && (box->direction() == QBoxLayout::BottomToTop || box->direction() == QBoxLayout::RightToLeft)) {
+            column = -i;
+        }
+        cells.append({row, column, item});
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Cell &c : cells) {
+        if (QWidget *w = c.item->widget())
+            out.append(w);
+        else if (QLayout *inner = c.item->layout())
+            layoutWidgets(inner, out);
+    }
+}
+
+void collect(QWidget *container, QList<QWidget *> &chain);
+
+void collectUnit(QWidget *w, QList<QWidget *> &chain)
+{
+    if (w->isWindow())
+        return;
+    if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+        // The form it holds is reached; the area itself is no stop.
+        if (scroll->widget()) {
+            scroll->setFocusPolicy(Qt::NoFocus);
+            collectUnit(scroll->widget(), chain);
+        }
+        return;
+    }
+    if (auto *pages = qobject_cast<QTabWidget *>(w)) {
+        // The page set hands the focus to its tab bar: it is placed with the
+        // bar, else Tab would reach the bar out of turn through it.
+        chain.append(pages);
+        // The arrow keys move between the tabs: the bar's scroll arrows are
+        // no stops of their own.
+        for (QAbstractButton *arrow : pages->tabBar()->findChildren<QAbstractButton *>())
+            arrow->setFocusPolicy(Qt::NoFocus);
+        for (int i = 0; i < pages->count(); ++i)
+            collectUnit(pages->widget(i), chain);
+        return;
+    }
+    if (w->focusProxy() && !qobject_cast<QGroupBox *>(w)) {
+        chain.append(w);
+        return;
+    }
+    if (takesTab(w))
+        chain.append(w);
+    if (!isInput(w))
+        collect(w, chain);
+}
+
+void collect(QWidget *container, QList<QWidget *> &chain)
+{
+    QList<QWidget *> children;
+    for (QWidget *c : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (holdsStops(c))
+            children.append(c);
+    if (children.isEmpty())
+        return;
+
+    QList<QWidget *> ordered;
+    if (auto *main = qobject_cast<QMainWindow *>(container)) {
+        for (QWidget *w : {main->menuWidget(), main->centralWidget()})
+            if (w && children.contains(w))
+                ordered.append(w);
+    } else if (container->layout() && !qobject_cast<QStackedLayout *>(container->layout())) {
+        QList<QWidget *> laid;
+        layoutWidgets(container->layout(), laid);
+        for (QWidget *w : laid)
+            if (children.contains(w) && !ordered.contains(w))
+                ordered.append(w);
+    } else if (auto *stack = qobject_cast<QStackedLayout *>(container->layout())) {
+        for (int i = 0; i < stack->count(); ++i)
+            if (QWidget *w = stack->widget(i); w && children.contains(w))
+                ordered.append(w);
+    }
+    // What no layout places, by where it stands.
+    QList<QWidget *> placed;
+    for (QWidget *c : children)
+        if (!ordered.contains(c))
+            placed.append(c);
+    sortByPlace(placed);
+    ordered += placed;
+    for (QWidget *w : ordered)
+        collectUnit(w, chain);
+}
+
+// ------------------------------------------------------------ captions
+
+// A button's text holds a word: two letters or digits at least ("x" and
+// "+" are signs).
+bool hasWords(const QString &text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }) >= 2;
+}
+
+bool isSetByUser(const QWidget *w)
+{
+    // A combo box's or a date box's own edit is named with its box.
+    if (qobject_cast<const QComboBox *>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox *>(w->parentWidget()))
+        return false;
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return !m->isReadOnly();
+    if (auto *m = qobject_cast<const QTextEdit *>(w))
+        return !m->isReadOnly();
+    // A button with a picture or signs only ("|<", "+") is told by its tip.
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return !hasWords(b->text());
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+           || qobject_cast<const QAbstractSlider *>(w);
+}
+
+QString labelText(const QWidget *w)
+{
+    auto *l = qobject_cast<const QLabel *>(w);
+    if (!l || !l->pixmap().isNull())
+        return {};
+    // A "/" between the parts of a date names nothing.
+    const QString t = plainCaption(l->text());
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); }) ? t : QString();
+}
+
+// The layouts that hold `w`, innermost first, each with the index of the
+// item that holds it.
+bool holders(QLayout *layout, QWidget *w, QList<std::pair<QLayout *, int>> &path)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && holders(item->layout(), w, path))) {
+            path.append({layout, i});
+            return true;
+        }
+    }
+    return false;
+}
+
+// The caption before `item` in its layout: the form's label, the label in
+// an earlier column of the grid row, or an earlier label of the row.
+QString layoutCaption(QLayout *layout, int index)
+{
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role{};
+        form->getItemPosition(index, &row, &role);
+        if (role == QFormLayout::FieldRole)
+            if (QLayoutItem *l = form->itemAt(row, QFormLayout::LabelRole); l && l->widget())
+                return labelText(l->widget());
+        return {};
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, column = 0, rs = 0, cs = 0;
+        grid->getItemPosition(index, &row, &column, &rs, &cs);
+        for (int c = column - 1; c >= 0; --c) {
+            QLayoutItem *item = grid->itemAtPosition(row, c);
+            if (item && item->widget())
+                if (const QString t = labelText(item->widget()); !t.isEmpty())
+                    return t;
+        }
+        // A caption over its box.
+        if (row > 0)
+            if (QLayoutItem *item = grid->itemAtPosition(row - 1, column); item && item->widget())
+                return labelText(item->widget());
+        return {};
+    }
+    if (auto *box = qobject_cast<QBoxLayout *>(layout);
+        box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::TopToBottom)) {
+        for (int i = index - 1; i >= 0; --i) {
+            QWidget *w = box->itemAt(i)->widget();
+            if (!w)
+                continue;
+            const QString t = labelText(w);
+            if (!t.isEmpty())
+                return t;
+            if (box->direction() == QBoxLayout::TopToBottom || !qobject_cast<QLabel *>(w))
+                break;
+        }
+    }
+    return {};
+}
+
+// The caption of `w` as its place shows it.
+QString captionOf(QWidget *w, const QHash<const QWidget *, QLabel *> &buddies)
+{
+    QWidget *parent = w->parentWidget();
+    if (!parent)
+        return {};
+    if (QLabel *l = buddies.value(w))
+        if (const QString t = labelText(l); !t.isEmpty())
+            return t;
+    if (parent->layout()) {
+        // The label before it in its row, else the caption of the row or
+        // cell that holds the row it is in.
+        QList<std::pair<QLayout *, int>> path;
+        if (holders(parent->layout(), w, path)) {
+            for (const auto &[layout, index] : path)
+                if (QString t = layoutCaption(layout, index); !t.isEmpty())
+                    return t;
+        }
+        if (!parent->isWindow() && !qobject_cast<QAbstractScrollArea *>(parent->parentWidget()))
+            return captionOf(parent, buddies);
+        return {};
+    }
+    // Hand-placed: the nearest label to the left on the same line, else the
+    // nearest just above.
+    const QRect r = w->geometry();
+    QString best;
+    int bestGap = 0;
+    for (QLabel *l : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QString t = labelText(l);
+        if (t.isEmpty() || l->isHidden())
+            continue;
+        const QRect g = l->geometry();
+        if (g.right() <= r.left() + 4 && g.top() <= r.center().y() && g.bottom() >= r.center().y()) {
+            const int gap = r.left() - g.right();
+            if (gap < 160 && (best.isEmpty() || gap < bestGap))
+                best = t, bestGap = gap;
+        }
+    }
+    if (!best.isEmpty())
+        return best;
+    for (QLabel *l : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QString t = labelText(l);
+        if (t.isEmpty() || l->isHidden())
+            continue;
+        const QRect g = l->geometry();
+        if (g.bottom() <= r.top() + 4 && r.top() - g.bottom() < 30 && g.left() < r.right() && g.right() > r.left()) {
+            const int gap = r.top() - g.bottom();
+            if (best.isEmpty() || gap < bestGap)
+                best = t, bestGap = gap;
+        }
+    }
+    return best;
+}
+
+// The heading of the group a control stands in.
+QString groupCaption(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto *g = qobject_cast<QGroupBox *>(p))
+            return plainCaption(g->title());
+    return {};
+}
+
+class ReadingOrderRule : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            // Qt's own dialogs (message boxes, file and printer dialogs) keep
+            // the order Qt gives them.
+            if (w->isWindow() && !QByteArray(w->metaObject()->className()).startsWith('Q'))
+                applyReadingOrder(w);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QString plainCaption(const QString &caption)
+{
+    QString t = Qt::mightBeRichText(caption) ? QTextDocumentFragment::fromHtml(caption).toPlainText() : caption;
+    // "&&" is a shown "&"; a single one marks the shortcut letter.
+    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QChar(1), QLatin1Char('&'));
+    t = t.simplified();
+    while (t.startsWith(QLatin1Char('*')))
+        t = t.mid(1).trimmed();
+    while (t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+QList<QWidget *> readingOrder(QWidget *window)
+{
+    QList<QWidget *> chain;
+    collect(window, chain);
+    return chain;
+}
+
+void nameControlsByCaptions(QWidget *window)
+{
+    QHash<const QWidget *, QLabel *> buddies;
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->buddy())
+            buddies.insert(l->buddy(), l);
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->window() != window)
+            continue;
+        const QString name = w->accessibleName();
+        if (!name.isEmpty()) {
+            if (Qt::mightBeRichText(name))
+                w->setAccessibleName(plainCaption(name));
+            continue;
+        }
+        if (!isSetByUser(w))
+            continue;
+        // A button's tip says what it does; the label beside it names a box.
+        const bool button = qobject_cast<QAbstractButton *>(w);
+        QString caption = button ? plainCaption(w->toolTip()) : captionOf(w, buddies);
+        if (caption.isEmpty())
+            caption = button ? captionOf(w, buddies) : plainCaption(w->toolTip());
+        if (caption.isEmpty())
+            if (auto *e = qobject_cast<QLineEdit *>(w))
+                caption = e->placeholderText();
+        if (caption.isEmpty())
+            caption = groupCaption(w);
+        if (!caption.isEmpty())
+            w->setAccessibleName(caption);
+    }
+}
+
+void applyReadingOrder(QWidget *window)
+{
+    const QList<QWidget *> chain = readingOrder(window);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    nameControlsByCaptions(window);
+}
+
+void installReadingOrder()
+{
+    static QPointer<ReadingOrderRule> rule;
+    if (rule || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    rule = new ReadingOrderRule(qApp);
+    qApp->installEventFilter(rule);
+}
