@@ -941,7 +941,16 @@ void TestShell::everyGridLeftByTab()
 
 // The window's controls Tab reaches, walked by the keys from the first one
 // until the walk comes round: each control once, in the order reached.
-static QList<QWidget *> walkByTab(QWidget *top, bool back)
+static QRect rectIn(QWidget *top, QWidget *w)
+{
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+}
+
+// Where each step of a walk went from and to, both as the window showed them
+// once the step was taken (a page scrolls to show the control taking the focus).
+using Steps = QList<QPair<QRect, QRect>>;
+
+static QList<QWidget *> walkByTab(QWidget *top, bool back, Steps *steps = nullptr)
 {
     QWidget *first = nullptr;
     for (QWidget *w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
@@ -962,6 +971,9 @@ static QList<QWidget *> walkByTab(QWidget *top, bool back)
         // A date box takes Tab from section to section before it lets go.
         for (int k = 0; k < 4 && QApplication::focusWidget() == now; ++k)
             QTest::keyClick(now, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget *next = QApplication::focusWidget();
+        if (steps && next && next != now && !walked.contains(next))
+            steps->append({rectIn(top, now), rectIn(top, next)});
     }
     return walked;
 }
@@ -1034,10 +1046,6 @@ static void forEachView(const std::function<void(QWidget *top, QWidget *page)> &
     aForm21->hide();
 }
 
-static QRect rectIn(QWidget *top, QWidget *w)
-{
-    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
-}
 
 // What a control a user works tells as its role (a bare panel or scroll area
 // tells none).
@@ -1069,7 +1077,8 @@ void TestShell::tabFollowsReadingOrder()
     int walks = 0;
     forEachView([&](QWidget *top, QWidget *page) {
         const QString window = QLatin1String(top->metaObject()->className()) + ": ";
-        const QList<QWidget *> forth = walkByTab(top, false);
+        Steps steps;
+        const QList<QWidget *> forth = walkByTab(top, false, &steps);
         if (forth.size() < 2)
             return;
         ++walks;
@@ -1077,8 +1086,8 @@ void TestShell::tabFollowsReadingOrder()
         for (QWidget *w : forth)
             if (!hasControlRole(w))
                 faults << window + "a stop that is no control: " + where(w);
-        for (qsizetype i = 1; i < forth.size(); ++i) {
-            const QRect a = rectIn(top, forth[i - 1]), b = rectIn(top, forth[i]);
+        for (qsizetype i = 1; i < forth.size() && i - 1 < steps.size(); ++i) {
+            const QRect a = steps[i - 1].first, b = steps[i - 1].second;
             // On one line: the middle of each lies within the other.
             const bool oneLine = a.top() <= b.center().y() && b.center().y() <= a.bottom()
                                  && b.top() <= a.center().y() && a.center().y() <= b.bottom();
