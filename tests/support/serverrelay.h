@@ -142,7 +142,7 @@ private:
                     pass(outP, inP);
                 }
             });
-            const auto start = [=] {
+            const auto start = [=, this] {
                 if (outP)
                     outP->connectToHost(QHostAddress::LocalHost, m_upstream);
             };
