@@ -162,7 +162,7 @@ TaForm21::TaForm21(QWidget *parent) : QWidget(parent, Qt::Window)
     // The page's fields below (or above) its frame are reached by Tab: the
     // page moves to show the one that takes the focus, or it would be typed
     // into, and printed, unseen.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (const auto &[frame, page, bar] : {std::tuple{Panel1, Panel2, ScrollBar2},
                                                std::tuple{Panel32, Panel33, ScrollBar1}})
             if (now && page->isAncestorOf(now))
@@ -173,6 +173,9 @@ TaForm21::TaForm21(QWidget *parent) : QWidget(parent, Qt::Window)
 
 TaForm21::~TaForm21()
 {
+    // Hiding the children as the window goes moves the focus: the page is
+    // gone by then.
+    disconnect(m_followFocus);
     if (aForm21 == this)
         aForm21 = nullptr;
 }

@@ -101,6 +101,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Follows the focus to scroll the page; let go before the members go.
+    QMetaObject::Connection m_followFocus;
     void buildPage(int style, QFrame *page);
     void setLogo(int style, const QImage &picture);
     void loadLogo(int style);
