@@ -3,8 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QVariant>
 
 #include <mysql.h>
 
@@ -19,18 +18,6 @@ int socketOf(const QSqlDatabase &d)
         return -1;
     MYSQL *m = *static_cast<MYSQL *const *>(h.constData());
     return m ? int(mysql_get_socket(m)) : -1;
-}
-
-bool rowsFitPrepared(QSqlQuery &q)
-{
-    if (!q.isSelect())
-        return true;
-    // The rows are stored on this side: reading the first and going back
-    // before it leaves the reader where it starts.
-    const bool read = q.next();
-    const bool fits = read || !q.lastError().isValid();
-    q.seek(-1);
-    return fits;
 }
 
 bool serverAnswers(const ServerAddress &a, int seconds, const QList<qint64> &sessionsToEnd)

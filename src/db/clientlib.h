@@ -2,20 +2,15 @@
 // The few things the connection needs of the MariaDB client library itself,
 // below what Qt's driver offers. Not for use outside the db library.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QSqlDatabase;
-class QSqlQuery;
 
 namespace db::detail {
 
 // The socket of an open connection; -1 when there is none.
 int socketOf(const QSqlDatabase &d);
-
-// Whether the rows the last run of a kept statement stored fit the buffers
-// the statement was prepared with. A column another desk has widened since
-// does not fit, and its rows could not be read.
-bool rowsFitPrepared(QSqlQuery &q);
 
 // Where a check of the server connects, copied for a thread of its own.
 struct ServerAddress

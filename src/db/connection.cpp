@@ -227,24 +227,44 @@ bool Connection::isOutOfReach() const
     return m_watch->outOfReach();
 }
 
-bool Connection::execWatched(QSqlQuery &q, const QString *sql, bool *givenUp)
+namespace {
+
+// Runs one round trip while the watch checks on the server.
+template <typename Step>
+bool watched(ServerWatch &watch, int socket, bool *givenUp, Step step)
 {
-    m_watch->begin(m_socket);
-    const bool ok = sql ? q.exec(*sql) : q.exec();
-    const bool cut = m_watch->end();
+    watch.begin(socket);
+    const bool ok = step();
+    const bool cut = watch.end();
     if (givenUp)
         *givenUp = cut;
     return ok;
 }
 
+// Whether the rows the last run of a kept select stored fit the buffers it
+// was prepared with: a column another desk has widened since does not, and
+// its rows could not be read. The rows are stored on this side, so reading
+// the first and going back before it leaves the reader where it starts.
+bool rowsFitPrepared(QSqlQuery &q)
+{
+    if (!q.isSelect())
+        return true;
+    const bool read = q.next();
+    const bool fits = read || !q.lastError().isValid();
+    q.seek(-1);
+    return fits;
+}
+
+} // namespace
+
+bool Connection::execWatched(QSqlQuery &q, const QString *sql, bool *givenUp)
+{
+    return watched(*m_watch, m_socket, givenUp, [&] { return sql ? q.exec(*sql) : q.exec(); });
+}
+
 bool Connection::prepareWatched(QSqlQuery &q, const QString &sql, bool *givenUp)
 {
-    m_watch->begin(m_socket);
-    const bool ok = q.prepare(sql);
-    const bool cut = m_watch->end();
-    if (givenUp)
-        *givenUp = cut;
-    return ok;
+    return watched(*m_watch, m_socket, givenUp, [&] { return q.prepare(sql); });
 }
 
 void Connection::dropInputSince(qint64 startedMs)
