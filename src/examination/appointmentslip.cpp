@@ -47,7 +47,7 @@ void fillLabelSlip(TaForm214 &r, const session::PracticeProfile &practice, const
     r.La7->setText(labelTimes(slip.begin, slip.end));
     // The label has room for one caption: the lines run on with a blank.
     static const QRegularExpression breaks(QStringLiteral("\\s*(\\r\\n|\\r|\\n)\\s*"));
-    r.La12->setText(slip.details.trimmed().replace(breaks, QStringLiteral(" ")));
+    r.setDetails(slip.details.trimmed().replace(breaks, QStringLiteral(" ")));
 }
 
 TaForm22 &appointmentSlipPage()

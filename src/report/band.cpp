@@ -158,4 +158,17 @@ void DrawnPlaces::pushDownWithin(double y, double dy)
             e->setHeight(std::max(0.0, foot - e->top()));
 }
 
+double DrawnPlaces::makeRoomFor(Label *text, Room room)
+{
+    const double height = text->height();
+    // What starts below the middle of its row lies below it.
+    const double below = text->top() + height / 2;
+    const double extra = text->growToText(height);
+    if (room == Room::Within)
+        pushDownWithin(below, extra);
+    else
+        pushDown(below, extra);
+    return extra;
+}
+
 } // namespace report

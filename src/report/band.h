@@ -107,6 +107,12 @@ public:
     // The same within a band that cannot grow (a label): what is pushed
     // past the band's foot ends there, shorter.
     void pushDownWithin(double y, double dy);
+    // Gives `text` the height it needs to print whole, from the height its
+    // row has now (Label::growToText), and moves what starts below the
+    // middle of that row down by what it adds: the band grows, or keeps its
+    // height (pushDownWithin). Returns the height added.
+    enum class Room { Grows, Within };
+    double makeRoomFor(Label *text, Room room = Room::Grows);
 
 private:
     struct Place

@@ -160,13 +160,16 @@ FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &box,
     } else {
         QStringList lines = layOut(text, out.font);
         const int keep = std::max(1, int(std::floor((room.height() + 0.5) / out.lineHeight)));
+        const bool dropped = lines.size() > keep;
         lines = lines.mid(0, keep);
+        const auto inWidth = [&](const QString &t) { return fm.horizontalAdvance(t) <= box.width() + 0.5; };
         // A line wider than the box (no wrapping) is cut at its edge.
         for (QString &line : lines)
-            if (fm.horizontalAdvance(line) > box.width() + 0.5)
-                line = longestFitting(line, ellipsis, [&](const QString &t) {
-                           return fm.horizontalAdvance(t) <= box.width() + 0.5;
-                       }) + ellipsis;
+            if (!inWidth(line))
+                line = longestFitting(line, ellipsis, inWidth) + ellipsis;
+        // Lines left out show where: the last that prints ends in an ellipsis.
+        if (dropped && !lines.last().endsWith(ellipsis))
+            lines.last() = longestFitting(lines.last(), ellipsis, inWidth) + ellipsis;
         out.lines = lines;
     }
     return out;
@@ -204,6 +207,12 @@ double TextElement::wholeHeight(const QString &text) const
     const double floor = std::min(m_shrinkFloor, font().pointSize);
     const FittedText atFloor = fitText(text, font().withSize(floor), QSizeF(width(), 1e6), 0, true);
     return std::max(h, std::ceil(atFloor.lines.size() * atFloor.lineHeight));
+}
+
+void TextElement::setShrinkToLegible()
+{
+    setShrinkFloor(layoutPointsFor(font().family, kLegiblePaperPt));
+    setKeepWhole(false);
 }
 
 void TextElement::setPersonName()

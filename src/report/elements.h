@@ -142,6 +142,10 @@ public:
     // when it has none) while the text fits there at or above the floor,
     // else that of the lines the text wraps to at the floor.
     double wholeHeight(const QString &text) const;
+    // A text that keeps to its box: it wraps with wordWrap and shrinks no
+    // further than 7 points on paper; what still does not fit is shortened
+    // with an ellipsis at the box's edge.
+    void setShrinkToLegible();
     // A person's name: it wraps, keeps the element's size while its lines
     // fit the box, shrinks no further than 7 points on paper and is never
     // cut (setKeepWhole).

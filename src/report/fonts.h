@@ -34,8 +34,10 @@ FontMapping mapFontFamily(const QString &windowsFamily);
 // `paperPt` points or more on paper; a half point, as text shrinks by.
 double layoutPointsFor(const QString &windowsFamily, double paperPt);
 
-// People's names print at 7 points or more on paper, however long.
-inline constexpr double kNamePaperPt = 7;
+// Nothing prints smaller than this on paper to make room for a long text;
+// people's names print at this size or more, however long.
+inline constexpr double kLegiblePaperPt = 7;
+inline constexpr double kNamePaperPt = kLegiblePaperPt;
 
 // The font to measure and paint a layout text with, sized for a paint device
 // of 96 dots per inch (every report device is set up that way).

@@ -513,6 +513,15 @@ private slots:
         for (const PlacedItem &item : shortPages.items)
             if (pages.itemsOf(item.element).size() < shortPages.itemsOf(item.element).size())
                 problems << QStringLiteral("%1 (%2) no longer prints").arg(item.element, item.band);
+        // Nor does any other text fall below what reads on paper to make
+        // room for the name.
+        for (const PlacedItem &item : pages.items) {
+            if (item.kind != PlacedItem::Kind::Text || item.font.pointSizeF() >= 7 - 1e-6)
+                continue;
+            const PlacedItem *before = shortPages.firstOf(item.element);
+            if (!before || before->font.pointSizeF() >= 7 - 1e-6)
+                problems << QStringLiteral("%1 shrinks to %2 pt").arg(item.element).arg(item.font.pointSizeF());
+        }
         problems.removeDuplicates();
         const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
         const QString whole = letters(name.join(QString()));
@@ -545,6 +554,59 @@ private slots:
                                     .arg(element, item->lines.join(QLatin1Char('|')));
             }
         }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A member of staff's name at the length its column holds prints whole
+    // inside its frame and cell, wrapping, at 7 points or more on paper.
+    void staffNamePrintsWhole_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("name");
+        const QString widest = QString(columnWidth("treat", "DOCTORNAME"), QChar(0x0E12));   // ฒ
+        const QString words = QStringLiteral("นพ.ภัทรพงษ์ ศรีวัฒนาไพศาลกุล").left(columnWidth("treat", "DOCTORNAME"));
+        QVERIFY(columnWidth("login", "LOGINNAME") == columnWidth("treat", "DOCTORNAME"));
+        for (const char *layout : {"OPD card", "takings list 311"}) {
+            QTest::addRow("%s, widest letters", layout) << layout << widest;
+            QTest::addRow("%s, words", layout) << layout << words;
+        }
+    }
+    void staffNamePrintsWhole()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, name);
+        ReportPages pages;
+        QString element;
+        std::unique_ptr<TableRowSource> rows;
+        if (layout == "OPD card") {
+            TaOPDCardForm r;
+            cashier::fillOpdCard(r, tdb->conn(), visits.at(60));
+            r.Doctor->setText(name);
+            element = QStringLiteral("Doctor");
+            pages = r.layOut();
+        } else {
+            TaForm311 r;
+            const TableRowSource longOnes = longRows(r, 2);
+            rows = std::make_unique<TableRowSource>(longOnes.fields());
+            for (int row = 0; row < longOnes.rowCount(); ++row) {
+                QVariantList values;
+                for (const QString &f : longOnes.fields())
+                    values << (f == QLatin1String("LOGINNAME") ? QVariant(name) : longOnes.value(row, f));
+                rows->addRow(values);
+            }
+            incomeprints::fillGridList(r, Paper::A4, practice.thaiName, thai(60), kAmount, rows.get());
+            element = QStringLiteral("QRDBText1");
+            pages = r.layOut();
+        }
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::printedWhole(pages, element, name);
+        problems << layoutcheck::ruledThrough(pages, element);
+        for (const PlacedItem *item : pages.itemsOf(element))
+            if (item->font.pointSizeF() < 7 - 1e-6)
+                problems << QStringLiteral("%1 prints at %2 pt").arg(element).arg(item->font.pointSizeF());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

@@ -3,6 +3,7 @@
 #include "examination/layouts/taform22.h"
 #include "report/preview.h"
 #include "report/units.h"
+#include "support/layoutcheck.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -148,6 +149,91 @@ private slots:
         QVERIFY(!joined.contains(kPractice.hours));
         QVERIFY(!joined.contains(QStringLiteral("นพ.สมศักดิ์")));
         r.writePdf(pdfPath(tmp, QStringLiteral("slip-label")));
+    }
+
+    // However long the name and the practice's lines, the label prints the
+    // appointment whole: date, times, their captions and every letter of
+    // the details at their own size; the name prints whole; nothing under
+    // 7 points on paper, nothing overprints or leaves the label. What has
+    // no room goes on a second label.
+    void labelKeepsTheAppointment_data()
+    {
+        QTest::addColumn<bool>("cashier");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("practice");
+        QTest::addColumn<QString>("details");
+        // The widest letters at the register's lengths, and the practice's
+        // lines at the 200 letters the settings take.
+        const QString widest = QStringLiteral("นางสาว") + QString(30, QChar(0x0E12)) + QStringLiteral("   ")
+                               + QString(30, QChar(0x0E2C));
+        const QString words = QStringLiteral("คลินิกเวชกรรมบ้านสวนสุขภาพดีถ้วนหน้า ");
+        QString longPractice;
+        while (longPractice.size() < 200)
+            longPractice += words;
+        longPractice.truncate(200);
+        const QString blood = QStringLiteral("ตรวจติดตามอาการ เจาะเลือดก่อนพบแพทย์");
+        QString longDetails;
+        while (longDetails.size() < 255)
+            longDetails += blood + QLatin1Char(' ');
+        longDetails = longDetails.left(255).trimmed();
+        for (bool cashier : {true, false}) {
+            const char *from = cashier ? "cashier" : "doctor";
+            QTest::addRow("%s, widest name", from) << cashier << widest << kPractice.thaiName << blood;
+            QTest::addRow("%s, widest name, long practice", from) << cashier << widest << longPractice << blood;
+            QTest::addRow("%s, widest name, longest details", from) << cashier << widest << longPractice
+                                                                    << longDetails;
+        }
+        QTest::newRow("short name, longest details") << false << QStringLiteral("นาย ก   ข") << kPractice.thaiName
+                                                     << longDetails;
+    }
+    void labelKeepsTheAppointment()
+    {
+        QFETCH(bool, cashier);
+        QFETCH(QString, name);
+        QFETCH(QString, practice);
+        QFETCH(QString, details);
+        AppointmentSlip s = slip();
+        s.name = name;
+        s.details = details;
+        s.shortTimes = cashier;
+        session::PracticeProfile p = kPractice;
+        p.thaiName = practice;
+        p.address = practice;
+        p.phone = practice;
+        TaForm214 r;
+        fillLabelSlip(r, p, s);
+        const ReportPages pages = r.layOut();
+        r.writePdf(pdfPath(tmp, QStringLiteral("slip-label-") + QString::fromUtf8(QTest::currentDataTag())));
+
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        QVERIFY(pages.pageCount <= 2);
+        const auto wholeAtItsSize = [&](const Label *l, const QString &text) {
+            const std::vector<const PlacedItem *> items = pages.itemsOf(l->name());
+            if (items.size() != 1) {
+                problems << QStringLiteral("%1 prints %2 times").arg(l->name()).arg(items.size());
+                return;
+            }
+            if (items.front()->text != text)
+                problems << QStringLiteral("%1 prints \"%2\"").arg(l->name(), items.front()->text);
+            if (items.front()->font.pointSizeF() < printFont(l->font()).pointSizeF() - 1e-6)
+                problems << QStringLiteral("%1 prints at %2 pt").arg(l->name()).arg(items.front()->font.pointSizeF());
+        };
+        wholeAtItsSize(r.La10, QStringLiteral("วันที่"));
+        wholeAtItsSize(r.La6, QStringLiteral("เวลา"));
+        wholeAtItsSize(r.QRLabel1, QStringLiteral("รายละเอียด"));
+        wholeAtItsSize(r.La11, s.dateText);
+        wholeAtItsSize(r.La7, labelTimes(s.begin, s.end));
+        // The details: every letter, in order; on the first label at their
+        // own size (a second one holding more than a label's worth prints
+        // smaller, still 7 points or more).
+        QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("La12")),
+                 QString(details).remove(QRegularExpression(QStringLiteral("\\s"))));
+        for (const PlacedItem *item : pages.itemsOf(QStringLiteral("La12")))
+            if (item->page == 0)
+                QCOMPARE(item->font.pointSizeF(), printFont(r.La12->font()).pointSizeF());
+        problems << layoutcheck::printedWhole(pages, QStringLiteral("La5"), name);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // Printing shows the preview of the size asked for; the label goes to

@@ -190,4 +190,53 @@ QStringList printedWhole(const report::ReportPages &pages, const QString &elemen
     return problems;
 }
 
+QStringList ruledThrough(const report::ReportPages &pages, const QString &element)
+{
+    QStringList problems;
+    for (const PlacedItem *item : pages.itemsOf(element))
+        for (const PlacedItem &other : pages.items) {
+            if (other.page != item->page)
+                continue;
+            std::vector<QLineF> edges;
+            if (other.kind == PlacedItem::Kind::Line)
+                edges.push_back(other.line);
+            else if (other.kind == PlacedItem::Kind::Frame)
+                edges = {QLineF(other.rect.topLeft(), other.rect.topRight()),
+                         QLineF(other.rect.bottomLeft(), other.rect.bottomRight()),
+                         QLineF(other.rect.topLeft(), other.rect.bottomLeft()),
+                         QLineF(other.rect.topRight(), other.rect.bottomRight())};
+            const bool crossed = std::any_of(edges.begin(), edges.end(), [&](const QLineF &edge) {
+                const QRectF rule = QRectF(edge.p1(), edge.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+                const std::vector<QRectF> ink = textInk(*item).ink;
+                return std::any_of(ink.begin(), ink.end(), [&](const QRectF &r) { return r.intersects(rule); });
+            });
+            if (crossed)
+                problems.append(QStringLiteral("page %1: %2 runs through %3")
+                                    .arg(item->page + 1)
+                                    .arg(where(other), where(*item)));
+        }
+    return problems;
+}
+
+QStringList smallerThan(const report::ReportPages &pages, double paperPt)
+{
+    QStringList problems;
+    for (const PlacedItem &item : pages.items)
+        if (item.kind == PlacedItem::Kind::Text && !item.text.trimmed().isEmpty()
+            && item.font.pointSizeF() < paperPt - 1e-6)
+            problems.append(QStringLiteral("page %1: %2 prints at %3 pt")
+                                .arg(item.page + 1)
+                                .arg(where(item))
+                                .arg(item.font.pointSizeF()));
+    return problems;
+}
+
+QString printedLetters(const report::ReportPages &pages, const QString &element)
+{
+    QString out;
+    for (const PlacedItem *item : pages.itemsOf(element))
+        out += item->lines.join(QString());
+    return out.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
 } // namespace layoutcheck

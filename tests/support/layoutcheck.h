@@ -39,4 +39,16 @@ QStringList check(const report::ReportPages &pages, const QRectF &printable);
 // that prints something else (cut, shortened), or one when none printed.
 QStringList printedWhole(const report::ReportPages &pages, const QString &element, const QString &text);
 
+// Each rule or frame edge that runs through the letters of `element`,
+// one message each.
+QStringList ruledThrough(const report::ReportPages &pages, const QString &element);
+
+// Every text that prints something at less than `paperPt` points on
+// paper: one message each.
+QStringList smallerThan(const report::ReportPages &pages, double paperPt = 7);
+
+// The letters `element` prints over all its items, in order (blanks and
+// line breaks aside), e.g. a text that runs on onto another page.
+QString printedLetters(const report::ReportPages &pages, const QString &element);
+
 } // namespace layoutcheck

@@ -97,13 +97,8 @@ TaForm312::TaForm312()
     for (Label *l : {QRLabel2, QRLabel6, QRLabel3, QRLabel7, QRLabel4, QRLabel5})
         l->setFont(sign);
     m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
-    beforePrint = [this] { makeRoomForName(); };
-}
-
-void TaForm312::makeRoomForName()
-{
-    m_drawn->restore();
-    // What starts below the middle of the patient's line lies below it.
-    const double below = L14->top() + L14->height() / 2;
-    m_drawn->pushDown(below, L14->growToText(L14->height()));
+    beforePrint = [this] {
+        m_drawn->restore();
+        m_drawn->makeRoomFor(L14);
+    };
 }

@@ -33,6 +33,5 @@ public:
 private:
     // The patient's line takes the lines the name needs; what lies below
     // it in the title band moves down.
-    void makeRoomForName();
     std::unique_ptr<report::DrawnPlaces> m_drawn;
 };

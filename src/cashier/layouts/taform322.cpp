@@ -11,8 +11,6 @@ using namespace report;
 
 namespace {
 constexpr double kLabelHeight = 141;
-// The practice's line prints no smaller than this to give a name room.
-constexpr double kPracticeLeastPt = 9;
 } // namespace
 
 TaForm322::TaForm322()
@@ -37,7 +35,6 @@ TaForm322::TaForm322()
     // its neighbour or off the label. The quantity and unit after the drug
     // name always print whole.
     const FontSpec own{QStringLiteral("AngsanaUPC"), 12};
-    constexpr double floorPt = 6;
     // The patient's name line has room for a second line at the label's
     // size: the practice's line above it stands that much higher.
     const double nameLine = QFontMetricsF(printFont(own), layoutDevice()).lineSpacing();
@@ -55,9 +52,15 @@ TaForm322::TaForm322()
     QRDBText1->setWholeTail(QStringLiteral(" ("));
     La10 = QRBand1->addLabel(QStringLiteral("La10"), 226, 116, {}, 290 - 226, 22);
     La10->setAlignment(Align::Right);
-    for (TextElement *e : std::initializer_list<TextElement *>{La1, La2, La8, QRExpr1, QRExpr2, QRDBText1, La10}) {
+    for (TextElement *e : std::initializer_list<TextElement *>{La1, La2, La8, La10}) {
         e->setWordWrap(true);
-        e->setShrinkFloor(floorPt);
+        e->setShrinkToLegible();
+    }
+    // The usage lines and the drug are what the label is for: a long one
+    // prints smaller rather than lose its end.
+    for (TextElement *e : std::initializer_list<TextElement *>{QRExpr1, QRExpr2, QRDBText1}) {
+        e->setWordWrap(true);
+        e->setShrinkFloor(6);
     }
     // A long name wraps; it shrinks only when two lines do not hold it,
     // never below what reads on paper, and is never cut.
@@ -78,7 +81,8 @@ void TaForm322::makeRoomForName()
     // smaller than its floor); without that line the name rises in its place.
     double up = 0;
     if (La1->isEnabled()) {
-        const double least = QFontMetricsF(printFont(La1->font().withSize(kPracticeLeastPt)), layoutDevice()).lineSpacing();
+        // The practice's line prints no smaller than reads on paper.
+        const double least = QFontMetricsF(printFont(La1->font().withSize(La1->shrinkFloor())), layoutDevice()).lineSpacing();
         const double give = std::clamp(extra - La1->top(), 0.0, std::max(0.0, La1->height() - least));
         up = std::min(extra, La1->top() + give);
         for (Label *l : {La1, La2}) {
@@ -90,9 +94,9 @@ void TaForm322::makeRoomForName()
         up = std::min(extra, La8->top());
     }
     La8->setTop(La8->top() - up);
-    // What is left pushes the lines below down, as far as the sticker goes.
-    m_drawn->pushDown(foot, extra - up);
-    QRBand1->setHeight(kLabelHeight);
+    // What is left pushes the lines below down; the last of them gives up
+    // height at the sticker's foot rather than drop off it.
+    m_drawn->pushDownWithin(foot, extra - up);
 }
 
 QStringList TaForm322::fields()

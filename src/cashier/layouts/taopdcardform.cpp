@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace report;
@@ -76,7 +77,9 @@ TaOPDCardForm::TaOPDCardForm()
     Name = b->addLabel(QStringLiteral("Name"), 276, 26, {},
                        550 - doctorCaption->textWidth(doctorCaption->text()) - 6 - 276, m_nameHeight);
     Name->setPersonName();
-    Doctor = at(b, QStringLiteral("Doctor"), 552, 26);
+    // The doctor's name, likewise, up to the heading's frame.
+    Doctor = b->addLabel(QStringLiteral("Doctor"), 552, 26, {}, 718 - 4 - 552, m_nameHeight);
+    Doctor->setPersonName();
 
     m_notesCaption = at(b, QStringLiteral("QRLabel8"), 4, 0, QStringLiteral("รายละเอียดการรักษา"));
     // Notes: four blocks in the height left.
@@ -167,5 +170,5 @@ void TaOPDCardForm::placeBody(double d)
 
 void TaOPDCardForm::makeRoomForName()
 {
-    placeBody(m_drawnD + Name->growToText(m_nameHeight));
+    placeBody(m_drawnD + std::max(Name->growToText(m_nameHeight), Doctor->growToText(m_nameHeight)));
 }

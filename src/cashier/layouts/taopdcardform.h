@@ -19,7 +19,8 @@ private:
     // The heading stands `d` lower than drawn for the name's lines and the
     // boxes below start that much lower, giving up that height.
     void placeBody(double d);
-    // The heading holds as many lines as the patient's name takes.
+    // The heading holds as many lines as the patient's or the doctor's
+    // name takes.
     void makeRoomForName();
 
     double m_nameHeight = 0;   // three lines at the card's size

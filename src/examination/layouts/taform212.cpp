@@ -167,16 +167,18 @@ void CertificateReport::makeRoomForNames()
         name->setFont(fit.font);
         name->setWidth(fit.room);
         name->setPersonName();
-        const double below = name->top() + fit.height / 2;
-        double extra = name->growToText(fit.height);
-        if (extra > room) {
-            extra = std::max(0.0, room);
+        name->setHeight(fit.height);
+        if (name->wholeHeight(name->text()) - fit.height > room) {
+            const double below = name->top() + fit.height / 2;
+            const double extra = std::max(0.0, room);
             name->setHeight(fit.height + extra);
             name->setKeepWhole(false);
             name->setShrinkFloor(std::min(7.0, fit.font.pointSize));
+            m_drawn->pushDown(below, extra);
+            room -= extra;
+        } else {
+            room -= m_drawn->makeRoomFor(name);
         }
-        room -= extra;
-        m_drawn->pushDown(below, extra);
     }
 }
 

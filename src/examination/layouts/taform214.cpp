@@ -2,10 +2,15 @@
 
 #include "report/units.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace report;
 
 namespace {
 double mm(double v) { return mmToPx(v); }
+// The height of a row of the card.
+const double kRow = mmToPx(6);
 }
 
 TaForm214::TaForm214()
@@ -45,30 +50,104 @@ TaForm214::TaForm214()
     pair(La6, "La6", "เวลา", La7, "La7", 57, 66, 18.5, 44);
     pair(QRLabel1, "QRLabel1", "รายละเอียด", La12, "La12", 0, 18, 24.5, 92);
     La12->setHeight(mm(11.5));
-    // A long practice name, patient or detail keeps to its own box on the
-    // small card: it wraps and shrinks, and only then is cut.
-    for (Label *l : {La1, La2, La3, La9, La5, La11, La7, La12}) {
-        if (l->height() <= 0)
-            l->setHeight(mm(6));
+    // The practice's lines keep to their boxes: they wrap and shrink as
+    // far as reads on paper, and only then are shortened with an ellipsis.
+    for (Label *l : {La1, La2, La3, La9}) {
         l->setWordWrap(true);
-        l->setShrinkFloor(7);
+        l->setShrinkToLegible();
     }
-    // The patient's name never shrinks past what reads on paper, nor is cut.
+    // The date and times keep their size on their row.
+    for (Label *l : {La9, La11, La7})
+        l->setHeight(kRow);
+    // The patient's name wraps and shrinks as far as reads on paper, and
+    // takes the lines it needs from the rows below.
+    La5->setHeight(kRow);
     La5->setPersonName();
-    // The details' caption shrinks with them when a long name leaves them
-    // little room at the card's foot.
+    La12->setWordWrap(true);
     QRLabel1->setWidth(QRLabel1->printedWidth());
     QRLabel1->setAutoSize(false);
-    QRLabel1->setHeight(La12->height());
-    QRLabel1->setShrinkFloor(7);
+    QRLabel1->setHeight(kRow);
     m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
-    beforePrint = [this] { makeRoomForName(); };
+    beforePrint = [this] {
+        m_next = 0;
+        planCard();
+    };
+    needData = [this] { return showLabel(m_next++); };
 }
 
-void TaForm214::makeRoomForName()
+void TaForm214::placeRow(std::initializer_list<Label *> row, double top, double height)
+{
+    for (Label *l : row) {
+        l->setTop(top);
+        l->setHeight(height);
+    }
+}
+
+void TaForm214::planCard()
 {
     m_drawn->restore();
-    // What starts below the middle of the name's row lies below it.
-    const double below = La5->top() + La5->height() / 2;
-    m_drawn->pushDownWithin(below, La5->growToText(La5->height()));
+    const double foot = QRBand1->height();
+    const double nameTop = La5->top();
+    La5->setHeight(kRow);
+    m_nameHeight = std::max(kRow, La5->wholeHeight(La5->text()));
+
+    // The details at their own size, line by line.
+    const FittedText details = fitText(m_details, La12->font(), QSizeF(La12->width(), 1e6), 0, true);
+    m_detailsLine = details.lineHeight;
+    QStringList lines = details.lines;
+    if (lines.isEmpty())
+        lines.append(QString());
+
+    m_dateTop = nameTop + m_nameHeight;
+    m_dateOnSecond = m_dateTop + kRow > foot;
+    m_detailsTop = m_dateOnSecond ? foot : m_dateTop + kRow;
+    const int fit = std::max(0, int(std::floor((foot - m_detailsTop + 0.5) / m_detailsLine)));
+    m_detailsFirst = m_dateOnSecond ? QStringList() : lines.mid(0, fit);
+    m_detailsSecond = lines.mid(m_detailsFirst.size());
+}
+
+bool TaForm214::showLabel(int n)
+{
+    const bool second = m_dateOnSecond || !m_detailsSecond.isEmpty();
+    if (n > 1 || (n == 1 && !second))
+        return false;
+    m_drawn->restore();
+    const double foot = QRBand1->height();
+    const bool first = n == 0;
+    for (Element *e : std::initializer_list<Element *>{La1, La2, La3, QRShape1, La4, La5})
+        e->setEnabled(first);
+    const bool date = first != m_dateOnSecond;
+    for (Label *l : {La10, La11, La6, La7})
+        l->setEnabled(date);
+    const QStringList &lines = first ? m_detailsFirst : m_detailsSecond;
+    La12->setEnabled(!lines.isEmpty());
+    La12->setText(lines.join(QLatin1Char('\n')));
+    La12->setShrinkFloor(0);
+    // The details' caption stands with their first line.
+    QRLabel1->setEnabled(!lines.isEmpty() && (first || m_detailsFirst.isEmpty()));
+
+    double top = 0;
+    if (first) {
+        La5->setHeight(m_nameHeight);
+        top = m_dateTop;
+    } else {
+        // The second label carries the patient's number, so the two labels
+        // keep together.
+        placeRow({QRLabel2, La9}, La1->top(), kRow);
+        top = La1->top() + kRow;
+    }
+    if (date) {
+        placeRow({La10, La11, La6, La7}, top, kRow);
+        top += kRow;
+    }
+    if (!lines.isEmpty()) {
+        placeRow({QRLabel1}, top, kRow);
+        const double need = std::ceil(lines.size() * m_detailsLine);
+        placeRow({La12}, top, std::min(need, foot - top));
+        // Longer than a whole label: the last of it shrinks into what is
+        // left, as far as reads on paper.
+        if (need > foot - top)
+            La12->setShrinkToLegible();
+    }
+    return true;
 }

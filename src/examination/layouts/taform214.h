@@ -1,6 +1,8 @@
 #pragma once
 #include "report/report.h"
 
+#include <QStringList>
+
 #include <memory>
 
 // The label-size appointment slip, 120 x 38 mm on the label printer: the
@@ -11,14 +13,32 @@ class TaForm214 : public report::Report
 public:
     TaForm214();
 
+    // The details as they are to print (the whole text; La12 holds the part
+    // of it the label being laid out prints).
+    void setDetails(const QString &details) { m_details = details; }
+    const QString &details() const { return m_details; }
+
     report::Band *QRBand1;
     report::Label *La1, *La2, *La3;
     report::Shape *QRShape1;
     report::Label *QRLabel2, *La9, *La4, *La5, *La10, *La11, *La6, *La7, *QRLabel1, *La12;
 
 private:
-    // The card cannot grow: a name that needs more lines than its row
-    // pushes the rows below down, the details giving up the height.
-    void makeRoomForName();
+    // The card cannot grow. The appointment (date, times, details) prints at
+    // its own size, whole; the practice's lines and the patient's name give
+    // way first, and what the label still has no room for goes on a second
+    // label of the card under the patient's number.
+    void planCard();
+    bool showLabel(int n);
+    void placeRow(std::initializer_list<report::Label *> row, double top, double height);
+
     std::unique_ptr<report::DrawnPlaces> m_drawn;
+    QString m_details;
+    int m_next = 0;
+    // Where the plan put things: the rows' tops on the first label, and
+    // what goes on the second.
+    double m_nameHeight = 0, m_dateTop = 0, m_detailsTop = 0;
+    bool m_dateOnSecond = false;
+    QStringList m_detailsFirst, m_detailsSecond;
+    double m_detailsLine = 0;
 };

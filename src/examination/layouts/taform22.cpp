@@ -73,13 +73,8 @@ TaForm22::TaForm22()
     // The patient's name never shrinks past what reads on paper, nor is cut.
     La06->setPersonName();
     m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
-    beforePrint = [this] { makeRoomForName(); };
-}
-
-void TaForm22::makeRoomForName()
-{
-    m_drawn->restore();
-    // What starts below the middle of the name's row lies below it.
-    const double below = La06->top() + La06->height() / 2;
-    m_drawn->pushDown(below, La06->growToText(La06->height()));
+    beforePrint = [this] {
+        m_drawn->restore();
+        m_drawn->makeRoomFor(La06);
+    };
 }

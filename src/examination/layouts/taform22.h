@@ -25,6 +25,5 @@ public:
 
 private:
     // A name that needs more lines than its row pushes what follows down.
-    void makeRoomForName();
     std::unique_ptr<report::DrawnPlaces> m_drawn;
 };

@@ -55,8 +55,8 @@ void TakingsGridLayout::addColumns(const std::vector<Column> &columns, const QSt
             cell = DetailBand1->addExpression(QStringLiteral("QRExpr%1").arg(n), c.dataLeft, c.dataTop,
                                               nameExpression, c.dataWidth, 27);
         cell->setAlignment(c.align);
-        if (!c.field) {
-            // The patient's name prints whole: its line grows for it.
+        if (!c.field || c.personName) {
+            // A person's name prints whole: its line grows for it.
             cell->setPersonName();
             cell->setAutoStretch(true);
             DetailBand1->setStretches(true);
@@ -78,7 +78,7 @@ TaForm311::TaForm311() : TakingsGridLayout(QStringLiteral("รายได้บ
 {
     const std::vector<double> rules{58, 215, 273, 331, 390, 448, 521, 594, 667, 739};
     PageHeaderBand1->addHLine(QStringLiteral("QRShape1"), 59, 58, 681, 2);
-    addColumns({{"พนักงาน", 59, 156, "LOGINNAME", 61, 152, Align::Left},
+    addColumns({{"พนักงาน", 59, 156, "LOGINNAME", 61, 152, Align::Left, 1, true},
                 {"วันที่เข้า", 216, 57, "LOGINDATE", 216, 57, Align::Center},
                 {"เวลาเข้า", 274, 57, "LOGINTIME", 274, 57, Align::Center},
                 {"วันที่ออก", 333, 57, "LOGOUTDATE", 333, 57, Align::Center},

@@ -35,6 +35,7 @@ protected:
         double dataLeft, dataWidth;
         report::Align align;
         double dataTop = 1;
+        bool personName = false;   // a name of a person: wraps, never cut nor small
     };
     TakingsGridLayout(const QString &title, double headerHeight, double detailHeight);
     void addColumns(const std::vector<Column> &columns, const QString &nameExpression);

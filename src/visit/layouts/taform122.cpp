@@ -115,13 +115,8 @@ TaForm122::TaForm122(db::Connection &conn) : Query1(conn), m_rows(Query1)
     La5->setHeight(La5->fitHeight());
     La5->setPersonName();
     m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
-    beforePrint = [this] { makeRoomForName(); };
-}
-
-void TaForm122::makeRoomForName()
-{
-    m_drawn->restore();
-    // What starts below the middle of the name's row lies below it.
-    const double below = La5->top() + La5->height() / 2;
-    m_drawn->pushDown(below, La5->growToText(La5->height()));
+    beforePrint = [this] {
+        m_drawn->restore();
+        m_drawn->makeRoomFor(La5);
+    };
 }

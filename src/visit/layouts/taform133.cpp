@@ -2,6 +2,8 @@
 
 #include "report/units.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 using namespace report;
@@ -11,8 +13,6 @@ namespace {
 // The patient's name: the smallest size it takes on its one line before it
 // wraps.
 constexpr double kNameOneLinePt = 10;
-// The practice's address prints no smaller than this to give a name room.
-constexpr double kAddressFloorPt = 7;
 
 } // namespace
 
@@ -33,7 +33,7 @@ TaForm133::TaForm133()
     La1->setFont(caption);
     // The practice's name keeps to its room: it shrinks, then is cut.
     La1->setAutoSize(false);
-    La1->setShrinkFloor(7);
+    La1->setShrinkToLegible();
     La3 = QRBand2->addLabel(QStringLiteral("La3"), mmToPx(76), mmToPx(7.5));
     La3->setAlignment(Align::Right);
     La2 = QRBand2->addLabel(QStringLiteral("La2"), mmToPx(10.5), mmToPx(11.5), {}, mmToPx(66));
@@ -118,9 +118,10 @@ void TaForm133::arrange()
     La2->setShrinkFloor(0);
     La2->setFontSize(11);
     const double addressLine = lineHeightOf(La2);
-    for (double pt = 11; pt >= 8; pt -= 1) {
+    const double legible = layoutPointsFor(La2->font().family, kLegiblePaperPt);
+    for (double pt = 11;; pt = std::max(legible, pt - 1)) {
         La2->setFontSize(pt);
-        if (La2->text().isEmpty() || printedHeight(*this, La2) <= 2 * lineHeightOf(La2) + gap)
+        if (La2->text().isEmpty() || printedHeight(*this, La2) <= 2 * lineHeightOf(La2) + gap || pt <= legible)
             break;
     }
     double address = La2->text().isEmpty() ? addressLine : printedHeight(*this, La2);
@@ -140,14 +141,17 @@ void TaForm133::arrange()
     QRShape1->setTop(bottom - QRShape1->height());
     bottom = QRShape1->top() - mmToPx(0.3);
     // The address gives way to the name: it keeps to the room left under
-    // the practice's line, shrinking and only then cut.
+    // the practice's line, shrinking and only then cut, but keeps one line
+    // that reads on paper.
     const double practiceRow = std::max(lineHeightOf(La1), lineHeightOf(La3));
     const double room = std::floor(bottom - gap - practiceRow);
     const bool squeezed = address > room;
     La2->setAutoStretch(!squeezed);
-    La2->setShrinkFloor(squeezed ? kAddressFloorPt : 0);
-    if (squeezed)
-        address = std::max(room, 1.0);
+    La2->setShrinkFloor(squeezed ? legible : 0);
+    if (squeezed) {
+        const double line = QFontMetricsF(printFont(La2->font().withSize(legible)), layoutDevice()).lineSpacing();
+        address = std::max(room, std::ceil(line));
+    }
     La2->setHeight(address);
     rowAbove({La2}, address);
     rowAbove({La1, La3}, practiceRow);

@@ -23,7 +23,6 @@ public:
 
 private:
     // A long name wraps onto further lines; what lies below it moves down.
-    void makeRoomForName();
     std::unique_ptr<report::DrawnPlaces> m_drawn;
     report::QueryRowSource m_rows;
 };
