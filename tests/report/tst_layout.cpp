@@ -321,14 +321,13 @@ private slots:
         name->setPersonName();
         const double drawn = name->height();
         b->addHLine("Under", 0, 10 + drawn - 1, 300);
-        b->addLabel("Next", 10, 70, QStringLiteral("ถัดไป"));
+        Label *next = b->addLabel("Next", 10, 70, QStringLiteral("ถัดไป"));
+        next->setHeight(20);
         DrawnPlaces places(b);
-        const auto fill = [&](const QString &text) {
+        const auto fill = [&](const QString &text, DrawnPlaces::Room room = DrawnPlaces::Room::Grows) {
             places.restore();
             name->setText(text);
-            const double extra = name->growToText(drawn);
-            places.pushDown(name->top() + drawn / 2, extra);
-            return extra;
+            return places.makeRoomFor(name, room);
         };
 
         const QString longName = QStringLiteral("นางสาว") + QString(30, QChar(0x0E12)) + QLatin1Char(' ')
@@ -354,6 +353,15 @@ private slots:
         const ReportPages again = r.layOut();
         QVERIFY(qAbs(only(again, "Next").rect.top() - (top + 70)) < 0.01);
         QCOMPARE(box->height(), 60.0);
+
+        // On a band that cannot grow (a label) the band keeps its height and
+        // what is pushed past its foot is shortened there.
+        b->setHeight(120);
+        places.restore();
+        QCOMPARE(fill(longName, DrawnPlaces::Room::Within), extra);
+        QCOMPARE(b->height(), 120.0);
+        QCOMPARE(next->top(), 70 + extra);
+        QCOMPARE(next->height(), std::max(0.0, std::min(20.0, 120 - 70 - extra)));
     }
 
     // A level rule drawn under a stretching text, short of the band's foot,
