@@ -610,6 +610,83 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // The practice's name, address and phone at the 200 letters the
+    // settings take, in wide letters: each stays on the paper inside its
+    // place at 7 points or more on paper, whole, or shortened with an
+    // ellipsis at its end.
+    void clinicEntriesStayOnPaper_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QStringList>("elements");   // where the name, address and phone print
+        const QStringList heading{"La1", "La9", "LaB"};
+        QTest::newRow("exam card A4") << "exam card" << "A4" << heading;
+        QTest::newRow("exam card continuous") << "exam card" << "continuous" << heading;
+        QTest::newRow("lab sheet A4") << "lab sheet" << "A4" << heading;
+        QTest::newRow("lab sheet continuous") << "lab sheet" << "continuous" << heading;
+        QTest::newRow("patient card") << "patient card" << "" << QStringList{"La1", "La2", "La3"};
+        QTest::newRow("drug label") << "drug label" << "0" << QStringList{"La1", "", "La2"};
+        QTest::newRow("scheme list") << "scheme list" << "socsec" << QStringList{"La1", "La2", "La3"};
+        QTest::newRow("credit-card list") << "credit-card list" << "" << QStringList{"La1", "La2", "La3"};
+        QTest::newRow("takings list") << "takings list" << "77" << QStringList{"ShopName", "", ""};
+    }
+    void clinicEntriesStayOnPaper()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, variant);
+        QFETCH(QStringList, elements);
+        constexpr int kSetting = 200;
+        const auto repeated = [](const QString &words) {
+            QString out;
+            while (out.size() < kSetting)
+                out += words;
+            return out.left(kSetting);
+        };
+        const QStringList entries{repeated(QStringLiteral("ศูนย์การแพทย์ฒฬณพัฒนาเวชกรรม ")),
+                                  repeated(QStringLiteral("๒๒๒/๒๒ หมู่ ๒ ถนนพหลโยธิน ตำบลฒฬณ ")),
+                                  repeated(QStringLiteral("๐ ๒๑๒๓ ๔๕๖๗ ต่อ ๑๒๓๔, "))};
+        practice.thaiName = entries.at(0);
+        practice.address = entries.at(1);
+        practice.phone = entries.at(2);
+        const ReportPages pages = pagesOf(layout, variant, 60);
+        practice = kPractice;
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        // What the page holds besides the practice's lines (long order
+        // lines, say) is not tried here.
+        QStringList problems;
+        for (const QString &p : layoutcheck::check(pages))
+            for (const QString &element : elements)
+                if (!element.isEmpty() && p.contains(element + QStringLiteral(" (")))
+                    problems << p;
+        problems.removeDuplicates();
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QString ellipsis(QChar(0x2026));
+        for (int i = 0; i < elements.size(); ++i) {
+            if (elements.at(i).isEmpty())
+                continue;
+            const QString &element = elements.at(i);
+            const QString whole = letters(entries.at(i));
+            const std::vector<const PlacedItem *> items = pages.itemsOf(element);
+            if (items.empty())
+                problems << QStringLiteral("%1 does not print").arg(element);
+            for (const PlacedItem *item : items) {
+                if (item->font.pointSizeF() < 7 - 1e-6)
+                    problems << QStringLiteral("%1 prints at %2 pt").arg(element).arg(item->font.pointSizeF());
+                // The entry from its start: whole (what follows it on its line
+                // aside), or as far as it goes with an ellipsis at its end.
+                const QString printed = letters(item->lines.join(QString()));
+                const bool isWhole = printed.startsWith(whole);
+                const bool shortened = printed.size() > 1 && printed.endsWith(ellipsis)
+                                       && whole.startsWith(printed.chopped(1));
+                if (!isWhole && !shortened)
+                    problems << QStringLiteral("%1 prints \"%2\"").arg(element, item->lines.join(QLatin1Char('|')));
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // A long name wraps onto a second line (the OPD card's narrow room,
     // a third) at the layout's own size; a longer one shrinks, never below
     // 7 points on paper. The names are

@@ -38,6 +38,12 @@ void SchemeListLayout::build(const Title &t, const std::vector<Column> &columns,
     La1 = centred(1, "La1", 56, 34, 18, true);
     La2 = centred(2, "La2", 88, 30, 16, false);
     La3 = centred(3, "La3", 120, 30, 16, false);
+    // The practice's lines keep to their rows on the page: they wrap and
+    // shrink as far as reads on paper, and only then are shortened.
+    for (Label *l : {La1, La2, La3}) {
+        l->setWordWrap(true);
+        l->setShrinkToLegible();
+    }
     La4 = centred(4, "La4", t.la4Top, 30, 16, true);
     TitleRule = placed(TitleBand1->addHLine(QLatin1String(t.ruleName), t.ruleLeft.design, t.ruleTop, t.ruleWidth, 1),
                        t.ruleLeft.continuous, t.ruleLeft.a4);

@@ -33,6 +33,12 @@ TaFormPatientCredit::TaFormPatientCredit()
     La1 = centred("La1", 56, 34, 18, true, QStringLiteral("ชื่อคลินิก"));
     La2 = centred("La2", 88, 30, 16, false, QStringLiteral("ที่อยู่"));
     La3 = centred("La3", 120, 30, 16, false, QStringLiteral("โทร"));
+    // The practice's lines keep to their rows on the page: they wrap and
+    // shrink as far as reads on paper, and only then are shortened.
+    for (Label *l : {La1, La2, La3}) {
+        l->setWordWrap(true);
+        l->setShrinkToLegible();
+    }
     La4 = centred("La4", 156, 30, 16, true, QStringLiteral("วันที่ "));
 
     QRBand3 = addBand(BandKind::ColumnHeader, QStringLiteral("QRBand3"), 32);

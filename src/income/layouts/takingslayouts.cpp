@@ -22,6 +22,10 @@ TakingsGridLayout::TakingsGridLayout(const QString &title, double headerHeight, 
     ShopName = PageHeaderBand1->addLabel(QStringLiteral("ShopName"), 58, 0, {}, 683, 30);
     ShopName->setAlignment(Align::Center);
     ShopName->setFont(kTakingsFont.withSize(16).withBold());
+    // The practice's name keeps to its row on the page: it wraps and
+    // shrinks as far as reads on paper, and only then is shortened.
+    ShopName->setWordWrap(true);
+    ShopName->setShrinkToLegible();
     Pr01 = PageHeaderBand1->addLabel(QStringLiteral("Pr01"), 58, 31, {}, 591, 27);
     Pr01->setFont(kTakingsFont.withBold());
     QRSysData1 = PageHeaderBand1->addSysData(QStringLiteral("QRSysData1"), 651, 31, SysData::Kind::PageNumber,

@@ -21,8 +21,9 @@ double DesignSizes::of(const TextElement &e) const
 void DesignSizes::fit(TextElement &e, const QStringList &texts) const
 {
     constexpr double kSmallest = 8, kPadding = 2;
-    // A person's name wraps rather than print smaller than reads on paper.
-    const double smallest = e.keepWhole() ? std::max(kSmallest, e.shrinkFloor()) : kSmallest;
+    // A text with a floor of its own (a person's name, the practice's
+    // lines) wraps or is shortened rather than print smaller.
+    const double smallest = std::max(kSmallest, e.shrinkFloor());
     double pt = of(e);
     e.setFontSize(pt);
     if (e.width() <= 0)

@@ -35,6 +35,15 @@ TaForm122::TaForm122(db::Connection &conn) : Query1(conn), m_rows(Query1)
     LaB = QRBand1->addLabel(QStringLiteral("LaB"), 77, mm(32.5), {}, width);
     LaB->setAlignment(Align::Center);
     LaB->setFont(f14);
+    // The practice's lines keep to their rows above the patient's: they
+    // wrap and shrink as far as reads on paper, and only then are shortened.
+    La1->setHeight(mm(26) - mm(17));
+    La9->setHeight(mm(32.5) - mm(26));
+    LaB->setHeight(mm(40) - mm(32.5));
+    for (Label *l : {La1, La9, LaB}) {
+        l->setWordWrap(true);
+        l->setShrinkToLegible();
+    }
     La4 = QRBand1->addLabel(QStringLiteral("La4"), 77, mm(40), QStringLiteral("ชื่อ"));
     La4->setFont(f14.withBold());
     La5 = QRBand1->addLabel(QStringLiteral("La5"), mm(29), mm(40), {}, mm(102));

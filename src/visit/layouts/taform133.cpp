@@ -86,7 +86,14 @@ void TaForm133::arrange()
     // number; never left of where the card was designed.
     La5->setLeft(std::max(mmToPx(25.5), La4->left() + La4->printedWidth() + captionGap));
     La5->setWidth(mmToPx(76) - La5->left());
-    La1->setWidth(mmToPx(76) - La3->printedWidth() - captionGap - La1->left());
+    // The phone keeps its right edge and takes no more than two fifths of
+    // the practice's row, shortened at its end when longer.
+    La3->setAutoSize(false);
+    La3->setShrinkToLegible();
+    const double phone = std::min(La3->textWidth(La3->text()), std::floor((mmToPx(76) - La1->left()) * 0.4));
+    La3->setLeft(mmToPx(76) - phone);
+    La3->setWidth(phone);
+    La1->setWidth(La3->left() - captionGap - La1->left());
     La9->setLeft(std::max(mmToPx(26), La8->left() + La8->printedWidth() + captionGap));
     La9->setAutoSize(true);
     La6->setLeft(std::max(mmToPx(50), La9->left() + La9->printedWidth() + 2 * captionGap));

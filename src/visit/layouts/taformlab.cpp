@@ -30,6 +30,15 @@ TaFormLab::TaFormLab(db::Connection &conn) : Query1(conn), m_rows(Query1)
     LaB = QRBand1->addLabel(QStringLiteral("LaB"), 77, 123, {}, 641);
     LaB->setAlignment(Align::Center);
     LaB->setFont(label.withSize(14));
+    // The practice's lines keep to their rows above the patient's: they
+    // wrap and shrink as far as reads on paper, and only then are shortened.
+    La1->setHeight(98 - 64);
+    La9->setHeight(123 - 98);
+    LaB->setHeight(151 - 123);
+    for (Label *l : {La1, La9, LaB}) {
+        l->setWordWrap(true);
+        l->setShrinkToLegible();
+    }
     La4 = QRBand1->addLabel(QStringLiteral("La4"), 78, 152, QStringLiteral("ชื่อ"));
     La4->setFont(label.withBold());
     La5 = QRBand1->addLabel(QStringLiteral("La5"), 120, 151, {}, 500);
