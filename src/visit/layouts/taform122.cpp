@@ -2,6 +2,8 @@
 
 #include "report/units.h"
 
+#include <algorithm>
+
 using namespace report;
 
 namespace {
@@ -37,10 +39,11 @@ TaForm122::TaForm122(db::Connection &conn) : Query1(conn), m_rows(Query1)
     LaB->setFont(f14);
     // The practice's lines keep to their rows above the patient's: they
     // wrap and shrink as far as reads on paper, and only then are shortened.
-    La1->setHeight(mm(26) - mm(17));
-    La9->setHeight(mm(32.5) - mm(26));
-    LaB->setHeight(mm(40) - mm(32.5));
+    const double headingRows[] = {mm(26) - mm(17), mm(32.5) - mm(26), mm(40) - mm(32.5)};
+    int headingRow = 0;
     for (Label *l : {La1, La9, LaB}) {
+        // At least the one line it was drawn with.
+        l->setHeight(std::max(headingRows[headingRow++], l->fitHeight()));
         l->setWordWrap(true);
         l->setShrinkToLegible();
     }

@@ -1,5 +1,7 @@
 #include "visit/layouts/taformlab.h"
 
+#include <algorithm>
+
 using namespace report;
 
 TaFormLab::TaFormLab(db::Connection &conn) : Query1(conn), m_rows(Query1)
@@ -32,10 +34,11 @@ TaFormLab::TaFormLab(db::Connection &conn) : Query1(conn), m_rows(Query1)
     LaB->setFont(label.withSize(14));
     // The practice's lines keep to their rows above the patient's: they
     // wrap and shrink as far as reads on paper, and only then are shortened.
-    La1->setHeight(98 - 64);
-    La9->setHeight(123 - 98);
-    LaB->setHeight(151 - 123);
+    const double headingRows[] = {98 - 64, 123 - 98, 151 - 123};
+    int headingRow = 0;
     for (Label *l : {La1, La9, LaB}) {
+        // At least the one line it was drawn with.
+        l->setHeight(std::max(headingRows[headingRow++], l->fitHeight()));
         l->setWordWrap(true);
         l->setShrinkToLegible();
     }
