@@ -1,6 +1,7 @@
 #include "examination/appointmentslip.h"
 #include "examination/layouts/taform214.h"
 #include "examination/layouts/taform22.h"
+#include "report/output.h"
 #include "report/preview.h"
 #include "report/units.h"
 #include "support/layoutcheck.h"
@@ -200,10 +201,15 @@ private slots:
         p.thaiName = practice;
         p.address = practice;
         p.phone = practice;
-        TaForm214 r;
-        fillLabelSlip(r, p, s);
-        const ReportPages pages = r.layOut();
-        r.writePdf(pdfPath(tmp, QStringLiteral("slip-label-") + QString::fromUtf8(QTest::currentDataTag())));
+        // As the windows print it: the program's one label layout, whatever
+        // it printed before.
+        PreviewWindow *preview = printAppointmentSlip(SlipSize::Label, p, s, std::nullopt, {});
+        QVERIFY(preview);
+        const ReportPages pages = preview->pages();
+        preview->close();
+        TaForm214 &r = appointmentSlipLabel();
+        writePdf(pages, pdfPath(tmp, QStringLiteral("slip-label-") + QString::fromUtf8(QTest::currentDataTag())),
+                 r.title());
 
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::smallerThan(pages, 7);
