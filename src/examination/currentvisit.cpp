@@ -140,7 +140,9 @@ QString shownFee(const LoadedVisit &v)
 
 QString shownDiscount(const LoadedVisit &v)
 {
-    return v.feeBaht == 0 ? QString() : QString::number(v.discountBaht);
+    // A stored discount always shows, fee or none: the total and the finish
+    // count it.
+    return v.feeBaht == 0 && v.discountBaht == 0 ? QString() : QString::number(v.discountBaht);
 }
 
 QString agePart(const QString &ageText)

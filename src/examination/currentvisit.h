@@ -65,8 +65,8 @@ struct LoadedVisit
 // queue row and the order sums. Writes nothing.
 LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn);
 
-// The fee and discount boxes after a load: both empty when the fee is 0,
-// whatever the discount; otherwise each as a whole number.
+// The fee and discount boxes: the fee empty when it is 0, the discount
+// empty when both are 0; otherwise each as a whole number.
 QString shownFee(const LoadedVisit &v);
 QString shownDiscount(const LoadedVisit &v);
 
