@@ -185,6 +185,8 @@ CREATE TABLE `treat` (
   `OS_pri` VARCHAR(10),
   `OS_bas` VARCHAR(10),
   `OS_add` VARCHAR(10),
+  -- New at the visit's making and at every write of the doctor's page.
+  `STAMP` BIGINT,
   PRIMARY KEY (TREATID),
   KEY ix_treat_number (NUMBER),
   KEY ix_treat_treatdate (TREATDATE),

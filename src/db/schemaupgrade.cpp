@@ -212,6 +212,14 @@ QStringList changesFor(const SchemaFacts &f)
             order << table;
         adds[table] << QStringLiteral("ADD %1 VARCHAR(%2)").arg(QLatin1String(a.column)).arg(a.width);
     }
+    // A visit's stamp: a doctor's page writes only to the visit as it last
+    // read it.
+    const QString treat = QStringLiteral("treat");
+    if (f.tables.contains(treat) && !f.columns.contains(key(treat, QStringLiteral("STAMP")))) {
+        if (!order.contains(treat))
+            order << treat;
+        adds[treat] << QStringLiteral("ADD STAMP BIGINT");
+    }
     // Money to the satang, in the same statement as the table's additions.
     // Whole numbers convert exactly, so every stored amount stays as it was.
     for (const MoneyColumn &m : kMoneyColumns) {

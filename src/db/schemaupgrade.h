@@ -12,10 +12,11 @@ QStringList startupColumnAdditions();
 // What an older database still lacks, read from information_schema in one
 // query: the statements that bring it up to date, in order (the column
 // additions grouped into one statement per table, the room for password
-// hashes, the payment amounts of treat and sell_person and the purchase price
-// of an order line kept to the satang, a server-given user number, the
-// workstation column of the scratch tables, the register's keys, and the
-// one-time masking of stored card data). Empty for a current database.
+// hashes, a visit's stamp, the payment amounts of treat and sell_person and
+// the purchase price of an order line kept to the satang, a server-given
+// user number, the workstation column of the scratch tables, the register's
+// keys, and the one-time masking of stored card data). Empty for a current
+// database.
 QStringList pendingSchemaChanges(Connection &c);
 
 // How long a schema change waits for a table that another desk is using

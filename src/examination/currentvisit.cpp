@@ -129,7 +129,7 @@ LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn)
         v.labSatang = sums.labSatang;
         v.otherSatang = sums.otherSatang;
     }
-    v.trace = visitTrace(c, hn, v.treatId);
+    v.stamp = whole(treat, QStringLiteral("STAMP"));
     return v;
 }
 
@@ -140,7 +140,9 @@ QString shownFee(const LoadedVisit &v)
 
 QString shownDiscount(const LoadedVisit &v)
 {
-    return v.feeBaht == 0 ? QString() : QString::number(v.discountBaht);
+    // A stored discount always shows, fee or none: the total and the finish
+    // count it.
+    return v.feeBaht == 0 && v.discountBaht == 0 ? QString() : QString::number(v.discountBaht);
 }
 
 QString agePart(const QString &ageText)
@@ -298,6 +300,7 @@ QString visitStateMessage(VisitState state)
     case VisitState::SentToCashier: return kSentToCashierMessage;
     case VisitState::Paid: return kVisitPaidMessage;
     case VisitState::FinishedSince: return kFinishedSinceMessage;
+    case VisitState::Changed: return kVisitChangedMessage;
     case VisitState::Gone: break;
     }
     return kNoTreatmentMessage;
@@ -340,24 +343,11 @@ void requireWaitingVisit(db::Connection &c, const QString &hn, qint64 treatId)
         throw VisitClosed(state);
 }
 
-QString visitTrace(db::Connection &c, const QString &hn, qint64 treatId)
+qint64 visitStamp(db::Connection &c, qint64 treatId)
 {
-    // A finish takes the queue rows away and a send-back writes a new one
-    // for the doctor who sends back, with no arrival time; the finish also
-    // names its doctor on the visit. A null is kept apart from an empty text.
-    const auto text = [](const QVariant &v) {
-        return v.isNull() ? QStringLiteral("-") : QLatin1Char('=') + v.toString();
-    };
-    QStringList parts;
-    QSqlQuery queue = c.run(QStringLiteral("select TH, STEP, DOCTORNAME, TimeIn from patience1 where NUMBER = :hn "
-                                           "order by TH, STEP, DOCTORNAME, TimeIn"),
-                            {{QStringLiteral(":hn"), hn}});
-    while (queue.next())
-        parts << text(queue.value(0)) + text(queue.value(1)) + text(queue.value(2)) + text(queue.value(3));
-    parts << (treatId > 0 ? text(c.scalar(QStringLiteral("select DOCTORNAME from treat where TREATID = :t"),
-                                          {{QStringLiteral(":t"), treatId}}))
-                          : QString());
-    return parts.join(QLatin1Char('|'));
+    return c.scalar(QStringLiteral("select COALESCE(STAMP, 0) from treat where TREATID = :t"),
+                    {{QStringLiteral(":t"), treatId}})
+        .toLongLong();
 }
 
 HeldWrites::Result HeldWrites::put(const QString &key, Write write)

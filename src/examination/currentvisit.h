@@ -55,7 +55,7 @@ struct LoadedVisit
     qint64 credit = 0;
     qint64 feeBaht = 0, discountBaht = 0;   // as stored
     qint64 drugSatang = 0, labSatang = 0, otherSatang = 0;
-    QString trace;                      // visitTrace() as last read
+    qint64 stamp = 0;                   // treat.STAMP as read, then as this page's writes left it
 
     bool hasVisit() const { return treatId > 0; }
     qint64 orderSatang() const { return drugSatang + labSatang + otherSatang; }
@@ -65,8 +65,8 @@ struct LoadedVisit
 // queue row and the order sums. Writes nothing.
 LoadedVisit loadCurrentVisit(db::Connection &c, const QString &hn);
 
-// The fee and discount boxes after a load: both empty when the fee is 0,
-// whatever the discount; otherwise each as a whole number.
+// The fee and discount boxes: the fee empty when it is 0, the discount
+// empty when both are 0; otherwise each as a whole number.
 QString shownFee(const LoadedVisit &v);
 QString shownDiscount(const LoadedVisit &v);
 
@@ -126,12 +126,17 @@ enum class VisitState {
     Gone,            // reception removed the visit
     FinishedSince,   // a write held through an outage: the visit was finished
                      // at another desk after it was typed, and may wait again
+    Changed,         // another desk wrote, finished or sent back the visit since
+                     // the page read it, or it is another visit under its number
 };
 
 inline const QString kSentToCashierMessage = QStringLiteral("คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว");
 inline const QString kVisitPaidMessage = QStringLiteral("คนไข้รายนี้ชำระเงินแล้ว");
 inline const QString kFinishedSinceMessage = QStringLiteral(
     "คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว ข้อมูลการตรวจที่พิมพ์ไว้ขณะติดต่อฐานข้อมูลไม่ได้จึงไม่ได้บันทึก");
+inline const QString kVisitChangedMessage = QStringLiteral(
+    "ข้อมูลการตรวจของคนไข้รายนี้ถูกแก้ไขจากเครื่องอื่นแล้ว รายการนี้จึงไม่ได้บันทึก "
+    "หน้าจอแสดงข้อมูลล่าสุดให้แล้ว กรุณาตรวจสอบแล้วทำรายการอีกครั้ง");
 
 // What the user is told when a write finds the visit in `state`; empty for
 // a waiting visit.
@@ -156,11 +161,8 @@ private:
 // Throws VisitClosed unless the visit is still waiting (lockVisitState).
 void requireWaitingVisit(db::Connection &c, const QString &hn, qint64 treatId);
 
-// What a finish and a send-back leave behind even when the visit waits
-// again: the patient's examination-queue rows (order, doctor, arrival) and
-// the doctor the visit was finished by. Equal traces: no desk has finished
-// the visit in between.
-QString visitTrace(db::Connection &c, const QString &hn, qint64 treatId);
+// The visit's stamp (0 for none), read under the lock lockVisitState took.
+qint64 visitStamp(db::Connection &c, qint64 treatId);
 
 // The check every write of the current-visit page runs first, in the write's
 // transaction, and what the page does when it refuses. Empty parts are
@@ -169,6 +171,10 @@ struct VisitGuard
 {
     std::function<void(db::Connection &)> check;     // throws VisitClosed
     std::function<void(const VisitClosed &)> closed;
+    // After the write, in its transaction: the visit's new stamp; then, once
+    // committed, the page takes it as the one it knows.
+    std::function<void(db::Connection &)> advance;
+    std::function<void()> committed;
 
     // Runs `write` in one transaction after the check, again as a whole when
     // the server picks it as a deadlock victim. False when the check refused
@@ -182,8 +188,12 @@ struct VisitGuard
                 if (check)
                     check(c);
                 std::invoke(write);
+                if (advance)
+                    advance(c);
                 tx.commit();
             });
+            if (committed)
+                committed();
         } catch (const VisitClosed &e) {
             if (closed)
                 closed(e);

@@ -63,11 +63,23 @@ TaFormDoctor::TaFormDoctor(QWidget *parent, db::Connection *conn)
         if (!m_visit)
             throw visitpage::VisitClosed(visitpage::VisitState::Gone);
         visitpage::requireWaitingVisit(c, m_visit->hn, m_visit->treatId);
-        // The visit as this write finds it: what a write held by an outage
-        // later is measured against.
-        m_visit->trace = visitpage::visitTrace(c, m_visit->hn, m_visit->treatId);
+        // Still waiting, but written, finished and sent back, or made anew
+        // under the same number, at another desk since this page read it or
+        // last wrote it: what the page shows is no longer the visit. A write
+        // whose commit went unanswered may have been stored: its stamp is
+        // this page's too.
+        const qint64 stamp = visitpage::visitStamp(c, m_visit->treatId);
+        if (stamp != m_visit->stamp && (m_newStamp == 0 || stamp != m_newStamp))
+            throw visitpage::VisitClosed(m_writingHeld ? visitpage::VisitState::FinishedSince
+                                                       : visitpage::VisitState::Changed);
+        m_visit->stamp = stamp;
     };
     m_guard.closed = [this](const visitpage::VisitClosed &e) { visitClosed(e); };
+    m_guard.advance = [this](db::Connection &c) { m_newStamp = restampVisit(c, m_visit->treatId); };
+    m_guard.committed = [this] {
+        if (m_visit)
+            m_visit->stamp = m_newStamp;
+    };
 
     // The queue and the appointments take the width the fixed panel leaves
     // empty at 1366 pixels: their lists show whole, never scrolled sideways.

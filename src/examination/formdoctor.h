@@ -272,10 +272,11 @@ private:
     visitpage::HeldWrites m_held{m_conn, m_outage};
     struct HeldBase
     {
-        QString trace;          // the loaded visit's trace when the first held write was typed
         bool inOutage = false;  // typed while the server was out of reach
         qint64 outages = 0;     // the connection's outage count then
     } m_heldBase;
+    bool m_writingHeld = false;     // the write being made was held by an outage
+    qint64 m_newStamp = 0;          // the stamp the last write tried gave the visit
     QStringList m_touchedTexts;     // visit columns this desk changed since the load
     QStringList m_touchedEye;
     int m_noteEditAt[4] = {};       // where the last edit of each note began

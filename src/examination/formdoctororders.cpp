@@ -128,8 +128,12 @@ void TaFormDoctor::SpTreatedClick()
     case visitpage::HeldWrites::Result::VisitLeft: return;
     }
     // The visit is checked as every write of the page checks it, before the
-    // question: a visit finished, paid or removed meanwhile is refused.
-    if (!m_guard.run(m_conn, [] {}))
+    // question: a visit finished, paid, removed or written elsewhere
+    // meanwhile is refused. The check writes nothing, so the stamp stays.
+    visitpage::VisitGuard check = m_guard;
+    check.advance = nullptr;
+    check.committed = nullptr;
+    if (!check.run(m_conn, [] {}))
         return;
     if (!confirmOkCancel(handover::kFinishQuestion, this))
         return;
@@ -139,6 +143,7 @@ void TaFormDoctor::SpTreatedClick()
     in.treatId = m_visit->treatId;
     in.th = m_visit->th;
     in.doctorName = fullName();
+    in.stamp = m_visit->stamp;
     // Only what this desk changed since the load goes back to the visit.
     for (const QString &c : m_touchedTexts) {
         const int n = visitpage::kNoteColumns.indexOf(c);
@@ -152,8 +157,8 @@ void TaFormDoctor::SpTreatedClick()
     try {
         const handover::FinishResult r = handover::finishVisit(m_conn, in);
         if (r != handover::FinishResult::Finished) {
-            // Finished at another desk, paid or removed while the question
-            // was open: refused as every other write of the page is.
+            // Finished at another desk, paid, removed or written while the
+            // question was open: refused as every other write of the page is.
             leaveVisit(handover::finishRefusal(r));
             return;
         }
@@ -181,12 +186,15 @@ void TaFormDoctor::leaveVisit(const QString &message)
     m_held.drop();
     showMessage(message, this);
     // Nothing more goes to that visit: the page empties without writing and
-    // the head of the queue loads.
+    // loads afresh the patient when they still wait for this doctor, else
+    // the head of the queue.
+    const QString hn = m_visit ? m_visit->hn : QString();
     PCRM->Button53Click();
     TabSheet6Show();
     loadVisitOf(QString());
     reloadQueue();
-    Query2->first();
+    if (hn.isEmpty() || !Query2->locateExact(QStringLiteral("NUMBER"), hn))
+        Query2->first();
     DBEdit13Change();
 }
 

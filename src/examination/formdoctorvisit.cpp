@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -363,22 +364,15 @@ void TaFormDoctor::Memo12Change(const QString &column)
 
 visitpage::HeldWrites::Write TaFormDoctor::heldWrite(std::function<void()> write)
 {
-    // The visit as the page last found it, before any outage this write
-    // meets. A write typed while others are held, or taking the place of one,
-    // stands on what they stood on.
+    // Whether an outage came between the typing and the write. A write typed
+    // while others are held, or taking the place of one, counts as they do.
     if (m_held.isEmpty())
-        m_heldBase = {m_visit ? m_visit->trace : QString(), m_conn.isUnreachable(), m_conn.outageCount()};
+        m_heldBase = {m_conn.isUnreachable(), m_conn.outageCount()};
     return [this, write = std::move(write), base = m_heldBase] {
-        const bool held = base.inOutage || m_conn.outageCount() != base.outages;
-        const QString &typedAt = base.trace;
-        return m_guard.run(m_conn, [&] {
-            // The check has just read the visit's trace under its locks: a
-            // finish at another desk since the write was typed drops it, also
-            // when the visit was sent back and waits again.
-            if (held && m_visit && m_visit->trace != typedAt)
-                throw visitpage::VisitClosed(visitpage::VisitState::FinishedSince);
-            write();
-        });
+        // A write that an outage held and that the visit's stamp refuses is
+        // told as dropped: the visit was finished elsewhere meanwhile.
+        const QScopedValueRollback held(m_writingHeld, base.inOutage || m_conn.outageCount() != base.outages);
+        return m_guard.run(m_conn, write);
     };
 }
 

@@ -5,7 +5,10 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "examination/currentvisit.h"
+#include "visit/examqueue.h"
 #include "visit/orderlines.h"
+
+#include <QSqlQuery>
 
 namespace handover {
 
@@ -55,6 +58,7 @@ QString finishRefusal(FinishResult r)
     case FinishResult::Finished: return QString();
     case FinishResult::NotWaiting: return visitpage::visitStateMessage(visitpage::VisitState::SentToCashier);
     case FinishResult::Paid: return visitpage::visitStateMessage(visitpage::VisitState::Paid);
+    case FinishResult::Changed: return visitpage::visitStateMessage(visitpage::VisitState::Changed);
     case FinishResult::Gone: break;
     }
     return visitpage::visitStateMessage(visitpage::VisitState::Gone);
@@ -105,7 +109,10 @@ FinishResult finishOnce(db::Connection &c, const FinishInput &in)
         case visitpage::VisitState::Gone: return FinishResult::Gone;
         case visitpage::VisitState::SentToCashier:
         case visitpage::VisitState::FinishedSince: return FinishResult::NotWaiting;
+        case visitpage::VisitState::Changed: return FinishResult::Changed;
         }
+        if (in.stamp && visitpage::visitStamp(c, in.treatId) != *in.stamp)
+            return FinishResult::Changed;
     }
     // Then the queue rows: a second desk finishing the same patient waits
     // for the first and then finds nothing left.
@@ -131,6 +138,7 @@ FinishResult finishOnce(db::Connection &c, const FinishInput &in)
         sets.add(QStringLiteral("DOCTORNAME"), db::nonNullText(in.doctorName));
         for (int i = 0; i < in.columns.size(); ++i)
             sets.add(in.columns[i], db::nonNullText(in.values.value(i)));
+        sets.add(QStringLiteral("STAMP"), newVisitStamp());
         c.exec(QStringLiteral("update treat set %1 where TREATID = :t and NUMBER = :hn").arg(sets.sql()),
                sets.params({{QStringLiteral(":t"), in.treatId}, {QStringLiteral(":hn"), in.hn}}));
         if (in.usageSellId > 0)
@@ -159,9 +167,12 @@ SendBackResult sendBackOnce(db::Connection &c, const QString &hn, const QString 
     // The counter row first, as in every queue transaction (Connection::lockCounters).
     c.lockCounters();
     // The visit first, as the cashier's payment locks it: the two take turns.
-    const QVariant finish = c.scalar(QStringLiteral("select COALESCE(FINISH, 0) from treat where NUMBER = :hn "
-                                                    "order by TREATID desc limit 1 for update"),
-                                     {{QStringLiteral(":hn"), hn}});
+    QSqlQuery newest = c.run(QStringLiteral("select TREATID, COALESCE(FINISH, 0) from treat where NUMBER = :hn "
+                                            "order by TREATID desc limit 1 for update"),
+                             {{QStringLiteral(":hn"), hn}});
+    const bool hasVisit = newest.next();
+    const qint64 treatId = hasVisit ? newest.value(0).toLongLong() : 0;
+    const QVariant finish = hasVisit ? newest.value(1) : QVariant();
     db::Query waiting(c);
     waiting.setSql(QStringLiteral("select * from patience2 where NUMBER = :hn order by TH for update"));
     waiting.bind(QStringLiteral(":hn"), hn);
@@ -173,6 +184,9 @@ SendBackResult sendBackOnce(db::Connection &c, const QString &hn, const QString 
     c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{QStringLiteral(":hn"), hn}});
     copyQueueRow(c, waiting, 0, QStringLiteral("patience1"),
                  {{QStringLiteral(":DOCTORNAME"), db::nonNullText(doctorName)}});
+    // A page still open on the visit from before the finish writes nothing more.
+    if (treatId > 0)
+        restampVisit(c, treatId);
     tx.commit();
     return SendBackResult::SentBack;
 }

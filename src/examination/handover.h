@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace db { class Connection; }
 
 // The hand-over between the examination queue (patience1) and the queue of
@@ -36,6 +38,9 @@ struct FinishInput
     QStringList values;
     qint64 usageSellId = 0;     // the selected drug line when its usage edits changed
     QStringList usage;
+    // The visit's stamp as the page knows it: another stamp refuses the
+    // finish (Changed). None: any stamp will do.
+    std::optional<qint64> stamp;
 };
 
 enum class FinishResult {
@@ -43,6 +48,7 @@ enum class FinishResult {
     NotWaiting,   // the patient has left the examination room, or waits with a newer visit
     Paid,         // the cashier has taken the payment for the visit
     Gone,         // reception removed the visit
+    Changed,      // the visit is no longer as the page knows it (its stamp)
 };
 
 // The message the doctor's page gives for a finish that was refused: the
@@ -52,9 +58,9 @@ QString finishRefusal(FinishResult r);
 // One transaction: the loaded visit is checked as every write of the page
 // checks it (this patient's newest visit, waiting, unpaid; nothing written
 // otherwise; a patient queued with no visit row is only checked for being
-// queued), the patient's patience1 rows go, past appointments go, the visit
-// gets the doctor's name and the given texts, the drug line its usage
-// lines, STEP2 is drawn and one patience2 row is written from the queue row
+// queued; a stamp given must be the visit's), the patient's patience1 rows go, past appointments go, the visit
+// gets the doctor's name, the given texts and a new stamp, the drug line
+// its usage lines, STEP2 is drawn and one patience2 row is written from the queue row
 // (its TH and STEP kept). Texts a column cannot hold are refused
 // (FieldRefused) before anything is written.
 FinishResult finishVisit(db::Connection &c, const FinishInput &in);
@@ -63,7 +69,8 @@ enum class SendBackResult { SentBack, NotWaiting, Paid };
 
 // One transaction: the patient's patience2 rows go (none left: NotWaiting),
 // a patient whose newest visit is paid stays where the cashier has them
-// (Paid), else a patience1 row for `doctorName` takes the old TH and STEP.
+// (Paid), else a patience1 row for `doctorName` takes the old TH and STEP
+// and the newest visit a new stamp.
 SendBackResult sendBack(db::Connection &c, const QString &hn, const QString &doctorName);
 
 } // namespace handover

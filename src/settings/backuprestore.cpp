@@ -4,6 +4,7 @@
 #include "session/restorelock.h"
 
 #include "db/connection.h"
+#include "db/schemaupgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -627,6 +628,13 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         throw;
     }
     dropWork();
+    // A backup from before a column the program needs is brought up to date
+    // at once, as a log-in would: desks that stay logged in write to it.
+    // Failing that, the next log-in does it.
+    try {
+        db::applyStartupColumnAdditions(c);
+    } catch (const db::DbError &) {
+    }
     if (progress)
         progress(100);
 }

@@ -150,7 +150,8 @@ QString failureMessage(const QString &reason, const QString &path, const QString
 
 // Restores the database from a backup file: the check above, a load into a
 // staging database, one RENAME TABLE swapping every table of the file in at
-// once, the old tables dropped after. Tables the file does not hold stay.
+// once, the old tables dropped after, then the tables brought up to date as
+// a log-in does. Tables the file does not hold stay.
 // Refused while another connection uses the database; holds RestoreLock
 // throughout.
 void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress = {});

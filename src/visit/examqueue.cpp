@@ -3,6 +3,7 @@
 #include "platform/fields.h"
 
 #include <QComboBox>
+#include <QRandomGenerator>
 #include <QSignalBlocker>
 
 #include "common/fieldcheck.h"
@@ -162,6 +163,24 @@ SendPreparation prepareSend(db::Connection &c, const QString &hn)
     return r;
 }
 
+qint64 newVisitStamp()
+{
+    // 63 bits, so a BIGINT holds it; 0 is the stamp of a visit made before
+    // stamps were given.
+    qint64 stamp = 0;
+    while (stamp == 0)
+        stamp = qint64(QRandomGenerator::system()->generate64() >> 1);
+    return stamp;
+}
+
+qint64 restampVisit(db::Connection &c, qint64 treatId)
+{
+    const qint64 stamp = newVisitStamp();
+    c.exec(QStringLiteral("update treat set STAMP = :s where TREATID = :t"),
+           {{QStringLiteral(":s"), stamp}, {QStringLiteral(":t"), treatId}});
+    return stamp;
+}
+
 QString timeInText(const QTime &time)
 {
     return time.toString(QStringLiteral("HH:mm")) + QStringLiteral(" น.");
@@ -239,9 +258,9 @@ SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList
     const db::ExecResult visit = c.exec(
         QStringLiteral(
             "insert into treat (NUMBER, NAMET, NAMEF, NAMEL, TREATDATE, RECEIPTDATE, RECEIPTTIME, "
-            "TimeIn, CREDIT, DAY1, DAY2, DAY3, DAY4, DAY5, DAY6, TREATDETAIL) "
+            "TimeIn, CREDIT, DAY1, DAY2, DAY3, DAY4, DAY5, DAY6, TREATDETAIL, STAMP) "
             "values (:hn, :namet, :namef, :namel, :treatDate, :receiptDate, :receiptTime, "
-            ":timeIn, :credit, :day1, :day2, :day3, :day4, :day5, :day6, :symptoms)"),
+            ":timeIn, :credit, :day1, :day2, :day3, :day4, :day5, :day6, :symptoms, :stamp)"),
         {{":hn", entry.hn},
          {":namet", namet},
          {":namef", namef},
@@ -257,7 +276,8 @@ SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList
          {":day4", days.at(3)},
          {":day5", days.at(4)},
          {":day6", days.at(5)},
-         {":symptoms", entry.symptoms}});
+         {":symptoms", entry.symptoms},
+         {":stamp", newVisitStamp()}});
     sent.treatId = visit.lastInsertId;
     if (sent.treatId <= 0)
         sent.treatId = c.lastInsertId();

@@ -154,6 +154,16 @@ struct SentVisit
 // its date the RECEIPTDATE kept until payment.
 SentVisit sendToDoctor(db::Connection &c, const VisitEntry &entry, const QDateTime &now);
 
+// A visit's stamp (treat.STAMP): a random number given when the visit is
+// made and again at every write of the doctor's page, never 0. A page writes
+// only to the visit whose stamp it last read or wrote: another desk's write,
+// finish or send-back, and a restore that gave the visit's number to a new
+// visit, all leave another stamp.
+qint64 newVisitStamp();
+// Gives the visit a new stamp and returns it; run inside the write's
+// transaction, so the stamp and the write are stored together.
+qint64 restampVisit(db::Connection &c, qint64 treatId);
+
 // "HH:NN น." of a time.
 QString timeInText(const QTime &time);
 

@@ -105,7 +105,8 @@ private slots:
         for (const QString &e : kEyeValues)
             visit << e + " varchar(10)";
         QTest::newRow("patience1") << "patience1" << "DOCTORNAME" << visit;
-        QTest::newRow("treat") << "treat" << "DAY6" << visit;
+        // A visit's stamp, which the doctor's page checks every write against.
+        QTest::newRow("treat") << "treat" << "DAY6" << visit + QStringList{"STAMP bigint(20)"};
     }
     void olderDatabaseGainsTheColumnsInOrder()
     {

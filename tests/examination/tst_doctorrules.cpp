@@ -173,10 +173,10 @@ private slots:
                                                   << "รวมเงิน 1,234.50 บาท";
         QTest::newRow("credit 7: empty line") << QVariant(45) << 7 << 0 << 0 << "" << "" << ""
                                               << "รวมเงิน 1,234.50 บาท";
-        // The page hides a discount without a fee; the total is what the
+        // A discount without a fee shows as stored; the total is what the
         // cashier bills, discount included.
         QTest::newRow("fee 0 with discount 50") << QVariant(45) << 1 << 0 << 50
-                                                << name + "   : อายุ 45 ปี :   คนไข้ชำระเงินสด" << "" << ""
+                                                << name + "   : อายุ 45 ปี :   คนไข้ชำระเงินสด" << "" << "50"
                                                 << "รวมเงิน 1,184.50 บาท";
     }
     void loader()

@@ -569,6 +569,39 @@ private slots:
         QCOMPARE(desk->messages().texts().size(), 2);
     }
 
+    // A discount typed while the visit has no fee stays in its box as stored
+    // when the fee box opens and a fee is typed: the total, the box and the
+    // row agree at every step, and after a reload.
+    void discountWithoutAFeeStaysShown()
+    {
+        const qint64 t10 = send("10", kMe);
+        w->FormShow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->EdDiscount->setFocus();
+        typeText(w->EdDiscount, "45");
+        QCOMPARE(stored("DISCOUNT", t10), "45");
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน -45.00 บาท"));
+
+        QTest::mouseClick(w->Panel54, Qt::LeftButton);
+        QVERIFY(w->EdTotal2->hasFocus());
+        QCOMPARE(w->EdDiscount->text(), "45");
+        typeText(w->EdTotal2, "78");
+        QCOMPARE(stored("TOTAL2", t10), "78");
+        QCOMPARE(w->EdDiscount->text(), "45");
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 33.00 บาท"));
+        w->EdDiscount->setFocus();   // the fee box left
+        QCOMPARE(w->EdTotal2->text(), "78");
+        QCOMPARE(w->EdDiscount->text(), "45");
+
+        w->DBGrid2DblClick();
+        QCOMPARE(w->EdTotal2->text(), "78");
+        QCOMPARE(w->EdDiscount->text(), "45");
+        QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 33.00 บาท"));
+        QCOMPARE(stored("DISCOUNT", t10), "45");
+        QVERIFY(desk->messages().texts().isEmpty());
+    }
+
     // With no visit loaded an amount has nowhere to go: it is told, as an
     // order add is, once typing pauses, and the typed amount stays.
     void amountWithNoVisitTold_data()

@@ -429,6 +429,142 @@ private slots:
         QVERIFY(w->loadedVisit()->treatId != t10);
     }
 
+    // Desk 1's page left open while another doctor's desk finishes the
+    // patient and sends them back to its own queue, or while this doctor's
+    // second desk writes the visit: whatever desk 1 then writes is refused
+    // with its reason, nothing stored (the stock kept), and desk 1's page
+    // shows the visit as stored, or the next patient when this one is gone
+    // to the other doctor.
+    void pageOutOfDateWritesNothing_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("elsewhere");
+        QStringList names;
+        {
+            TestVisitGuard t;
+            for (const auto &[name, fn] : t.writes())
+                names << name;
+        }
+        names << "finish";
+        for (const QString &name : names) {
+            QTest::addRow("%s, finished and sent back by the other doctor", qPrintable(name)) << name << kOther;
+            QTest::addRow("%s, note at this doctor's second desk", qPrintable(name)) << name << kMe;
+        }
+    }
+    void pageOutOfDateWritesNothing()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, elsewhere);
+        TaFormDoctor &w2 = desk->openSecondWindow(elsewhere);
+        w2.links.author = [] { return orders::LineAuthor{98, kOther}; };
+        w2.FormShow();
+        QCOMPARE(w2.loadedVisit()->treatId, t10);
+        w2.Memo12->setPlainText(QStringLiteral("ไอ"));
+        if (elsewhere == kOther) {
+            w2.SpTreated->click();
+            w2.SpeedButton121->click();
+            QVERIFY(w2.Query9->locateExact("NUMBER", "10"));
+            w2.SpeedButton153->click();
+            QCOMPARE(conn().scalar("select DOCTORNAME from patience1 where NUMBER = '10'").toString(), kOther);
+        }
+        QCOMPARE(conn().scalar("select TREATDETAIL from treat where TREATID = :t", {{":t", t10}}).toString(),
+                 QStringLiteral("ไอ"));
+        desk->messages().clear();
+        w->pollTick();
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        const QString before = snapshot();
+        const int atCashier = conn().scalar("select count(*) from patience2").toInt();
+
+        if (write == "finish")
+            w->SpTreated->click();
+        else
+            writes().at(write)();
+
+        QCOMPARE(desk->messages().texts(), QStringList{visitpage::kVisitChangedMessage});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), atCashier);
+        // The page reads the visit again: the other doctor's patient is gone
+        // from this queue; this doctor's is shown as stored.
+        QVERIFY(w->loadedVisit());
+        if (elsewhere == kOther) {
+            QCOMPARE(w->loadedVisit()->treatId, t12);
+            QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไข้"));
+            return;
+        }
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอ"));
+        QCOMPARE(w->day3->text(), "80");
+        QCOMPARE(w->EdTotal2->text(), QString());
+        QCOMPARE(w->drugs->Query21->recordCount(), 1);
+        // Read afresh, the page writes again.
+        desk->messages().clear();
+        w->Memo16->insertPlainText(QStringLiteral("ปกติ"));
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+        QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", t10}}).toString(),
+                 QStringLiteral("ปกติ"));
+    }
+
+    // The finish itself compares the stamp the page knows, for a write made
+    // elsewhere while its question was open: refused, nothing written; with
+    // the visit's stamp it goes through and gives the visit a new one.
+    void finishComparesTheStamp()
+    {
+        const qint64 th = conn().scalar("select TH from patience1 where NUMBER = '10'").toLongLong();
+        const qint64 known = w->loadedVisit()->stamp;
+        QCOMPARE(conn().scalar("select STAMP from treat where TREATID = :t", {{":t", t10}}).toLongLong(), known);
+        handover::FinishInput in = finishOf10(th);
+        in.stamp = known;
+        const QString before = snapshot();
+        w->Memo12->setPlainText(QStringLiteral("ไอ"));   // a write after the page's check
+        const QString written = snapshot();
+        QVERIFY(written != before);
+        QCOMPARE(handover::finishVisit(conn(), in), handover::FinishResult::Changed);
+        QCOMPARE(snapshot(), written);
+        QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 0);
+        in.stamp = w->loadedVisit()->stamp;
+        QCOMPARE(handover::finishVisit(conn(), in), handover::FinishResult::Finished);
+        QVERIFY(conn().scalar("select STAMP from treat where TREATID = :t", {{":t", t10}}).toLongLong()
+                != *in.stamp);
+    }
+
+    // A restore made while desk 1 was out of reach lost its visit, and the
+    // patient's next visit took the same number: nothing of desk 1's page
+    // reaches the new visit, and the page shows the new one.
+    void sameNumberAnotherVisit_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("notes") << "notes";
+        QTest::newRow("drug add") << "drug add";
+        QTest::newRow("fee") << "fee";
+        QTest::newRow("finish") << "finish";
+    }
+    void sameNumberAnotherVisit()
+    {
+        QFETCH(QString, write);
+        for (const char *sql : {"delete from sell where TREATID >= :t", "delete from treat where TREATID >= :t"})
+            other().exec(QString::fromLatin1(sql), {{":t", t10}});
+        other().exec("delete from patience1");
+        other().exec(QStringLiteral("alter table treat auto_increment = %1").arg(t10));
+        other().exec("update drug set NUM = 78");
+        QCOMPARE(send("10", kNoDoctorName), t10);
+        const QVariantList made = treatRow(conn(), t10);
+        const QString before = snapshot();
+
+        if (write == "finish")
+            w->SpTreated->click();
+        else
+            writes().at(write)();
+
+        QCOMPARE(desk->messages().texts(), QStringList{visitpage::kVisitChangedMessage});
+        QCOMPARE(treatRow(conn(), t10), made);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), 0);
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        QCOMPARE(w->loadedVisit()->stamp, conn().scalar("select STAMP from treat where TREATID = :t",
+                                                         {{":t", t10}}).toLongLong());
+        QCOMPARE(w->drugs->Query21->recordCount(), 0);
+    }
+
     // The quantity dialog belongs to the visit it was opened on: moving to
     // another patient closes it, so its OK cannot reach a line of a visit
     // that has left the room while the next visit passes the check.

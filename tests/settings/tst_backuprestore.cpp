@@ -2,6 +2,7 @@
 #include "session/session.h"
 #include "settings/backupdetail.h"
 #include "settings/backuprestore.h"
+#include "db/schemaupgrade.h"
 #include "support/testdb.h"
 
 #include <QtTest>
@@ -32,6 +33,7 @@ private slots:
     void backupIsOneSnapshot();
     void backupNeverReplacesAFile();
     void restoreGivesIdenticalTables();
+    void olderBackupBroughtUpToDate();
     void badFileLeavesLiveTables_data();
     void badFileLeavesLiveTables();
     void restoreRefusedOffHost();
@@ -344,6 +346,21 @@ void TestBackupRestore::restoreGivesIdenticalTables()
              QStringLiteral("สมชาย"));
     other->exec(QStringLiteral("insert into appointment (NUMBER) values ('HN7')"));
     QCOMPARE(other->lastInsertId(), 2);
+}
+
+// A backup made before a column the program writes comes back with the
+// column: desks still logged in go on writing without a log-in between.
+void TestBackupRestore::olderBackupBroughtUpToDate()
+{
+    db::Connection &c = m_db->conn();
+    c.exec(QStringLiteral("alter table treat drop column STAMP"));
+    const QString path = backupDatabase(c, m_dir->path(), QDateTime::currentDateTime());
+    c.exec(QStringLiteral("alter table treat add STAMP bigint"));
+
+    restoreDatabase(c, path);
+
+    QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+    c.exec(QStringLiteral("insert into treat (NUMBER, STAMP) values ('HN1', 5)"));
 }
 
 void TestBackupRestore::badFileLeavesLiveTables_data()
