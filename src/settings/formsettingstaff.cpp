@@ -3,6 +3,7 @@
 
 #include "session/current.h"
 #include "ui/formbuild.h"
+#include "ui/listopen.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/fields.h"
@@ -186,7 +187,7 @@ void TaFormSetting::buildStaffTab()
     connect(Delete, &QToolButton::clicked, this, guard(this, [this] { DeleteClick(); }));
     connect(Add, &QToolButton::clicked, this, guard(this, [this] { AddClick(); }));
     connect(Cancle, &QToolButton::clicked, this, guard(this, [this] { CancleClick(); }));
-    connect(DBGrid0, &QTableView::doubleClicked, this, guard(this, [this] { DBGrid0DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid0, guard(this, [this] { DBGrid0DblClick(); }));
     new ShowHook(TabSheet34, [this] { guarded(this, [this] { Query45->open(); }); });
 }
 

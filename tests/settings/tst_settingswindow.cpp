@@ -704,8 +704,16 @@ private slots:
         QCOMPARE(tablePrices(conn(), "lab"), QStringLiteral("CBC=80"));
     }
 
+    // A code of the lookup is taken by a double click or by Enter on it.
+    void icd9Lookup_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Enter") << true;
+    }
     void icd9Lookup()
     {
+        QFETCH(bool, byEnter);
         conn().exec("insert into icd9 (CODE, NAME, UPNAME) values"
                     " ('51.22', 'Cholecystectomy', 'CHOLECYSTECTOMY'),"
                     " ('51.23', 'Cholangiogram', 'CHOLANGIOGRAM'),"
@@ -726,7 +734,13 @@ private slots:
         QVERIFY(!w->DBGrid70->isHidden());
         run("name cholecys");
         QCOMPARE(w->QIcd9cm->recordCount(), 1);
-        emit w->DBGrid70->doubleClicked(w->DBGrid70->model()->index(0, 0));
+        if (byEnter) {
+            w->DBGrid70->setFocus();
+            w->DBGrid70->setCurrentIndex(w->DBGrid70->model()->index(0, 0));
+            QTest::keyClick(w->DBGrid70, Qt::Key_Return);
+        } else {
+            emit w->DBGrid70->doubleClicked(w->DBGrid70->model()->index(0, 0));
+        }
         QVERIFY(w->DBGrid70->isHidden());
         QCOMPARE(w->Edit89->text(), QStringLiteral("Cholecystectomy"));
         QCOMPARE(w->Memo49->text(), QStringLiteral("0"));

@@ -94,6 +94,10 @@ class TestUsers : public QObject
         } else if (verb == "dbl") {
             QVERIFY(w->Query45->locateExact("NAME", arg));
             emit w->DBGrid0->doubleClicked(w->DBGrid0->model()->index(w->Query45->recNo(), 0));
+        } else if (verb == "enter") {
+            QVERIFY(w->Query45->locateExact("NAME", arg));
+            w->DBGrid0->setFocus();
+            QTest::keyClick(w->DBGrid0, Qt::Key_Return);
         } else {
             QFAIL(qPrintable("unknown step " + command));
         }
@@ -172,15 +176,26 @@ private slots:
         QTEST(boxesText(users::readRights(admin, reindex)), "boxes");
     }
 
-    // The panel shows one user's boxes at a time: nothing carries over.
+    // A user loads into the form by a double click on the list or by Enter
+    // on it, as stored; the panel shows one user's boxes at a time: nothing
+    // carries over.
+    void loadingClearsTheBoxes_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("double click") << "dbl";
+        QTest::newRow("Enter") << "enter";
+    }
     void loadingClearsTheBoxes()
     {
+        QFETCH(QString, by);
         seedUser("short", "x", "Short Rights", "11");
         w->Query45->reopen(users::userListSql());
-        run("dbl admin");
+        run(by + " admin");
+        QCOMPARE(w->Fullname->text(), QStringLiteral("ผู้ดูแลระบบ"));
         QCOMPARE(w->Ch[7]->isChecked(), true);
         QCOMPARE(w->Ch8->isChecked(), true);
-        run("dbl short");
+        run(by + " short");
+        QCOMPARE(w->Fullname->text(), QStringLiteral("Short Rights"));
         for (int i = 2; i <= 10; ++i)
             QVERIFY2(!w->Ch[i]->isChecked(), qPrintable(QString::number(i)));
         QVERIFY(w->Ch[1]->isChecked());
