@@ -359,6 +359,7 @@ private slots:
         QTest::newRow("phrase list, Escape") << "phrase list" << "Escape";
         QTest::newRow("phrase list, its title") << "phrase list" << "button";
         QTest::newRow("phrase list, Escape in its list") << "phrase list" << "Escape in list";
+        QTest::newRow("repeat medication, its close button") << "repeat medication" << "button";
     }
     void panelTakesAndGivesBackTheKeys()
     {
@@ -372,7 +373,11 @@ private slots:
                            ? Case{w->Button46, w->PCICD10, w->CodeICD10, w->SpeedButton152, w->Button46}
                        : panel == "ICD-9 picker"
                            ? Case{w->Button54, w->PCID9, w->CodeICD9, w->SpeedButton159, w->Button54}
+                       : panel == "repeat medication"
+                           ? Case{w->drugs->RM, w->PCRM, w->PCRM->EHn, w->PCRM->Button53, w->drugs->RM}
                            : Case{w->Button34, w->Panel33, w->Edit83, w->SpC, w->Memo12};
+        if (panel == "repeat medication")
+            w->PageControl6->setCurrentWidget(w->TabSheet7);
         c.opener->setFocus();
         QTest::keyClick(c.opener, Qt::Key_Space);
         QVERIFY(c.shown->isVisible());
