@@ -194,8 +194,9 @@ void TaFormSetting::buildStaffTab()
 void TaFormSetting::setStaffState(bool idle)
 {
     // The save or cancel pressed goes grey: the focus goes to the list of
-    // staff, not on to whatever follows (the tab bar).
-    QWidget *focus = QApplication::focusWidget();
+    // staff, not on to whatever follows (the tab bar). The window's own
+    // focus: a box that told the save may still hold the keyboard.
+    QWidget *focus = focusWidget();
     if (idle && DBGrid0->isVisible() && focus && (focus == Add || focus == Cancle))
         DBGrid0->setFocus(Qt::OtherFocusReason);
     SpNew->setEnabled(idle);

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -323,6 +325,39 @@ private slots:
         QTEST(spy.texts(), "messages");
         QVERIFY(!b->isEnabled());
         QCOMPARE(QApplication::focusWidget(), w->DBGrid0);
+    }
+
+    // The same with the box that tells the save shown and answered by
+    // Enter: the focus comes back to the list, not the tab bar.
+    void savedByKeysWithTheBoxAnswered()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (const char *s : {"click SpNew", "set User nurse", "set Password1 pw", "set Password2 pw",
+                                 "set Fullname พยาบาล ดวงใจ"})
+            run(QString::fromUtf8(s));
+        // The box as the program shows it, modal over the window.
+        QString told;
+        const MessageHook previous = setMessageHook([this, &told](const ShownMessage &m) {
+            const std::unique_ptr<QMessageBox> box = makeMessageBox(m, w.get());
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, box.get(), [&] {
+                if (QApplication::activeModalWidget() == box.get() && box->isActiveWindow()) {
+                    told = box->text();
+                    QTest::keyClick(box.get(), Qt::Key_Return);
+                }
+            });
+            answer.start(10);
+            box->exec();
+            return true;
+        });
+        w->Add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->Add, Qt::Key_Space);
+        setMessageHook(previous);
+        QCOMPARE(told, QStringLiteral("บันทึกข้อมูลเรียบร้อยแล้ว"));
+        QCOMPARE(conn().scalar("select FULLNAME from usr where NAME = 'nurse'").toString(), QStringLiteral("พยาบาล ดวงใจ"));
+        QTRY_COMPARE(w->focusWidget(), w->DBGrid0);
+        QCOMPARE(w->Query45->field("NAME").asString(), QStringLiteral("nurse"));
     }
 
     // A user saved here logs in through the log-in's own check, with the
