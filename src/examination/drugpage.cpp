@@ -6,6 +6,7 @@
 #include "examination/doctorqueue.h"
 #include "visit/drugpicker.h"
 #include "ui/gridfit.h"
+#include "ui/listopen.h"
 #include "examination/quantitydialog.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
@@ -77,7 +78,7 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     // The amounts whole up to 7 digits; the drug's name takes the rest.
     fitColumns(DBGrid7, {QString(), QStringLiteral("1,000"), QStringLiteral("แคปซูล"),
                          QStringLiteral("1,234,567.00"), QStringLiteral("1,234,567.00")}, 0);
-    connect(DBGrid7, &QTableView::doubleClicked, this, handler(page, [this] { DBGrid7DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid7, handler(page, [this] { DBGrid7DblClick(); }));
 
     Label44 = new QLabel(QStringLiteral("วิธีใช้"), page);
     Label44->setObjectName(QStringLiteral("Label44"));

@@ -8,6 +8,7 @@
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
+#include "ui/panelfocus.h"
 #include "visit/patientprints.h"
 #include "visit/pastvisitstore.h"
 
@@ -98,6 +99,8 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
                                    "Panel75");
     Panel75->grid()->setObjectName(QStringLiteral("DBGrid51"));
     connect(Panel75, &FloatingPickList::picked, this, handler(this, [this] { pickPatient(); }));
+    // Opened from "RM" on another page: the keys come here, and go back on closing.
+    PanelFocus::watch(this, EHn);
     hide();
 }
 

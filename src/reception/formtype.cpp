@@ -1,5 +1,6 @@
 #include "reception/formtype.h"
 #include "ui/memoedit.h"
+#include "ui/listopen.h"
 
 #include "common/fieldcheck.h"
 #include "common/thaidateedit.h"
@@ -74,7 +75,7 @@ TaFormType::TaFormType(db::Connection &conn, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, guard(this, [this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, guard(this, [this] { Button3Click(); }));
     connect(Edit83, &QLineEdit::textChanged, this, guard(this, [this] { Edit83Change(); }));
-    connect(DBGrid41, &QTableView::doubleClicked, this, guard(this, [this] { DBGrid41DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid41, guard(this, [this] { DBGrid41DblClick(); }));
     connect(lbBMI, &QLineEdit::textChanged, this, guard(this, [this] { lbBMIChange(); }));
     // Every change of height or weight counts, typed or set for the next
     // patient: the index never outlives the texts it was computed from.

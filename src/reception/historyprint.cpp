@@ -6,6 +6,7 @@
 #include "db/querymodel.h"
 #include "platform/handler.h"
 #include "platform/workstation.h"
+#include "ui/listopen.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -114,7 +115,7 @@ HistoryPrintPanel::HistoryPrintPanel(db::Connection &conn, QWidget *parent)
     row->addWidget(SpeedButton9);
     v->addLayout(row);
 
-    connect(DBGrid3, &QTableView::doubleClicked, this, guard(this, [this] { DBGrid3DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid3, guard(this, [this] { DBGrid3DblClick(); }));
     connect(SpeedButton8, &QPushButton::clicked, this, guard(this, [this] { SpeedButton8Click(); }));
     connect(SpeedButton9, &QPushButton::clicked, this, guard(this, [this] { SpeedButton9Click(); }));
     hide();

@@ -1,5 +1,6 @@
 #include "reception/pastvisits.h"
 #include "ui/memoedit.h"
+#include "ui/listopen.h"
 
 #include "common/thaidate.h"
 #include "db/connection.h"
@@ -388,12 +389,12 @@ void PastVisitsPage::wire()
     connect(Button58, &QPushButton::clicked, this, guard(this, [this] { Button58Click(); }));
 
     connect(Edit73, &QLineEdit::textChanged, this, guard(this, [this] { Edit73Change(); }));
-    connect(DBGrid59, &QTableView::doubleClicked, this, guard(this, [this] { pickLab(); }));
+    openOnDoubleClickOrEnter(DBGrid59, guard(this, [this] { pickLab(); }));
     connect(Button60, &QPushButton::clicked, this, guard(this, [this] { Button60Click(); }));
     connect(Button59, &QPushButton::clicked, this, guard(this, [this] { Button59Click(); }));
 
     connect(Edit96, &QLineEdit::textChanged, this, guard(this, [this] { Edit96Change(); }));
-    connect(DBGrid69, &QTableView::doubleClicked, this, guard(this, [this] { pickOther(); }));
+    openOnDoubleClickOrEnter(DBGrid69, guard(this, [this] { pickOther(); }));
     connect(Button67, &QPushButton::clicked, this, guard(this, [this] { Button67Click(); }));
     connect(Button66, &QPushButton::clicked, this, guard(this, [this] { Button66Click(); }));
 

@@ -149,8 +149,6 @@ void PatientRecordTab::buildPersonFields(QGridLayout *form, int &r)
     cbLocalAddress2 = editableCombo(nullptr, {}, 150);
     pnlAddAumper = new QPushButton(QStringLiteral("+")); pnlAddAumper->setFixedWidth(26);
     pnlAddJanghwad = new QPushButton(QStringLiteral("+")); pnlAddJanghwad->setFixedWidth(26);
-    pnlAddAumper->setFocusPolicy(Qt::NoFocus);
-    pnlAddJanghwad->setFocusPolicy(Qt::NoFocus);
     form->addWidget(label(QStringLiteral("อ.")), r, 0);
     form->addWidget(row(sheet, {cbLocalAddress1, pnlAddAumper, label(QStringLiteral("จ.")), cbLocalAddress2,
                                 pnlAddJanghwad}), r++, 1);
@@ -189,7 +187,6 @@ void PatientRecordTab::buildSocialSecurityPage()
     ss->addWidget(row(TabSheet43, {ComboBox6, ComboBox7, ComboBox8}), 2, 1);
     EdComp = new QLineEdit;
     SpeedButton10 = new QPushButton(QStringLiteral("เพิ่มเติม"));
-    SpeedButton10->setFocusPolicy(Qt::NoFocus);   // Enter passes from the employer to the hospital
     ss->addWidget(label(QStringLiteral("บริษัท")), 3, 0);
     ss->addWidget(row(TabSheet43, {EdComp, SpeedButton10}), 3, 1);
     pnlcom = new QFrame;
@@ -320,6 +317,14 @@ void PatientRecordTab::wireFieldRules()
         o->installEventFilter(this);
     if (CBox2->lineEdit())
         CBox2->lineEdit()->installEventFilter(this);
+    // The buttons beside the district, the province and the employer are
+    // Tab stops; Enter walks on past them from the field they go with.
+    for (QWidget *f : {static_cast<QWidget *>(cbLocalAddress1), static_cast<QWidget *>(cbLocalAddress2),
+                       static_cast<QWidget *>(EdComp)}) {
+        f->installEventFilter(this);
+        if (auto *combo = qobject_cast<QComboBox *>(f); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
 
     QWidget::setTabOrder(EdNum, CbNT);
     QWidget::setTabOrder(CbNT, EdNF);
@@ -571,6 +576,16 @@ bool PatientRecordTab::eventFilter(QObject *watched, QEvent *event)
         first[page]->setFocus();
         return true;
     };
+    if (enter) {
+        const std::pair<QWidget *, QPushButton *> besides[] = {
+            {cbLocalAddress1, pnlAddAumper}, {cbLocalAddress2, pnlAddJanghwad}, {EdComp, SpeedButton10}};
+        for (const auto &[field, button] : besides) {
+            if (watched == field || watched->parent() == field) {
+                focusNextField(button);
+                return true;
+            }
+        }
+    }
     if (enter && watched == MAddress && !(key->modifiers() & Qt::ShiftModifier))
         return addressEnter();
     if (enter && watched == EdMoney)

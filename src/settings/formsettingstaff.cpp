@@ -3,6 +3,7 @@
 
 #include "session/current.h"
 #include "ui/formbuild.h"
+#include "ui/listopen.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/fields.h"
@@ -186,15 +187,16 @@ void TaFormSetting::buildStaffTab()
     connect(Delete, &QToolButton::clicked, this, guard(this, [this] { DeleteClick(); }));
     connect(Add, &QToolButton::clicked, this, guard(this, [this] { AddClick(); }));
     connect(Cancle, &QToolButton::clicked, this, guard(this, [this] { CancleClick(); }));
-    connect(DBGrid0, &QTableView::doubleClicked, this, guard(this, [this] { DBGrid0DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid0, guard(this, [this] { DBGrid0DblClick(); }));
     new ShowHook(TabSheet34, [this] { guarded(this, [this] { Query45->open(); }); });
 }
 
 void TaFormSetting::setStaffState(bool idle)
 {
     // The save or cancel pressed goes grey: the focus goes to the list of
-    // staff, not on to whatever follows (the tab bar).
-    QWidget *focus = QApplication::focusWidget();
+    // staff, not on to whatever follows (the tab bar). The window's own
+    // focus: a box that told the save may still hold the keyboard.
+    QWidget *focus = focusWidget();
     if (idle && DBGrid0->isVisible() && focus && (focus == Add || focus == Cancle))
         DBGrid0->setFocus(Qt::OtherFocusReason);
     SpNew->setEnabled(idle);

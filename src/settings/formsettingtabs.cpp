@@ -3,6 +3,7 @@
 #include "ui/memoedit.h"
 
 #include "ui/formbuild.h"
+#include "ui/listopen.h"
 #include "session/current.h"
 #include "db/query.h"
 #include "db/querymodel.h"
@@ -309,7 +310,7 @@ void TaFormSetting::buildListTabs()
     otherEditor = editor(settings::otherList(), QOther, other);
     connect(Button68, &QPushButton::clicked, this, guard(this, [this] { Button68Click(); }));
     connect(Edit89, &QLineEdit::textChanged, this, guard(this, [this] { Edit89Change(); }));
-    connect(DBGrid70, &QTableView::doubleClicked, this, guard(this, [this] { DBGrid70DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid70, guard(this, [this] { DBGrid70DblClick(); }));
     new EventHook(Memo49, QEvent::MouseButtonPress, [this] {
         // After the field's own press handling, which would undo the selection.
         QTimer::singleShot(0, this, guard(this, [this] { otherEditor->priceClicked(); }));

@@ -7,6 +7,7 @@
 #include "stock/storewidgets.h"
 #include "ui/formbuild.h"
 #include "ui/gridfit.h"
+#include "ui/listopen.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -192,10 +193,10 @@ void DrugListsPage::connectAll()
         }
         for (int n = 0; n < 4; ++n)
             on(t.nav[n], &QToolButton::clicked, [this, n] { Query1->navigate(n); });
-        on(t.grid, &QTableView::doubleClicked, [this] {
+        openOnDoubleClickOrEnter(t.grid, guard(m_owner, [this] {
             if (doubleClicked)
                 doubleClicked();
-        });
+        }));
         t.search->installEventFilter(this);
         t.sheet->installEventFilter(this);
         t.bar->installEventFilter(this);

@@ -183,10 +183,8 @@ void PurchaseOrderPanel::connectAll()
     on(Edit46, &QLineEdit::textChanged, [this] { followName(Panel25, Query30, Edit46); });
     on(Edit45, &QLineEdit::textChanged, [this] { Edit45Change(); });
     on(Query28, &db::Query::currentRowChanged, [this] { DBEdit19Change(); });
-    on(DBGrid36, &QTableView::doubleClicked, [this] { DBGrid36DblClick(); });
-    on(DBGrid39, &QTableView::doubleClicked, [this] { DBGrid39DblClick(); });
-    openOnEnter(DBGrid36, guard(m_owner, [this] { DBGrid36DblClick(); }));
-    openOnEnter(DBGrid39, guard(m_owner, [this] { DBGrid39DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid36, guard(m_owner, [this] { DBGrid36DblClick(); }));
+    openOnDoubleClickOrEnter(DBGrid39, guard(m_owner, [this] { DBGrid39DblClick(); }));
     for (QWidget *w : std::initializer_list<QWidget *>{Edit17, Edit46, DBGrid36, DBGrid39})
         w->installEventFilter(this);
     // A pick list opened takes the keys into the name box that steers it;

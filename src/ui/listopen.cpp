@@ -41,3 +41,9 @@ void openOnEnter(QAbstractItemView *view, std::function<void()> open)
 {
     new EnterOpens(view, std::move(open));
 }
+
+void openOnDoubleClickOrEnter(QAbstractItemView *view, std::function<void()> open)
+{
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [open] { open(); });
+    openOnEnter(view, std::move(open));
+}

@@ -201,9 +201,15 @@ void collectUnit(QWidget *w, QList<QWidget *> &chain)
         return;
     }
     if (auto *pages = qobject_cast<QTabWidget *>(w)) {
-        // The page set hands the focus to its tab bar: it is placed with the
-        // bar, else Tab would reach the bar out of turn through it.
-        chain.append(pages);
+        // The bar is the stop. The page set, which hands the focus to its
+        // bar, is none: ordered as one whole with everything after the bar
+        // that lies within it, it took the pages' controls along, so that a
+        // window ordered again lost its bar from the round.
+        // (Its policy passes on to the bar: the bar's own is set after.)
+        const Qt::FocusPolicy barPolicy = pages->tabBar()->focusPolicy();
+        pages->setFocusPolicy(Qt::NoFocus);
+        pages->tabBar()->setFocusPolicy(barPolicy);
+        chain.append(pages->tabBar());
         // The arrow keys move between the tabs: the bar's scroll arrows are
         // no stops of their own.
         for (QAbstractButton *arrow : pages->tabBar()->findChildren<QAbstractButton *>())

@@ -3,29 +3,41 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 enum class Seen { Shown, Clipped, Covered };
 
 // What the user sees at `point` of `w`: `w` itself, nothing (the point lies
 // outside one of its frames), or another widget laid over it, whose branch
-// (the child of the lowest widget holding both) goes to `cover`.
+// (the child of the lowest widget holding both) goes to `cover`. A point
+// outside a frame is judged where it would scroll in, at that frame's edge:
+// a widget laid over the frame there covers it too.
 Seen seenAt(const QWidget *w, QPoint point, QWidget **cover)
 {
     QWidget *window = w->window();
-    const QPoint at = w->mapTo(window, point);
-    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (!p->rect().contains(p->mapFrom(window, at)))
-            return Seen::Clipped;
+    QPoint at = w->mapTo(window, point);
+    const QWidget *clip = nullptr;   // the outermost frame the point lies outside
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QRect frame(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (!frame.contains(at)) {
+            clip = p;
+            at = QPoint(std::clamp(at.x(), frame.left(), frame.right()),
+                        std::clamp(at.y(), frame.top(), frame.bottom()));
+        }
+    }
     QWidget *top = window->childAt(at);
     if (!top || top == w || w->isAncestorOf(top) || top->isAncestorOf(w))
-        return Seen::Shown;
+        return clip ? Seen::Clipped : Seen::Shown;
+    if (clip && (top == clip || clip->isAncestorOf(top)))
+        return Seen::Clipped;
     QWidget *branch = top;
     while (branch->parentWidget() && !branch->parentWidget()->isAncestorOf(w))
         branch = branch->parentWidget();
     // A caption reaching over a box is part of the form, not a panel over it.
     if (qobject_cast<QLabel *>(branch))
-        return Seen::Shown;
+        return clip ? Seen::Clipped : Seen::Shown;
     *cover = branch;
     return Seen::Covered;
 }

@@ -3,6 +3,7 @@
 #include "examination/earliervisitspage.h"
 #include "examination/formdoctor.h"
 #include "examination/ordertab.h"
+#include "examination/quantitydialog.h"
 #include "examination/repeatmedication.h"
 #include "visit/drugpicker.h"
 #include "visit/picklist.h"
@@ -274,6 +275,36 @@ private slots:
         QVERIFY((icd10 ? w->PCICD10 : w->PCID9)->isVisible());
     }
 
+    // Enter on a drug line opens its dispensed quantity, as a double click
+    // does, with the line's name and quantity as stored and the keys in it.
+    void enterOnDrugLineOpensItsQuantity_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterOnDrugLineOpensItsQuantity()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        w->PageControl6->setCurrentWidget(w->TabSheet7);
+        QTableView *lines = w->drugs->DBGrid7;
+        QVERIFY(seen(lines));
+        QCOMPARE(lines->model()->rowCount(), 1);
+        lines->setFocus();
+        lines->setCurrentIndex(lines->model()->index(0, 0));
+        TaFormBack *d = w->drugs->dialog;
+        QVERIFY(!d->isVisible());
+        QTest::keyClick(lines, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(d->isVisible());
+        const db::Params stored{{":t", t10}};
+        QCOMPARE(d->La1->text(), desk->conn().scalar("select NAME from sell where TREATID = :t and TYPE = 1", stored).toString());
+        QCOMPARE(d->Ed1->text(),
+                 desk->conn().scalar("select QUANTITY from sell where TREATID = :t and TYPE = 1", stored).toString());
+        QCOMPARE(d->focusWidget(), d->Ed1);
+    }
+
     // A panel or pick list closed from the keyboard leaves the focus on a
     // control of the window the user sees, and Tab goes on from there:
     // opened by Space on its button, Shift+Tab to its "ปิด", Space.
@@ -328,6 +359,7 @@ private slots:
         QTest::newRow("phrase list, Escape") << "phrase list" << "Escape";
         QTest::newRow("phrase list, its title") << "phrase list" << "button";
         QTest::newRow("phrase list, Escape in its list") << "phrase list" << "Escape in list";
+        QTest::newRow("repeat medication, its close button") << "repeat medication" << "button";
     }
     void panelTakesAndGivesBackTheKeys()
     {
@@ -341,7 +373,11 @@ private slots:
                            ? Case{w->Button46, w->PCICD10, w->CodeICD10, w->SpeedButton152, w->Button46}
                        : panel == "ICD-9 picker"
                            ? Case{w->Button54, w->PCID9, w->CodeICD9, w->SpeedButton159, w->Button54}
+                       : panel == "repeat medication"
+                           ? Case{w->drugs->RM, w->PCRM, w->PCRM->EHn, w->PCRM->Button53, w->drugs->RM}
                            : Case{w->Button34, w->Panel33, w->Edit83, w->SpC, w->Memo12};
+        if (panel == "repeat medication")
+            w->PageControl6->setCurrentWidget(w->TabSheet7);
         c.opener->setFocus();
         QTest::keyClick(c.opener, Qt::Key_Space);
         QVERIFY(c.shown->isVisible());

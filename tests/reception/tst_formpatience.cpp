@@ -46,6 +46,8 @@ private slots:
     void searchKeysAndExport();
     void pickListsAndPlusButtons();
     void employerPanel();
+    void buttonsBesideFieldsByKeys_data();
+    void buttonsBesideFieldsByKeys();
     void addressLeftByTab();
     void focusedFieldScrollsIntoView();
     void cardDatesShownFromTheList();
@@ -67,7 +69,8 @@ private:
             {"EdNum", w->EdNum}, {"CbNT", w->CbNT}, {"EdNL", w->EdNL}, {"Edit11", w->Edit11},
             {"EdAge", w->EdAge}, {"CbAdd1", w->CbAdd1}, {"EdComp", w->EdComp}, {"EdHosp", w->EdHosp},
             {"EdMoney", w->EdMoney}, {"EdHNo", w->EdHNo}, {"EdHHosp2", w->EdHHosp2}, {"Edit1", w->Edit1},
-            {"CBox2", w->CBox2}, {"Edit20", w->Edit20}};
+            {"CBox2", w->CBox2}, {"Edit20", w->Edit20}, {"cbLocalAddress1", w->cbLocalAddress1},
+            {"cbLocalAddress2", w->cbLocalAddress2}, {"EdPhone", w->EdPhone}};
         return f.value(name);
     }
     // The named field, or the field whose inner editor has the focus.
@@ -75,7 +78,8 @@ private:
     {
         QWidget *f = QApplication::focusWidget();
         for (const QString n : {"EdNum", "CbNT", "EdNL", "Edit11", "EdAge", "CbAdd1", "EdComp", "EdHosp", "EdMoney",
-                                 "EdHNo", "EdHHosp2", "Edit1", "CBox2", "Edit20"})
+                                 "EdHNo", "EdHHosp2", "Edit1", "CBox2", "Edit20", "cbLocalAddress1",
+                                 "cbLocalAddress2", "EdPhone"})
             if (f && (f == field(n) || field(n)->isAncestorOf(f)))
                 return n;
         return f ? QString::fromLatin1(f->metaObject()->className()) : QString();
@@ -377,6 +381,8 @@ void TestFormPatience::enterMovesOn_data()
     QTest::newRow("surname to identity") << "EdNL" << "Edit11" << 0;
     QTest::newRow("age to sex") << "EdAge" << "CbAdd1" << 0;
     QTest::newRow("employer to hospital") << "EdComp" << "EdHosp" << 0;
+    QTest::newRow("district to province") << "cbLocalAddress1" << "cbLocalAddress2" << 0;
+    QTest::newRow("province to phone") << "cbLocalAddress2" << "EdPhone" << 0;
     QTest::newRow("limit turns to health") << "EdMoney" << "EdHNo" << 1;
     QTest::newRow("health turns to card") << "EdHHosp2" << "Edit1" << 2;
     QTest::newRow("card turns to social security") << "CBox2" << "Edit20" << 0;
@@ -517,6 +523,61 @@ void TestFormPatience::employerPanel()
     w->SpeedButton32Click();   // a new record closes it again
     QVERIFY(w->pnlcom->isHidden());
     QCOMPARE(w->SpeedButton10->text(), QStringLiteral("เพิ่มเติม"));
+    w->Button17Click();
+}
+
+// The buttons beside the district, the province and the employer are
+// reached by Tab from their field and by Shift+Tab from the field after,
+// and Space presses them.
+void TestFormPatience::buttonsBesideFieldsByKeys_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("district +") << "cbLocalAddress1" << "pnlAddAumper" << "cbLocalAddress2";
+    QTest::newRow("province +") << "cbLocalAddress2" << "pnlAddJanghwad" << "EdPhone";
+    QTest::newRow("employer more") << "EdComp" << "SpeedButton10" << "EdHosp";
+}
+
+void TestFormPatience::buttonsBesideFieldsByKeys()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, button);
+    QFETCH(QString, after);
+    QPushButton *b = button == "pnlAddAumper" ? w->pnlAddAumper
+                     : button == "pnlAddJanghwad" ? w->pnlAddJanghwad
+                                                  : w->SpeedButton10;
+    // The name lists as they were, for the tests after.
+    const QString dir = m_dir.path() + "/";
+    const QString lists[] = {itemsFile(dir, "AumperFile.txt"), itemsFile(dir, "JanghwadFile.txt")};
+    const QString kept[] = {readItemsFile(lists[0]), readItemsFile(lists[1])};
+    const auto putBack = qScopeGuard([&] {
+        for (int i = 0; i < 2; ++i)
+            writeItemsFile(lists[i], kept[i]);
+        w->FormShow();
+    });
+    w->Button18Click();
+    w->PageControl19->setCurrentIndex(0);
+    auto *names = qobject_cast<QComboBox *>(field(from));
+    if (names)
+        names->setEditText(QStringLiteral("แม่ริม"));
+    field(from)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_Tab);
+    QCOMPARE(focusedField(), after);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), b);
+    QSignalSpy pressed(b, &QPushButton::clicked);
+    QTest::keyClick(b, Qt::Key_Space);
+    QCOMPARE(pressed.count(), 1);
+    if (names) {
+        QVERIFY(readItemsFile(lists[b == w->pnlAddAumper ? 0 : 1]).endsWith(QStringLiteral("แม่ริม\r\n")));
+        QVERIFY(names->findText(QStringLiteral("แม่ริม")) >= 0);
+    } else {
+        QVERIFY(!w->pnlcom->isHidden());
+        w->SpeedButton10Click();
+    }
     w->Button17Click();
 }
 

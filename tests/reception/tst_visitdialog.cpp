@@ -618,6 +618,35 @@ private slots:
         QCOMPARE(f->QState->recordCount(), 2);
     }
 
+    // Enter on a row of the symptom list adds the symptom, as a double click
+    // does, and goes no further: the dialog stays, nothing is sent.
+    void enterInSymptomListAddsIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterInSymptomListAddsIt()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->DBGrid41->setFocus();
+        f->QState->last();
+        QCOMPARE(f->DBGrid41->currentIndex().row(), 3);
+        QTest::keyClick(f->DBGrid41, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("ไอมีเสมหะ"));
+        f->QState->first();
+        QTest::keyClick(f->DBGrid41, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("ไอมีเสมหะ,%ปวด"));
+        QVERIFY(f->isVisible());
+        QCOMPARE(QApplication::focusWidget(), f->DBGrid41);
+        QCOMPARE(count("select count(*) from patience1"), 0);
+    }
+
     // The dialog and its Thai texts, for a look (set TOLVARO_SHOTS to a folder).
     void picture()
     {

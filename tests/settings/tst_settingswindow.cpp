@@ -669,6 +669,73 @@ private slots:
         QCOMPARE(w->findChild<QTableView *>(list)->currentIndex().row(), 0);
     }
 
+    // Tab and Shift+Tab from a page go round through the window's tab bar,
+    // and through the bar of the pages inside it, and on past each, whatever
+    // was ticked, switched or shown again before.
+    void tabChainReachesTheTabBars_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("page");
+        for (const char *before : {"nothing", "box ticked, shown again", "pages switched"})
+            for (const char *page : {"TabSheet31", "TabSheet33", "TabSheet34"})
+                QTest::addRow("%s, %s", before, page) << before << page;
+    }
+    void tabChainReachesTheTabBars()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, page);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTabBar *bar = w->PageControl17->tabBar();
+        if (before == "box ticked, shown again") {
+            w->PageControl17->setCurrentWidget(w->TabSheet31);
+            QCheckBox *box = w->TabSheet31->findChild<QCheckBox *>();
+            QVERIFY(box);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+            // Another window used meanwhile, then this one again.
+            w->hide();
+            w->show();
+        } else if (before == "pages switched") {
+            bar->setFocus();
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(bar, Qt::Key_Right);
+            w->PageControl12->tabBar()->setFocus();
+            QTest::keyClick(w->PageControl12->tabBar(), Qt::Key_Right);
+            QTest::keyClick(bar, Qt::Key_Left);
+        }
+        QWidget *sheet = w->findChild<QWidget *>(page);
+        w->PageControl17->setCurrentWidget(sheet);
+        QList<QTabBar *> bars{bar};
+        if (sheet == w->TabSheet33)
+            bars << w->PageControl12->tabBar();
+        for (const bool back : {false, true}) {
+            QWidget *from = nullptr;
+            for (QWidget *c : sheet->findChildren<QWidget *>()) {
+                if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy()
+                    && !qobject_cast<QTabBar *>(c)) {
+                    from = c;
+                    break;
+                }
+            }
+            QVERIFY(from);
+            from->setFocus(Qt::TabFocusReason);
+            QList<QWidget *> walk;
+            for (int i = 0; i < 80; ++i) {
+                QTest::keyClick(w->focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                walk << w->focusWidget();
+            }
+            QCOMPARE(w->PageControl17->currentWidget(), sheet);
+            for (QTabBar *b : bars) {
+                const qsizetype at = walk.indexOf(b);
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 not reached by %2").arg(b->parentWidget()->objectName(),
+                                                                                      back ? "Shift+Tab" : "Tab")));
+                QVERIFY2(walk.at(at + 1) != b, "stays on the tab bar");
+            }
+        }
+    }
+
     // Prices in the lists' grids read as money everywhere else does.
     void priceGridsShowMoney()
     {
@@ -704,8 +771,16 @@ private slots:
         QCOMPARE(tablePrices(conn(), "lab"), QStringLiteral("CBC=80"));
     }
 
+    // A code of the lookup is taken by a double click or by Enter on it.
+    void icd9Lookup_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Enter") << true;
+    }
     void icd9Lookup()
     {
+        QFETCH(bool, byEnter);
         conn().exec("insert into icd9 (CODE, NAME, UPNAME) values"
                     " ('51.22', 'Cholecystectomy', 'CHOLECYSTECTOMY'),"
                     " ('51.23', 'Cholangiogram', 'CHOLANGIOGRAM'),"
@@ -726,7 +801,13 @@ private slots:
         QVERIFY(!w->DBGrid70->isHidden());
         run("name cholecys");
         QCOMPARE(w->QIcd9cm->recordCount(), 1);
-        emit w->DBGrid70->doubleClicked(w->DBGrid70->model()->index(0, 0));
+        if (byEnter) {
+            w->DBGrid70->setFocus();
+            w->DBGrid70->setCurrentIndex(w->DBGrid70->model()->index(0, 0));
+            QTest::keyClick(w->DBGrid70, Qt::Key_Return);
+        } else {
+            emit w->DBGrid70->doubleClicked(w->DBGrid70->model()->index(0, 0));
+        }
         QVERIFY(w->DBGrid70->isHidden());
         QCOMPARE(w->Edit89->text(), QStringLiteral("Cholecystectomy"));
         QCOMPARE(w->Memo49->text(), QStringLiteral("0"));

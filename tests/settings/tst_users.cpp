@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -94,6 +96,10 @@ class TestUsers : public QObject
         } else if (verb == "dbl") {
             QVERIFY(w->Query45->locateExact("NAME", arg));
             emit w->DBGrid0->doubleClicked(w->DBGrid0->model()->index(w->Query45->recNo(), 0));
+        } else if (verb == "enter") {
+            QVERIFY(w->Query45->locateExact("NAME", arg));
+            w->DBGrid0->setFocus();
+            QTest::keyClick(w->DBGrid0, Qt::Key_Return);
         } else {
             QFAIL(qPrintable("unknown step " + command));
         }
@@ -172,15 +178,26 @@ private slots:
         QTEST(boxesText(users::readRights(admin, reindex)), "boxes");
     }
 
-    // The panel shows one user's boxes at a time: nothing carries over.
+    // A user loads into the form by a double click on the list or by Enter
+    // on it, as stored; the panel shows one user's boxes at a time: nothing
+    // carries over.
+    void loadingClearsTheBoxes_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("double click") << "dbl";
+        QTest::newRow("Enter") << "enter";
+    }
     void loadingClearsTheBoxes()
     {
+        QFETCH(QString, by);
         seedUser("short", "x", "Short Rights", "11");
         w->Query45->reopen(users::userListSql());
-        run("dbl admin");
+        run(by + " admin");
+        QCOMPARE(w->Fullname->text(), QStringLiteral("ผู้ดูแลระบบ"));
         QCOMPARE(w->Ch[7]->isChecked(), true);
         QCOMPARE(w->Ch8->isChecked(), true);
-        run("dbl short");
+        run(by + " short");
+        QCOMPARE(w->Fullname->text(), QStringLiteral("Short Rights"));
         for (int i = 2; i <= 10; ++i)
             QVERIFY2(!w->Ch[i]->isChecked(), qPrintable(QString::number(i)));
         QVERIFY(w->Ch[1]->isChecked());
@@ -308,6 +325,39 @@ private slots:
         QTEST(spy.texts(), "messages");
         QVERIFY(!b->isEnabled());
         QCOMPARE(QApplication::focusWidget(), w->DBGrid0);
+    }
+
+    // The same with the box that tells the save shown and answered by
+    // Enter: the focus comes back to the list, not the tab bar.
+    void savedByKeysWithTheBoxAnswered()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (const char *s : {"click SpNew", "set User nurse", "set Password1 pw", "set Password2 pw",
+                                 "set Fullname พยาบาล ดวงใจ"})
+            run(QString::fromUtf8(s));
+        // The box as the program shows it, modal over the window.
+        QString told;
+        const MessageHook previous = setMessageHook([this, &told](const ShownMessage &m) {
+            const std::unique_ptr<QMessageBox> box = makeMessageBox(m, w.get());
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, box.get(), [&] {
+                if (QApplication::activeModalWidget() == box.get() && box->isActiveWindow()) {
+                    told = box->text();
+                    QTest::keyClick(box.get(), Qt::Key_Return);
+                }
+            });
+            answer.start(10);
+            box->exec();
+            return true;
+        });
+        w->Add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->Add, Qt::Key_Space);
+        setMessageHook(previous);
+        QCOMPARE(told, QStringLiteral("บันทึกข้อมูลเรียบร้อยแล้ว"));
+        QCOMPARE(conn().scalar("select FULLNAME from usr where NAME = 'nurse'").toString(), QStringLiteral("พยาบาล ดวงใจ"));
+        QTRY_COMPARE(w->focusWidget(), w->DBGrid0);
+        QCOMPARE(w->Query45->field("NAME").asString(), QStringLiteral("nurse"));
     }
 
     // A user saved here logs in through the log-in's own check, with the

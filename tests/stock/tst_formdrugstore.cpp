@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -514,17 +516,33 @@ private slots:
     // editor: the keyboard goes into it, Tab both ways walks it and never what it
     // covers, and a key aimed at a covered box (the stock to add) is not
     // taken, so no stock is added unseen.
+    // Also with the editor's boxes scrolled part out of view, as on a
+    // smaller screen after a box low in the editor was used.
     void orderPanelKeepsTheKeys_data()
     {
         QTest::addColumn<bool>("back");
-        QTest::newRow("Tab") << false;
-        QTest::newRow("Shift+Tab") << true;
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("Tab") << false << false;
+        QTest::newRow("Shift+Tab") << true << false;
+        QTest::newRow("Tab, editor scrolled") << false << true;
+        QTest::newRow("Shift+Tab, editor scrolled") << true << true;
     }
     void orderPanelKeepsTheKeys()
     {
         QFETCH(bool, back);
+        QFETCH(bool, scrolled);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (scrolled) {
+            // The editor's form taller than its page, as in a larger font.
+            QScrollArea *area = nullptr;
+            for (QWidget *p = w->editor->Ed01; p && !area; p = p->parentWidget())
+                area = qobject_cast<QScrollArea *>(p);
+            QVERIFY(area);
+            area->widget()->setMinimumHeight(area->viewport()->height() * 2);
+            QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+        }
         w->lists->PageControl9->setCurrentIndex(DrugListsPage::ToOrderTab);
         const QString code = w->editor->Ed01->text();
         const qint64 stock = conn().scalar("select NUM from drug where CODE = :c", {{":c", code}}).toLongLong();

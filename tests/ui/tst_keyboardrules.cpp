@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTabBar>
@@ -323,6 +324,42 @@ private slots:
         const QList<QWidget *> again = tabWalk(4, back);
         QVERIFY(again.contains(f.under1));
         QVERIFY(again.contains(f.under2));
+    }
+
+    // A panel opened over a scroll area: Tab both ways walks the panel only,
+    // also past the area's boxes scrolled out of view above and below, which
+    // would scroll in under the panel.
+    void scrolledOutBoxesUnderAPanel_data()
+    {
+        QTest::addColumn<bool>("back");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void scrolledOutBoxesUnderAPanel()
+    {
+        QFETCH(bool, back);
+        QWidget window;
+        auto *area = new QScrollArea(&window);
+        area->setGeometry(0, 0, 300, 200);
+        auto *page = new QWidget;
+        page->resize(260, 1200);
+        for (int i = 0; i < 20; ++i)
+            (new QLineEdit(page))->setGeometry(10, 10 + i * 58, 200, 24);
+        area->setWidget(page);
+        auto *panel = new QFrame(&window);
+        panel->setAutoFillBackground(true);
+        panel->setGeometry(0, 0, 400, 300);
+        auto *inPanel = new QLineEdit(panel);
+        inPanel->setGeometry(10, 10, 120, 24);
+        auto *close = new QPushButton(QStringLiteral("ปิด"), panel);
+        close->setGeometry(10, 60, 120, 30);
+        QVERIFY(showActive(&window));
+        area->verticalScrollBar()->setValue(500);
+        panel->raise();
+        inPanel->setFocus();
+        const QList<QWidget *> walk = tabWalk(6, back);
+        for (QWidget *at : walk)
+            QVERIFY2(at == inPanel || at == close, qPrintable(at ? at->metaObject()->className() : "none"));
     }
 
     // A tab that is not shown is chosen by no key, no wheel and no click:
