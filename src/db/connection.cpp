@@ -24,6 +24,13 @@ const char *const kSqlMode =
     "STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
     "NO_ENGINE_SUBSTITUTION";
 
+// A transaction left this long without a statement belongs to a desk that
+// stopped answering (its cable pulled): the server ends it, so that the rows
+// it holds, the counter row above all, free the other desks well within
+// their wait. The program's own transactions run their statements back to
+// back. A MariaDB comment: a server without the setting reads nothing there.
+const char *const kIdleTransactionEnd = " /*M!100300 , idle_transaction_timeout = 10 */";
+
 // Bound statements kept for reuse per connection.
 constexpr int kPreparedLimit = 64;
 
@@ -165,7 +172,8 @@ void Connection::applySessionSettings()
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     for (const QString &sql : {QStringLiteral("SET NAMES utf8mb4"),
-                               QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)),
+                               QStringLiteral("SET SESSION sql_mode = '%1'%2")
+                                   .arg(QLatin1String(kSqlMode), QLatin1String(kIdleTransactionEnd)),
                                QStringLiteral("SELECT CONNECTION_ID()")}) {
         if (!execWatched(q, &sql)) {
             const QSqlError err = q.lastError();

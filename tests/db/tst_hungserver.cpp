@@ -149,6 +149,46 @@ private slots:
         QCOMPARE(c->outageCount(), 0);
     }
 
+    // A desk whose cable is pulled while its transaction holds the counter
+    // row stops no other desk for long: the server ends that transaction
+    // itself, another desk's payment through the counter goes through, and
+    // the cut desk's write, told as not stored, is not stored.
+    void cutDeskInTransactionFreesTheCounter()
+    {
+        auto cut = desk();
+        auto other = tdb->newConnection();
+        const qint64 receiptBefore = other->scalar("select RECEIPTID from maxid").toLongLong();
+        db::Transaction tx(*cut);
+        cut->drawCounter("RECEIPTID");
+        relay->setHung(true);
+        QElapsedTimer sinceCut;
+        sinceCut.start();
+        try {
+            cut->exec("insert into patience (NUMBER, NAMEF) values ('2', 'ตัดสาย')");
+            QFAIL("the write went through on a hung host");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("ไม่ได้บันทึก"))
+                         && !e.message().contains(QStringLiteral("อาจ")),
+                     qPrintable(e.message()));
+        }
+
+        qint64 receipt = 0;
+        try {
+            db::Transaction pay(*other);
+            receipt = other->drawCounter("RECEIPTID");
+            other->exec("insert into patience (NUMBER, NAMEF) values ('3', 'จ่ายเงิน')");
+            pay.commit();
+        } catch (const db::DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("after %1 ms: %2").arg(sinceCut.elapsed()).arg(e.message())));
+        }
+        QVERIFY2(sinceCut.elapsed() < 15000, qPrintable(QString::number(sinceCut.elapsed())));
+        QCOMPARE(receipt, receiptBefore + 1);
+
+        QVERIFY(relay->bringBack(*cut));
+        QCOMPARE(other->scalar("select count(*) from patience where NUMBER = '2'").toInt(), 0);
+        QCOMPARE(other->scalar("select RECEIPTID from maxid").toLongLong(), receiptBefore + 1);
+    }
+
     // Keys typed while a step waited on the hung host are not delivered once
     // it has failed; keys typed after it are. A step that waited and then
     // succeeded delivers them where they were typed.
