@@ -552,6 +552,21 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
 
 ExecResult Connection::exec(const QString &sql, const Params &params)
 {
+    // A write of its own runs in a transaction of its own. Given up while it
+    // waited (on a row another desk holds, on a host gone silent), it is
+    // rolled back when its session ends, never carried out when the server
+    // gets to it after the user was told it was not stored.
+    if (m_txDepth == 0 && changesRows(sql)) {
+        Transaction tx(*this);
+        const ExecResult r = execOnce(sql, params);
+        tx.commit();
+        return r;
+    }
+    return execOnce(sql, params);
+}
+
+ExecResult Connection::execOnce(const QString &sql, const Params &params)
+{
     QSqlQuery q = run(sql, params, Retry::Write);
     ExecResult r;
     r.rowsAffected = q.numRowsAffected();

@@ -176,7 +176,9 @@ public:
     // Throws DbError on failure.
     enum class Retry { Read, Write };
     QSqlQuery run(const QString &sql, const Params &params = {}, Retry retry = Retry::Read);
-    // Runs one statement with bound values; throws DbError on failure.
+    // Runs one statement with bound values; throws DbError on failure. A
+    // statement that changes rows, run outside a transaction, runs in one of
+    // its own: failed, it changed nothing.
     ExecResult exec(const QString &sql, const Params &params = {});
     // The first column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {});
@@ -243,6 +245,7 @@ private:
     void control(const QString &sql);
     void checkAfterErrorInTransaction();
     bool probeIfIdle();
+    ExecResult execOnce(const QString &sql, const Params &params);
     bool isTimeout(const QSqlError &err, qint64 elapsedMs) const;
     // Runs a statement (its text, or the prepared one when `sql` is null)
     // while the watch checks on the server; `givenUp` says whether the watch

@@ -64,6 +64,8 @@ DbError badStatement(const QString &detail);
 bool isConnectionLost(int code);
 bool cannotHaveReachedServer(int code);
 
+// A statement that changes rows (insert, update, delete, replace).
+bool changesRows(const QString &sql);
 // A statement the server would answer by ending the open transaction first
 // (schema changes, table locks, transaction control): it must never run
 // inside one, or the caller's later statements would run outside it.

@@ -189,6 +189,78 @@ private slots:
         QCOMPARE(other->scalar("select RECEIPTID from maxid").toLongLong(), receiptBefore + 1);
     }
 
+    // A write the desk gave up while it waited on a row another client held,
+    // its host hung meanwhile, is not stored when the row comes free and the
+    // host wakes; the box says so, and the retry it invites stores it once.
+    void writeGivenUpInTheWaitIsNotStored_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("stock received") << "select NUM from drug where CODE = 'D1' for update"
+                                        << "update drug set NUM = NUM + 7 where CODE = 'D1'"
+                                        << "select NUM from drug where CODE = 'D1'" << 300 << 307;
+        QTest::newRow("new row") << "insert into patience (NUMBER, NAMEF) values ('2', 'ก')"
+                                 << "insert into patience (NUMBER, NAMEF) values ('2', 'ข')"
+                                 << "select count(*) from patience where NAMEF = 'ข'" << 0 << 1;
+        QTest::newRow("removal") << "select NAMEF from patience where NUMBER = '1' for update"
+                                 << "delete from patience where NUMBER = '1'"
+                                 << "select count(*) from patience where NUMBER = '1'" << 1 << 0;
+    }
+    void writeGivenUpInTheWaitIsNotStored()
+    {
+        QFETCH(QString, hold);
+        QFETCH(QString, write);
+        QFETCH(QString, check);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        db::Connection &server = tdb->conn();
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        auto c = desk();
+        const qint64 session = c->scalar("select CONNECTION_ID()").toLongLong();
+        auto holder = tdb->newConnection();
+        auto held = std::make_unique<db::Transaction>(*holder);
+        holder->run(hold).finish();
+
+        // The host hangs once the write waits on the row.
+        const db::Target target = tdb->target();
+        std::thread hang([this, target] {
+            db::Connection watcher(QStringLiteral("hang"));
+            watcher.setTarget(target);
+            watcher.connect();
+            QElapsedTimer t;
+            t.start();
+            while (watcher.scalar("select count(*) from information_schema.INNODB_TRX "
+                                  "where trx_state = 'LOCK WAIT'").toInt() == 0 && t.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            relay->setHung(true);
+        });
+        try {
+            c->exec(write);
+            hang.join();
+            QFAIL("the write went through on a hung host");
+        } catch (const db::DbError &e) {
+            hang.join();
+            QVERIFY2(e.message().contains(QStringLiteral("ไม่ได้บันทึก"))
+                         && !e.message().contains(QStringLiteral("อาจ")),
+                     qPrintable(e.message()));
+        }
+
+        // The row comes free: the server goes on with what it was sent.
+        held.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(server.scalar("select count(*) from information_schema.INNODB_TRX "
+                                                "where trx_state = 'LOCK WAIT'").toInt(), 0, 10000);
+        QVERIFY(relay->bringBack(*c));
+        QTRY_COMPARE_WITH_TIMEOUT(server.scalar("select count(*) from information_schema.PROCESSLIST "
+                                                "where ID = :id", {{":id", session}}).toInt(), 0, 15000);
+        QCOMPARE(server.scalar(check).toInt(), before);
+
+        c->exec(write);
+        QCOMPARE(server.scalar(check).toInt(), after);
+    }
+
     // Keys typed while a step waited on the hung host are not delivered once
     // it has failed; keys typed after it are. A step that waited and then
     // succeeded delivers them where they were typed.
