@@ -4,6 +4,7 @@
 #include "db/serverwatch.h"
 #include "platform/inputgate.h"
 
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,7 +79,9 @@ void watchStatements(StatementWatcher w)
     watcher() = std::move(w);
 }
 
-Connection::Connection(const QString &name) : m_name(name), m_watch(std::make_unique<ServerWatch>())
+Connection::Connection(const QString &name)
+    : m_name(name), m_watch(std::make_unique<ServerWatch>()),
+      m_commitToken(qint64(QRandomGenerator::system()->generate64() >> 1))
 {
 }
 
@@ -166,6 +169,7 @@ void Connection::open(int connectTimeout)
     }
     m_unreachable = false;
     m_sinceLastStatement.start();
+    settleCutCommit();
 }
 
 void Connection::applySessionSettings()
@@ -436,6 +440,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
         if (endsTransaction(sql))
             throw badStatement(QStringLiteral("statement ends the open transaction: %1").arg(sql));
         ++m_txStatements;
+        if (retry == Retry::Write)
+            m_txWrote = true;
     }
 
     bool reconnected = false;

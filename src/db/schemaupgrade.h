@@ -14,8 +14,9 @@ QStringList startupColumnAdditions();
 // additions grouped into one statement per table, the room for password
 // hashes, the payment amounts of treat and sell_person and the purchase price
 // of an order line kept to the satang, a server-given user number, the
-// workstation column of the scratch tables, the register's keys, and the
-// one-time masking of stored card data). Empty for a current database.
+// workstation column of the scratch tables, the register's keys, the table
+// where commits are marked, and the one-time masking of stored card data).
+// Empty for a current database.
 QStringList pendingSchemaChanges(Connection &c);
 
 // How long a schema change waits for a table that another desk is using

@@ -4,6 +4,7 @@
 // typed while the step waited are not delivered to whatever has the focus
 // when the window wakes.
 #include "db/connection.h"
+#include "db/statementwatch.h"
 #include "platform/handler.h"
 #include "platform/inputgate.h"
 #include "platform/messages.h"
@@ -259,6 +260,50 @@ private slots:
 
         c->exec(write);
         QCOMPARE(server.scalar(check).toInt(), after);
+    }
+
+    // A commit cut off on its way is told as not known yet; once the host
+    // answers again the desk finds out whether it landed and says which, and
+    // what it reads is what is stored.
+    void commitCutOffIsSettledWhenBack_data()
+    {
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("the host wakes and the commit lands") << true;
+        QTest::newRow("the connection is lost with the commit") << false;
+    }
+    void commitCutOffIsSettledWhenBack()
+    {
+        QFETCH(bool, lands);
+        db::Connection &server = tdb->conn();
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        auto c = desk();
+        MessageSpy spy;
+        {
+            db::Transaction tx(*c);
+            c->exec("update drug set NUM = NUM + 7 where CODE = 'D1'");
+            // The host hangs once what the commit sends before itself is
+            // answered: the commit itself is what waits.
+            db::watchStatements([this](const db::RanStatement &) { relay->setHung(true); });
+            try {
+                tx.commit();
+                db::watchStatements({});
+                QFAIL("the commit went through on a hung host");
+            } catch (const db::DbError &e) {
+                db::watchStatements({});
+                QVERIFY2(e.message().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(e.message()));
+            }
+        }
+        if (!lands)
+            relay->setUp(false);
+        QVERIFY(relay->bringBack(*c));
+        QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { c->scalar("select 1"); }), 8000);
+        QTRY_COMPARE(spy.shown().size(), 1);
+        const int stored = server.scalar("select NUM from drug where CODE = 'D1'").toInt();
+        QCOMPARE(stored, lands ? 307 : 300);
+        QCOMPARE(c->scalar("select NUM from drug where CODE = 'D1'").toInt(), stored);
+        const QString told = spy.texts().first();
+        QVERIFY2(told.contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
+                 qPrintable(told));
     }
 
     // Keys typed while a step waited on the hung host are not delivered once
