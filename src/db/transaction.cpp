@@ -127,7 +127,7 @@ void Connection::commit()
             if (!marked || session <= 0)
                 throw;
             m_cutCommit = CutCommit{session, m_commitSeq};
-            throw DbError(tr16(kCommitUnknown), e.nativeCode(), e.detail(), e.kind());
+            throw DbError(tr16(kCommitUnknown), e.nativeCode(), e.detail(), DbError::Kind::ConnectionLost);
         }
     } else {
         control(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_txDepth));
@@ -161,31 +161,40 @@ void Connection::settleCutCommit() noexcept
         return;
     const CutCommit cut = *m_cutCommit;
     try {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        const auto ask = [&](const QString &sql) {
+        const QSqlDatabase d = QSqlDatabase::database(m_name, false);
+        // Kept out of the connection's kept statements: it runs once in a while.
+        const auto ask = [&](QSqlQuery &q, const QString &sql, const QVariant &value) {
             ++m_statementsRun;
-            const bool ok = execWatched(q, &sql);
+            bool ok = true;
+            if (value.isValid()) {
+                ok = prepareWatched(q, sql);
+                q.bindValue(0, value);
+            }
+            ok = ok && execWatched(q, value.isValid() ? nullptr : &sql);
             if (ok)
                 told(m_name, sql);
             return ok;
         };
         // The session that sent the commit ends first: a commit still on its
         // way then lands before the mark is read, or never.
-        ask(QStringLiteral("KILL CONNECTION %1").arg(cut.session));
-        const QString gone =
-            QStringLiteral("select count(*) from information_schema.PROCESSLIST where ID = %1").arg(cut.session);
+        QSqlQuery kill(d);
+        ask(kill, QStringLiteral("KILL CONNECTION %1").arg(cut.session), QVariant());
+        QSqlQuery gone(d);
         QElapsedTimer waited;
         waited.start();
         for (;;) {
-            if (!ask(gone) || !q.next())
+            if (!ask(gone, QStringLiteral("select count(*) from information_schema.PROCESSLIST where ID = ?"),
+                     cut.session)
+                || !gone.next())
                 return;
-            if (q.value(0).toInt() == 0)
+            if (gone.value(0).toInt() == 0)
                 break;
             if (waited.elapsed() > qint64(m_timeouts.read) * 1000)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (!ask(QStringLiteral("select SEQ from commitmark where TOKEN = %1").arg(m_commitToken)))
+        QSqlQuery q(d);
+        if (!ask(q, QStringLiteral("select SEQ from commitmark where TOKEN = ?"), m_commitToken))
             return;
         const bool stored = q.next() && q.value(0).toLongLong() >= cut.seq;
         q.finish();

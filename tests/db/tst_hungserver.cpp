@@ -226,24 +226,27 @@ private slots:
         holder->run(hold).finish();
 
         // The host hangs once the write waits on the row.
+        const QString waiting = QStringLiteral("select count(*) from information_schema.INNODB_TRX "
+                                               "where trx_mysql_thread_id = :id and trx_state = 'LOCK WAIT'");
         const db::Target target = tdb->target();
-        std::thread hang([this, target] {
+        bool sawTheWait = false;
+        std::thread hang([&, target] {
             db::Connection watcher(QStringLiteral("hang"));
             watcher.setTarget(target);
             watcher.connect();
             QElapsedTimer t;
             t.start();
-            while (watcher.scalar("select count(*) from information_schema.INNODB_TRX "
-                                  "where trx_state = 'LOCK WAIT'").toInt() == 0 && t.elapsed() < 10000)
+            while (!(sawTheWait = watcher.scalar(waiting, {{":id", session}}).toInt() == 1) && t.elapsed() < 5000)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             relay->setHung(true);
         });
         try {
             c->exec(write);
             hang.join();
-            QFAIL("the write went through on a hung host");
+            QFAIL(sawTheWait ? "the write went through on a hung host" : "the write did not wait on the row");
         } catch (const db::DbError &e) {
             hang.join();
+            QVERIFY(sawTheWait);
             QVERIFY2(e.message().contains(QStringLiteral("ไม่ได้บันทึก"))
                          && !e.message().contains(QStringLiteral("อาจ")),
                      qPrintable(e.message()));
@@ -251,8 +254,7 @@ private slots:
 
         // The row comes free: the server goes on with what it was sent.
         held.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(server.scalar("select count(*) from information_schema.INNODB_TRX "
-                                                "where trx_state = 'LOCK WAIT'").toInt(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.scalar(waiting, {{":id", session}}).toInt(), 0, 10000);
         QVERIFY(relay->bringBack(*c));
         QTRY_COMPARE_WITH_TIMEOUT(server.scalar("select count(*) from information_schema.PROCESSLIST "
                                                 "where ID = :id", {{":id", session}}).toInt(), 0, 15000);
