@@ -144,9 +144,9 @@ bool Connection::markCommit()
             {{QStringLiteral(":token"), m_commitToken}, {QStringLiteral(":seq"), m_commitSeq + 1}},
             Retry::Write);
     } catch (const DbError &e) {
-        // An older database, not brought up to date yet: its commits go
-        // unmarked, as before.
-        if (e.nativeCode() != 1146)
+        // An older database not brought up to date yet, or an account that
+        // may not write there: its commits go unmarked, as before.
+        if (e.nativeCode() != 1146 && e.nativeCode() != 1142)
             throw;
         m_noCommitMarks = true;
         return false;
