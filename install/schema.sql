@@ -222,6 +222,14 @@ CREATE TABLE `sell` (
   KEY ix_sell_treatid (TREATID)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620 COLLATE=tis620_thai_ci;
 
+-- One row per running program: the last of its transactions it marked at
+-- its commit, so that a commit cut off on its way is found stored or not.
+CREATE TABLE `commitmark` (
+  `TOKEN` BIGINT NOT NULL,
+  `SEQ` BIGINT NOT NULL,
+  PRIMARY KEY (`TOKEN`)
+) ENGINE=InnoDB;
+
 -- The one row of counters; each holds the last number given out.
 CREATE TABLE `maxid` (
   `STEP1` BIGINT NOT NULL DEFAULT 0,

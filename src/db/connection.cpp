@@ -4,6 +4,7 @@
 #include "db/serverwatch.h"
 #include "platform/inputgate.h"
 
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,6 +24,13 @@ namespace {
 const char *const kSqlMode =
     "STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
     "NO_ENGINE_SUBSTITUTION";
+
+// A transaction left this long without a statement belongs to a desk that
+// stopped answering (its cable pulled): the server ends it, so that the rows
+// it holds, the counter row above all, free the other desks well within
+// their wait. The program's own transactions run their statements back to
+// back. A MariaDB comment: a server without the setting reads nothing there.
+const char *const kIdleTransactionEnd = " /*M!100300 , idle_transaction_timeout = 10 */";
 
 // Bound statements kept for reuse per connection.
 constexpr int kPreparedLimit = 64;
@@ -71,7 +79,9 @@ void watchStatements(StatementWatcher w)
     watcher() = std::move(w);
 }
 
-Connection::Connection(const QString &name) : m_name(name), m_watch(std::make_unique<ServerWatch>())
+Connection::Connection(const QString &name)
+    : m_name(name), m_watch(std::make_unique<ServerWatch>()),
+      m_commitToken(qint64(QRandomGenerator::system()->generate64() >> 1))
 {
 }
 
@@ -159,13 +169,15 @@ void Connection::open(int connectTimeout)
     }
     m_unreachable = false;
     m_sinceLastStatement.start();
+    settleCutCommit();
 }
 
 void Connection::applySessionSettings()
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     for (const QString &sql : {QStringLiteral("SET NAMES utf8mb4"),
-                               QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)),
+                               QStringLiteral("SET SESSION sql_mode = '%1'%2")
+                                   .arg(QLatin1String(kSqlMode), QLatin1String(kIdleTransactionEnd)),
                                QStringLiteral("SELECT CONNECTION_ID()")}) {
         if (!execWatched(q, &sql)) {
             const QSqlError err = q.lastError();
@@ -428,6 +440,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
         if (endsTransaction(sql))
             throw badStatement(QStringLiteral("statement ends the open transaction: %1").arg(sql));
         ++m_txStatements;
+        if (retry == Retry::Write)
+            m_txWrote = true;
     }
 
     bool reconnected = false;
@@ -543,6 +557,21 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
 }
 
 ExecResult Connection::exec(const QString &sql, const Params &params)
+{
+    // A write of its own runs in a transaction of its own. Given up while it
+    // waited (on a row another desk holds, on a host gone silent), it is
+    // rolled back when its session ends, never carried out when the server
+    // gets to it after the user was told it was not stored.
+    if (m_txDepth == 0 && changesRows(sql)) {
+        Transaction tx(*this);
+        const ExecResult r = execOnce(sql, params);
+        tx.commit();
+        return r;
+    }
+    return execOnce(sql, params);
+}
+
+ExecResult Connection::execOnce(const QString &sql, const Params &params)
 {
     QSqlQuery q = run(sql, params, Retry::Write);
     ExecResult r;

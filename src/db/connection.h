@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPair>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QSqlError;
@@ -176,7 +177,9 @@ public:
     // Throws DbError on failure.
     enum class Retry { Read, Write };
     QSqlQuery run(const QString &sql, const Params &params = {}, Retry retry = Retry::Read);
-    // Runs one statement with bound values; throws DbError on failure.
+    // Runs one statement with bound values; throws DbError on failure. A
+    // statement that changes rows, run outside a transaction, runs in one of
+    // its own: failed, it changed nothing.
     ExecResult exec(const QString &sql, const Params &params = {});
     // The first column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {});
@@ -243,6 +246,7 @@ private:
     void control(const QString &sql);
     void checkAfterErrorInTransaction();
     bool probeIfIdle();
+    ExecResult execOnce(const QString &sql, const Params &params);
     bool isTimeout(const QSqlError &err, qint64 elapsedMs) const;
     // Runs a statement (its text, or the prepared one when `sql` is null)
     // while the watch checks on the server; `givenUp` says whether the watch
@@ -254,6 +258,13 @@ private:
     void dropInputSince(qint64 startedMs);
     void applySessionSettings();
     void killStalled() noexcept;
+    // Marks the outermost transaction's commit in its own row, so that a
+    // commit cut off on its way can be settled later; false when the
+    // database has nowhere to mark it.
+    bool markCommit();
+    // Once the server answers again: ends the session that sent a commit cut
+    // off on its way, reads whether it landed, and tells the user.
+    void settleCutCommit() noexcept;
 
     QString m_name;
     std::unique_ptr<detail::ServerWatch> m_watch;
@@ -273,6 +284,16 @@ private:
     bool m_countersLocked = false;   // the open transaction holds the maxid row
     int m_retried = 0;
     qint64 m_statementsRun = 0;
+    bool m_txWrote = false;          // the open transaction ran a write
+    qint64 m_commitToken = 0;        // this connection's row in commitmark
+    qint64 m_commitSeq = 0;          // the last commit marked there
+    bool m_noCommitMarks = false;    // the database has no commitmark table
+    struct CutCommit
+    {
+        qint64 session = 0;          // the server session that sent it
+        qint64 seq = 0;
+    };
+    std::optional<CutCommit> m_cutCommit;
 
     friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
 };

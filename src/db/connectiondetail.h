@@ -24,6 +24,15 @@ inline constexpr char16_t kNotAnsweringInTransaction[] =
     u"ฐานข้อมูลไม่ตอบสนอง รายการนี้ไม่ได้บันทึก กรุณาลองใหม่อีกครั้ง";
 inline constexpr char16_t kLostMaybeSaved[] =
     u"การติดต่อฐานข้อมูลขาดหายระหว่างบันทึก กรุณาตรวจสอบว่ารายการนี้ถูกบันทึกแล้วหรือไม่";
+// A commit cut off on its way: told at once, and settled once the server
+// answers again.
+inline constexpr char16_t kCommitUnknown[] =
+    u"ฐานข้อมูลไม่ตอบสนองขณะบันทึก ยังไม่ทราบว่ารายการนี้ถูกบันทึกแล้วหรือไม่ "
+    u"โปรแกรมจะแจ้งเมื่อติดต่อฐานข้อมูลได้อีกครั้ง กรุณาอย่าเพิ่งทำรายการนี้ซ้ำ";
+inline constexpr char16_t kCommitStored[] =
+    u"รายการที่บันทึกค้างไว้เมื่อฐานข้อมูลไม่ตอบสนอง ถูกบันทึกแล้ว ไม่ต้องทำซ้ำ";
+inline constexpr char16_t kCommitNotStored[] =
+    u"รายการที่บันทึกค้างไว้เมื่อฐานข้อมูลไม่ตอบสนอง ไม่ได้บันทึก กรุณาทำรายการนั้นใหม่อีกครั้ง";
 inline constexpr char16_t kTransactionLost[] =
     u"การติดต่อฐานข้อมูลขาดหายระหว่างทำรายการ รายการนี้ไม่ได้บันทึก กรุณาทำใหม่อีกครั้ง";
 // Follows the "not answering" sentence when a step waited on a server that
@@ -64,6 +73,8 @@ DbError badStatement(const QString &detail);
 bool isConnectionLost(int code);
 bool cannotHaveReachedServer(int code);
 
+// A statement that changes rows (insert, update, delete, replace).
+bool changesRows(const QString &sql);
 // A statement the server would answer by ending the open transaction first
 // (schema changes, table locks, transaction control): it must never run
 // inside one, or the caller's later statements would run outside it.

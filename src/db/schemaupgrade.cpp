@@ -138,6 +138,7 @@ SchemaFacts readSchema(Connection &c)
         tables << QLatin1String(m.table);
     for (const ScratchTable &t : kScratch)
         tables << QLatin1String(t.table);
+    tables << QStringLiteral("commitmark");
     QStringList names;
     Params params;
     for (int i = 0; i < tables.size(); ++i) {
@@ -268,6 +269,11 @@ QStringList changesFor(const SchemaFacts &f)
                                 "ADD KEY %2 (WORKSTATION)")
                      .arg(table, QLatin1String(t.index));
     }
+    // Where each program marks its commits, so that a commit cut off on its
+    // way is found out once the server answers again.
+    if (!f.tables.contains(QStringLiteral("commitmark")))
+        s << QStringLiteral("CREATE TABLE commitmark (TOKEN BIGINT NOT NULL, SEQ BIGINT NOT NULL, "
+                            "PRIMARY KEY (TOKEN)) ENGINE=InnoDB");
     // Card data of an older database: only the last four digits of a number
     // are kept and the security code is never stored. The table comment
     // records that this was done, so it runs once.

@@ -15,8 +15,8 @@ QStringList startupColumnAdditions();
 // hashes, a visit's stamp, the payment amounts of treat and sell_person and
 // the purchase price of an order line kept to the satang, a server-given
 // user number, the workstation column of the scratch tables, the register's
-// keys, and the one-time masking of stored card data). Empty for a current
-// database.
+// keys, the table where commits are marked, and the one-time masking of
+// stored card data). Empty for a current database.
 QStringList pendingSchemaChanges(Connection &c);
 
 // How long a schema change waits for a table that another desk is using

@@ -51,6 +51,14 @@ QString placeholderKey(const QString &name)
 
 namespace detail {
 
+bool changesRows(const QString &sql)
+{
+    const QStringList w = leadingWords(sql, 1);
+    static const QStringList writes = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                       QStringLiteral("DELETE"), QStringLiteral("REPLACE")};
+    return !w.isEmpty() && writes.contains(w.first());
+}
+
 bool endsTransaction(const QString &sql)
 {
     const QStringList w = leadingWords(sql, 3);

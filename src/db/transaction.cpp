@@ -1,5 +1,9 @@
 #include "db/connectiondetail.h"
 
+#include "platform/messages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -81,6 +85,7 @@ void Connection::begin()
         m_txLost = false;
         m_txStatements = 0;
         m_countersLocked = false;
+        m_txWrote = false;
         // Nothing is written yet, so a dropped connection may be reopened.
         run(QStringLiteral("START TRANSACTION"), {}, Retry::Read);
     } else {
@@ -99,23 +104,106 @@ void Connection::commit()
         rollback();
         throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
     }
+    const bool marked = m_txDepth == 1 && m_txWrote && markCommit();
     --m_txDepth;
     if (m_txDepth == 0) {
+        const qint64 session = m_serverThread;
         try {
             control(QStringLiteral("COMMIT"));
         } catch (const DbError &e) {
-            // Not committed for sure only when the server said so.
-            if (e.kind() == DbError::Kind::Failed && isConnected()) {
-                QSqlQuery q(QSqlDatabase::database(m_name, false));
-                const QString sql = QStringLiteral("ROLLBACK");
-                if (execWatched(q, &sql))
-                    told(m_name, sql);
-            }
             m_txLost = false;
-            throw;
+            // Not committed for sure only when the server said so.
+            if (e.kind() == DbError::Kind::Failed) {
+                if (isConnected()) {
+                    QSqlQuery q(QSqlDatabase::database(m_name, false));
+                    const QString sql = QStringLiteral("ROLLBACK");
+                    if (execWatched(q, &sql))
+                        told(m_name, sql);
+                }
+                throw;
+            }
+            // Cut off on its way: it may land yet. The mark tells which, once
+            // the server answers again.
+            if (!marked || session <= 0)
+                throw;
+            m_cutCommit = CutCommit{session, m_commitSeq};
+            throw DbError(tr16(kCommitUnknown), e.nativeCode(), e.detail(), DbError::Kind::ConnectionLost);
         }
     } else {
         control(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_txDepth));
+    }
+}
+
+bool Connection::markCommit()
+{
+    if (m_noCommitMarks)
+        return false;
+    try {
+        run(QStringLiteral("insert into commitmark (TOKEN, SEQ) values (:token, :seq) "
+                           "on duplicate key update SEQ = values(SEQ)"),
+            {{QStringLiteral(":token"), m_commitToken}, {QStringLiteral(":seq"), m_commitSeq + 1}},
+            Retry::Write);
+    } catch (const DbError &e) {
+        // An older database not brought up to date yet, or an account that
+        // may not write there: its commits go unmarked, as before.
+        if (e.nativeCode() != 1146 && e.nativeCode() != 1142)
+            throw;
+        m_noCommitMarks = true;
+        return false;
+    }
+    ++m_commitSeq;
+    return true;
+}
+
+void Connection::settleCutCommit() noexcept
+{
+    if (!m_cutCommit)
+        return;
+    const CutCommit cut = *m_cutCommit;
+    try {
+        const QSqlDatabase d = QSqlDatabase::database(m_name, false);
+        // Kept out of the connection's kept statements: it runs once in a while.
+        const auto ask = [&](QSqlQuery &q, const QString &sql, const QVariant &value) {
+            ++m_statementsRun;
+            bool ok = true;
+            if (value.isValid()) {
+                ok = prepareWatched(q, sql);
+                q.bindValue(0, value);
+            }
+            ok = ok && execWatched(q, value.isValid() ? nullptr : &sql);
+            if (ok)
+                told(m_name, sql);
+            return ok;
+        };
+        // The session that sent the commit ends first: a commit still on its
+        // way then lands before the mark is read, or never.
+        QSqlQuery kill(d);
+        ask(kill, QStringLiteral("KILL CONNECTION %1").arg(cut.session), QVariant());
+        QSqlQuery gone(d);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (!ask(gone, QStringLiteral("select count(*) from information_schema.PROCESSLIST where ID = ?"),
+                     cut.session)
+                || !gone.next())
+                return;
+            if (gone.value(0).toInt() == 0)
+                break;
+            if (waited.elapsed() > qint64(m_timeouts.read) * 1000)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        QSqlQuery q(d);
+        if (!ask(q, QStringLiteral("select SEQ from commitmark where TOKEN = ?"), m_commitToken))
+            return;
+        const bool stored = q.next() && q.value(0).toLongLong() >= cut.seq;
+        q.finish();
+        m_cutCommit.reset();
+        // Told once the step that reached the server has returned.
+        const QString text = tr16(stored ? kCommitStored : kCommitNotStored);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { showMessage(text); },
+                                  Qt::QueuedConnection);
+    } catch (...) {
     }
 }
 

@@ -74,7 +74,12 @@ std::array<QToolButton *, 4> addNavButtons(QWidget *parent, QHBoxLayout *row)
 void showWriteFailure(const db::DbError &e, QWidget *owner)
 {
     // The server's own words are English: the user reads the Thai summary.
-    showErrorBox(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n") + e.summary(), owner);
+    // A write whose end was cut off may have landed: its summary says so,
+    // and "not saved" would be a guess.
+    if (e.kind() == db::DbError::Kind::ConnectionLost)
+        showErrorBox(e.summary(), owner);
+    else
+        showErrorBox(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n") + e.summary(), owner);
 }
 
 } // namespace drugstore

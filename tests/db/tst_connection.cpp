@@ -721,8 +721,8 @@ private slots:
     // ---- the server going away and coming back -------------------------------
 
     // A dropped connection is opened again by the next statement: a read is
-    // repeated; a write is repeated only when it cannot have reached the
-    // server, and is otherwise reported in Thai and not repeated.
+    // repeated; a write opens its own transaction first, which finds the
+    // connection gone before anything was written, so it goes through too.
     void droppedConnectionComesBack_data()
     {
         QTest::addColumn<QString>("step");
@@ -730,7 +730,7 @@ private slots:
         QTest::addColumn<int>("rowsAfter");
         QTest::newRow("read") << "read" << false << 0;
         QTest::newRow("write after an idle check") << "write" << true << 1;
-        QTest::newRow("write without idle check") << "write" << false << 0;
+        QTest::newRow("write without idle check") << "write" << false << 1;
         QTest::newRow("bound write after an idle check") << "bound" << true << 1;
     }
     void droppedConnectionComesBack()
@@ -746,17 +746,10 @@ private slots:
         if (step == "read") {
             QCOMPARE(count(*c, "select count(*) from item where NAME = :n", {{":n", "x"}}), 0);
         } else {
-            try {
-                if (step == "bound")
-                    insertItem(*c, "x");
-                else
-                    c->exec("insert into item (NAME) values ('x')");
-                QVERIFY(checkIdle);
-            } catch (const DbError &e) {
-                QVERIFY(!checkIdle);
-                QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
-                QVERIFY(hasThai(e.summary()));
-            }
+            if (step == "bound")
+                insertItem(*c, "x");
+            else
+                c->exec("insert into item (NAME) values ('x')");
         }
         QCOMPARE(count(*c, "select count(*) from item"), rowsAfter);
     }

@@ -4,6 +4,7 @@
 // typed while the step waited are not delivered to whatever has the focus
 // when the window wakes.
 #include "db/connection.h"
+#include "db/statementwatch.h"
 #include "platform/handler.h"
 #include "platform/inputgate.h"
 #include "platform/messages.h"
@@ -147,6 +148,164 @@ private slots:
         QVERIFY(!c->isUnreachable());
         QVERIFY(!c->isOutOfReach());
         QCOMPARE(c->outageCount(), 0);
+    }
+
+    // A desk whose cable is pulled while its transaction holds the counter
+    // row stops no other desk for long: the server ends that transaction
+    // itself, another desk's payment through the counter goes through, and
+    // the cut desk's write, told as not stored, is not stored.
+    void cutDeskInTransactionFreesTheCounter()
+    {
+        auto cut = desk();
+        auto other = tdb->newConnection();
+        const qint64 receiptBefore = other->scalar("select RECEIPTID from maxid").toLongLong();
+        db::Transaction tx(*cut);
+        cut->drawCounter("RECEIPTID");
+        relay->setHung(true);
+        QElapsedTimer sinceCut;
+        sinceCut.start();
+        try {
+            cut->exec("insert into patience (NUMBER, NAMEF) values ('2', 'ตัดสาย')");
+            QFAIL("the write went through on a hung host");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("ไม่ได้บันทึก"))
+                         && !e.message().contains(QStringLiteral("อาจ")),
+                     qPrintable(e.message()));
+        }
+
+        qint64 receipt = 0;
+        try {
+            db::Transaction pay(*other);
+            receipt = other->drawCounter("RECEIPTID");
+            other->exec("insert into patience (NUMBER, NAMEF) values ('3', 'จ่ายเงิน')");
+            pay.commit();
+        } catch (const db::DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("after %1 ms: %2").arg(sinceCut.elapsed()).arg(e.message())));
+        }
+        QVERIFY2(sinceCut.elapsed() < 15000, qPrintable(QString::number(sinceCut.elapsed())));
+        QCOMPARE(receipt, receiptBefore + 1);
+
+        QVERIFY(relay->bringBack(*cut));
+        QCOMPARE(other->scalar("select count(*) from patience where NUMBER = '2'").toInt(), 0);
+        QCOMPARE(other->scalar("select RECEIPTID from maxid").toLongLong(), receiptBefore + 1);
+    }
+
+    // A write the desk gave up while it waited on a row another client held,
+    // its host hung meanwhile, is not stored when the row comes free and the
+    // host wakes; the box says so, and the retry it invites stores it once.
+    void writeGivenUpInTheWaitIsNotStored_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("stock received") << "select NUM from drug where CODE = 'D1' for update"
+                                        << "update drug set NUM = NUM + 7 where CODE = 'D1'"
+                                        << "select NUM from drug where CODE = 'D1'" << 300 << 307;
+        QTest::newRow("new row") << "insert into patience (NUMBER, NAMEF) values ('2', 'ก')"
+                                 << "insert into patience (NUMBER, NAMEF) values ('2', 'ข')"
+                                 << "select count(*) from patience where NAMEF = 'ข'" << 0 << 1;
+        QTest::newRow("removal") << "select NAMEF from patience where NUMBER = '1' for update"
+                                 << "delete from patience where NUMBER = '1'"
+                                 << "select count(*) from patience where NUMBER = '1'" << 1 << 0;
+    }
+    void writeGivenUpInTheWaitIsNotStored()
+    {
+        QFETCH(QString, hold);
+        QFETCH(QString, write);
+        QFETCH(QString, check);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        db::Connection &server = tdb->conn();
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        auto c = desk();
+        const qint64 session = c->scalar("select CONNECTION_ID()").toLongLong();
+        auto holder = tdb->newConnection();
+        auto held = std::make_unique<db::Transaction>(*holder);
+        holder->run(hold).finish();
+
+        // The host hangs once the write waits on the row.
+        const QString waiting = QStringLiteral("select count(*) from information_schema.INNODB_TRX "
+                                               "where trx_mysql_thread_id = :id and trx_state = 'LOCK WAIT'");
+        const db::Target target = tdb->target();
+        bool sawTheWait = false;
+        std::thread hang([&, target] {
+            db::Connection watcher(QStringLiteral("hang"));
+            watcher.setTarget(target);
+            watcher.connect();
+            QElapsedTimer t;
+            t.start();
+            while (!(sawTheWait = watcher.scalar(waiting, {{":id", session}}).toInt() == 1) && t.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            relay->setHung(true);
+        });
+        try {
+            c->exec(write);
+            hang.join();
+            QFAIL(sawTheWait ? "the write went through on a hung host" : "the write did not wait on the row");
+        } catch (const db::DbError &e) {
+            hang.join();
+            QVERIFY(sawTheWait);
+            QVERIFY2(e.message().contains(QStringLiteral("ไม่ได้บันทึก"))
+                         && !e.message().contains(QStringLiteral("อาจ")),
+                     qPrintable(e.message()));
+        }
+
+        // The row comes free: the server goes on with what it was sent.
+        held.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(server.scalar(waiting, {{":id", session}}).toInt(), 0, 10000);
+        QVERIFY(relay->bringBack(*c));
+        QTRY_COMPARE_WITH_TIMEOUT(server.scalar("select count(*) from information_schema.PROCESSLIST "
+                                                "where ID = :id", {{":id", session}}).toInt(), 0, 15000);
+        QCOMPARE(server.scalar(check).toInt(), before);
+
+        c->exec(write);
+        QCOMPARE(server.scalar(check).toInt(), after);
+    }
+
+    // A commit cut off on its way is told as not known yet; once the host
+    // answers again the desk finds out whether it landed and says which, and
+    // what it reads is what is stored.
+    void commitCutOffIsSettledWhenBack_data()
+    {
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("the host wakes and the commit lands") << true;
+        QTest::newRow("the connection is lost with the commit") << false;
+    }
+    void commitCutOffIsSettledWhenBack()
+    {
+        QFETCH(bool, lands);
+        db::Connection &server = tdb->conn();
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        auto c = desk();
+        MessageSpy spy;
+        {
+            db::Transaction tx(*c);
+            c->exec("update drug set NUM = NUM + 7 where CODE = 'D1'");
+            // The host hangs once what the commit sends before itself is
+            // answered: the commit itself is what waits.
+            db::watchStatements([this](const db::RanStatement &) { relay->setHung(true); });
+            try {
+                tx.commit();
+                db::watchStatements({});
+                QFAIL("the commit went through on a hung host");
+            } catch (const db::DbError &e) {
+                db::watchStatements({});
+                QVERIFY2(e.message().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(e.message()));
+            }
+        }
+        if (!lands)
+            relay->setUp(false);
+        QVERIFY(relay->bringBack(*c));
+        QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { c->scalar("select 1"); }), 8000);
+        QTRY_COMPARE(spy.shown().size(), 1);
+        const int stored = server.scalar("select NUM from drug where CODE = 'D1'").toInt();
+        QCOMPARE(stored, lands ? 307 : 300);
+        QCOMPARE(c->scalar("select NUM from drug where CODE = 'D1'").toInt(), stored);
+        const QString told = spy.texts().first();
+        QVERIFY2(told.contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
+                 qPrintable(told));
     }
 
     // Keys typed while a step waited on the hung host are not delivered once

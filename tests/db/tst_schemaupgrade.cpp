@@ -285,7 +285,7 @@ private slots:
         upgrade(c);
         QCOMPARE(db::pendingSchemaChanges(c), QStringList());
         const QStringList once = snapshot(c);
-        QCOMPARE(once.size(), 25);
+        QCOMPARE(once.size(), 26);
 
         upgrade(c);
         upgrade(c);

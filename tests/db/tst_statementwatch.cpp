@@ -59,7 +59,8 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QStringList>("told");
         QTest::newRow("bound read") << 0 << QStringList{"select count(*) from treat where TOTAL > :t"};
-        QTest::newRow("text write") << 1 << QStringList{"update drug set NUM = NUM"};
+        QTest::newRow("text write") << 1
+                                    << QStringList{"START TRANSACTION", "update drug set NUM = NUM", "COMMIT"};
         QTest::newRow("committed") << 2
                                    << QStringList{"START TRANSACTION", "update drug set NUM = NUM + :n", "COMMIT"};
         QTest::newRow("rolled back") << 3
@@ -123,10 +124,11 @@ private slots:
         taken();
         const qint64 key = c.exec("insert into drug (NAMETRADE, NUM) values (:n, 1)", {{":n", "พาราเซตามอล"}}).lastInsertId;
         const QList<db::RanStatement> ran = taken();
-        QCOMPARE(ran.size(), 1);
+        QCOMPARE(texts(ran), (QStringList{"START TRANSACTION", "insert into drug (NAMETRADE, NUM) values (:n, 1)",
+                                          "COMMIT"}));
         QVERIFY(key > 0);
-        QCOMPARE(ran[0].insertId, key);
-        QCOMPARE(ran[0].params[0].second.toString(), QStringLiteral("พาราเซตามอล"));
+        QCOMPARE(ran[1].insertId, key);
+        QCOMPARE(ran[1].params[0].second.toString(), QStringLiteral("พาราเซตามอล"));
     }
 
     void newConnectionAndItsSession()

@@ -105,6 +105,7 @@ private:
     void drop()
     {
         m_hung = false;
+        m_closes.clear();
         m_server->close();
         for (QTcpSocket *s : m_home.findChildren<QTcpSocket *>())
             s->abort();
@@ -118,6 +119,8 @@ private:
             start();
         for (const auto &pass : m_passes)
             pass();
+        for (const auto &close : std::exchange(m_closes, {}))
+            close();
     }
     void accept()
     {
@@ -133,8 +136,24 @@ private:
             QObject::connect(in, &QTcpSocket::readyRead, &m_home, [=] { pass(in, out); });
             QObject::connect(out, &QTcpSocket::readyRead, &m_home, [=] { pass(out, in); });
             QObject::connect(out, &QTcpSocket::connected, &m_home, [=] { pass(in, out); });
-            QObject::connect(in, &QTcpSocket::disconnected, out, &QTcpSocket::disconnectFromHost);
-            QObject::connect(out, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
+            // Nor does a hung host hear a connection closed, or close one: the
+            // close passes, after what waits, when it wakes.
+            const auto closeOnWake = [this](QTcpSocket *from, QTcpSocket *to) {
+                const QByteArray rest = from->isReadable() ? from->readAll() : QByteArray();
+                const QPointer<QTcpSocket> toP(to);
+                const auto close = [=] {
+                    if (toP && toP->isWritable()) {
+                        toP->write(rest);
+                        toP->disconnectFromHost();
+                    }
+                };
+                if (m_hung)
+                    m_closes.append(close);
+                else
+                    close();
+            };
+            QObject::connect(in, &QTcpSocket::disconnected, &m_home, [=] { closeOnWake(in, out); });
+            QObject::connect(out, &QTcpSocket::disconnected, &m_home, [=] { closeOnWake(out, in); });
             const QPointer<QTcpSocket> inP(in), outP(out);
             m_passes.append([=] {
                 if (inP && outP) {
@@ -161,4 +180,5 @@ private:
     bool m_hung = false;
     QList<std::function<void()>> m_held;     // connections taken while hung, not yet passed on
     QList<std::function<void()>> m_passes;   // each connection's "pass what waits"
+    QList<std::function<void()>> m_closes;   // connections closed while hung, not yet passed on
 };
