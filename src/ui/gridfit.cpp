@@ -324,6 +324,12 @@ int widthForColumns(const QTableView *grid, const QStringList &samples)
 
 void setFittedText(QLabel *label, const QString &text, qreal smallestPointSize)
 {
+    setFittedText(label, text, QString(), smallestPointSize);
+}
+
+void setFittedText(QLabel *label, const QString &shortened, const QString &kept, qreal smallestPointSize)
+{
+    const QString text = shortened + kept;
     // The size the label was built with is kept on it: each text starts
     // there. A font set in pixels shrinks in pixels.
     const char *const kBaseFont = "fittedTextBaseFont";
@@ -341,6 +347,13 @@ void setFittedText(QLabel *label, const QString &text, qreal smallestPointSize)
             f.setPointSizeF(std::max(smallest, f.pointSizeF() - 0.5));
     }
     label->setFont(f);
-    label->setText(text);
+    // Still too wide at the smallest size: cut with "…", never mid-letter
+    // at the label's edge with no sign that more follows.
+    const QFontMetrics fm(f);
+    QString shown = text;
+    if (fm.horizontalAdvance(text) > room)
+        shown = fm.elidedText(shortened, Qt::ElideRight, std::max(0, room - fm.horizontalAdvance(kept))) + kept;
+    label->setText(shown);
     label->setToolTip(text);
+    label->setAccessibleName(text);
 }
