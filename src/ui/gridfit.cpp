@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
@@ -238,6 +239,27 @@ private:
     bool m_fitting = false;
 };
 
+// A cell's text laid out in its own direction, in a list whose columns run
+// the other way: a Thai name in columns laid out right to left still reads
+// from its start, and its "…" stands at its end, where it is cut. The cell
+// keeps the side the list's direction puts it on.
+class TextDirectedCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Qt::LayoutDirection text = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        if (option->direction != text) {
+            option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
+            option->direction = text;
+        }
+    }
+};
+
 // Turns each grid's word wrap off as the grid is first polished, before it
 // paints a row: a wrapped name shows only the line its one-line row has
 // room for, cut at a word with no sign that more follows.
@@ -249,10 +271,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish)
+        if (event->type() == QEvent::Polish || event->type() == QEvent::LayoutDirectionChange)
             if (auto *grid = qobject_cast<QTableView *>(watched)) {
                 grid->setWordWrap(false);
                 grid->setTextElideMode(Qt::ElideRight);
+                // Only Qt's plain cells: a list's own drawing is its own.
+                QAbstractItemDelegate *cells = grid->itemDelegate();
+                if (grid->layoutDirection() == Qt::RightToLeft && cells
+                    && cells->metaObject() == &QStyledItemDelegate::staticMetaObject) {
+                    grid->setItemDelegate(new TextDirectedCells(grid));
+                    if (cells->parent() == grid)
+                        cells->deleteLater();
+                }
             }
         return QObject::eventFilter(watched, event);
     }
