@@ -270,6 +270,17 @@ bool hasWords(const QString &text)
     return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }) >= 2;
 }
 
+bool isShowOnly(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->isReadOnly();
+    if (auto *m = qobject_cast<const QTextEdit *>(w))
+        return m->isReadOnly();
+    return false;
+}
+
 bool isSetByUser(const QWidget *w)
 {
     // A combo box's or a date box's own edit is named with its box.
@@ -572,7 +583,12 @@ void nameControlsByCaptions(QWidget *window)
                 caption = e->placeholderText();
         if (caption.isEmpty())
             caption = groupCaption(w);
-        if (caption.isEmpty() && qobject_cast<QAbstractItemView *>(w))
+        // A list, or a box that only shows, with nothing over it: the title
+        // of its one column, else of the page it fills.
+        auto *list = qobject_cast<QAbstractItemView *>(w);
+        if (caption.isEmpty() && list && list->model() && list->model()->columnCount() == 1)
+            caption = plainCaption(list->model()->headerData(0, Qt::Horizontal).toString());
+        if (caption.isEmpty() && (list || isShowOnly(w)))
             caption = pageCaption(w);
         if (!caption.isEmpty())
             w->setAccessibleName(caption);
