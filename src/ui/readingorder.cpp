@@ -600,8 +600,7 @@ void nameControlsByCaptions(QWidget *window)
             || !(qobject_cast<QComboBox *>(box) || qobject_cast<QAbstractSpinBox *>(box)))
             continue;
         for (QLineEdit *e : box->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
-            if (e->accessibleName().isEmpty() || e->accessibleName() == e->objectName())
-                e->setAccessibleName(box->accessibleName());
+            e->setAccessibleName(box->accessibleName());
     }
 }
 
