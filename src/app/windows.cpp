@@ -24,6 +24,7 @@
 #include "settings/formsetting.h"
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
+#include "ui/readingorder.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -47,6 +48,8 @@ void createAllWindows()
 
 void createStartupWindows()
 {
+    // The log-in windows read and tell their captions as the desks do.
+    installReadingOrder();
     aFormSplash = new TaFormSplash();
     aFormContact = new TaFormContact();
     ModuleWindow::setAboutHandler([] {

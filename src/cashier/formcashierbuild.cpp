@@ -45,7 +45,6 @@ QLabel *makeAmount(QWidget *parent, const char *name, const QRect &r)
     QLabel *l = makeLabel(parent, name, QString(), r);
     l->setFrameShape(QFrame::StyledPanel);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setAccessibleName(QLatin1String(name));
     return l;
 }
 
@@ -134,7 +133,6 @@ void TaFormCashier::buildQueuePage()
                              {QStringLiteral("NAMEL"), QStringLiteral("นามสกุล")}});
     DBGrid5 = new QTableView(TabSheet1);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-    DBGrid5->setAccessibleName(QStringLiteral("DBGrid5"));
     DBGrid5->setGeometry(4, 40, 286 + kQueueExtra, 350);
     db::linkView(DBGrid5, Query9Model);
     DBGrid5->verticalHeader()->hide();
@@ -181,7 +179,6 @@ void TaFormCashier::buildBillPage()
                               {QStringLiteral("PRICETOTAL"), QStringLiteral("รวม")}});
     DBGrid6 = new QTableView(TabSheet2);
     DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
-    DBGrid6->setAccessibleName(QStringLiteral("DBGrid6"));
     DBGrid6->setGeometry(8, 40, 655 + kBillExtra, 200);
     db::linkView(DBGrid6, Query15Model);
     DBGrid6->verticalHeader()->hide();
@@ -306,12 +303,11 @@ void TaFormCashier::buildBigDisplay()
         QLabel *v = makeLabel(PaBig, bigNames[i], QString(), QRect(250, 16 + i * 64, 520, 56));
         v->setFont(big);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        v->setAccessibleName(QLatin1String(bigNames[i]));
         *bigValues[i] = v;
     }
     Edit1 = new QLineEdit(PaBig);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("ชำระเงินแล้ว"));   // its Enter books the payment
     Edit1->setGeometry(800, 180, 20, 20);
     Edit1->setStyleSheet(QStringLiteral("background: black; border: none; color: black;"));
     // It only takes the Enter of the paid step: read-only, it draws no

@@ -167,9 +167,16 @@ QString payerSuffix(qint64 credit)
 QString payerLine(const QString &namet, const QString &namef, const QString &namel, const QString &ageText,
                   qint64 credit)
 {
+    const auto [name, rest] = payerLineParts(namet, namef, namel, ageText, credit);
+    return name + rest;
+}
+
+std::pair<QString, QString> payerLineParts(const QString &namet, const QString &namef, const QString &namel,
+                                           const QString &ageText, qint64 credit)
+{
     if (credit < 1 || credit > 4)
-        return QString();
-    return namet + namef + QStringLiteral("   ") + namel + agePart(ageText) + payerSuffix(credit);
+        return {};
+    return {namet + namef + QStringLiteral("   ") + namel, agePart(ageText) + payerSuffix(credit)};
 }
 
 int payerIndex(qint64 credit)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The visit page of the doctor's window without a window: what a load shows,
 // the amounts and payer line, and every write of the page. A write addresses
@@ -78,6 +79,10 @@ QString payerSuffix(qint64 credit);
 // Name, age part and payer text; empty for a code outside 1..4.
 QString payerLine(const QString &namet, const QString &namef, const QString &namel,
                   const QString &ageText, qint64 credit);
+// The same line in two: the name, which gives way when the line is too long,
+// and the age part with the payer text, which always show.
+std::pair<QString, QString> payerLineParts(const QString &namet, const QString &namef, const QString &namel,
+                                           const QString &ageText, qint64 credit);
 // The payer box's item for a stored code (cash for any other code).
 int payerIndex(qint64 credit);
 

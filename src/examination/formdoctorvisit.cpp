@@ -254,7 +254,8 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
     if (eyeMode())
         for (int i = 0; i < visitpage::kEyeColumns.size(); ++i)
             setEditText(eyeEdit(i), v.eye.value(i));
-    setFittedText(LaCredit, visitpage::payerLine(v.namet, v.namef, v.namel, v.ageText, v.credit));
+    const auto [name, rest] = visitpage::payerLineParts(v.namet, v.namef, v.namel, v.ageText, v.credit);
+    setFittedText(LaCredit, name, rest);
     setComboIndex(ComboBox14, visitpage::payerIndex(v.credit));
     LaPD1->setText(visitpage::drugLabel(v.drugSatang));
     LaPL1->setText(visitpage::labLabel(v.labSatang));
@@ -485,7 +486,9 @@ void TaFormDoctor::ComboBox14Change()
     m_visit->credit = code;
     Panel6->show();
     Panel1->hide();
-    setFittedText(LaCredit, visitpage::payerLine(m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText, code));
+    const auto [name, rest] =
+        visitpage::payerLineParts(m_visit->namet, m_visit->namef, m_visit->namel, m_visit->ageText, code);
+    setFittedText(LaCredit, name, rest);
 }
 
 // ---------------------------------------------------------------- warnings and eye values

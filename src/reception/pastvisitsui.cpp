@@ -123,6 +123,10 @@ void PastVisitsPage::buildUi()
     DBComboBox4->setAccessibleName(QStringLiteral("คำนำหน้า"));
     DBEdit38 = makeEdit(this, true);
     DBEdit39 = makeEdit(this, true);
+    // Copies of the patient opened, with no caption of their own.
+    DBEdit37->setAccessibleName(QStringLiteral("รหัสคนไข้"));
+    DBEdit38->setAccessibleName(QStringLiteral("ชื่อ"));
+    DBEdit39->setAccessibleName(QStringLiteral("นามสกุล"));
     DBEdit37->setMaximumWidth(110);
     DBComboBox4->setMaximumWidth(90);
     who->addWidget(DBEdit37);

@@ -152,6 +152,9 @@ void PatientRecordTab::buildPersonFields(QGridLayout *form, int &r)
     form->addWidget(label(QStringLiteral("อ.")), r, 0);
     form->addWidget(row(sheet, {cbLocalAddress1, pnlAddAumper, label(QStringLiteral("จ.")), cbLocalAddress2,
                                 pnlAddJanghwad}), r++, 1);
+    // Each "+" says what it adds, not the caption of the box beside it.
+    pnlAddAumper->setToolTip(QStringLiteral("เพิ่มอำเภอ"));
+    pnlAddJanghwad->setToolTip(QStringLiteral("เพิ่มจังหวัด"));
     EdPhone = new QLineEdit;
     EdFax = new QLineEdit;
     form->addWidget(label(QStringLiteral("โทรศัพท์")), r, 0);

@@ -94,6 +94,7 @@ TaFormDrug::TaFormDrug(QWidget *parent, const QString &dataFolder) : ModuleWindo
     Edit36 = new QLineEdit(PaDetail);
     Edit36->setObjectName(QStringLiteral("Edit36"));
     Edit36->setGeometry(160, 8, 500, 28);
+    Edit36->setReadOnly(true);   // shows the trade name opened, takes no typing
     auto *l37 = new QLabel(QStringLiteral("ชื่อสามัญ"), PaDetail);
     l37->setGeometry(10, 44, 150, 24);
     Edit37 = new QLineEdit(PaDetail);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
@@ -238,6 +239,27 @@ private:
     bool m_fitting = false;
 };
 
+// A cell's text laid out in its own direction, in a list whose columns run
+// the other way: a Thai name in columns laid out right to left still reads
+// from its start, and its "…" stands at its end, where it is cut. The cell
+// keeps the side the list's direction puts it on.
+class TextDirectedCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Qt::LayoutDirection text = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        if (option->direction != text) {
+            option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
+            option->direction = text;
+        }
+    }
+};
+
 // Turns each grid's word wrap off as the grid is first polished, before it
 // paints a row: a wrapped name shows only the line its one-line row has
 // room for, cut at a word with no sign that more follows.
@@ -249,10 +271,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish)
+        if (event->type() == QEvent::Polish || event->type() == QEvent::LayoutDirectionChange)
             if (auto *grid = qobject_cast<QTableView *>(watched)) {
                 grid->setWordWrap(false);
                 grid->setTextElideMode(Qt::ElideRight);
+                // Only Qt's plain cells: a list's own drawing is its own.
+                QAbstractItemDelegate *cells = grid->itemDelegate();
+                if (grid->layoutDirection() == Qt::RightToLeft && cells
+                    && cells->metaObject() == &QStyledItemDelegate::staticMetaObject) {
+                    grid->setItemDelegate(new TextDirectedCells(grid));
+                    if (cells->parent() == grid)
+                        cells->deleteLater();
+                }
             }
         return QObject::eventFilter(watched, event);
     }
@@ -324,6 +354,12 @@ int widthForColumns(const QTableView *grid, const QStringList &samples)
 
 void setFittedText(QLabel *label, const QString &text, qreal smallestPointSize)
 {
+    setFittedText(label, text, QString(), smallestPointSize);
+}
+
+void setFittedText(QLabel *label, const QString &shortened, const QString &kept, qreal smallestPointSize)
+{
+    const QString text = shortened + kept;
     // The size the label was built with is kept on it: each text starts
     // there. A font set in pixels shrinks in pixels.
     const char *const kBaseFont = "fittedTextBaseFont";
@@ -341,6 +377,13 @@ void setFittedText(QLabel *label, const QString &text, qreal smallestPointSize)
             f.setPointSizeF(std::max(smallest, f.pointSizeF() - 0.5));
     }
     label->setFont(f);
-    label->setText(text);
+    // Still too wide at the smallest size: cut with "…", never mid-letter
+    // at the label's edge with no sign that more follows.
+    const QFontMetrics fm(f);
+    QString shown = text;
+    if (fm.horizontalAdvance(text) > room)
+        shown = fm.elidedText(shortened, Qt::ElideRight, std::max(0, room - fm.horizontalAdvance(kept))) + kept;
+    label->setText(shown);
     label->setToolTip(text);
+    label->setAccessibleName(text);
 }

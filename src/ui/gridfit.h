@@ -58,5 +58,11 @@ void fitKeptColumns(QTableView *grid, const QList<ListColumn> &columns, const QS
 
 // Sets a one-line label's text, its font made smaller (down to
 // `smallestPointSize`) when the text would not fit the label's width at the
-// label's own size; the whole text is also its tool tip.
+// label's own size; what still does not fit is shortened at its end with
+// "…". The whole text is also its tool tip and what it tells assistive
+// technology.
 void setFittedText(QLabel *label, const QString &text, qreal smallestPointSize = 8);
+
+// The same for a line whose `kept` end must show whole (a payer after a
+// name): only `shortened` gives way, with "…" where it is cut.
+void setFittedText(QLabel *label, const QString &shortened, const QString &kept, qreal smallestPointSize = 8);

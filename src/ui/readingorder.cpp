@@ -1,6 +1,8 @@
 #include "ui/readingorder.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStackedLayout>
 #include <QTabBar>
 #include <QTabWidget>
@@ -273,21 +276,30 @@ bool hasWords(const QString &text)
     return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }) >= 2;
 }
 
+bool isShowOnly(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->isReadOnly();
+    if (auto *m = qobject_cast<const QTextEdit *>(w))
+        return m->isReadOnly();
+    return false;
+}
+
 bool isSetByUser(const QWidget *w)
 {
     // A combo box's or a date box's own edit is named with its box.
     if (qobject_cast<const QComboBox *>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox *>(w->parentWidget()))
         return false;
-    if (auto *e = qobject_cast<const QLineEdit *>(w))
-        return !e->isReadOnly();
-    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
-        return !m->isReadOnly();
-    if (auto *m = qobject_cast<const QTextEdit *>(w))
-        return !m->isReadOnly();
     // A button with a picture or signs only ("|<", "+") is told by its tip.
     if (auto *b = qobject_cast<const QAbstractButton *>(w))
         return !hasWords(b->text());
-    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+    // Boxes that only show are read as much as those typed in, and a list
+    // is read row by row: each tells its caption too.
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QAbstractItemView *>(w)
+           || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
            || qobject_cast<const QAbstractSlider *>(w);
 }
 
@@ -391,7 +403,10 @@ QString captionOf(QWidget *w, const QHash<const QWidget *, QLabel *> &buddies)
         if (t.isEmpty() || l->isHidden())
             continue;
         const QRect g = l->geometry();
-        if (g.right() <= r.left() + 4 && g.top() <= r.center().y() && g.bottom() >= r.center().y()) {
+        // Beside its middle, or beside the first line of a taller box.
+        const bool beside = (g.top() <= r.center().y() && g.bottom() >= r.center().y())
+                            || (std::abs(g.top() - r.top()) <= 6 && r.height() > g.height());
+        if (g.right() <= r.left() + 4 && beside) {
             const int gap = r.left() - g.right();
             if (gap < 160 && (best.isEmpty() || gap < bestGap))
                 best = t, bestGap = gap;
@@ -420,6 +435,84 @@ QString groupCaption(QWidget *w)
         if (auto *g = qobject_cast<QGroupBox *>(p))
             return plainCaption(g->title());
     return {};
+}
+
+// The title of the tab page a control stands on.
+QString pageCaption(QWidget *w)
+{
+    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget());
+        auto *pages = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (pages && pages->indexOf(p) >= 0)
+            return plainCaption(pages->tabText(pages->indexOf(p)));
+    }
+    return {};
+}
+
+// What a drop-down tells assistive technology: its caption as its name and
+// what it holds as its value, and the focus on its typing part when it has
+// one. (Qt's own tells the value as the name on this platform.)
+class DropDownAccessible : public QAccessibleWidget
+{
+public:
+    explicit DropDownAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text() : box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return box()->isEditable() ? 2 : 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view()->parentWidget());
+        if (index == 1 && box()->isEditable() && box()->lineEdit())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == box()->view()->parentWidget())
+            return 0;
+        if (box()->isEditable() && child->object() == box()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (box()->isEditable() && box()->lineEdit())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (box()->view()->isVisible())
+                box()->hidePopup();
+            else
+                box()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(object()); }
+};
+
+QAccessibleInterface *dropDownFactory(const QString &, QObject *object)
+{
+    if (auto *box = qobject_cast<QComboBox *>(object))
+        return new DropDownAccessible(box);
+    return nullptr;
 }
 
 class ReadingOrderRule : public QObject
@@ -474,6 +567,10 @@ void nameControlsByCaptions(QWidget *window)
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (w->window() != window)
             continue;
+        // A code name ("DBGrid5") tells the user nothing: the caption
+        // stands in its place.
+        if (!w->objectName().isEmpty() && w->accessibleName() == w->objectName())
+            w->setAccessibleName(QString());
         const QString name = w->accessibleName();
         if (!name.isEmpty()) {
             if (Qt::mightBeRichText(name))
@@ -492,8 +589,24 @@ void nameControlsByCaptions(QWidget *window)
                 caption = e->placeholderText();
         if (caption.isEmpty())
             caption = groupCaption(w);
+        // A list, or a box that only shows, with nothing over it: the title
+        // of its one column, else of the page it fills.
+        auto *list = qobject_cast<QAbstractItemView *>(w);
+        if (caption.isEmpty() && list && list->model() && list->model()->columnCount() == 1)
+            caption = plainCaption(list->model()->headerData(0, Qt::Horizontal).toString());
+        if (caption.isEmpty() && (list || isShowOnly(w)))
+            caption = pageCaption(w);
         if (!caption.isEmpty())
             w->setAccessibleName(caption);
+    }
+    // The typing part of a drop-down or a date box, where the focus lands,
+    // tells the caption of its box.
+    for (QWidget *box : window->findChildren<QWidget *>()) {
+        if (box->window() != window || box->accessibleName().isEmpty()
+            || !(qobject_cast<QComboBox *>(box) || qobject_cast<QAbstractSpinBox *>(box)))
+            continue;
+        for (QLineEdit *e : box->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+            e->setAccessibleName(box->accessibleName());
     }
 }
 
@@ -512,4 +625,5 @@ void installReadingOrder()
         return;
     rule = new ReadingOrderRule(qApp);
     qApp->installEventFilter(rule);
+    QAccessible::installFactory(dropDownFactory);
 }

@@ -30,6 +30,7 @@
 #include "support/testdb.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QAccessible>
 #include <QRegularExpression>
 #include <QDialog>
@@ -1121,33 +1122,51 @@ void TestShell::controlsNamedAndApart()
     static const QRegularExpression markup(QStringLiteral("<[a-zA-Z/][^>]*>"));
     forEachView([&](QWidget *top, QWidget *) {
         QList<QWidget *> shown;
+        QHash<QString, QWidget *> boxNames;   // what the boxes, lists and drop-downs are called
+        QList<QWidget *> buttons;
         for (QWidget *w : top->findChildren<QWidget *>()) {
             if (w->window() != top || !w->isVisible())
                 continue;
-            // A box's own edit is told with its box.
+            // A box's own edit is where the focus lands in a drop-down one
+            // types in: it tells its box's caption.
             QWidget *parent = w->parentWidget();
-            if (qobject_cast<QComboBox *>(parent) || (parent && parent->inherits("QAbstractSpinBox")))
+            if (qobject_cast<QComboBox *>(parent) || (parent && parent->inherits("QAbstractSpinBox"))) {
+                const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+                if (qobject_cast<QLineEdit *>(w) && (name.isEmpty() || name != parent->accessibleName()))
+                    faults << "typing part not told as its box: " + where(w) + " in " + where(parent);
                 continue;
+            }
             const bool control = (w->focusPolicy() & Qt::TabFocus) && !w->inherits("QTabWidget")
                                  && !w->inherits("QScrollArea");
-            if (control && !w->inherits("QAbstractItemView") && !w->inherits("QTabBar")) {
+            if (control && !w->inherits("QTabBar")) {
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
                 const QString name = a->text(QAccessible::Name);
-                const auto *edit = qobject_cast<QLineEdit *>(w);
-                const auto *memo = qobject_cast<QPlainTextEdit *>(w);
-                const bool read = (edit && edit->isReadOnly()) || (memo && memo->isReadOnly());
-                // Told by its caption in words: no markup, signs or code name.
-                if (!read && (!name.contains(word) || name.contains(markup) || name == w->objectName()))
+                // Told by its caption in words: no markup, signs or code
+                // name; a drop-down by its caption, its value as the value.
+                if (!name.contains(word) || name.contains(markup) || name == w->objectName())
                     faults << "no caption: " + where(w) + " in " + top->metaObject()->className();
+                if (qobject_cast<QComboBox *>(w) && name != w->accessibleName())
+                    faults << "named by its value \"" + name + "\": " + where(w) + " in "
+                                  + top->metaObject()->className();
+                if (!qobject_cast<QAbstractButton *>(w))
+                    boxNames.insert(name, w);
                 // What it is, and a tick whether it is set.
                 if (!hasControlRole(w))
                     faults << "no role of a control: " + where(w);
                 if (a->role() == QAccessible::CheckBox && !a->state().checkable)
                     faults << "no checked state: " + where(w);
             }
+            // A button of signs ("+"), whether Tab reaches it or not.
+            const auto *button = qobject_cast<QAbstractButton *>(w);
+            if (button && !w->inherits("QCheckBox") && !w->inherits("QRadioButton") && !button->text().contains(word))
+                buttons << w;
             if (control || (qobject_cast<QLabel *>(w) && !static_cast<QLabel *>(w)->text().isEmpty()))
                 shown.append(w);
         }
+        // A button says what it does, not the caption of the box beside it.
+        for (QWidget *b : buttons)
+            if (QWidget *box = boxNames.value(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name)))
+                faults << "a button named as a box: " + where(b) + " / " + where(box);
         // No control drawn over another: what shows of each (clipped by the
         // areas it lies in) shares no pixel with another.
         const auto visiblePart = [top](QWidget *w) {

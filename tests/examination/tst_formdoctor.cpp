@@ -149,6 +149,28 @@ private slots:
         QCOMPARE(w->ComboBox14->currentIndex(), 2);
     }
 
+    // A name as long as the register takes, in wide letters: the heading
+    // shortens the name with "…" and still shows the age and the payer; the
+    // whole line is its hint.
+    void longNameShortenedWithAnEllipsis()
+    {
+        const QString first(30, QChar(0x0E12)), last(30, QChar(0x0E2C));   // "ฒ", "ฬ"
+        patient("40", first, last);
+        send("40", kMe);
+        w->FormShow();
+        QCOMPARE(w->loadedVisit()->hn, "40");
+        const QString whole = QStringLiteral("นาย") + first + QStringLiteral("   ") + last
+                              + QStringLiteral("   : อายุ 45 ปี :   คนไข้ชำระเงินสด");
+        const QLabel *line = w->LaCredit;
+        QCOMPARE(line->toolTip(), whole);
+        QVERIFY2(line->text().contains(QChar(0x2026)), qPrintable(line->text()));
+        QVERIFY(line->text().startsWith(QStringLiteral("นาย") + first.left(10)));
+        QVERIFY(line->text().endsWith(QStringLiteral("…   : อายุ 45 ปี :   คนไข้ชำระเงินสด")));
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->contentsRect().width(),
+                 qPrintable(line->text()));
+        QVERIFY(line->font().pointSizeF() >= 8);
+    }
+
     void emptyQueueAndPlugin()
     {
         QFile plugin(desk->dir() + "/Tolvaro/Plugin3/Dunvelt.exe");

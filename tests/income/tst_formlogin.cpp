@@ -2,6 +2,7 @@
 #include "income/formlogin.h"
 #include "income/takingsgrid.h"
 #include "platform/messages.h"
+#include "support/gridcheck.h"
 #include "support/modeltester.h"
 #include "support/testdb.h"
 
@@ -421,6 +422,24 @@ private slots:
         win.run("tab 2");
         QCOMPARE(win.w->DataSource3->data(win.w->DataSource3->index(0, 6)).toString(), QStringLiteral("700.00"));
         QCOMPARE(win.w->DBGrid11->layoutDirection(), Qt::RightToLeft);
+    }
+
+    // The staff grid's columns run right to left; a name its column cuts
+    // shows its start and "…" where it is cut, at every width.
+    void staffNamesCutWhereTheyAre()
+    {
+        Window win;
+        win.run("show");
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        win.w->PageControl18->setCurrentWidget(win.w->TabSheet40);
+        QVERIFY(win.w->DBGrid11->isVisible());
+        QVERIFY(win.w->DBGrid11->model()->rowCount() > 0);
+        const int whole = win.w->DBGrid11->fontMetrics().horizontalAdvance(QStringLiteral("หมอ สมชาย")) + 20;
+        for (int width = 30; width <= whole; width += 3) {
+            win.w->DBGrid11->setColumnWidth(0, width);
+            const QStringList wrong = cutOtherwiseThanAtColumnEnd(win.w->DBGrid11, 0);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 px: ").arg(width) + wrong.join(QStringLiteral(" | "))));
+        }
     }
 
     // A failing search shows the standard error box; the total keeps its

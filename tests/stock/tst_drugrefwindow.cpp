@@ -5,6 +5,7 @@
 #include "stock/layouts/taform20.h"
 #include "support/paradoxwriter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,6 +117,31 @@ private slots:
         }
         w.SpeedButton109Click();
         QVERIFY(w.PaDetail->isHidden());
+    }
+
+    // Each box of the details tells its caption; the trade name opened only
+    // shows and takes no typing.
+    void detailsTellTheirCaptions()
+    {
+        TaFormDrug w(nullptr, m_dir.filePath("Data"));
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.PageControl15->setCurrentIndex(1);
+        w.EdFindName2->setText("ty");
+        w.DBGrid27->setCurrentCell(0, 0);
+        w.DBGrid27DblClick();
+        const QList<std::pair<QWidget *, QString>> boxes = {
+            {w.Edit36, QStringLiteral("ชื่อทางการค้า")},    {w.Edit37, QStringLiteral("ชื่อสามัญ")},
+            {w.Memo26, QStringLiteral("ส่วนประกอบ")},       {w.Memo27, QStringLiteral("กลไกการออกฤทธิ์")},
+            {w.Memo28, QStringLiteral("ข้อบ่งใช้การใช้ยา")}, {w.Memo29, QStringLiteral("ขนาดการใช้ยา")},
+            {w.Memo30, QStringLiteral("ข้อควรระวัง")}};
+        for (const auto &[box, caption] : boxes)
+            QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), caption);
+        QVERIFY(w.Edit36->isReadOnly());
+        w.Edit36->setFocus();
+        QTest::keyClicks(w.Edit36, "zz");
+        QCOMPARE(w.Edit36->text(), QStringLiteral("Tylenol"));
     }
 
     // The details by keys: Enter on a trade name opens them as a double

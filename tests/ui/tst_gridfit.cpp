@@ -110,6 +110,10 @@ private slots:
         QTest::newRow("latin") << "view" << QStringLiteral("Maria del Carmen Fernandez");
         QTest::newRow("no word breaks") << "view" << kWidestSurname;
         QTest::newRow("table widget") << "widget" << kWordySurname;
+        // Columns laid out right to left: the "…" still stands where the
+        // name is cut, not before its start.
+        QTest::newRow("right to left") << "rtl" << kWordySurname;
+        QTest::newRow("right to left, no word breaks") << "rtl" << kWidestSurname;
     }
 
     void namesShortenedOnlyWhereTheColumnEnds()
@@ -128,6 +132,8 @@ private slots:
             model.setItem(0, 1, new QStandardItem(QStringLiteral("ถัดไป")));
             grid = std::make_unique<QTableView>();
             grid->setModel(&model);
+            if (kind == "rtl")
+                grid->setLayoutDirection(Qt::RightToLeft);
         }
         grid->resize(600, 200);
         grid->show();

@@ -2,11 +2,15 @@
 // small windows built here.
 #include "ui/readingorder.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -116,6 +120,57 @@ private slots:
         QCOMPARE(symptoms->accessibleName(), "อาการ");
         QCOMPARE(add->accessibleName(), "เพิ่มรายการ");
         QVERIFY(tick->accessibleName().isEmpty());   // told by its own text
+    }
+
+    // What assistive technology is told of each control: its caption as its
+    // name, a drop-down's value as the value, never a code name.
+    void toldByCaptions()
+    {
+        installReadingOrder();
+        QWidget w;
+        // A tall box whose caption stands beside its first line.
+        placed<QLabel>(&w, "", QRect(10, 78, 150, 24))->setText("ส่วนประกอบ");
+        auto *memo = placed<QPlainTextEdit>(&w, "Memo26", QRect(160, 78, 400, 90));
+        // A list under its heading, under a code name.
+        placed<QLabel>(&w, "", QRect(10, 180, 300, 24))->setText("ชื่อทางการค้า");
+        auto *list = placed<QTableView>(&w, "DBGrid5", QRect(10, 206, 300, 200));
+        list->setAccessibleName("DBGrid5");
+        // A filled drop-down and one the user types in.
+        placed<QLabel>(&w, "", QRect(330, 180, 60, 24))->setText("คำนำหน้า");
+        auto *title = placed<QComboBox>(&w, "title", QRect(392, 180, 100, 24));
+        title->addItems({"นาย", "นาง"});
+        title->setCurrentIndex(1);
+        placed<QLabel>(&w, "", QRect(330, 210, 60, 24))->setText("หน่วย");
+        auto *unit = placed<QComboBox>(&w, "unit", QRect(392, 210, 100, 24));
+        unit->setEditable(true);
+        unit->setEditText("เม็ด");
+        // A box that only shows.
+        placed<QLabel>(&w, "", QRect(330, 240, 60, 24))->setText("รวม");
+        auto *total = placed<QLineEdit>(&w, "Edit1", QRect(392, 240, 100, 24));
+        total->setReadOnly(true);
+        // A list on a tab page with nothing over it.
+        auto *pages = placed<QTabWidget>(&w, "pages", QRect(10, 420, 400, 200));
+        auto *page = new QWidget;
+        pages->addTab(page, "&รายการยา");
+        auto *onPage = placed<QTableView>(page, "DBGrid6", QRect(0, 0, 380, 150));
+
+        nameControlsByCaptions(&w);
+        const auto told = [](QWidget *c, QAccessible::Text t = QAccessible::Name) {
+            return QAccessible::queryAccessibleInterface(c)->text(t);
+        };
+        QCOMPARE(told(memo), "ส่วนประกอบ");
+        QCOMPARE(told(list), "ชื่อทางการค้า");
+        QCOMPARE(told(onPage), "รายการยา");
+        QCOMPARE(told(total), "รวม");
+        QCOMPARE(told(title), "คำนำหน้า");
+        QCOMPARE(told(title, QAccessible::Value), "นาง");
+        QCOMPARE(told(unit), "หน่วย");
+        QCOMPARE(told(unit, QAccessible::Value), "เม็ด");
+        // The focus of a drop-down one types in lands on its typing part.
+        QAccessibleInterface *typing = QAccessible::queryAccessibleInterface(unit)->focusChild();
+        QVERIFY(typing);
+        QCOMPARE(typing->object(), unit->lineEdit());
+        QCOMPARE(typing->text(QAccessible::Name), "หน่วย");
     }
 };
 
