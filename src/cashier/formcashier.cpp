@@ -555,6 +555,10 @@ void TaFormCashier::SpeedButton24Click()
     case Booking::Status::AlreadyPaid:
         nextPatient(kAlreadyPaidMessage);
         return;
+    case Booking::Status::NotWaiting:
+        // The queue as it stands now: the patient is no longer in it.
+        nextPatient(kNotWaitingMessage);
+        return;
     case Booking::Status::BillChanged:
         DBGrid5DblClick();
         showMessage(kBillChangedMessage, this);
