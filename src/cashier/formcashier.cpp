@@ -7,6 +7,7 @@
 #include "cashier/cashierstore.h"
 #include "cashier/layouts/cashierlayouts.h"
 #include "common/numbers.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/customerdisplay.h"
@@ -383,6 +384,8 @@ void TaFormCashier::feeTaken()
         return;
     EdTotal2->hide();
     Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
+    // A discount the new fee left above the total gives way now.
+    NumberField::of(EdDiscount)->tellNow();
 }
 
 void TaFormCashier::EdTotal2KeyUp()
@@ -392,7 +395,22 @@ void TaFormCashier::EdTotal2KeyUp()
     const std::optional<qint64> fee = feeFromText(EdTotal2->text());
     if (!fee)
         return;
-    if (!storeFee(m_conn, *m_treatId, *fee, m_storedFee)) {
+    bool stored = false;
+    try {
+        stored = storeFee(m_conn, *m_treatId, *fee, m_storedFee);
+    } catch (const db::DbError &e) {
+        // A fee that was not stored does not stay on the bill: the box
+        // closes on the fee that is, and the cashier is told, also when the
+        // outage itself was told already.
+        m_fee = m_storedFee;
+        EdTotal2->hide();
+        setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
+        Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
+        Panel54->setFocus();
+        recomputeNet();
+        throw AppError(e.message() + QStringLiteral(" ") + kFeeNotStoredMessage);
+    }
+    if (!stored) {
         DBGrid5DblClick();
         showMessage(kBillChangedMessage, this);
         return;
@@ -434,18 +452,27 @@ void TaFormCashier::recomputeNet()
         LaNet->setText(net.text);
         return;
     }
-    // Told once typing pauses or the box is left, with the discount that
-    // netted back in the box; meanwhile the last net stands.
+    // Told once typing pauses or the box is left; meanwhile the last net
+    // stands. Then the box takes a discount that nets against the total as
+    // it is by then (a fee changed since can leave the last one above it),
+    // so the net shown is always the one of the fee and discount shown.
     NumberField::of(EdDiscount)->refuseLater(netMessage(net.status), [this] {
-        if (EdDiscount->text() != m_lastDiscount)
-            setEditText(EdDiscount, m_lastDiscount);   // runs the net again
+        const DiscountUnit unit = CoDiscount->currentIndex() == 1 ? DiscountUnit::Percent : DiscountUnit::Baht;
+        const QString back = discountThatNets(m_sums.items, m_fee, unit, m_credit, {m_lastDiscount, m_loadedDiscount});
+        if (EdDiscount->text() != back)
+            setEditText(EdDiscount, back);   // runs the net again
     });
-    if (EdDiscount->text() == m_lastDiscount)
-        NumberField::of(EdDiscount)->tellNow();   // nothing typed to wait for
+    // Nothing typed in the discount to wait for; a fee being typed is waited
+    // for (its next key may net again), and told when its box is taken.
+    if (EdDiscount->text() == m_lastDiscount && !EdTotal2->isVisible())
+        NumberField::of(EdDiscount)->tellNow();
 }
 
 void TaFormCashier::LaCashClick()
 {
+    // Cash is taken against the net of the discount shown: a refused one
+    // still waiting to be told gives way first.
+    NumberField::of(EdDiscount)->tellNow();
     if (m_billHn.isEmpty() || !m_net)
         return;
     EdCash->setGeometry(LaCash->geometry());
