@@ -89,6 +89,12 @@ bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
             guarded(this, [this] { DBGrid5DblClick(); });
             return true;
         }
+    } else if (watched == DBGridLabel && event->type() == QEvent::KeyPress
+               && (key() == Qt::Key_Return || key() == Qt::Key_Enter || key() == Qt::Key_Space)) {
+        // Enter and Space on a label do what a double-click does.
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            guarded(this, [this] { DBGridLabelDblClick(); });
+        return true;
     } else if (watched == DBGrid6 && event->type() == QEvent::KeyRelease) {
         guarded(this, [this] { DBUse1Change(); });
     } else if (watched == EdTotal2 && event->type() == QEvent::KeyRelease) {
