@@ -97,6 +97,8 @@ std::optional<qint64> percentOf(qint64 amountSatang, qint64 percent);
 enum class DiscountUnit { Baht, Percent };
 
 inline const QString kFeeNotStoredMessage = QStringLiteral("ค่าแพทย์ที่พิมพ์ยังไม่ได้บันทึก จึงกลับเป็นค่าแพทย์ที่บันทึกไว้");
+inline const QString kAmountsUncheckedMessage =
+    QStringLiteral("ตรวจสอบสิทธิ์การแก้ไขยอดเงินไม่ได้ ค่าแพทย์และส่วนลดจึงคงเป็นค่าที่บันทึกไว้");
 inline const QString kDiscountAboveTotalMessage = QStringLiteral("ส่วนลดมากกว่ายอดเงินรวม");
 
 // The net amount of a bill.

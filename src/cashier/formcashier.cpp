@@ -339,14 +339,22 @@ QString TaFormCashier::usageLines() const
     return lines.join(u'\n');
 }
 
-bool TaFormCashier::amountsAllowed() const
+bool TaFormCashier::amountsAllowed(const std::function<void()> &otherwise)
 {
-    return links.amountsRight && links.amountsRight();
+    try {
+        return links.amountsRight && links.amountsRight();
+    } catch (const db::DbError &e) {
+        // A right that could not be read lets nothing typed stand, and the
+        // cashier hears so even when the outage itself was told already.
+        if (otherwise)
+            otherwise();
+        throw AppError(e.message() + QStringLiteral(" ") + kAmountsUncheckedMessage);
+    }
 }
 
 void TaFormCashier::Panel54Click()
 {
-    if (!amountsAllowed() || !m_treatId)
+    if (!m_treatId || !amountsAllowed())
         return;
     EdTotal2->setGeometry(Panel54->geometry());
     Panel54->setText(QString());
@@ -394,9 +402,19 @@ void TaFormCashier::feeTaken()
     NumberField::of(EdDiscount)->tellNow();
 }
 
+void TaFormCashier::feeBack()
+{
+    m_fee = m_storedFee;
+    EdTotal2->hide();
+    setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
+    Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
+    Panel54->setFocus();
+    recomputeNet();
+}
+
 void TaFormCashier::EdTotal2KeyUp()
 {
-    if (!amountsAllowed() || !m_treatId || !EdTotal2->isVisible())
+    if (!m_treatId || !EdTotal2->isVisible() || !amountsAllowed([this] { feeBack(); }))
         return;
     const std::optional<qint64> fee = feeFromText(EdTotal2->text());
     if (!fee)
@@ -405,15 +423,9 @@ void TaFormCashier::EdTotal2KeyUp()
     try {
         stored = storeFee(m_conn, *m_treatId, *fee, m_storedFee);
     } catch (const db::DbError &e) {
-        // A fee that was not stored does not stay on the bill: the box
-        // closes on the fee that is, and the cashier is told, also when the
-        // outage itself was told already.
-        m_fee = m_storedFee;
-        EdTotal2->hide();
-        setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
-        Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
-        Panel54->setFocus();
-        recomputeNet();
+        // A fee that was not stored does not stay on the bill, and the
+        // cashier hears so even when the outage itself was told already.
+        feeBack();
         throw AppError(e.message() + QStringLiteral(" ") + kFeeNotStoredMessage);
     }
     if (!stored) {
@@ -428,8 +440,9 @@ void TaFormCashier::NetClick()
 {
     if (m_loading)
         return;
-    if (!amountsAllowed() && EdDiscount->text() != m_loadedDiscount) {
-        setEditText(EdDiscount, m_loadedDiscount);   // runs the net again
+    const auto backToStored = [this] { setEditText(EdDiscount, m_loadedDiscount); };   // runs the net again
+    if (EdDiscount->text() != m_loadedDiscount && !amountsAllowed(backToStored)) {
+        backToStored();
         return;
     }
     if (NumberField::of(EdDiscount)->dropRefusedCharacters())

@@ -8,6 +8,7 @@
 #include "examination/formdoctor.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
+#include "session/session.h"
 #include "support/serverrelay.h"
 #include "support/testdb.h"
 #include "support/thaitext.h"
@@ -33,6 +34,7 @@ class TestCashierOutage : public QObject
     std::unique_ptr<TaFormCashier> m_cashier;
     std::unique_ptr<TaFormDoctor> m_doctor;
     qint64 m_visit = 0;
+    qint64 m_user = 0;
 
     db::Connection &other() { return m_tdb->conn(); }   // straight to the server
     void poll() { QMetaObject::invokeMethod(m_doctor->Timer1, "timeout", Qt::DirectConnection); }
@@ -58,12 +60,18 @@ private slots:
         m_conn->setTimeouts(quick);
         m_conn->connect();
         seed::session(other(), kMe);
+        m_user = other().exec("insert into usr (NAME, ADMIN, FULLNAME) values ('cashier', '1111111111111111', 'แคชเชียร์')")
+                     .lastInsertId;
         seed::patient(other(), "10", QStringLiteral("สมชาย"), QStringLiteral("ใจดี"));
         m_visit = seed::visit(other(), "10", kMe, 1, 100);   // items 25.00 + fee 100.00
         seed::line(other(), m_visit, 1, 1, 25.0, 1, QStringLiteral("ยา"));
         seed::queue(other(), "10", 1, kMe);
         m_cashier = std::make_unique<TaFormCashier>(*m_conn);
-        m_cashier->links.amountsRight = [] { return true; };
+        // As the program links it: the right is read from the user's row
+        // at every change of an amount.
+        m_cashier->links.amountsRight = [this] {
+            return session::rightsOfUser(*m_conn, m_user).cashierAmounts;
+        };
         m_doctor = std::make_unique<TaFormDoctor>(nullptr, m_conn.get());
         m_doctor->links.fullName = [] { return kMe; };
         m_doctor->links.eyeVariant = [] { return false; };
@@ -83,35 +91,43 @@ private slots:
     }
 
     // The cashier types a discount and a fee, the server away after a poll
-    // met it or there all along. Whatever could not be stored goes back to
-    // what is stored, and the cashier is told; the fee, discount and net on
-    // screen are then what the payment books, also once the server is back.
+    // met it or there all along. Whatever could not be checked or stored
+    // goes back to what is stored, and the cashier is told; the fee,
+    // discount and net on screen are then what the payment books, also once
+    // the server is back.
     void billShownIsBilled_data()
     {
         QTest::addColumn<QString>("how");           // the server taken away: "hung", "refused"; "": not
+        QTest::addColumn<bool>("rightRead");        // the amounts right read from the server, or held
         QTest::addColumn<QStringList>("steps");     // "away", "discount x", "fee x"
-        QTest::addColumn<QString>("told");          // the last box says
+        QTest::addColumn<QString>("told");          // the last box ends so
         QTest::addColumn<QString>("page");          // fee / discount / net afterwards
         QTest::addColumn<QString>("booked");        // treat TOTAL2/DISCOUNT and sell_person NET
         for (const char *how : {"hung", "refused"}) {
             QTest::addRow("discount typed after the poll's box, host %s", how)
-                << how << QStringList{"away", "discount 45"} << QString()
-                << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
-            QTest::addRow("fee typed after the poll's box, host %s", how)
-                << how << QStringList{"discount 45", "away", "fee 7"} << cashier::kFeeNotStoredMessage
+                << how << true << QStringList{"away", "discount 45"} << cashier::kAmountsUncheckedMessage
+                << "100.00 / 0.00 / 125.00" << "100.00/0.00/125.00";
+            QTest::addRow("fee clicked after the poll's box, host %s", how)
+                << how << true << QStringList{"discount 45", "away", "fee 7"} << cashier::kAmountsUncheckedMessage
                 << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
         }
+        QTest::newRow("fee typed after the poll's box, right held")
+            << "hung" << false << QStringList{"discount 45", "away", "fee 7"} << cashier::kFeeNotStoredMessage
+            << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
         QTest::newRow("fee taken below the discount")
-            << "" << QStringList{"discount 45", "fee 7"} << cashier::kDiscountAboveTotalMessage
+            << "" << true << QStringList{"discount 45", "fee 7"} << cashier::kDiscountAboveTotalMessage
             << "7.00 / 0.00 / 32.00" << "7.00/0.00/32.00";
     }
     void billShownIsBilled()
     {
         QFETCH(QString, how);
+        QFETCH(bool, rightRead);
         QFETCH(QStringList, steps);
         QFETCH(QString, told);
         QFETCH(QString, page);
         QFETCH(QString, booked);
+        if (!rightRead)
+            m_cashier->links.amountsRight = [] { return true; };
         MessageSpy spy;
         for (const QString &step : steps) {
             const QString arg = step.section(' ', 1);
@@ -125,8 +141,8 @@ private slots:
                 typeText(m_cashier->EdDiscount, arg);
             } else {
                 m_cashier->Panel54->click();
-                QVERIFY(m_cashier->EdTotal2->isVisible());
-                typeText(m_cashier->EdTotal2, arg);
+                if (m_cashier->EdTotal2->isVisible())
+                    typeText(m_cashier->EdTotal2, arg);
                 if (m_cashier->EdTotal2->isVisible())
                     QTest::keyClick(m_cashier->EdTotal2, Qt::Key_Return);
             }
