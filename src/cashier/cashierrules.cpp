@@ -257,6 +257,15 @@ Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
     return n;
 }
 
+QString discountThatNets(qint64 itemsSatang, qint64 feeSatang, DiscountUnit unit, const QVariant &credit,
+                         const QStringList &candidates)
+{
+    for (const QString &d : candidates)
+        if (netAmount(itemsSatang, feeSatang, d, unit, credit).ok())
+            return d;
+    return QStringLiteral("0");
+}
+
 QString netMessage(Net::Status status)
 {
     switch (status) {

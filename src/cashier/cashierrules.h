@@ -96,6 +96,9 @@ std::optional<qint64> percentOf(qint64 amountSatang, qint64 percent);
 
 enum class DiscountUnit { Baht, Percent };
 
+inline const QString kFeeNotStoredMessage = QStringLiteral("ค่าแพทย์ที่พิมพ์ยังไม่ได้บันทึก จึงกลับเป็นค่าแพทย์ที่บันทึกไว้");
+inline const QString kAmountsUncheckedMessage =
+    QStringLiteral("ตรวจสอบสิทธิ์การแก้ไขยอดเงินไม่ได้ ค่าแพทย์และส่วนลดจึงคงเป็นค่าที่บันทึกไว้");
 inline const QString kDiscountAboveTotalMessage = QStringLiteral("ส่วนลดมากกว่ายอดเงินรวม");
 
 // The net amount of a bill.
@@ -119,6 +122,12 @@ struct Net
 // percentage that does not fit, is refused for every payer.
 Net netAmount(qint64 itemsSatang, qint64 feeSatang, const QString &discountText,
               DiscountUnit unit, const QVariant &credit);
+
+// The discount a refused one gives way to: the first of `candidates` (the
+// last discount that netted, then the visit's stored one) that nets against
+// the total as it is now, else "0".
+QString discountThatNets(qint64 itemsSatang, qint64 feeSatang, DiscountUnit unit, const QVariant &credit,
+                         const QStringList &candidates);
 
 // What the desk tells the cashier about a net that was refused.
 QString netMessage(Net::Status status);

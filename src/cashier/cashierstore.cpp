@@ -145,6 +145,16 @@ Booking bookOnce(db::Connection &c, const Payment &p)
         return b;
     }
     const QString doctor = visit.value(3).toString();
+    // The patient still waits at this desk for this visit: a send-back takes
+    // them out of the queue (the counter row keeps it from happening now).
+    const QVariant newest = c.scalar(QStringLiteral("select max(TREATID) from treat where NUMBER = :hn"),
+                                     {{":hn", p.hn}});
+    QSqlQuery waiting = c.run(QStringLiteral("select NUMBER from patience2 where NUMBER = :hn for update"),
+                              {{":hn", p.hn}});
+    if (newest.toLongLong() != p.treatId || !waiting.next()) {
+        b.status = Booking::Status::NotWaiting;
+        return b;
+    }
     const std::optional<BillBasis> now = readBillBasis(c, p.treatId, true);
     if (!now || !sameBill({p.sums, p.credit, p.storedFee, p.storedDiscount}, *now)) {
         b.status = Booking::Status::BillChanged;

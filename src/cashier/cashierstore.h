@@ -81,7 +81,7 @@ struct Payment
 
 struct Booking
 {
-    enum class Status { Booked, AlreadyPaid, BillChanged };
+    enum class Status { Booked, AlreadyPaid, BillChanged, NotWaiting };
     Status status = Status::Booked;
     qint64 receiptId = 0;
     bool sessionFound = true;   // a login row of the visit's doctor took the takings
@@ -91,6 +91,8 @@ struct Booking
 inline const QString kAlreadyPaidMessage = QStringLiteral("คนไข้รายนี้ชำระเงินแล้ว");
 inline const QString kBillChangedMessage =
     QStringLiteral("รายการค่ารักษามีการเปลี่ยนแปลง กรุณาตรวจสอบยอดเงินอีกครั้ง");
+inline const QString kNotWaitingMessage =
+    QStringLiteral("คนไข้รายนี้ไม่ได้รอชำระเงินที่ห้องค่ารักษาแล้ว (อาจถูกส่งกลับห้องตรวจ) การชำระเงินนี้ไม่ได้บันทึก");
 inline const QString kNoSessionMessage =
     QStringLiteral("ไม่พบข้อมูลการเข้าใช้งานของแพทย์ผู้ตรวจ ยอดเงินนี้ไม่ถูกรวมในรายได้ของแพทย์");
 
@@ -98,8 +100,10 @@ inline const QString kNoSessionMessage =
 // (receipt number drawn here, date, time, amounts, fee, paid), the takings of
 // the doctor's latest session, the per-visit takings row and the patient's
 // removal from the payment queue. Writes nothing when the visit is paid
-// already or no longer matches the bill shown. Throws DbError on failure,
-// with nothing written.
+// already, when the patient no longer waits in the payment queue with it as
+// their newest visit (sent back to the doctor meanwhile), or when it no
+// longer matches the bill shown. Throws DbError on failure, with nothing
+// written.
 Booking bookPayment(db::Connection &c, const Payment &p);
 
 } // namespace cashier

@@ -7,6 +7,7 @@
 #include "cashier/cashierstore.h"
 #include "cashier/layouts/cashierlayouts.h"
 #include "common/numbers.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/customerdisplay.h"
@@ -88,6 +89,12 @@ bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
             guarded(this, [this] { DBGrid5DblClick(); });
             return true;
         }
+    } else if (watched == DBGridLabel && event->type() == QEvent::KeyPress
+               && (key() == Qt::Key_Return || key() == Qt::Key_Enter || key() == Qt::Key_Space)) {
+        // Enter and Space on a label do what a double-click does.
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            guarded(this, [this] { DBGridLabelDblClick(); });
+        return true;
     } else if (watched == DBGrid6 && event->type() == QEvent::KeyRelease) {
         guarded(this, [this] { DBUse1Change(); });
     } else if (watched == EdTotal2 && event->type() == QEvent::KeyRelease) {
@@ -332,14 +339,22 @@ QString TaFormCashier::usageLines() const
     return lines.join(u'\n');
 }
 
-bool TaFormCashier::amountsAllowed() const
+bool TaFormCashier::amountsAllowed(const std::function<void()> &otherwise)
 {
-    return links.amountsRight && links.amountsRight();
+    try {
+        return links.amountsRight && links.amountsRight();
+    } catch (const db::DbError &e) {
+        // A right that could not be read lets nothing typed stand, and the
+        // cashier hears so even when the outage itself was told already.
+        if (otherwise)
+            otherwise();
+        throw AppError(e.message() + QStringLiteral(" ") + kAmountsUncheckedMessage);
+    }
 }
 
 void TaFormCashier::Panel54Click()
 {
-    if (!amountsAllowed() || !m_treatId)
+    if (!m_treatId || !amountsAllowed())
         return;
     EdTotal2->setGeometry(Panel54->geometry());
     Panel54->setText(QString());
@@ -383,16 +398,37 @@ void TaFormCashier::feeTaken()
         return;
     EdTotal2->hide();
     Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
+    // A discount the new fee left above the total gives way now.
+    NumberField::of(EdDiscount)->tellNow();
+}
+
+void TaFormCashier::feeBack()
+{
+    m_fee = m_storedFee;
+    EdTotal2->hide();
+    setEditText(EdTotal2, formatSatang(m_fee, AmountFormat::Fixed2));
+    Panel54->setText(formatSatang(m_fee, AmountFormat::Money));
+    Panel54->setFocus();
+    recomputeNet();
 }
 
 void TaFormCashier::EdTotal2KeyUp()
 {
-    if (!amountsAllowed() || !m_treatId || !EdTotal2->isVisible())
+    if (!m_treatId || !EdTotal2->isVisible() || !amountsAllowed([this] { feeBack(); }))
         return;
     const std::optional<qint64> fee = feeFromText(EdTotal2->text());
     if (!fee)
         return;
-    if (!storeFee(m_conn, *m_treatId, *fee, m_storedFee)) {
+    bool stored = false;
+    try {
+        stored = storeFee(m_conn, *m_treatId, *fee, m_storedFee);
+    } catch (const db::DbError &e) {
+        // A fee that was not stored does not stay on the bill, and the
+        // cashier hears so even when the outage itself was told already.
+        feeBack();
+        throw AppError(e.message() + QStringLiteral(" ") + kFeeNotStoredMessage);
+    }
+    if (!stored) {
         DBGrid5DblClick();
         showMessage(kBillChangedMessage, this);
         return;
@@ -404,8 +440,9 @@ void TaFormCashier::NetClick()
 {
     if (m_loading)
         return;
-    if (!amountsAllowed() && EdDiscount->text() != m_loadedDiscount) {
-        setEditText(EdDiscount, m_loadedDiscount);   // runs the net again
+    const auto backToStored = [this] { setEditText(EdDiscount, m_loadedDiscount); };   // runs the net again
+    if (EdDiscount->text() != m_loadedDiscount && !amountsAllowed(backToStored)) {
+        backToStored();
         return;
     }
     if (NumberField::of(EdDiscount)->dropRefusedCharacters())
@@ -434,18 +471,27 @@ void TaFormCashier::recomputeNet()
         LaNet->setText(net.text);
         return;
     }
-    // Told once typing pauses or the box is left, with the discount that
-    // netted back in the box; meanwhile the last net stands.
+    // Told once typing pauses or the box is left; meanwhile the last net
+    // stands. Then the box takes a discount that nets against the total as
+    // it is by then (a fee changed since can leave the last one above it),
+    // so the net shown is always the one of the fee and discount shown.
     NumberField::of(EdDiscount)->refuseLater(netMessage(net.status), [this] {
-        if (EdDiscount->text() != m_lastDiscount)
-            setEditText(EdDiscount, m_lastDiscount);   // runs the net again
+        const DiscountUnit unit = CoDiscount->currentIndex() == 1 ? DiscountUnit::Percent : DiscountUnit::Baht;
+        const QString back = discountThatNets(m_sums.items, m_fee, unit, m_credit, {m_lastDiscount, m_loadedDiscount});
+        if (EdDiscount->text() != back)
+            setEditText(EdDiscount, back);   // runs the net again
     });
-    if (EdDiscount->text() == m_lastDiscount)
-        NumberField::of(EdDiscount)->tellNow();   // nothing typed to wait for
+    // Nothing typed in the discount to wait for; a fee being typed is waited
+    // for (its next key may net again), and told when its box is taken.
+    if (EdDiscount->text() == m_lastDiscount && !EdTotal2->isVisible())
+        NumberField::of(EdDiscount)->tellNow();
 }
 
 void TaFormCashier::LaCashClick()
 {
+    // Cash is taken against the net of the discount shown: a refused one
+    // still waiting to be told gives way first.
+    NumberField::of(EdDiscount)->tellNow();
     if (m_billHn.isEmpty() || !m_net)
         return;
     EdCash->setGeometry(LaCash->geometry());
@@ -554,6 +600,10 @@ void TaFormCashier::SpeedButton24Click()
     switch (b.status) {
     case Booking::Status::AlreadyPaid:
         nextPatient(kAlreadyPaidMessage);
+        return;
+    case Booking::Status::NotWaiting:
+        // The queue as it stands now: the patient is no longer in it.
+        nextPatient(kNotWaitingMessage);
         return;
     case Booking::Status::BillChanged:
         DBGrid5DblClick();

@@ -228,7 +228,11 @@ private:
     // `message` (when not empty), told also when a read failed.
     void nextPatient(const QString &message);
     void closeCash();
-    bool amountsAllowed() const;
+    // Right 9 read now. When it cannot be read, `otherwise` puts back what
+    // the step changed and the cashier is told (AppError).
+    bool amountsAllowed(const std::function<void()> &otherwise = {});
+    // The fee box closed on the fee stored, the net with it.
+    void feeBack();
     void recomputeNet();
     // Before a printout: false, with the bill reloaded and the cashier told,
     // when another desk changed the visit's lines, payer, fee or discount.

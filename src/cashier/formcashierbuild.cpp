@@ -335,8 +335,12 @@ void TaFormCashier::connectHandlers()
     NumberField::of(EdTotal2)->taken = [this] { feeTaken(); };
     connect(EdDiscount, &QLineEdit::textChanged, this, guard(this, [this] { NetClick(); }));
     connect(CoDiscount, &QComboBox::activated, this, guard(this, [this] {
-        if (!amountsAllowed())
+        const auto backToStored = [this] {
             setComboIndex(CoDiscount, 0);   // the unit stays as the visit gave it
+            NetClick();
+        };
+        if (!amountsAllowed(backToStored))
+            setComboIndex(CoDiscount, 0);   // without the right, too
         NetClick();
     }));
     connect(LaCash, &QPushButton::clicked, this, guard(this, [this] { LaCashClick(); }));

@@ -125,6 +125,7 @@ void TaFormCashier::buildPrintPanels()
     DBGridLabel->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridLabel->setColumnWidth(0, 70);
     DBGridLabel->setColumnWidth(1, 250);
+    DBGridLabel->installEventFilter(this);
 
     const int ex = 360;
     auto caption = [this](const QString &text, const QRect &r) {

@@ -3,6 +3,8 @@
 #include "cashierseed.h"
 #include "common/numbers.h"
 #include "db/query.h"
+#include "examination/formdoctor.h"
+#include "examination/handover.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "ptypair.h"
@@ -30,6 +32,7 @@ namespace {
 const QString kDoctor = QStringLiteral("นพ.ปรีชา รักษา");
 const QString kNotPaid = QStringLiteral("คนไข้ยังไม่ได้ชำระเงิน");
 const QString kEmpty = QStringLiteral("ไม่มีคนไข้ที่รอรับยา");
+const QString kOtherDoctor = QStringLiteral("พญ.สุดา ใจเย็น");
 
 } // namespace
 
@@ -792,6 +795,85 @@ private slots:
         run(desk.get(), "paid");
         QCOMPARE(spy->texts(), QStringList{});
         QCOMPARE(count("select RECEIPTID from treat where TREATID = :t", {{":t", visitA}}), qint64(1));
+    }
+
+    // The cashier has taken the cash for 1001 and the large display waits
+    // for Enter; at another desk a doctor sends 1001 back to the examination
+    // room from the list of patients at the cashier, before or after the
+    // Enter, or sends them back and hands them over again. A patient who no
+    // longer waits at this desk is not charged: nothing is booked, the desk
+    // is told and shows the queue as it stands.
+    void sendBackAgainstThePayment_data()
+    {
+        QTest::addColumn<QStringList>("steps");     // "sendBack", "finish" (doctor), "pay" (cashier)
+        QTest::addColumn<bool>("booked");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("atDoctor");  // patience1 afterwards
+        QTest::addColumn<QStringList>("atCashier"); // patience2 afterwards
+        QTest::newRow("sent back, then Enter")
+            << QStringList{"sendBack", "pay"} << false << QStringList{cashier::kNotWaitingMessage}
+            << QStringList{"1001"} << QStringList{"1002"};
+        QTest::newRow("Enter, then sent back")
+            << QStringList{"pay", "sendBack"} << true << QStringList{handover::kNoCashierPatientMessage}
+            << QStringList{} << QStringList{"1002"};
+        QTest::newRow("sent back and handed over again, then Enter")
+            << QStringList{"sendBack", "finish", "pay"} << true << QStringList{}
+            << QStringList{} << QStringList{"1002"};
+    }
+    void sendBackAgainstThePayment()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, booked);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, atDoctor);
+        QFETCH(QStringList, atCashier);
+        seed::session(conn(), kOtherDoctor);
+        auto doctorConn = tdb->newConnection();
+        TaFormDoctor doctor(nullptr, doctorConn.get());
+        doctor.links.fullName = [] { return kOtherDoctor; };
+        doctor.links.eyeVariant = [] { return false; };
+        doctor.links.reloadCashierQueue = [] {};
+        doctor.SpeedButton121->click();   // the patients at the cashier
+        QVERIFY(doctor.Query9->locateExact("NUMBER", "1001"));
+        for (const QString &c : {"pgdn", "cash 1000", "enter"})
+            run(desk.get(), c);
+        QVERIFY(desk->PaBig->isVisible());
+        const auto numbers = [this](const QString &table) {
+            return value("select coalesce(group_concat(NUMBER order by TH), '') from " + table).toString()
+                .split(',', Qt::SkipEmptyParts);
+        };
+
+        for (const QString &step : steps) {
+            if (step == "sendBack") {
+                doctor.SpeedButton153->click();
+            } else if (step == "finish") {
+                handover::FinishInput in;
+                in.hn = "1001";
+                in.treatId = visitA;
+                in.th = value("select TH from patience1 where NUMBER = '1001'").toLongLong();
+                in.doctorName = kOtherDoctor;
+                QCOMPARE(handover::finishVisit(*doctorConn, in), handover::FinishResult::Finished);
+            } else {
+                QTest::keyClick(desk->Edit1, Qt::Key_Return);
+            }
+        }
+
+        QCOMPARE(spy->texts(), told);
+        QCOMPARE(numbers("patience1"), atDoctor);
+        QCOMPARE(numbers("patience2"), atCashier);
+        QCOMPARE(count("select count(*) from sell_person"), qint64(booked));
+        QCOMPARE(count("select coalesce(FINISH, 0) from treat where TREATID = :t", {{":t", visitA}}), qint64(booked));
+        QCOMPARE(value("select RECEIPTID from treat where TREATID = :t", {{":t", visitA}}).isNull(), !booked);
+        QCOMPARE(count("select RECEIPTID from maxid"), qint64(booked));
+        QCOMPARE(value("select coalesce(sum(NET), 0) from login").toDouble(), booked ? 575.0 : 0.0);
+        if (!booked && atDoctor.contains("1001"))
+            QCOMPARE(value("select DOCTORNAME from patience1 where NUMBER = '1001'").toString(), kOtherDoctor);
+        // The desk shows the queue as it stands, and the bill of its patient.
+        QCOMPARE(desk->LaCountb1->text(), QStringLiteral("รายชื่อคนไข้ที่รอรับยา 1 รายชื่อ"));
+        QCOMPARE(desk->currentNumber(), QStringLiteral("1002"));
+        QCOMPARE(desk->billNumber(), QStringLiteral("1002"));
+        QCOMPARE(desk->LaNet->text(), QStringLiteral("30.00"));
+        QVERIFY(!desk->PaBig->isVisible());
     }
 
     // Two cashiers pay the same visit: one booking, the other desk is told.

@@ -620,6 +620,41 @@ private slots:
         QVERIFY(spy->texts().isEmpty());
     }
 
+    // Enter (either key) and Space on the focused label grid toggle the
+    // current label as a double-click does, and keep the row.
+    void labelMarkToggledByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void labelMarkToggledByKeys()
+    {
+        QFETCH(int, key);
+        run(desk.get(), "labels");
+        desk->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(desk->DBGridLabel));
+        QTest::keyClick(desk->DBGridLabel, Qt::Key_Down);
+        const auto shownMarks = [this] {
+            QStringList out;
+            for (int row = 0; row < desk->DBGridLabel->model()->rowCount(); ++row)
+                out << desk->DBGridLabel->model()->index(row, 0).data().toString();
+            return out;
+        };
+        for (const QStringList &expected : {QStringList{kPrintMark, kNoPrintMark, kPrintMark},
+                                            QStringList{kPrintMark, kPrintMark, kPrintMark}}) {
+            QTest::keyClick(desk->DBGridLabel, Qt::Key(key));
+            QCOMPARE(marks(), expected);
+            QCOMPARE(shownMarks(), expected);
+            QCOMPARE(desk->DBGridLabel->currentIndex().row(), 1);
+            QCOMPARE(desk->La08->text(), QStringLiteral("ยาแก้ไอ"));
+        }
+        QVERIFY(desk->Panel38->isVisible());
+        QVERIFY(spy->texts().isEmpty());
+    }
+
     // A label's name or usage line pasted longer than its column stays whole
     // in its box; the save refuses it naming the box and writes nothing.
     void overlongPasteRefused_data()

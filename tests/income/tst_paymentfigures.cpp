@@ -112,6 +112,8 @@ private slots:
                 "insert into treat (NUMBER, TREATDATE, DOCTORNAME, CREDIT, TOTAL2, DISCOUNT, FINISH,"
                 " NAMET, NAMEF, NAMEL) values (:n, :d, :dr, 4, :f, 0, 0, 'นาย', 'ทดสอบ', :n)",
                 {{":n", b.hn}, {":d", kToday}, {":dr", kDoctor}, {":f", b.feeBaht}}).lastInsertId;
+            // Waiting at the cashier's desk, as a payment needs.
+            c.exec("insert into patience2 (NUMBER, TH) values (:n, :th)", {{":n", b.hn}, {":th", minute + 1}});
             const double prices[] = {b.lab, b.drug, b.other};   // by TYPE 0, 1, 2
             for (int type = 0; type < 3; ++type)
                 if (prices[type] != 0)
