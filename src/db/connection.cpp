@@ -229,13 +229,13 @@ bool Connection::isOutOfReach() const
 
 namespace {
 
-// Runs one round trip while the watch checks on the server.
+// Runs one round trip of `q` while the watch checks on the server.
 template <typename Step>
-bool watched(ServerWatch &watch, int socket, bool *givenUp, Step step)
+bool watched(ServerWatch &watch, int socket, const QSqlQuery &q, bool *givenUp, Step step)
 {
     watch.begin(socket);
     const bool ok = step();
-    const bool cut = watch.end();
+    const bool cut = watch.end(ok || !isConnectionLost(codeOf(q.lastError())));
     if (givenUp)
         *givenUp = cut;
     return ok;
@@ -259,12 +259,12 @@ bool rowsFitPrepared(QSqlQuery &q)
 
 bool Connection::execWatched(QSqlQuery &q, const QString *sql, bool *givenUp)
 {
-    return watched(*m_watch, m_socket, givenUp, [&] { return sql ? q.exec(*sql) : q.exec(); });
+    return watched(*m_watch, m_socket, q, givenUp, [&] { return sql ? q.exec(*sql) : q.exec(); });
 }
 
 bool Connection::prepareWatched(QSqlQuery &q, const QString &sql, bool *givenUp)
 {
-    return watched(*m_watch, m_socket, givenUp, [&] { return q.prepare(sql); });
+    return watched(*m_watch, m_socket, q, givenUp, [&] { return q.prepare(sql); });
 }
 
 void Connection::dropInputSince(qint64 startedMs)
