@@ -243,14 +243,16 @@ bool watched(ServerWatch &watch, int socket, const QSqlQuery &q, bool *givenUp, 
 
 // Whether the rows the last run of a kept select stored fit the buffers it
 // was prepared with: a column another desk has widened since does not, and
-// its rows could not be read. The rows are stored on this side, so reading
-// the first and going back before it leaves the reader where it starts.
+// its rows could not be read, whichever row holds the wider value. The rows
+// are stored on this side, so reading them all and going back before the
+// first leaves the reader where it starts.
 bool rowsFitPrepared(QSqlQuery &q)
 {
     if (!q.isSelect())
         return true;
-    const bool read = q.next();
-    const bool fits = read || !q.lastError().isValid();
+    while (q.next()) {
+    }
+    const bool fits = !q.lastError().isValid();
     q.seek(-1);
     return fits;
 }
