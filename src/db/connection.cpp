@@ -115,16 +115,17 @@ void Connection::open(int connectTimeout)
     d.setDatabaseName(m_target.database);
     d.setUserName(m_target.user);
     d.setPassword(m_target.password);
-    // Without read and write timeouts a stalled server would hold the
-    // program for ever.
-    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                       "MYSQL_OPT_WRITE_TIMEOUT=%3")
-                            .arg(connectTimeout)
-                            .arg(m_timeouts.read)
-                            .arg(m_timeouts.write));
     m_watch->setServer({host.toUtf8(), unsigned(m_target.port), m_target.user.toUtf8(),
                         m_target.password.toUtf8()},
                        m_timeouts.checkAfterMs, m_timeouts.check);
+    // Long work runs as long as the server answers the watch's checks; only
+    // without the watch would a stalled server hold the program for ever.
+    const bool watched = m_watch->isWatching();
+    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                       "MYSQL_OPT_WRITE_TIMEOUT=%3")
+                            .arg(connectTimeout)
+                            .arg(watched ? 0 : m_timeouts.read)
+                            .arg(watched ? 0 : m_timeouts.write));
     platform::watchInput();
     const qint64 started = platform::inputClockMs();
     QElapsedTimer waited;
@@ -343,6 +344,9 @@ void Connection::markLost()
 
 bool Connection::isTimeout(const QSqlError &err, qint64 elapsedMs) const
 {
+    // Watched, a statement has no limit of its own: the watch gives it up.
+    if (m_watch->isWatching())
+        return false;
     const int code = codeOf(err);
     if (code != 2013 && code != 2006)
         return false;

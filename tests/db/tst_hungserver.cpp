@@ -262,6 +262,57 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { QCOMPARE(rows(*c), 1); }), 10000);
     }
 
+    // Statements that run longer than the connection's read limit while the
+    // server answers every check run to their end.
+    void longWorkOutlastsTheReadLimit_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("read") << "read";
+        QTest::newRow("write waiting on a held row") << "held row";
+    }
+    void longWorkOutlastsTheReadLimit()
+    {
+        QFETCH(QString, work);
+        auto c = std::make_unique<db::Connection>(QStringLiteral("desk"));
+        c->setTarget(relay->target(*tdb));
+        db::Timeouts limits;
+        limits.read = 2;
+        limits.write = 2;
+        c->setTimeouts(limits);
+        c->connect();
+        std::thread holder;
+        std::atomic<bool> held{false};
+        if (work == "held row") {
+            const db::Target t = tdb->target();
+            holder = std::thread([t, &held] {
+                db::Connection other(QStringLiteral("holder"));
+                other.setTarget(t);
+                other.connect();
+                db::Transaction tx(other);
+                other.scalar("select NAMEF from patience where NUMBER = '1' for update");
+                held = true;
+                other.scalar("select sleep(3.5)");
+                tx.commit();
+            });
+            QTRY_VERIFY(held.load());
+        }
+        QElapsedTimer t;
+        t.start();
+        const bool done = guarded(nullptr, [&] {
+            if (work == "read")
+                QCOMPARE(c->scalar("select sleep(3.5) + 7").toInt(), 7);
+            else
+                QCOMPARE(c->exec("update patience set NAMEF = 'y' where NUMBER = '1'").rowsAffected, qint64(1));
+        });
+        if (holder.joinable())
+            holder.join();
+        QVERIFY(done);
+        QVERIFY2(t.elapsed() >= 2500, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(c->outageCount(), 0);
+        QCOMPARE(tdb->conn().scalar("select NAMEF from patience").toString(),
+                 work == "held row" ? QStringLiteral("y") : QStringLiteral("สมชาย"));
+    }
+
     // A watch whose threads cannot start leaves the desk working, unwatched.
     void worksOnWithoutTheWatch()
     {
