@@ -7,6 +7,9 @@
 
 #include <mysql.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace db::detail {
 
 int socketOf(const QSqlDatabase &d)
@@ -20,33 +23,62 @@ int socketOf(const QSqlDatabase &d)
     return m ? int(mysql_get_socket(m)) : -1;
 }
 
-bool serverAnswers(const ServerAddress &a, int seconds, const QList<qint64> &sessionsToEnd)
+SpareLine::SpareLine()
 {
     mysql_thread_init();
+}
+
+SpareLine::~SpareLine()
+{
+    close();
+    mysql_thread_end();
+}
+
+SpareLine::Outcome SpareLine::open(const ServerAddress &a, int seconds, int readSeconds)
+{
+    close();
     MYSQL *m = mysql_init(nullptr);
     if (!m)
-        return false;
+        return Outcome::Silent;
     const unsigned wait = unsigned(std::max(1, seconds));
+    const unsigned read = unsigned(std::max(1, readSeconds));
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &wait);
-    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &wait);
-    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &wait);
-    bool answered = false;
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &read);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &read);
     if (mysql_real_connect(m, a.host.constData(), a.user.constData(), a.password.constData(), nullptr,
                            a.port, nullptr, 0)) {
-        answered = mysql_query(m, "DO 0") == 0;
-        for (qint64 id : sessionsToEnd) {
-            const QByteArray kill = "KILL CONNECTION " + QByteArray::number(id);
-            mysql_query(m, kill.constData());
-        }
-    } else {
-        // A refusal the server itself gave (a wrong password, too many
-        // connections) is an answer; silence or a refused port is not.
-        const unsigned code = mysql_errno(m);
-        answered = code != 0 && code < 2000;
+        m_handle = m;
+        return Outcome::Answered;
     }
+    // A refusal the server itself gave is an answer; silence or a refused
+    // port is not.
+    const unsigned code = mysql_errno(m);
     mysql_close(m);
-    mysql_thread_end();
-    return answered;
+    return code != 0 && code < 2000 ? Outcome::Refused : Outcome::Silent;
+}
+
+int SpareLine::socket() const
+{
+    return m_handle ? int(mysql_get_socket(m_handle)) : -1;
+}
+
+bool SpareLine::ask(const QByteArray &sql)
+{
+    if (!m_handle)
+        return false;
+    if (mysql_query(m_handle, sql.constData()) == 0) {
+        if (MYSQL_RES *r = mysql_store_result(m_handle))
+            mysql_free_result(r);
+        return true;
+    }
+    const unsigned code = mysql_errno(m_handle);
+    return code != 0 && code < 2000;
+}
+
+void SpareLine::close()
+{
+    if (m_handle)
+        mysql_close(std::exchange(m_handle, nullptr));
 }
 
 } // namespace db::detail

@@ -125,16 +125,17 @@ void Connection::open(int connectTimeout)
     d.setDatabaseName(m_target.database);
     d.setUserName(m_target.user);
     d.setPassword(m_target.password);
-    // Without read and write timeouts a stalled server would hold the
-    // program for ever.
-    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                       "MYSQL_OPT_WRITE_TIMEOUT=%3")
-                            .arg(connectTimeout)
-                            .arg(m_timeouts.read)
-                            .arg(m_timeouts.write));
     m_watch->setServer({host.toUtf8(), unsigned(m_target.port), m_target.user.toUtf8(),
                         m_target.password.toUtf8()},
                        m_timeouts.checkAfterMs, m_timeouts.check);
+    // Long work runs as long as the server answers the watch's checks; only
+    // without the watch would a stalled server hold the program for ever.
+    const bool watched = m_watch->isWatching();
+    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                       "MYSQL_OPT_WRITE_TIMEOUT=%3")
+                            .arg(connectTimeout)
+                            .arg(watched ? 0 : m_timeouts.read)
+                            .arg(watched ? 0 : m_timeouts.write));
     platform::watchInput();
     const qint64 started = platform::inputClockMs();
     QElapsedTimer waited;
@@ -241,13 +242,13 @@ bool Connection::isOutOfReach() const
 
 namespace {
 
-// Runs one round trip while the watch checks on the server.
+// Runs one round trip of `q` while the watch checks on the server.
 template <typename Step>
-bool watched(ServerWatch &watch, int socket, bool *givenUp, Step step)
+bool watched(ServerWatch &watch, int socket, const QSqlQuery &q, bool *givenUp, Step step)
 {
     watch.begin(socket);
     const bool ok = step();
-    const bool cut = watch.end();
+    const bool cut = watch.end(ok || !isConnectionLost(codeOf(q.lastError())));
     if (givenUp)
         *givenUp = cut;
     return ok;
@@ -255,14 +256,16 @@ bool watched(ServerWatch &watch, int socket, bool *givenUp, Step step)
 
 // Whether the rows the last run of a kept select stored fit the buffers it
 // was prepared with: a column another desk has widened since does not, and
-// its rows could not be read. The rows are stored on this side, so reading
-// the first and going back before it leaves the reader where it starts.
+// its rows could not be read, whichever row holds the wider value. The rows
+// are stored on this side, so reading them all and going back before the
+// first leaves the reader where it starts.
 bool rowsFitPrepared(QSqlQuery &q)
 {
     if (!q.isSelect())
         return true;
-    const bool read = q.next();
-    const bool fits = read || !q.lastError().isValid();
+    while (q.next()) {
+    }
+    const bool fits = !q.lastError().isValid();
     q.seek(-1);
     return fits;
 }
@@ -271,12 +274,12 @@ bool rowsFitPrepared(QSqlQuery &q)
 
 bool Connection::execWatched(QSqlQuery &q, const QString *sql, bool *givenUp)
 {
-    return watched(*m_watch, m_socket, givenUp, [&] { return sql ? q.exec(*sql) : q.exec(); });
+    return watched(*m_watch, m_socket, q, givenUp, [&] { return sql ? q.exec(*sql) : q.exec(); });
 }
 
 bool Connection::prepareWatched(QSqlQuery &q, const QString &sql, bool *givenUp)
 {
-    return watched(*m_watch, m_socket, givenUp, [&] { return q.prepare(sql); });
+    return watched(*m_watch, m_socket, q, givenUp, [&] { return q.prepare(sql); });
 }
 
 void Connection::dropInputSince(qint64 startedMs)
@@ -353,6 +356,9 @@ void Connection::markLost()
 
 bool Connection::isTimeout(const QSqlError &err, qint64 elapsedMs) const
 {
+    // Watched, a statement has no limit of its own: the watch gives it up.
+    if (m_watch->isWatching())
+        return false;
     const int code = codeOf(err);
     if (code != 2013 && code != 2006)
         return false;

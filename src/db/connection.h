@@ -85,22 +85,23 @@ struct Target
 };
 
 // How long the connection waits for the server, in seconds. A read or write
-// that waits longer ends with DbError::Kind::NotAnswering.
+// that waits longer ends with DbError::Kind::NotAnswering; but while the
+// watch checks on the server (see `check`), statements run as long as it
+// answers, and `read` and `write` hold only if the watch cannot run.
 struct Timeouts
 {
     int connect = 4;      // an explicit connect()
     int reconnect = 3;    // a statement reopening a closed connection
-    // Long work (takings, exports, the upgrade) may run this long while the
-    // server keeps answering.
+    // Unwatched, a statement may wait this long for its answer.
     int read = 30;
     int write = 30;
     // A write after this long without a statement first checks that the
     // connection is still there, so that it can be reopened safely.
     int idleCheck = 10;
     // A statement still waiting after `checkAfterMs` has the server checked
-    // on a line of its own; a server that does not answer that check within
-    // `check` seconds has stopped (a host asleep or cut off), and the
-    // statement is given up rather than left to wait out `read`.
+    // on a line of its own; a server from which nothing at all is heard
+    // within `check` seconds of that has stopped (a host asleep or cut off),
+    // and the statement is given up.
     int checkAfterMs = 1000;
     int check = 2;
 };

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -552,6 +553,7 @@ struct PagedModel::Counting
     int count = 0;
     QVariantList values;
     QString error;
+    std::optional<DbError> dbError;   // why the count failed, as the server said
 };
 
 void PagedModel::runCount(Counting &job)
@@ -573,6 +575,9 @@ void PagedModel::runCount(Counting &job)
         for (int i = 1; i <= job.totals; ++i)
             job.values.append(q.value(i));
         job.ok = true;
+    } catch (const DbError &e) {
+        job.error = e.message();
+        job.dbError = e;
     } catch (const AppError &e) {
         job.error = e.message();
     } catch (const std::exception &e) {
@@ -659,11 +664,11 @@ void PagedModel::waitForCount()
         takeCount(job->count, job->values);
         return;
     }
-    // Counted again here, so the reason reaches the user as any read's does.
-    QVariantList values;
-    const int count = readCount(&values);
-    m_counting.reset();
-    takeCount(count, values);
+    // Not counted again here: the count may take long, and the window
+    // would wait on it. The list stays as shown until it is opened again.
+    if (job->dbError)
+        throw *job->dbError;
+    throw DbError(job->error);
 }
 
 void PagedModel::takeCount(int count, const QVariantList &totals)

@@ -2,34 +2,66 @@
 
 #include "platform/socketcut.h"
 
+#include <system_error>
+
 namespace db::detail {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The line waits this long for a greeting: a server slow to greet still
+// counts as there once it does, and a stop is not held up much longer. An
+// answer on the open line is waited for as long as a check lasts; a line
+// that got none is opened afresh, so no check waits on a stale one.
+constexpr int kLineGreetingSeconds = 5;
+
+} // namespace
 
 ServerWatch::~ServerWatch()
 {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        if (m_lineSocket >= 0)
+            platform::cutSocket(m_lineSocket);
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_judge.joinable())
+        m_judge.join();
+    if (m_line.joinable())
+        m_line.join();
 }
 
 void ServerWatch::setServer(const ServerAddress &a, int checkAfterMs, int checkSeconds)
 {
-    std::lock_guard lock(m_mutex);
-    m_address = a;
-    m_checkAfterMs = std::max(50, checkAfterMs);
-    m_checkSeconds = std::max(1, checkSeconds);
-    startLocked();
+    {
+        std::lock_guard lock(m_mutex);
+        if (a.host != m_address.host || a.port != m_address.port || a.user != m_address.user
+            || a.password != m_address.password) {
+            m_address = a;
+            ++m_addressSerial;
+        }
+        m_checkAfterMs = std::max(50, checkAfterMs);
+        m_checkSeconds = std::max(1, checkSeconds);
+        startLocked();
+    }
+    m_wake.notify_all();
 }
 
 void ServerWatch::startLocked()
 {
-    if (!m_thread.joinable() && !m_stop)
-        m_thread = std::thread([this] { run(); });
+    if (m_stop || m_startFailed || m_watching)
+        return;
+    try {
+        m_judge = std::thread([this] { judge(); });
+        m_line = std::thread([this] { keepLine(); });
+        m_watching = true;
+    } catch (const std::system_error &) {
+        // Without the watch a statement waits out its own read limit.
+        m_startFailed = true;
+        m_stop = true;
+    }
 }
 
 void ServerWatch::begin(int fd)
@@ -38,16 +70,18 @@ void ServerWatch::begin(int fd)
     m_inFlight = true;
     m_cut = false;
     m_fd = fd;
-    ++m_statement;
-    m_started = Clock::now();
-    m_nextCheck = m_started + std::chrono::milliseconds(m_checkAfterMs);
+    m_checkAsked = false;
+    m_nextCheck = Clock::now() + std::chrono::milliseconds(m_checkAfterMs);
 }
 
-bool ServerWatch::end()
+bool ServerWatch::end(bool answered)
 {
     std::lock_guard lock(m_mutex);
     m_inFlight = false;
     m_fd = -1;
+    m_checkAsked = false;
+    if (answered)
+        answeredLocked();
     return std::exchange(m_cut, false);
 }
 
@@ -55,8 +89,9 @@ void ServerWatch::markOutOfReach()
 {
     {
         std::lock_guard lock(m_mutex);
+        if (!m_watching)
+            return;
         m_outOfReach = true;
-        startLocked();
     }
     m_wake.notify_all();
 }
@@ -65,57 +100,121 @@ void ServerWatch::endSessionWhenBack(qint64 serverThread)
 {
     if (serverThread <= 0)
         return;
-    std::lock_guard lock(m_mutex);
-    m_sessionsToEnd.append(serverThread);
+    {
+        std::lock_guard lock(m_mutex);
+        m_sessionsToEnd.append(serverThread);
+    }
+    m_wake.notify_all();
 }
 
-void ServerWatch::run()
+void ServerWatch::judge()
 {
     std::unique_lock lock(m_mutex);
-    Clock::time_point nextRetry = Clock::now();
     while (!m_stop) {
-        m_wake.wait_for(lock, 100ms);
+        m_wake.wait_for(lock, 50ms);
         if (m_stop)
             break;
+        if (m_outOfReach || !m_inFlight)
+            continue;
         const Clock::time_point now = Clock::now();
-        if (m_outOfReach) {
-            if (now < nextRetry)
+        if (!m_checkAsked) {
+            if (now < m_nextCheck)
                 continue;
-            const ServerAddress a = m_address;
-            const int seconds = m_checkSeconds;
-            const QList<qint64> toEnd = m_sessionsToEnd;
-            lock.unlock();
-            const bool back = serverAnswers(a, seconds, toEnd);
-            lock.lock();
-            nextRetry = Clock::now() + 500ms;
-            if (back) {
-                for (qint64 id : toEnd)
-                    m_sessionsToEnd.removeOne(id);
-                m_outOfReach = false;
-            }
+            // A statement is waiting: slow work and a row another desk holds
+            // leave the server answering the line; a host that stopped does not.
+            m_checkAsked = true;
+            m_askedAt = now;
+            ++m_checksAsked;
+            m_wake.notify_all();
             continue;
         }
-        if (!m_inFlight || now < m_nextCheck)
-            continue;
-        // A statement is waiting: slow work and a row another desk holds
-        // leave the server answering others; a host that stopped does not.
-        const quint64 statement = m_statement;
-        const ServerAddress a = m_address;
-        const int seconds = m_checkSeconds;
-        lock.unlock();
-        const bool answers = serverAnswers(a, seconds, {});
-        lock.lock();
-        if (answers) {
-            m_nextCheck = Clock::now() + std::chrono::seconds(seconds);
+        if (m_lastAnswer >= m_askedAt) {
+            m_checkAsked = false;
+            m_nextCheck = now + std::chrono::seconds(m_checkSeconds);
             continue;
         }
+        if (now - m_askedAt < std::chrono::seconds(m_checkSeconds))
+            continue;
+        // Nothing answered since the check was asked, and the statement is
+        // still waiting: the server has stopped.
         m_outOfReach = true;
-        nextRetry = Clock::now() + 500ms;
-        if (m_inFlight && m_statement == statement) {
-            m_cut = true;
-            platform::cutSocket(m_fd);
+        m_checkAsked = false;
+        m_cut = true;
+        platform::cutSocket(m_fd);
+        m_wake.notify_all();
+    }
+}
+
+void ServerWatch::keepLine()
+{
+    SpareLine line;
+    quint64 lineServes = 0;      // the address serial the line was opened for
+    quint64 served = 0;          // checks asked that the line has taken up
+    std::unique_lock lock(m_mutex);
+    const auto closeLine = [&] {
+        m_lineSocket = -1;
+        lock.unlock();
+        line.close();
+        lock.lock();
+    };
+    while (!m_stop) {
+        const bool wanted = m_outOfReach || m_checksAsked != served || !m_sessionsToEnd.isEmpty();
+        if (line.isOpen() && lineServes != m_addressSerial)
+            closeLine();
+        if (!line.isOpen()) {
+            // Opened ahead, so that a check finds it greeted; a greeting
+            // is an answer too.
+            const ServerAddress a = m_address;
+            const int answerSeconds = m_checkSeconds;
+            lineServes = m_addressSerial;
+            served = m_checksAsked;
+            lock.unlock();
+            const SpareLine::Outcome o = line.open(a, kLineGreetingSeconds, answerSeconds);
+            lock.lock();
+            if (o != SpareLine::Outcome::Silent)
+                answeredLocked();
+            if (o == SpareLine::Outcome::Refused)
+                m_sessionsToEnd.clear();   // answering, if not to this line: none to end
+            if (o != SpareLine::Outcome::Silent && m_outOfReach && m_sessionsToEnd.isEmpty()) {
+                m_outOfReach = false;
+                m_wake.notify_all();
+            }
+            if (o == SpareLine::Outcome::Answered) {
+                m_lineSocket = line.socket();
+                continue;
+            }
+            m_wake.wait_for(lock, 500ms, [this] { return m_stop; });
+            continue;
+        }
+        if (!wanted) {
+            m_wake.wait(lock, [&] {
+                return m_stop || m_outOfReach || m_checksAsked != served || !m_sessionsToEnd.isEmpty()
+                    || lineServes != m_addressSerial;
+            });
+            continue;
+        }
+        served = m_checksAsked;
+        const QList<qint64> toEnd = m_sessionsToEnd;
+        lock.unlock();
+        bool answered = line.ask("DO 0");
+        for (qint64 id : toEnd)
+            answered = answered && line.ask("KILL CONNECTION " + QByteArray::number(id));
+        lock.lock();
+        if (!answered) {
+            closeLine();
+            continue;
+        }
+        answeredLocked();
+        for (qint64 id : toEnd)
+            m_sessionsToEnd.removeOne(id);
+        if (m_outOfReach) {
+            m_outOfReach = false;
+            m_wake.notify_all();
         }
     }
+    m_lineSocket = -1;
+    lock.unlock();
+    line.close();
 }
 
 } // namespace db::detail

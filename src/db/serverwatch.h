@@ -1,10 +1,13 @@
 #pragma once
-// Keeps a thread of its own beside a connection: it checks on the server
+// Keeps threads of its own beside a connection: it checks on the server
 // while a statement waits, gives a statement up when the server has stopped
 // answering (a host asleep or cut off keeps the connection open and says
 // nothing), and checks until it answers again. Meanwhile the connection's
-// statements fail at once instead of waiting on it key by key. Not for use
-// outside the db library.
+// statements fail at once instead of waiting on it key by key. A server that
+// is slow (slow to greet, short of processor time, a row held elsewhere) is
+// not stopped: the checks go over a line of the watch's own that is kept
+// open, and any answer at all, however late, counts. Not for use outside
+// the db library.
 #include "db/clientlib.h"
 
 #include <QList>
@@ -28,13 +31,15 @@ public:
     ServerWatch &operator=(const ServerWatch &) = delete;
 
     // Where to check, and how: a statement waiting `checkAfterMs` has the
-    // server checked, which must answer within `checkSeconds`.
+    // server checked, and the server has stopped when nothing at all answers
+    // within `checkSeconds` of that.
     void setServer(const ServerAddress &a, int checkAfterMs, int checkSeconds);
 
     // A statement on socket `fd` starts; end() says whether the watch gave
-    // it up (cut its socket) because the server did not answer.
+    // it up (cut its socket) because the server did not answer. `answered`:
+    // the server answered the statement, if only with a refusal.
     void begin(int fd);
-    bool end();
+    bool end(bool answered);
 
     // The server was found not answering: statements fail at once until a
     // check reaches it again.
@@ -44,26 +49,39 @@ public:
     // again so that the write does not land after the user was told.
     void endSessionWhenBack(qint64 serverThread);
 
+    // The threads could not be started: statements then wait out their own
+    // limits, unwatched.
+    bool isWatching() const { return m_watching.load(); }
+
 private:
-    void run();
+    void judge();
+    void keepLine();
     void startLocked();
+    void answeredLocked() { m_lastAnswer = Clock::now(); }
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::thread m_thread;
+    std::thread m_judge;
+    std::thread m_line;
     bool m_stop = false;
+    bool m_startFailed = false;
+    std::atomic<bool> m_watching{false};
     ServerAddress m_address;
+    quint64 m_addressSerial = 0;
     int m_checkAfterMs = 1000;
     int m_checkSeconds = 2;
     std::atomic<bool> m_outOfReach{false};
     QList<qint64> m_sessionsToEnd;
+    int m_lineSocket = -1;         // while the line is open, for a stop to cut
 
     bool m_inFlight = false;
     bool m_cut = false;
     int m_fd = -1;
-    quint64 m_statement = 0;   // counts statements, so a late verdict cuts no later one
-    Clock::time_point m_started;
     Clock::time_point m_nextCheck;
+    bool m_checkAsked = false;     // for the statement in flight
+    Clock::time_point m_askedAt;
+    quint64 m_checksAsked = 0;     // every check asked, for the line to answer
+    Clock::time_point m_lastAnswer;   // anything the server said, on any line
 };
 
 } // namespace db::detail

@@ -69,14 +69,23 @@ TaFormLogin::TaFormLogin(QWidget *parent, db::Connection *conn)
     prints = new IncomePrints(this);
     for (TakingsRows *rows : {Query7d, Qsell_person2, Query40, Query41, qry}) {
         connect(rows, &TakingsRows::counted, this, [this, rows] { showTotal(rows); });
-        connect(rows, &TakingsRows::countFailed, this, [this](const QString &message) { showMessage(message, this); });
+        connect(rows, &TakingsRows::countFailed, this, [this, rows](const QString &message) {
+            // The sum is given up: no total is shown rather than one still coming.
+            totalLabel(rows)->clear();
+            showMessage(message, this);
+        });
     }
+}
+
+QLabel *TaFormLogin::totalLabel(TakingsRows *rows) const
+{
+    return rows == Query7d ? LaSumNet1 : rows == Qsell_person2 ? LaSumNet4
+         : rows == Query40 ? LaSumNet2 : rows == Query41 ? LaSumNet3 : LaSumNet5;
 }
 
 void TaFormLogin::showTotal(TakingsRows *rows)
 {
-    QLabel *label = rows == Query7d ? LaSumNet1 : rows == Qsell_person2 ? LaSumNet4
-                  : rows == Query40 ? LaSumNet2 : rows == Query41 ? LaSumNet3 : LaSumNet5;
+    QLabel *label = totalLabel(rows);
     // A long period's rows show before its total is summed.
     if (!rows->isCounted())
         label->setText(QStringLiteral("กำลังรวม…"));

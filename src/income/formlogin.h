@@ -193,6 +193,7 @@ private:
     void wireExports();
     // A tab's total under its grid, or that it is being summed.
     void showTotal(TakingsRows *rows);
+    QLabel *totalLabel(TakingsRows *rows) const;
 
     db::Connection &m_conn;
 };

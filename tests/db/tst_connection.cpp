@@ -671,20 +671,24 @@ private slots:
     {
         QTest::addColumn<QString>("stall");
         QTest::addColumn<bool>("write");
-        QTest::newRow("read behind a row lock") << "lock" << false;
-        QTest::newRow("write behind a row lock") << "lock" << true;
-        QTest::newRow("long statement") << "sleep" << false;
-        QTest::newRow("silent network") << "silent" << false;
+        QTest::addColumn<bool>("givenUp");   // else it outlasts the read limit, the server answering
+        QTest::newRow("read behind a row lock") << "lock" << false << false;
+        QTest::newRow("write behind a row lock") << "lock" << true << false;
+        QTest::newRow("long statement") << "sleep" << false << false;
+        QTest::newRow("silent network") << "silent" << false << true;
     }
     void stalledServerAnswersInTime()
     {
         QFETCH(QString, stall);
         QFETCH(bool, write);
+        QFETCH(bool, givenUp);
         RelayThread relay;
         auto c = workstation(shortTimeouts(), stall == "silent" ? relay.port() : 0);
         auto holder = workstation();
         std::unique_ptr<db::Transaction> lock;
         if (stall == "lock") {
+            // The server's own limit on a held row ends the wait.
+            c->exec("set session innodb_lock_wait_timeout = 2");
             lock = std::make_unique<db::Transaction>(*holder);
             holder->scalar("select N from gate where ID = 1 for update");
         }
@@ -696,23 +700,31 @@ private slots:
         t.start();
         bool completed = guarded(nullptr, [&] {
             if (stall == "sleep")
-                c->scalar("select sleep(5)");
+                c->scalar("select sleep(2)");
             else if (write)
                 c->exec("update gate set N = 7 where ID = 1");
             else
                 c->scalar("select N from gate where ID = 1 for update");
         });
-        QVERIFY(!completed);
         QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
-        QCOMPARE(spy.shown().size(), 1);
-        const QString text = spy.shown().first().text;
-        QVERIFY2(text.startsWith(QStringLiteral("ฐานข้อมูลไม่ตอบสนอง")), qPrintable(text));
-        QVERIFY(hasThai(text.section('\n', 0, 0)));
+        if (givenUp) {
+            QVERIFY(!completed);
+            QCOMPARE(spy.shown().size(), 1);
+            const QString text = spy.shown().first().text;
+            QVERIFY2(text.startsWith(QStringLiteral("ฐานข้อมูลไม่ตอบสนอง")), qPrintable(text));
+            QVERIFY(hasThai(text.section('\n', 0, 0)));
+        } else {
+            QVERIFY2(t.elapsed() >= 1500, qPrintable(QString::number(t.elapsed())));
+            QCOMPARE(completed, stall == "sleep");
+            for (const auto &box : spy.shown())
+                QVERIFY2(!box.text.startsWith(QStringLiteral("ฐานข้อมูลไม่ตอบสนอง")), qPrintable(box.text));
+            QCOMPARE(c->outageCount(), 0);
+        }
 
         if (stall == "silent")
             relay.setSilent(false);
         lock.reset();
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isOutOfReach(), 10000);
         // The next step reconnects and works.
         QCOMPARE(count(*c, "select count(*) from gate"), 2);
         QCOMPARE(count(*holder, "select N from gate where ID = 1"), 0);

@@ -17,8 +17,12 @@
 #include <QLineEdit>
 #include <QtTest/QtTest>
 
+#include <atomic>
 #include <memory>
+#include <system_error>
 #include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -31,6 +35,32 @@ QKeyEvent *typed(QChar ch)
     k->setTimestamp(ulong(quint32(platform::inputClockMs() + kWindowSystemClock)));
     return k;
 }
+
+// While it lives, no thread of this process can start: each asks for a
+// stack larger than the address space.
+class NoNewThreads
+{
+public:
+    NoNewThreads()
+    {
+        pthread_getattr_default_np(&m_before);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, size_t(1) << 50);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~NoNewThreads()
+    {
+        pthread_setattr_default_np(&m_before);
+        pthread_attr_destroy(&m_before);
+    }
+    NoNewThreads(const NoNewThreads &) = delete;
+    NoNewThreads &operator=(const NoNewThreads &) = delete;
+
+private:
+    pthread_attr_t m_before;
+};
 
 } // namespace
 
@@ -306,6 +336,156 @@ private slots:
         const QString told = spy.texts().first();
         QVERIFY2(told.contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
                  qPrintable(told));
+    }
+
+    // A server slow to greet new connections still serves the open ones at
+    // once: it is slow, not out of reach. Its long reads and writes waiting
+    // on a held row run to their end, a step that ended well is not followed
+    // by an outage, and the next steps are served.
+    void slowGreetingIsNoOutage_data()
+    {
+        QTest::addColumn<int>("greetingMs");
+        QTest::addColumn<QString>("work");
+        QTest::newRow("read of 4 s, greeted after 2.5 s") << 2500 << "read";
+        QTest::newRow("write waiting 4.5 s on a held row, greeted after 2.5 s") << 2500 << "held row";
+        QTest::newRow("reads ending while new connections wait unanswered") << -1 << "reads";
+    }
+    void slowGreetingIsNoOutage()
+    {
+        QFETCH(int, greetingMs);
+        QFETCH(QString, work);
+        auto c = desk();
+        QCOMPARE(rows(*c), 1);
+        std::thread holder;
+        std::atomic<bool> held{false};
+        if (work == "held row") {
+            const db::Target t = tdb->target();
+            holder = std::thread([t, &held] {
+                db::Connection other(QStringLiteral("holder"));
+                other.setTarget(t);
+                other.connect();
+                db::Transaction tx(other);
+                other.scalar("select NAMEF from patience where NUMBER = '1' for update");
+                held = true;
+                other.scalar("select sleep(4.5)");
+                tx.commit();
+            });
+            QTRY_VERIFY(held.load());
+        }
+        relay->setGreetingDelay(greetingMs);
+        QElapsedTimer t;
+        t.start();
+        const bool done = guarded(nullptr, [&] {
+            if (work == "read") {
+                QCOMPARE(c->scalar("select sleep(4) + 7").toInt(), 7);
+            } else if (work == "held row") {
+                QCOMPARE(c->exec("update patience set NAMEF = 'y' where NUMBER = '1'").rowsAffected, qint64(1));
+            } else {
+                QCOMPARE(c->scalar("select sleep(2.5) + 1").toInt(), 1);
+                QCOMPARE(c->scalar("select sleep(1.5) + 2").toInt(), 2);
+            }
+        });
+        if (holder.joinable())
+            holder.join();
+        QVERIFY(done);
+        QVERIFY2(t.elapsed() >= 3900, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!c->isOutOfReach());
+        QVERIFY(guarded(nullptr, [&] { QCOMPARE(rows(*c), 1); }));
+        QVERIFY(!c->isUnreachable());
+        QCOMPARE(c->outageCount(), 0);
+        QCOMPARE(tdb->conn().scalar("select NAMEF from patience").toString(),
+                 work == "held row" ? QStringLiteral("y") : QStringLiteral("สมชาย"));
+    }
+
+    // A log-in greeted late waits for the greeting.
+    void slowLogInWaits()
+    {
+        relay->setGreetingDelay(3600);
+        auto c = desk();
+        QCOMPARE(rows(*c), 1);
+        QVERIFY(!c->isOutOfReach());
+        QCOMPARE(c->outageCount(), 0);
+    }
+
+    // Once the host wakes, the connection comes back even though every new
+    // connection is greeted only after the watch's check limit.
+    void comesBackWhileGreetingIsSlow()
+    {
+        auto c = desk();
+        QCOMPARE(rows(*c), 1);
+        relay->setHung(true);
+        QVERIFY(!guarded(nullptr, [&] { rows(*c); }));
+        QVERIFY(c->isOutOfReach());
+        relay->setGreetingDelay(2500);
+        QVERIFY(relay->bringBack(*c));
+        QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { QCOMPARE(rows(*c), 1); }), 10000);
+    }
+
+    // Statements that run longer than the connection's read limit while the
+    // server answers every check run to their end.
+    void longWorkOutlastsTheReadLimit_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("read") << "read";
+        QTest::newRow("write waiting on a held row") << "held row";
+    }
+    void longWorkOutlastsTheReadLimit()
+    {
+        QFETCH(QString, work);
+        auto c = std::make_unique<db::Connection>(QStringLiteral("desk"));
+        c->setTarget(relay->target(*tdb));
+        db::Timeouts limits;
+        limits.read = 2;
+        limits.write = 2;
+        c->setTimeouts(limits);
+        c->connect();
+        std::thread holder;
+        std::atomic<bool> held{false};
+        if (work == "held row") {
+            const db::Target t = tdb->target();
+            holder = std::thread([t, &held] {
+                db::Connection other(QStringLiteral("holder"));
+                other.setTarget(t);
+                other.connect();
+                db::Transaction tx(other);
+                other.scalar("select NAMEF from patience where NUMBER = '1' for update");
+                held = true;
+                other.scalar("select sleep(3.5)");
+                tx.commit();
+            });
+            QTRY_VERIFY(held.load());
+        }
+        QElapsedTimer t;
+        t.start();
+        const bool done = guarded(nullptr, [&] {
+            if (work == "read")
+                QCOMPARE(c->scalar("select sleep(3.5) + 7").toInt(), 7);
+            else
+                QCOMPARE(c->exec("update patience set NAMEF = 'y' where NUMBER = '1'").rowsAffected, qint64(1));
+        });
+        if (holder.joinable())
+            holder.join();
+        QVERIFY(done);
+        QVERIFY2(t.elapsed() >= 2500, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(c->outageCount(), 0);
+        QCOMPARE(tdb->conn().scalar("select NAMEF from patience").toString(),
+                 work == "held row" ? QStringLiteral("y") : QStringLiteral("สมชาย"));
+    }
+
+    // A watch whose threads cannot start leaves the desk working, unwatched.
+    void worksOnWithoutTheWatch()
+    {
+        auto c = std::make_unique<db::Connection>(QStringLiteral("desk"));
+        c->setTarget(relay->target(*tdb));
+        {
+            const NoNewThreads refused;
+            QVERIFY_THROWS_EXCEPTION(std::system_error, std::thread([] {}).join());
+            c->connect();
+        }
+        QCOMPARE(rows(*c), 1);
+        QCOMPARE(c->exec("update patience set NAMEF = 'y' where NUMBER = '1'").rowsAffected, qint64(1));
+        QCOMPARE(tdb->conn().scalar("select NAMEF from patience").toString(), QStringLiteral("y"));
+        QVERIFY(!c->isOutOfReach());
     }
 
     // Keys typed while a step waited on the hung host are not delivered once

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestLargeLists : public QObject
@@ -300,6 +301,33 @@ private slots:
             QFAIL(qPrintable(e.message()));
         }
     }
+    // A count that fails meanwhile is told once, in Thai, and is not run
+    // again on the window's thread: the list keeps what it shows.
+    void failedCountIsToldNotRunAgain()
+    {
+        db::Connection &c = tdb->conn();
+        makePayments(c);
+        db::PagedModel m(c);
+        m.setPageRows(40);
+        QSignalSpy failed(&m, &db::PagedModel::countFailed);
+        // Statements this desk's session was sent, whether or not they ran.
+        const auto sent = [&c] {
+            return c.scalar("select sum(VARIABLE_VALUE) from information_schema.SESSION_STATUS"
+                            " where VARIABLE_NAME in ('COM_STMT_PREPARE', 'COM_SELECT')").toLongLong();
+        };
+        m.openCountingLater(payments(2), {"sum(NOSUCH)"}, db::PagedModel::Anchor::End);
+        const qint64 ran = sent();
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(sent(), ran + 1);
+        const QString told = failed[0][0].toString();
+        QVERIFY2(std::any_of(told.begin(), told.end(), [](QChar ch) { return ch.unicode() >= 0x0E01 && ch.unicode() <= 0x0E5B; }),
+                 qPrintable(told));
+        QVERIFY(!m.isCounted());
+        QCOMPARE(m.count(), 40);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, m.waitForCount());
+        QCOMPARE(sent(), ran + 2);
+    }
+
     void exportStreamsInChunks()
     {
         addVisits(250);

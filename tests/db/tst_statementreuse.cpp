@@ -118,21 +118,31 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("value");
-        QTest::newRow("double to decimal") << "PRICEBUY DOUBLE" << "PRICEBUY DECIMAL(21,2)" << "1234567.25";
-        QTest::newRow("text widened") << "PRICEBUY VARCHAR(4)" << "PRICEBUY VARCHAR(200)"
-                                      << QString(60, QChar(0x0E12));
-        QTest::newRow("integer widened") << "PRICEBUY INT" << "PRICEBUY BIGINT" << "9000000000";
+        QTest::addColumn<QString>("row");   // the row given the changed column's value
+        const struct
+        {
+            const char *name, *before, *after;
+            QString value;
+        } changes[] = {
+            {"double to decimal", "PRICEBUY DOUBLE", "PRICEBUY DECIMAL(21,2)", "1234567.25"},
+            {"text widened", "PRICEBUY VARCHAR(4)", "PRICEBUY VARCHAR(200)", QString(60, QChar(0x0E12))},
+            {"integer widened", "PRICEBUY INT", "PRICEBUY BIGINT", "9000000000"},
+        };
+        for (const auto &ch : changes)
+            for (const char *row : {"a", "b"})
+                QTest::addRow("%s, row %s", ch.name, row) << ch.before << ch.after << ch.value << row;
     }
     void keptStatementSurvivesChangedColumns()
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(QString, value);
+        QFETCH(QString, row);
         TestDatabase tdb;
         db::Connection &c = tdb.conn();
         c.exec(QStringLiteral("alter table sell modify ") + before);
-        c.exec("insert into sell (TREATID, NAME, PRICEBUY) values (7, 'a', 12)");
-        const QString sql = QStringLiteral("select NAME, PRICEBUY from sell where TREATID = :t");
+        c.exec("insert into sell (TREATID, NAME, PRICEBUY) values (7, 'a', 12), (7, 'b', 13)");
+        const QString sql = QStringLiteral("select NAME, PRICEBUY from sell where TREATID = :t order by NAME");
         auto read = [&] {
             QSqlQuery q = c.run(sql, {{":t", 7}});
             QStringList rows;
@@ -142,12 +152,14 @@ private slots:
                 rows << q.lastError().text();
             return rows;
         };
-        QCOMPARE(read(), QStringList{"a|12"});
+        QCOMPARE(read(), (QStringList{"a|12", "b|13"}));
         auto other = tdb.newConnection();
         other->exec(QStringLiteral("alter table sell modify ") + after);
-        other->exec("update sell set PRICEBUY = :v where TREATID = 7", {{":v", value}});
-        QCOMPARE(read(), QStringList{"a|" + value});
-        QCOMPARE(read(), QStringList{"a|" + value});
+        other->exec("update sell set PRICEBUY = :v where TREATID = 7 and NAME = :r", {{":v", value}, {":r", row}});
+        const QStringList expected = row == "a" ? QStringList{"a|" + value, "b|13"}
+                                                : QStringList{"a|12", "b|" + value};
+        QCOMPARE(read(), expected);
+        QCOMPARE(read(), expected);
     }
 
     // A payment booked after another prepares nothing.

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QTest>
 #include <QPointer>
 
@@ -78,6 +79,12 @@ public:
             else
                 wake();
         });
+    }
+    // A server slow to greet: new connections are passed on after `ms`
+    // (never, when negative), open ones are served at once.
+    void setGreetingDelay(int ms)
+    {
+        onThread([this, ms] { m_greetingDelayMs = ms; });
     }
     // Brings the server back and waits until `c` no longer holds it for
     // silent (a hung host is checked on from a thread of the connection's
@@ -167,7 +174,9 @@ private:
             };
             if (m_hung)
                 m_held.append(start);
-            else
+            else if (m_greetingDelayMs > 0)
+                QTimer::singleShot(m_greetingDelayMs, &m_home, start);
+            else if (m_greetingDelayMs == 0)
                 start();
         }
     }
@@ -178,6 +187,7 @@ private:
     QObject m_home;
     QTcpServer *m_server = nullptr;
     bool m_hung = false;
+    int m_greetingDelayMs = 0;
     QList<std::function<void()>> m_held;     // connections taken while hung, not yet passed on
     QList<std::function<void()>> m_passes;   // each connection's "pass what waits"
     QList<std::function<void()>> m_closes;   // connections closed while hung, not yet passed on
