@@ -330,7 +330,7 @@ bool TaFormPatience::refused(const std::function<void()> &step)
         showMessage(e.message(), this);
         EdNum->setFocus();
     } catch (const db::DbError &e) {
-        showErrorBox(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\n") + e.message(), this);
+        reportError(this, e, QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\n"));
     }
     return true;
 }

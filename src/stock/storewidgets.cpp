@@ -1,5 +1,7 @@
 #include "stock/storewidgets.h"
 
+#include "platform/handler.h"
+
 #include "db/connection.h"
 #include "db/querymodel.h"
 #include "platform/messages.h"
@@ -74,7 +76,7 @@ std::array<QToolButton *, 4> addNavButtons(QWidget *parent, QHBoxLayout *row)
 void showWriteFailure(const db::DbError &e, QWidget *owner)
 {
     // The server's own words are English: the user reads the Thai summary.
-    showErrorBox(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n") + e.summary(), owner);
+    reportError(owner, e, QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n"));
 }
 
 } // namespace drugstore
