@@ -1,5 +1,6 @@
 #include "platform/handler.h"
 
+#include "platform/inputgate.h"
 #include "platform/messages.h"
 
 #include <exception>
@@ -21,7 +22,14 @@ void report(QWidget *owner, const QString &text, qint64 outage)
             return;
         window->setProperty(told, outage);
     }
-    showErrorBox(text, owner);
+    // The box that tells a failure after a wait also tells what of the
+    // input made meanwhile was not taken.
+    QString shown = text;
+    if (platform::inputMayBeDropped() && !shown.contains(platform::kInputNotTakenMessage))
+        shown += QLatin1Char(' ') + platform::kInputNotTakenMessage;
+    if (shown.contains(platform::kInputNotTakenMessage))
+        platform::inputDropTold();
+    showErrorBox(shown, owner);
 }
 
 } // namespace
