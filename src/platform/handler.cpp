@@ -22,10 +22,10 @@ void report(QWidget *owner, const QString &text, qint64 outage)
             return;
         window->setProperty(told, outage);
     }
-    // The box that tells a failure after a wait also tells what of the
+    // The box that tells an outage met after a wait also tells what of the
     // input made meanwhile was not taken.
     QString shown = text;
-    if (platform::inputMayBeDropped() && !shown.contains(platform::kInputNotTakenMessage))
+    if (outage != 0 && platform::inputMayBeDropped() && !shown.contains(platform::kInputNotTakenMessage))
         shown += QLatin1Char(' ') + platform::kInputNotTakenMessage;
     if (shown.contains(platform::kInputNotTakenMessage))
         platform::inputDropTold();
