@@ -802,8 +802,10 @@ void TestShell::failingPollShowsOneBox()
     db::Connection &conn = db::Connection::main();
     db::Target gone = conn.target();
     gone.port = 1;   // nothing listens there
-    conn.disconnect();
     conn.setTarget(gone);
+    // The server goes away: the open session ends, and it does not come back.
+    const qint64 session = conn.scalar("select CONNECTION_ID()").toLongLong();
+    s.tdb.conn().exec(QStringLiteral("KILL CONNECTION %1").arg(session));
     const auto tick = [] { QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection); };
     // While the error box of one tick waits for the user, more ticks come.
     QList<ShownMessage> shown;
@@ -814,14 +816,20 @@ void TestShell::failingPollShowsOneBox()
         return true;
     });
     tick();
-    QCOMPARE(shown.size(), 1);
+    const auto texts = [&shown] {
+        QStringList t;
+        for (const ShownMessage &m : std::as_const(shown))
+            t << m.text;
+        return t.join('|');
+    };
+    QVERIFY2(shown.size() == 1, qPrintable(texts()));
     QCOMPARE(shown.at(0).kind, MessageKind::Error);
     // Once the box is answered, the next tick and the cashier's own steps
     // meet the same outage: nothing more.
     tick();
     aFormCashier->SpeedButton186->click();
     setMessageHook(old);
-    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.size() == 1, qPrintable(texts()));
     conn.setTarget(s.tdb.target());
     conn.connect();
 }
