@@ -117,6 +117,13 @@ private slots:
         QCoreApplication::sendEvent(&w, &activated);
         QVERIFY2(spy.shown().size() == 1, qPrintable(spy.texts().join('|')));
         QCOMPARE(storedName(), QStringLiteral("D002"));
+        // The list stays on the drug in edit, whichever way the user goes.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("D002"));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(highlighted(), QStringLiteral("D002"));
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("D002"));
 
         relay.setUp(true);
         QTRY_VERIFY_WITH_TIMEOUT(!desk.isOutOfReach(), 8000);
