@@ -15,6 +15,7 @@
 #include "examination/formdoctor.h"
 #include "visit/orderlines.h"
 #include "platform/fields.h"
+#include "platform/handler.h"
 #include "report/output.h"
 #include "reception/formtype.h"
 #include "income/formlogin.h"
@@ -148,7 +149,12 @@ void createModuleWindows()
     DoctorWindowLinks &doctor = aFormDoctor->links;
     doctor.fullName = [] { return currentSession().fullName; };
     doctor.eyeVariant = eyeVariant;
-    doctor.reloadCashierQueue = [] { aFormCashier->requeryQueue(); };
+    // The program's one timer polls the cashier's queue for the cashier's
+    // window: only while it is shown, its failures told there.
+    doctor.reloadCashierQueue = [] {
+        if (aFormCashier->isVisible())
+            guarded(aFormCashier, [] { aFormCashier->requeryQueue(); });
+    };
     doctor.author = links.author;
     doctor.practice = practice;
     doctor.labelPrinter = links.labelPrinter;

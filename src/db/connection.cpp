@@ -83,6 +83,9 @@ Connection::Connection(const QString &name)
     : m_name(name), m_watch(std::make_unique<ServerWatch>()),
       m_commitToken(qint64(QRandomGenerator::system()->generate64() >> 1))
 {
+    // Qt's register of connections is made now if it is not yet, so that it
+    // outlives a connection kept to the program's end (the destructor asks it).
+    QSqlDatabase::contains(m_name);
 }
 
 Connection::~Connection()

@@ -425,8 +425,10 @@ void TaFormDoctor::pollTick()
                 throw;
             return;
         }
-        // The server answered: what an outage held is written now.
-        m_held.retry();
+        // The server answered: what an outage held is written now, by
+        // the page in view (a hidden page tells nothing).
+        if (isVisible())
+            m_held.retry();
     });
     m_polling = false;
 }
@@ -434,7 +436,10 @@ void TaFormDoctor::pollTick()
 void TaFormDoctor::Timer1Timer()
 {
     refresh9Click();
-    refresh2Click();
+    // A window not shown asks the server nothing: its queue is read again
+    // when it is shown.
+    if (isVisible())
+        refresh2Click();
 }
 
 void TaFormDoctor::refresh9Click()

@@ -1,36 +1,67 @@
 #include "platform/handler.h"
 
+#include "platform/inputgate.h"
 #include "platform/messages.h"
 
 #include <exception>
 
+namespace {
+
+void report(QWidget *owner, const QString &text, qint64 outage)
+{
+    // An outage is told once per window: every step the window tries
+    // meanwhile meets the same outage, and a box after each OK would
+    // keep the user from anything else. A window not shown tells none:
+    // the user meets the outage in the window they use.
+    if (outage != 0 && owner) {
+        QWidget *window = owner->window();
+        if (!window->isVisible())
+            return;
+        const char *const told = "toldOutage";
+        if (window->property(told).toLongLong() == outage)
+            return;
+        window->setProperty(told, outage);
+    }
+    // The box that tells an outage met after a wait also tells what of the
+    // input made meanwhile was not taken.
+    QString shown = text;
+    if (outage != 0 && platform::inputMayBeDropped() && !shown.contains(platform::kInputNotTakenMessage))
+        shown += QLatin1Char(' ') + platform::kInputNotTakenMessage;
+    if (shown.contains(platform::kInputNotTakenMessage))
+        platform::inputDropTold();
+    showErrorBox(shown, owner);
+}
+
+} // namespace
+
+void reportError(QWidget *owner, const AppError &e, const QString &lead) noexcept
+{
+    reportFailure(owner, lead + e.message(), e.outage());
+}
+
+void reportFailure(QWidget *owner, const QString &text, qint64 outage) noexcept
+{
+    try {
+        report(owner, text, outage);
+    } catch (...) {
+    }
+}
+
 void reportCurrentException(QWidget *owner) noexcept
 {
     try {
-        QString text = kUnexpectedErrorMessage;
-        qint64 outage = 0;
         try {
             throw;
         } catch (const AppError &e) {
-            text = e.message();
-            outage = e.outage();
+            reportError(owner, e);
+            return;
         } catch (const std::exception &e) {
             // A library's own words are English: they go to the log.
             qWarning("unexpected failure: %s", e.what());
         } catch (...) {
             qWarning("unexpected failure");
         }
-        // An outage is told once per window: every step the window tries
-        // meanwhile meets the same outage, and a box after each OK would
-        // keep the user from anything else.
-        if (outage != 0 && owner) {
-            QWidget *window = owner->window();
-            const char *const told = "toldOutage";
-            if (window->property(told).toLongLong() == outage)
-                return;
-            window->setProperty(told, outage);
-        }
-        showErrorBox(text, owner);
+        report(owner, kUnexpectedErrorMessage, 0);
     } catch (...) {
         // Nothing more can be done without risking the event loop.
     }

@@ -13,6 +13,13 @@
 // to the log). Never throws. Call only inside a catch block.
 inline const QString kUnexpectedErrorMessage = QStringLiteral("เกิดข้อผิดพลาดในโปรแกรม รายการนี้ไม่สำเร็จ");
 void reportCurrentException(QWidget *owner) noexcept;
+// The same box for a failure a window caught itself, `lead` before its text.
+// Both follow one rule: a failure to reach the server is told once per
+// outage in a window, and not at all by a window that is not shown (the
+// user meets the outage in the window they use).
+void reportError(QWidget *owner, const AppError &e, const QString &lead = QString()) noexcept;
+// The same for a text a window words itself, for a failure of `outage`.
+void reportFailure(QWidget *owner, const QString &text, qint64 outage) noexcept;
 
 // Runs a handler; a failure shows the standard error box and stops the
 // handler there. No exception crosses the event loop. True when it completed.

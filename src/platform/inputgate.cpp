@@ -1,12 +1,17 @@
 #include "platform/inputgate.h"
 
+#include "platform/messages.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QInputEvent>
 #include <QList>
-#include <QPair>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -32,6 +37,16 @@ bool isInput(QEvent::Type t)
     }
 }
 
+// How long after a wait the input queued meanwhile is still arriving: the
+// program is back in its event loop well within this. Input arriving later
+// was made after the wait, whatever its time stamp says.
+constexpr qint64 kDrainMs = 250;
+// The window system's clock is taken to run with the program's when the
+// last events delivered at once agree on the difference within this; a clock
+// that does not (a test framework's counter) judges nothing.
+constexpr qint32 kClockSpreadMs = 250;
+constexpr int kCalibrationEvents = 8;
+
 class InputGate : public QObject
 {
 public:
@@ -39,47 +54,106 @@ public:
 
     void drop(qint64 from, qint64 to)
     {
-        m_spans.append({from, to});
+        m_spans.append({from, to, false});
         while (m_spans.size() > 8)
             m_spans.removeFirst();
+    }
+    bool mayDrop() const
+    {
+        const qint64 now = inputClockMs();
+        return std::any_of(m_spans.cbegin(), m_spans.cend(),
+                           [now](const Span &s) { return !s.told && now <= s.to + kDrainMs; });
+    }
+    void told()
+    {
+        for (Span &s : m_spans)
+            s.told = true;
+        m_untold = 0;
     }
     int dropped() const { return m_dropped; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
-        if (!isInput(e->type()))
+        const QEvent::Type type = e->type();
+        const bool commit = type == QEvent::InputMethod
+                            && !static_cast<const QInputMethodEvent *>(e)->commitString().isEmpty();
+        if (!commit && !isInput(type))
             return false;
+        const qint64 now = inputClockMs();
+        // Only what waited in the queue through a wait is judged at all.
+        QList<Span *> draining;
+        for (Span &s : m_spans)
+            if (now <= s.to + kDrainMs)
+                draining.append(&s);
+        if (commit)
+            // No time stamp: committed text arriving as the wait ends waited
+            // through it.
+            return draining.isEmpty() ? false : take(e, *draining.constLast(), true);
         const auto *in = static_cast<const QInputEvent *>(e);
         // The program's own events carry no time: they are never held back.
         const quint32 made = quint32(in->timestamp());
         if (made == 0)
             return false;
-        const qint64 now = inputClockMs();
         // How long after it was made the event arrived, plus the clocks'
-        // difference; the smallest seen is the difference alone.
+        // difference; the smallest of the last events that came at once is
+        // the difference alone.
         const qint32 seen = qint32(quint32(now) - made);
-        if (!m_calibrated || seen < m_offset) {
-            m_offset = seen;
-            m_calibrated = true;
+        if (draining.isEmpty()) {
+            m_seen.append(seen);
+            while (m_seen.size() > kCalibrationEvents)
+                m_seen.removeFirst();
+            m_lastDelivered = now;
+            return false;
         }
-        const qint64 madeAt = now - (qint64(seen) - m_offset);
-        for (const auto &[from, to] : std::as_const(m_spans)) {
-            if (madeAt > from && madeAt < to) {
-                if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
-                    ++m_dropped;
-                e->accept();
-                return true;
-            }
-        }
+        if (m_seen.isEmpty())
+            return false;
+        const auto [least, most] = std::minmax_element(m_seen.cbegin(), m_seen.cend());
+        if (*most - *least > kClockSpreadMs)
+            return false;
+        // Input comes in the order it was made: a time before the input
+        // delivered last is a clock that cannot be trusted.
+        const qint64 madeAt = now - (qint64(seen) - *least);
+        if (madeAt < m_lastDelivered)
+            return false;
+        for (Span *s : std::as_const(draining))
+            if (madeAt > s->from && madeAt < s->to)
+                return take(e, *s, type == QEvent::KeyPress || type == QEvent::MouseButtonPress);
         return false;
     }
 
 private:
-    QList<QPair<qint64, qint64>> m_spans;
-    qint32 m_offset = 0;
-    bool m_calibrated = false;
+    struct Span
+    {
+        qint64 from;
+        qint64 to;
+        bool told;   // a box said that input may not have been taken
+    };
+
+    bool take(QEvent *e, const Span &span, bool counts)
+    {
+        e->accept();
+        if (!counts)
+            return true;
+        ++m_dropped;
+        if (span.told)
+            return true;
+        // Told once, after what waited in the queue is through.
+        if (m_untold++ == 0)
+            QTimer::singleShot(0, this, [this] {
+                if (m_untold == 0)
+                    return;
+                told();
+                showMessage(kInputNotTakenMessage, QApplication::activeWindow());
+            });
+        return true;
+    }
+
+    QList<Span> m_spans;
+    QList<qint32> m_seen;   // the last events delivered at once
+    qint64 m_lastDelivered = 0;   // when the last of them came
     int m_dropped = 0;
+    int m_untold = 0;       // dropped since input was last told
 };
 
 InputGate *gate()
@@ -113,6 +187,18 @@ void dropInputMadeBetween(qint64 fromMs, qint64 toMs)
 {
     if (InputGate *g = gate())
         g->drop(fromMs, toMs);
+}
+
+bool inputMayBeDropped()
+{
+    const InputGate *g = gate();
+    return g && g->mayDrop();
+}
+
+void inputDropTold()
+{
+    if (InputGate *g = gate())
+        g->told();
 }
 
 int droppedInputCount()

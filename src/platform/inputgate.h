@@ -1,13 +1,22 @@
 #pragma once
+#include <QString>
 #include <QtGlobal>
 
 // Keys and clicks made while the program waited on the database for a step
 // that then failed are dropped, not delivered when the window wakes: by then
 // a box or another field has the focus, and a digit meant for one field
-// would land in another. Events carry the time they were made (the window
-// system's clock); the gate learns how that clock stands to its own from the
-// events it sees delivered at once.
+// would land in another. Only input surely made during the wait is dropped:
+// what arrives in the first moments after it (it waited in the queue) and,
+// by its time stamp, was made inside it, with the window system's clock
+// known to run with the program's; text an input method commits in those
+// moments has no time stamp, and waited in the queue all the same. What is
+// dropped is always told: by the box that tells the failure, else by a
+// notice of its own.
 namespace platform {
+
+// What the user reads when keys or clicks were not taken.
+inline const QString kInputNotTakenMessage =
+    QStringLiteral("แป้นที่กดและการคลิกระหว่างรอไม่ได้รับ กรุณาทำรายการนั้นใหม่เมื่อติดต่อฐานข้อมูลได้");
 
 // The program's own clock for the gate, in milliseconds.
 qint64 inputClockMs();
@@ -21,6 +30,13 @@ void watchInput();
 // delivered is dropped when it arrives. Safe to call before any window
 // exists; does nothing without an application object.
 void dropInputMadeBetween(qint64 fromMs, qint64 toMs);
+
+// Whether input of a wait that just ended may still be dropped, and no box
+// has told it yet: a box shown now should say so.
+bool inputMayBeDropped();
+// A box says that input may not have been taken: what the gate drops of the
+// waits so far needs no notice of its own.
+void inputDropTold();
 
 // Keys and clicks dropped so far (for tests and the log).
 int droppedInputCount();

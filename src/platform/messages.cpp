@@ -2,14 +2,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpacerItem>
+#include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +37,10 @@ bool present(const ShownMessage &m, QWidget *parent)
         return false;
     }
     const std::unique_ptr<QMessageBox> box = makeMessageBox(m, parent);
+    // The user is in another program: the box shows, but leaves the keys
+    // where they are typed.
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
     return answerOf(m, box->exec());
 }
 
@@ -82,8 +89,86 @@ private:
     bool m_error;
 };
 
+// The window a box of `parent` belongs to when the user is using another
+// window of the program instead: the box would take the keyboard from the
+// window the user types in.
+QWidget *windowInBackground(QWidget *parent)
+{
+    if (!parent)
+        return nullptr;
+    QWidget *own = parent->window();
+    QWidget *active = QApplication::activeWindow();
+    if (!own->isVisible() || !active || active == own)
+        return nullptr;
+    // A box or dialog in front belongs to the window that opened it.
+    QWidget *using_ = active;
+    while (using_->parentWidget())
+        using_ = using_->parentWidget()->window();
+    if (using_ == own || !using_->isVisible() || (using_ == active && active->windowType() == Qt::Dialog))
+        return nullptr;
+    return own;
+}
+
+bool show(const ShownMessage &m, QWidget *parent);
+
+// Boxes of a window in the background wait until the user comes to it.
+class WaitForUse : public QObject
+{
+public:
+    static void add(QWidget *window, const ShownMessage &m, QWidget *parent)
+    {
+        WaitForUse *w = nullptr;
+        for (QObject *child : window->children())
+            if (!w)
+                w = dynamic_cast<WaitForUse *>(child);
+        if (!w) {
+            w = new WaitForUse(window);
+            window->installEventFilter(w);
+        }
+        for (const auto &[message, at] : std::as_const(w->m_waiting))
+            if (message.kind == m.kind && message.text == m.text)
+                return;
+        w->m_waiting.append({m, parent});
+    }
+
+private:
+    explicit WaitForUse(QWidget *window) : QObject(window) {}
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowActivate && !m_waiting.isEmpty())
+            // Out of the activation's handling: the boxes open loops of their own.
+            QTimer::singleShot(0, this, [this] {
+                const auto waiting = std::exchange(m_waiting, {});
+                for (const auto &[message, at] : waiting)
+                    show(message, at.data() ? at.data() : static_cast<QWidget *>(parent()));
+            });
+        return QObject::eventFilter(watched, e);
+    }
+    QList<std::pair<ShownMessage, QPointer<QWidget>>> m_waiting;
+};
+
+// Presents one box; the control that had the focus in the box's window has
+// it again afterwards, whatever the box or its answer moved.
+bool presentKeepingFocus(const ShownMessage &m, QWidget *parent)
+{
+    QWidget *window = parent ? parent->window() : QApplication::activeWindow();
+    const QPointer<QWidget> had = window ? window->focusWidget() : QApplication::focusWidget();
+    const bool answer = present(m, parent);
+    if (had && had->isVisible() && had->isEnabled() && had->window()->isVisible())
+        had->setFocus(Qt::OtherFocusReason);
+    return answer;
+}
+
 bool show(const ShownMessage &m, QWidget *parent)
 {
+    // A notice or an error of a window the user is not using waits for
+    // them to come to it; a question is asked by a step the user took.
+    if (m.kind != MessageKind::YesNo && m.kind != MessageKind::OkCancel) {
+        if (QWidget *background = windowInBackground(parent)) {
+            WaitForUse::add(background, m, parent);
+            return true;
+        }
+    }
     OpenBoxes &boxes = openBoxes();
     if (m.kind == MessageKind::Error && boxes.open > 0) {
         bool known = boxes.errorShowing == m.text;
@@ -96,13 +181,13 @@ bool show(const ShownMessage &m, QWidget *parent)
     bool answer = false;
     {
         const BoxOpen shown(m);
-        answer = present(m, parent);
+        answer = presentKeepingFocus(m, parent);
     }
     // The last box has closed: the errors that came meanwhile, one by one.
     while (boxes.open == 0 && !boxes.waiting.isEmpty()) {
         const OpenBoxes::Waiting next = boxes.waiting.takeFirst();
         const BoxOpen shown(next.message);
-        present(next.message, next.parent.data());
+        presentKeepingFocus(next.message, next.parent.data());
     }
     return answer;
 }

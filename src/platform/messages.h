@@ -12,6 +12,10 @@ class QWidget;
 
 // The program's message boxes. Every box goes through one hook point, so that
 // tests (offscreen, nobody to click) can answer and record them.
+// A notice, an error or a stop box of a window the user is not using
+// (another window of the program is in front) waits until the user comes to
+// that window: it never takes the keyboard from the window in use. After any
+// box the focus is back on the control that had it.
 
 // Every box carries the program's caption: a box without a title reads as
 // coming from nowhere.

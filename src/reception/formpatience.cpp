@@ -330,11 +330,12 @@ bool TaFormPatience::refused(const std::function<void()> &step)
         showMessage(e.message(), this);
         EdNum->setFocus();
     } catch (const db::DbError &e) {
-        // A write whose end was cut off may have landed: its message says so.
-        if (e.kind() == db::DbError::Kind::ConnectionLost)
-            showErrorBox(e.message(), this);
-        else
-            showErrorBox(QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\n") + e.message(), this);
+        // A write whose end was cut off may have landed: its message says so,
+        // and "not done" would be a guess.
+        reportError(this, e,
+                    e.kind() == db::DbError::Kind::ConnectionLost
+                        ? QString()
+                        : QStringLiteral("ทำรายการกับฐานข้อมูลไม่สำเร็จ\n\n"));
     }
     return true;
 }

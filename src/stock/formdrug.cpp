@@ -135,7 +135,7 @@ bool TaFormDrug::load()
         m_ref.ensureLoaded();
         return true;
     } catch (const AppError &e) {
-        showErrorBox(e.message(), this);
+        reportError(this, e);
         return false;
     }
 }

@@ -155,9 +155,15 @@ void TaFormDrugstore::showTab(int tab)
 
 void TaFormDrugstore::followList()
 {
-    // A drug being typed in or edited stays in the editor.
-    if (m_building || m_editor->mode() != DrugEditor::Mode::Showing)
+    // A drug being typed in or edited stays in the editor, and the list on
+    // the drug the editor holds.
+    if (m_building)
         return;
+    if (m_editor->mode() != DrugEditor::Mode::Showing) {
+        if (m_editor->id() > 0 && lists->currentDrugId() != m_editor->id())
+            lists->highlightQuietly(m_editor->id());
+        return;
+    }
     if (lists->currentDrugId() == m_editor->id())
         return;
     try {

@@ -1,5 +1,7 @@
 #include "stock/storewidgets.h"
 
+#include "platform/handler.h"
+
 #include "db/connection.h"
 #include "db/querymodel.h"
 #include "platform/messages.h"
@@ -76,10 +78,10 @@ void showWriteFailure(const db::DbError &e, QWidget *owner)
     // The server's own words are English: the user reads the Thai summary.
     // A write whose end was cut off may have landed: its summary says so,
     // and "not saved" would be a guess.
-    if (e.kind() == db::DbError::Kind::ConnectionLost)
-        showErrorBox(e.summary(), owner);
-    else
-        showErrorBox(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n") + e.summary(), owner);
+    const QString lead = e.kind() == db::DbError::Kind::ConnectionLost
+                             ? QString()
+                             : QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n");
+    reportFailure(owner, lead + e.summary(), e.outage());
 }
 
 } // namespace drugstore

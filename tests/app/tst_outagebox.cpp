@@ -1,12 +1,14 @@
-// One outage of the server, one box. Reception's save meets the outage and
-// says so; the doctor's window, whose poll refreshes the queues on the same
-// connection meanwhile, goes on trying quietly until the server is back. An
-// outage the poll is the first to meet is told once by the poll.
+// One outage of the server, one box, in the window in use. Reception's save
+// meets the outage and says so; the doctor's window, not shown, asks the
+// server nothing and tells nothing on its polls. Every step of the window in
+// use that meets the same outage goes without a box of its own.
 #include "examination/formdoctor.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
 #include "reception/formpatience.h"
+#include "reception/patientlisttab.h"
+#include "db/query.h"
 #include "support/serverrelay.h"
 #include "support/testdb.h"
 
@@ -27,6 +29,8 @@ private slots:
     void cleanupTestCase();
     void oneBoxForOneOutage_data();
     void oneBoxForOneOutage();
+    void oneBoxInTheWindowInUse_data();
+    void oneBoxInTheWindowInUse();
 
 private:
     void tick() { QMetaObject::invokeMethod(m_doctor->Timer1, "timeout", Qt::DirectConnection); }
@@ -112,16 +116,48 @@ void TestOutageBox::oneBoxForOneOutage()
     QCOMPARE(spy.shown().size(), 1);
     QCOMPARE(storedPhone(), QStringLiteral("02"));
 
-    // Another outage, met first by the poll: its box, once.
+    // Another outage, met first by the poll of the window not shown: it
+    // neither asks the server nor tells; the desk's next step does, once.
     m_relay->takeAway(how);
+    const qint64 outages = m_conn->outageCount();
     tick();
+    QCOMPARE(m_conn->outageCount(), outages);
+    QVERIFY2(spy.shown().size() == 1, qPrintable(spy.texts().join('|')));
+    m_desk->listTab->EdFind->setText(QStringLiteral("ส"));
     QCOMPARE(spy.shown().size(), 2);
     QCOMPARE(spy.shown().at(1).kind, MessageKind::Error);
-    tick();
-    QCOMPARE(spy.shown().size(), 2);
     QVERIFY(m_relay->bringBack(*m_conn));
+    m_desk->listTab->EdFind->setText(QStringLiteral("สม"));
     tick();
     QCOMPARE(spy.shown().size(), 2);
+    m_desk->listTab->EdFind->clear();
+}
+
+void TestOutageBox::oneBoxInTheWindowInUse_data()
+{
+    oneBoxForOneOutage_data();
+}
+
+// The list's search catches its own failure, and tells it by the same rule
+// as every other step: one box for the outage, however many searches meet it.
+void TestOutageBox::oneBoxInTheWindowInUse()
+{
+    QFETCH(QString, how);
+    MessageSpy spy;
+    m_desk->openPatient("HN-1");
+    m_relay->takeAway(how);
+    QLineEdit *find = m_desk->listTab->EdFind;
+    find->setText(QStringLiteral("H"));
+    find->setText(QStringLiteral("HN"));
+    tick();
+    find->setText(QStringLiteral("HN-"));
+    QCOMPARE(spy.shown().size(), 1);
+    QVERIFY(spy.texts().at(0).contains(QStringLiteral("ติดต่อฐานข้อมูลไม่ได้"))
+            || spy.texts().at(0).contains(QStringLiteral("ฐานข้อมูลไม่ตอบสนอง")));
+    QVERIFY(m_relay->bringBack(*m_conn));
+    find->setText(QStringLiteral("HN-1"));
+    QCOMPARE(spy.shown().size(), 1);
+    QCOMPARE(m_desk->listTab->ano->field("NUMBER").asString(), QStringLiteral("HN-1"));
 }
 
 QTEST_MAIN(TestOutageBox)

@@ -265,7 +265,7 @@ void TestOutageQueues::waitingListKeepsItsRowAndCount()
     QCOMPARE(page.Label2->text(), waitingCountText(2));
     atDoctor("30", QStringLiteral("มานี"), 30);
 
-    QVERIFY(m_relay->bringBack(*m_conn));
+    QVERIFY(m_relay->bringBackAndReach(*m_conn));
     page.refresh();
     QCOMPARE(listed(*page.Query2), (QStringList{"7", "21", "30"}));
     QCOMPARE(page.Label2->text(), waitingCountText(3));

@@ -790,28 +790,47 @@ void TestShell::skinChooserWritesName()
     qApp->setStyleSheet(QString());
 }
 
+// The cashier's desk in use, the doctor's window (which holds the program's
+// timer) not shown: the poll reads the cashier's queue for the cashier, and
+// the outage is told once, in the cashier's window, whatever meets it next.
 void TestShell::failingPollShowsOneBox()
 {
     Shell s;
     QVERIFY(s.logIn());
+    ModuleWindow::switchTo(Module::Charges);
+    QVERIFY(aFormCashier->isVisible());
+    QVERIFY(!aFormDoctor->isVisible());
     db::Connection &conn = db::Connection::main();
     db::Target gone = conn.target();
     gone.port = 1;   // nothing listens there
-    conn.disconnect();
     conn.setTarget(gone);
+    // The server goes away: the open session ends, and it does not come back.
+    const qint64 session = conn.scalar("select CONNECTION_ID()").toLongLong();
+    s.tdb.conn().exec(QStringLiteral("KILL CONNECTION %1").arg(session));
+    const auto tick = [] { QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection); };
     // While the error box of one tick waits for the user, more ticks come.
-    int boxes = 0;
-    const MessageHook old = setMessageHook([&](const ShownMessage &) {
-        if (++boxes < 4)
-            QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection);
+    QList<ShownMessage> shown;
+    const MessageHook old = setMessageHook([&](const ShownMessage &m) {
+        shown << m;
+        if (shown.size() < 4)
+            tick();
         return true;
     });
-    QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection);
+    tick();
+    const auto texts = [&shown] {
+        QStringList t;
+        for (const ShownMessage &m : std::as_const(shown))
+            t << m.text;
+        return t.join('|');
+    };
+    QVERIFY2(shown.size() == 1, qPrintable(texts()));
+    QCOMPARE(shown.at(0).kind, MessageKind::Error);
+    // Once the box is answered, the next tick and the cashier's own steps
+    // meet the same outage: nothing more.
+    tick();
+    aFormCashier->SpeedButton186->click();
     setMessageHook(old);
-    QCOMPARE(boxes, 1);
-    // Once the box is answered, the next tick tries again.
-    QMetaObject::invokeMethod(aFormDoctor->Timer1, "timeout", Qt::DirectConnection);
-    QCOMPARE(s.messages.shown().size(), 1);
+    QVERIFY2(shown.size() == 1, qPrintable(texts()));
     conn.setTarget(s.tdb.target());
     conn.connect();
 }

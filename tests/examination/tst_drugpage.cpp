@@ -311,6 +311,9 @@ private slots:
         QFETCH(QString, where);
         other().exec("insert into lab (NAME, PRICE) values ('CBC', 150)");
         other().exec("insert into other (NAME, PRICE) values (:n, 50)", {{":n", QStringLiteral("ฉีดยา")}});
+        // Shown: a window not shown does not poll.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         w->SpTreated->click();
         w->SpTreated->click();
         QVERIFY(desk->queued().isEmpty());

@@ -273,7 +273,9 @@ private slots:
         send("12", kMe);
         send("123", kMe);
         send("30", kNoDoctorName);
-        w->FormShow();
+        // Shown: a window not shown does not poll.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(w->Query2->locateExact("NUMBER", selected));
         const QString loaded = w->loadedVisit()->hn;
         // Another desk queues a patient ahead (a lower TH) and may take ours out.
@@ -291,7 +293,8 @@ private slots:
     void pollingTimerAndBusyGuard()
     {
         send("10", kMe);
-        w->FormShow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         // Interval 0 never ticks.
         w->Timer1->setEnabled(true);
         w->Timer1->setInterval(0);

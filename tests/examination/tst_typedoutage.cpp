@@ -5,6 +5,7 @@
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
 #include "common/itemsfile.h"
+#include "platform/inputgate.h"
 #include "platform/timer.h"
 #include "support/doctordesk.h"
 #include "support/serverrelay.h"
@@ -20,6 +21,7 @@
 #include <QtTest/QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 const QString kMe = QStringLiteral("นพ.ปรีชา รักษา");
@@ -339,6 +341,54 @@ private slots:
         QCOMPARE(boxes().size(), 3);
         QCOMPARE(stored("TREATDETAIL"), QStringLiteral("abcdef"));
         QCOMPARE(stored("DAY1"), QStringLiteral("1"));
+    }
+
+    // A desk that does not poll meets outage after outage with keys typed
+    // while it waits: each time, one box tells that they were not taken.
+    void keysNotTakenAreToldInEveryOutage()
+    {
+        openDesk(false);
+        // Letters made by the window system, with its clock.
+        const auto letter = [](QEvent::Type type, char ch) {
+            auto *k = new QKeyEvent(type, Qt::Key_A + (ch - 'a'), Qt::NoModifier,
+                                    type == QEvent::KeyPress ? QString(QLatin1Char(ch)) : QString());
+            k->setTimestamp(ulong(quint32(platform::inputClockMs() + 987654)));
+            return k;
+        };
+        const auto typed = [this] {
+            const QString text = w->Memo12->toPlainText();
+            return int(text.count(QLatin1Char('p')) + text.count(QLatin1Char('q')) + text.count(QLatin1Char('r')));
+        };
+        int lostBefore = 0;
+        w->Memo12->setFocus();
+        for (int outage = 1; outage <= 3; ++outage) {
+            for (int i = 0; i < 12; ++i) {
+                std::unique_ptr<QKeyEvent> up(letter(QEvent::KeyRelease, 'z'));
+                QCoreApplication::sendEvent(w->Memo12, up.get());
+            }
+            desk->messages().clear();
+            relay->takeAway(how);
+            const int dropped = platform::droppedInputCount();
+            // Letters typed while the step waits on the server.
+            std::thread typist([&] {
+                for (const char ch : {'p', 'q', 'r'}) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    QCoreApplication::postEvent(w->Memo12, letter(QEvent::KeyPress, ch));
+                }
+            });
+            QTest::keyClick(w->Memo12, 'x');
+            typist.join();
+            QTRY_COMPARE(typed() + lostBefore + platform::droppedInputCount() - dropped, 3 * outage);
+            const int lost = platform::droppedInputCount() - dropped;
+            lostBefore += lost;
+            // Refused at once, nothing waits; a host that hangs keeps the
+            // step waiting, and what is typed meanwhile is not taken.
+            QCOMPARE(lost, how == "hung" ? 3 : 0);
+            const QString told = QString::number(outage) + ": " + boxes().join('|');
+            QVERIFY2(boxes().size() <= 1, qPrintable(told));
+            QVERIFY2(boxes().filter(platform::kInputNotTakenMessage).size() == (lost > 0 ? 1 : 0), qPrintable(told));
+            QVERIFY(relay->bringBack(db::Connection::main()));
+        }
     }
 };
 

@@ -1,18 +1,114 @@
-// Message boxes wide enough for their caption, and questions that keep the
-// data when answered by Enter or Escape.
+// Message boxes wide enough for their caption, questions that keep the
+// data when answered by Enter or Escape, boxes that never take the keyboard
+// from the window in use, and the focus where it was after any box.
 #include "platform/messages.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
+
+namespace {
+
+// A top-level window with two boxes to type in.
+struct Window
+{
+    QWidget w;
+    QLineEdit *first = new QLineEdit(&w);
+    QLineEdit *second = new QLineEdit(&w);
+    explicit Window(int x)
+    {
+        auto *rows = new QVBoxLayout(&w);
+        rows->addWidget(first);
+        rows->addWidget(second);
+        w.setGeometry(x, 40, 300, 120);
+        w.show();
+    }
+    bool use()
+    {
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+};
+
+using Raise = std::function<void(QWidget *)>;
+
+void addBoxKinds()
+{
+    QTest::addColumn<Raise>("raise");
+    QTest::newRow("error") << Raise([](QWidget *p) { showErrorBox(QStringLiteral("ฐานข้อมูลไม่ตอบสนอง"), p); });
+    QTest::newRow("notice") << Raise([](QWidget *p) { showMessage(QStringLiteral("บันทึกข้อมูลเรียบร้อยแล้ว"), p); });
+    QTest::newRow("stop") << Raise([](QWidget *p) { showStopMessage(QStringLiteral("ข้อมูลไม่ถูกต้อง"), p); });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Raise)
 
 class TestMessages : public QObject
 {
     Q_OBJECT
 private slots:
+    // A window in the background raises a box while the user types in
+    // another window of the program: the box waits, the keys stay where they
+    // are typed, and the box comes when the user comes to its window, with
+    // that window's focus where it was.
+    void boxOfAWindowInTheBackgroundWaits_data() { addBoxKinds(); }
+    void boxOfAWindowInTheBackgroundWaits()
+    {
+        QFETCH(Raise, raise);
+        Window background(0);
+        QVERIFY(background.use());
+        background.second->setFocus();
+        Window inUse(400);
+        QVERIFY(inUse.use());
+        inUse.first->setFocus();
+
+        MessageSpy spy;
+        raise(background.second);
+        QTest::keyClicks(inUse.first, QStringLiteral("4578"));
+        QCOMPARE(spy.shown().size(), 0);
+        QCOMPARE(inUse.first->text(), QStringLiteral("4578"));
+        QCOMPARE(QApplication::focusWidget(), inUse.first);
+        // The same box raised again while it waits is one box.
+        raise(background.second);
+
+        QVERIFY(background.use());
+        QTRY_COMPARE(spy.shown().size(), 1);
+        QCOMPARE(spy.shown().first().caption, QStringLiteral("Tolvaro3.0"));
+        QCOMPARE(background.w.focusWidget(), background.second);
+        QCOMPARE(background.second->text(), QString());
+    }
+
+    // Whatever a box moved the focus to, once it closes the focus is on the
+    // control that had it: keys typed next go where they were going.
+    void focusComesBackAfterABox_data()
+    {
+        addBoxKinds();
+        QTest::newRow("question") << Raise([](QWidget *p) { confirmYesNo(QStringLiteral("ใช่หรือไม่"), p); });
+    }
+    void focusComesBackAfterABox()
+    {
+        QFETCH(Raise, raise);
+        Window window(0);
+        QVERIFY(window.use());
+        window.first->setFocus();
+        const MessageHook old = setMessageHook([&](const ShownMessage &) {
+            window.second->setFocus();   // as a box's closing may leave it
+            return true;
+        });
+        raise(window.first);
+        setMessageHook(old);
+        QCOMPARE(QApplication::focusWidget(), window.first);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+        QCOMPARE(window.first->text(), QStringLiteral("45"));
+        QCOMPARE(window.second->text(), QString());
+    }
+
     void boxFitsItsCaption()
     {
         QWidget w;

@@ -1,6 +1,7 @@
 // The drug-stock window while the server is out of reach, stopped or hung:
-// one box for the outage however many steps meet it, and the list keeps
-// highlighting the drug the editor shows.
+// one box for the outage however many steps meet it, none after a box's OK
+// without a step of the user, and the list keeps highlighting the drug the
+// editor shows.
 #include "db/query.h"
 #include "platform/messages.h"
 #include "stock/formdrugstore.h"
@@ -9,6 +10,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -68,6 +71,70 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(highlighted(), QStringLiteral("A002"));
         QCOMPARE(w.editor->LaCode->text(), QStringLiteral("A002"));
+        QCOMPARE(spy.shown().size(), 1);
+    }
+
+    // An edit whose save meets the outage: the save's box tells it, and the
+    // window's coming back to the front after that box's OK brings no other.
+    // The edit stays on screen, the list on its drug, and saves once the
+    // server is back.
+    void failedSaveIsToldOnce_data() { oneBoxAndTheHighlightFollowsTheEditor_data(); }
+    void failedSaveIsToldOnce()
+    {
+        QFETCH(QString, how);
+        TestDatabase tdb;
+        for (const char *code : {"D001", "D002", "D003"})
+            tdb.conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, NUM) values (:c, :c, :c, 'เม็ด', 8)",
+                            {{":c", QString::fromLatin1(code)}});
+        ServerRelay relay;
+        db::Connection desk(QStringLiteral("desk"));
+        desk.setTarget(relay.target(tdb));
+        desk.connect();
+        QTemporaryDir proDir;
+        TaFormDrugstore w(desk);
+        w.links.proDir = [&] { return proDir.path(); };
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView *grid = w.lists->tabs[DrugListsPage::AllTab].grid;
+        grid->setFocus();
+        QTRY_COMPARE(w.editor->LaCode->text(), QStringLiteral("D001"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("D002"));
+        const auto highlighted = [&] { return w.lists->Query1->field(QStringLiteral("CODE")).asString(); };
+        const auto storedName = [&] {
+            return tdb.conn().scalar("select NAMETRADE from drug where CODE = 'D002'").toString();
+        };
+
+        MessageSpy spy;
+        w.editor->Button4->click();
+        w.editor->Ed02->setText(QStringLiteral("ยาใหม่"));
+        relay.takeAway(how);
+        w.editor->SpPosta->click();
+        QCOMPARE(spy.shown().size(), 1);
+        QVERIFY2(spy.texts().at(0).startsWith(QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ")), qPrintable(spy.texts().at(0)));
+        QEvent activated(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&w, &activated);
+        QVERIFY2(spy.shown().size() == 1, qPrintable(spy.texts().join('|')));
+        QCOMPARE(storedName(), QStringLiteral("D002"));
+        // The list stays on the drug in edit, whichever way the user goes.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(highlighted(), QStringLiteral("D002"));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(highlighted(), QStringLiteral("D002"));
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("D002"));
+
+        relay.setUp(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.isOutOfReach(), 8000);
+        QCoreApplication::sendEvent(&w, &activated);
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("D002"));
+        QCOMPARE(w.editor->Ed02->text(), QStringLiteral("ยาใหม่"));
+        QCOMPARE(highlighted(), QStringLiteral("D002"));
+        w.editor->SpPosta->click();
+        QCOMPARE(storedName(), QStringLiteral("ยาใหม่"));
+        QCOMPARE(highlighted(), QStringLiteral("D002"));
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("D002"));
         QCOMPARE(spy.shown().size(), 1);
     }
 };

@@ -37,8 +37,6 @@ namespace {
 
 // Today for every list step of these tests.
 const QDate kToday(2026, 12, 9);
-const QString kNotTheHighlighted =
-    QStringLiteral("ยาที่แสดงอยู่ไม่ใช่ยาที่เลือกในรายการ กรุณาบันทึกหรือยกเลิกการแก้ไขก่อนรับยาเข้า");
 
 } // namespace
 
@@ -378,9 +376,9 @@ private slots:
         QTest::newRow("receiving goes to the highlighted drug after the list moved")
             << QStringList{"nav 0 2", "receive 3"}
             << QStringList{"db A001 NUM=100", "db A002 NUM=13", "row=A002", "Ed01=A002"};
-        QTest::newRow("receiving while editing another drug than the highlighted one is refused")
+        QTest::newRow("while a drug is in edit the list stays on it, and receiving goes to it")
             << QStringList{"edit", "nav 0 2", "receive 3"}
-            << QStringList{"db A001 NUM=100", "db A002 NUM=10", "Ed01=A001", "msg=" + kNotTheHighlighted};
+            << QStringList{"db A001 NUM=103", "db A002 NUM=10", "Ed01=A001", "row=A001"};
         QTest::newRow("cancel shows the stored drug again")
             << QStringList{"edit", "set Ed03 typed", "cancel"}
             << QStringList{"Ed03=Tylenol", "saving=off", "db A001 NAMECHEM=Tylenol"};

@@ -94,6 +94,23 @@ public:
         setUp(true);
         return QTest::qWaitFor([&c] { return !c.isOutOfReach(); }, 10000);
     }
+    // Brings the server back and waits until a read through `c` reaches it:
+    // for a step that must not meet a check of the connection's watch still
+    // under way from the outage.
+    bool bringBackAndReach(db::Connection &c)
+    {
+        setUp(true);
+        return QTest::qWaitFor(
+            [&c] {
+                try {
+                    c.scalar(QStringLiteral("select 1"));
+                    return true;
+                } catch (const db::DbError &) {
+                    return false;
+                }
+            },
+            10000);
+    }
     // The way a test takes the server away: "refused" or "hung".
     void takeAway(const QString &how)
     {
