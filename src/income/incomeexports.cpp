@@ -4,27 +4,19 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/thaidate.h"
-#include "platform/busycursor.h"
+#include "ui/meanwhile.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QLocale>
-#include <QProgressDialog>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace incomeexports {
 
@@ -409,68 +401,26 @@ QString withCsvExtension(const QString &path)
     return path + QStringLiteral(".csv");
 }
 
-namespace {
-
-// One export read and written on a thread of its own, with a connection of
-// its own (a connection serves only the thread that opened it): the window
-// keeps answering while a slow server takes its time. The thread stops after
-// the first piece until the window has asked where the file goes.
-struct ExportJob
+qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent, const PieceSize &size)
 {
-    enum class Stage { Reading, Ready, Writing, Done };
-
-    db::Target target;
-    Plan plan;
-    PieceSize size;
-
-    std::mutex mutex;
-    std::condition_variable answered;
-    Stage stage = Stage::Reading;   // guarded by `mutex`
-    bool haveAnswer = false;        // guarded by `mutex`
-    QString path;                   // empty: the dialog was cancelled
-    std::atomic<qint64> rows{0};
-    qint64 written = -1;
-    std::exception_ptr error;
-
-    Stage current()
+    // One at a time: a click that reaches the window meanwhile starts nothing.
+    if (ui::Meanwhile::underWay())
+        return -1;
+    ui::Meanwhile work(parent, conn);
+    // The client library holds a prepared statement's whole result: the
+    // rows come piece by piece and are written as they come. The reader
+    // lives on the work's thread, with its connection.
+    std::optional<PieceReader> reader;
+    work.atEnd([&](db::Connection &) { reader.reset(); });
+    struct Source
     {
-        std::lock_guard lock(mutex);
-        return stage;
-    }
-    void reach(Stage s)
-    {
-        std::lock_guard lock(mutex);
-        stage = s;
-    }
-    void answer(const QString &chosen)
-    {
-        {
-            std::lock_guard lock(mutex);
-            path = chosen;
-            haveAnswer = true;
-        }
-        answered.notify_one();
-    }
-    void work();
-};
-
-void ExportJob::work()
-{
-    static std::atomic<int> serial{0};
-    try {
-        db::Connection conn(QStringLiteral("tolvaro-export-%1").arg(++serial));
-        conn.setTarget(target);
-        conn.connect();
-        // The client library holds a prepared statement's whole result: the
-        // rows come piece by piece and are written as they come.
-        PieceReader reader(conn, plan, size);
-        const QSqlRecord rec = reader.query().record();
-        struct Source
-        {
-            int first = -1, second = -1, third = -1;
-            QMetaType type;
-        };
-        QList<Source> sources;
+        int first = -1, second = -1, third = -1;
+        QMetaType type;
+    };
+    QList<Source> sources;
+    work.run(QStringLiteral("กำลังอ่านข้อมูลจากฐานข้อมูล กรุณารอสักครู่..."), [&](db::Connection &own) {
+        reader.emplace(own, plan, size);
+        const QSqlRecord rec = reader->query().record();
         auto indexOf = [&](const QString &field) {
             const int i = rec.indexOf(field);
             if (i < 0)
@@ -487,146 +437,37 @@ void ExportJob::work()
             }
             sources << s;
         }
-
-        QString chosen;
-        {
-            std::unique_lock lock(mutex);
-            stage = Stage::Ready;
-            answered.wait(lock, [this] { return haveAnswer; });
-            chosen = path;
-            stage = Stage::Writing;
-        }
-        if (!chosen.isEmpty()) {
-            CsvFileWriter out(chosen, QLatin1Char(','));
-            out.writeLine({plan.title});
-            out.writeLine(plan.headings);
-            QStringList fields;
-            while (reader.next()) {
-                const QSqlQuery &q = reader.query();
-                fields.clear();
-                for (const Source &s : sources) {
-                    if (s.second >= 0)
-                        fields << nameText(q.value(s.first), q.value(s.second), q.value(s.third));
-                    else
-                        fields << valueText(q.value(s.first), s.type);
-                }
-                out.writeLine(fields);
-                ++rows;
-            }
-            out.commit();
-            written = rows;
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    reach(Stage::Done);
-}
-
-// The export's progress over the window: it keeps the user from starting
-// anything else there meanwhile, and only the work's end closes it.
-class ExportProgress : public QProgressDialog
-{
-public:
-    explicit ExportProgress(QWidget *parent) : QProgressDialog(parent)
-    {
-        setWindowTitle(QStringLiteral("ส่งออกข้อมูล"));
-        setWindowModality(Qt::WindowModal);
-        setCancelButton(nullptr);
-        setRange(0, 0);
-        setMinimumDuration(0);
-        setAutoClose(false);
-        setAutoReset(false);
-    }
-
-protected:
-    void closeEvent(QCloseEvent *e) override { e->ignore(); }
-    void reject() override {}
-};
-
-// Lets the window's events run until the job leaves `stage`, showing what
-// it does.
-void waitWhile(ExportJob &job, ExportJob::Stage stage, ExportProgress &progress)
-{
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(50);
-    auto look = [&] {
-        if (job.current() != stage) {
-            loop.quit();
-            return;
-        }
-        if (stage == ExportJob::Stage::Writing)
-            progress.setLabelText(QStringLiteral("กำลังบันทึกข้อมูลลงไฟล์ %1 รายการ กรุณารอสักครู่...")
-                                      .arg(QLocale(QLocale::English).toString(job.rows.load())));
-    };
-    QObject::connect(&tick, &QTimer::timeout, &loop, look);
-    look();
-    if (job.current() != stage)
-        return;
-    tick.start();
-    loop.exec();
-}
-
-bool g_exporting = false;
-
-} // namespace
-
-qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent, const PieceSize &size)
-{
-    // One export at a time: a click that reaches the window meanwhile
-    // starts nothing.
-    if (g_exporting)
-        return -1;
-    g_exporting = true;
-    const auto done = qScopeGuard([] { g_exporting = false; });
-
-    // A server already out of reach is told as the window's connection
-    // meets it, without a second connection trying.
-    conn.scalar(QStringLiteral("select 1"));
-
-    auto job = std::make_shared<ExportJob>();
-    job->target = conn.target();
-    job->plan = plan;
-    job->size = size;
-    std::thread worker([job] { job->work(); });
-    // Whatever happens here, the thread ends before the job's window does.
-    const auto joined = qScopeGuard([&] {
-        job->answer(QString());
-        worker.join();
     });
 
-    std::optional<BusyCursor> busy(std::in_place);
-    ExportProgress progress(parent);
-    progress.setLabelText(QStringLiteral("กำลังอ่านข้อมูลจากฐานข้อมูล กรุณารอสักครู่..."));
-    progress.show();
-    waitWhile(*job, ExportJob::Stage::Reading, progress);
-    if (job->current() == ExportJob::Stage::Ready) {
-        progress.hide();
-        busy.reset();
-        QString path = askExportPath(parent, plan.proposedName, QString(),
-                                     QStringLiteral("CSV (Comma delimited) (*.csv)"));
-        if (!path.isEmpty()) {
-            path = withCsvExtension(path);
-            busy.emplace();
-            progress.setLabelText(QStringLiteral("กำลังบันทึกข้อมูลลงไฟล์ กรุณารอสักครู่..."));
-            progress.show();
+    work.pause();
+    QString path = askExportPath(parent, plan.proposedName, QString(), QStringLiteral("CSV (Comma delimited) (*.csv)"));
+    if (path.isEmpty())
+        return -1;
+    path = withCsvExtension(path);
+
+    std::atomic<qint64> rows{0};
+    const QString writing = QStringLiteral("กำลังบันทึกข้อมูลลงไฟล์ %1 รายการ กรุณารอสักครู่...");
+    const QLocale digits(QLocale::English);
+    work.run(writing.arg(0), [&](db::Connection &) {
+        CsvFileWriter out(path, QLatin1Char(','));
+        out.writeLine({plan.title});
+        out.writeLine(plan.headings);
+        QStringList fields;
+        while (reader->next()) {
+            const QSqlQuery &q = reader->query();
+            fields.clear();
+            for (const Source &s : sources) {
+                if (s.second >= 0)
+                    fields << nameText(q.value(s.first), q.value(s.second), q.value(s.third));
+                else
+                    fields << valueText(q.value(s.first), s.type);
+            }
+            out.writeLine(fields);
+            ++rows;
         }
-        job->answer(path);
-        waitWhile(*job, ExportJob::Stage::Ready, progress);
-        waitWhile(*job, ExportJob::Stage::Writing, progress);
-    }
-    if (job->error) {
-        try {
-            std::rethrow_exception(job->error);
-        } catch (const AppError &e) {
-            // The server out of reach is told as the window's own connection
-            // meets it, so that the window tells this outage once.
-            if (e.outage() != 0)
-                conn.scalar(QStringLiteral("select 1"));
-            throw;
-        }
-    }
-    return job->written;
+        out.commit();
+    }, [&] { work.setLabel(writing.arg(digits.toString(rows.load()))); });
+    return rows;
 }
 
 ExportDatePicker::ExportDatePicker(const QDate &date, QWidget *parent) : ThaiDateEdit(date, parent)
