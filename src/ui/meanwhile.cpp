@@ -116,8 +116,23 @@ Meanwhile::~Meanwhile()
     m_worker->handed.notify_one();
     m_worker->thread.join();
     g_underWay = false;
+    hideBox();
     setBusy(false);
     delete m_box.data();
+}
+
+void Meanwhile::hideBox()
+{
+    if (!m_box || !m_box->isVisible())
+        return;
+    m_box->hide();
+    // The window the box came over takes the keys again.
+    if (m_wasActive && QApplication::activeWindow() != m_wasActive) {
+        m_wasActive->activateWindow();
+        // The window system answers the activation as an event: taken now,
+        // so that the next key already reaches the window.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void Meanwhile::setBusy(bool busy)
@@ -144,8 +159,7 @@ void Meanwhile::setLabel(const QString &label)
 
 void Meanwhile::pause()
 {
-    if (m_box)
-        m_box->hide();
+    hideBox();
     setBusy(false);
 }
 
@@ -155,7 +169,10 @@ void Meanwhile::run(const QString &label, std::function<void(db::Connection &)> 
     setBusy(true);
     if (m_box) {
         m_box->setLabelText(label);
-        m_box->show();
+        if (!m_box->isVisible()) {
+            m_wasActive = QApplication::activeWindow();
+            m_box->show();
+        }
     }
     m_worker->busy = true;
     {

@@ -52,10 +52,12 @@ private:
     struct Worker;
     class Box;
     void setBusy(bool busy);
+    void hideBox();
 
     db::Connection &m_conn;
     std::shared_ptr<Worker> m_worker;
     QPointer<QProgressDialog> m_box;
+    QPointer<QWidget> m_wasActive;   // the window the box came over
     bool m_busy = false;
 };
 
