@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/thaidate.h"
+#include "ui/meanwhile.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -12,8 +13,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace incomeexports {
 
@@ -400,56 +403,70 @@ QString withCsvExtension(const QString &path)
 
 qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent, const PieceSize &size)
 {
+    // One at a time: a click that reaches the window meanwhile starts nothing.
+    if (ui::Meanwhile::underWay())
+        return -1;
+    ui::Meanwhile work(parent, conn);
     // The client library holds a prepared statement's whole result: the
-    // rows come piece by piece and are written as they come.
-    PieceReader reader(conn, plan, size);
-    const QSqlRecord rec = reader.query().record();
+    // rows come piece by piece and are written as they come. The reader
+    // lives on the work's thread, with its connection.
+    std::optional<PieceReader> reader;
+    work.atEnd([&](db::Connection &) { reader.reset(); });
     struct Source
     {
         int first = -1, second = -1, third = -1;
         QMetaType type;
     };
     QList<Source> sources;
-    auto indexOf = [&](const QString &field) {
-        const int i = rec.indexOf(field);
-        if (i < 0)
-            throw db::DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(field));
-        return i;
-    };
-    for (const Column &c : plan.columns) {
-        Source s;
-        s.first = indexOf(c.field);
-        s.type = rec.field(s.first).metaType();
-        if (c.isName()) {
-            s.second = indexOf(c.firstName);
-            s.third = indexOf(c.lastName);
+    work.run(QStringLiteral("กำลังอ่านข้อมูลจากฐานข้อมูล กรุณารอสักครู่..."), [&](db::Connection &own) {
+        reader.emplace(own, plan, size);
+        const QSqlRecord rec = reader->query().record();
+        auto indexOf = [&](const QString &field) {
+            const int i = rec.indexOf(field);
+            if (i < 0)
+                throw db::DbError(QStringLiteral("ไม่พบฟิลด์ '%1'").arg(field));
+            return i;
+        };
+        for (const Column &c : plan.columns) {
+            Source s;
+            s.first = indexOf(c.field);
+            s.type = rec.field(s.first).metaType();
+            if (c.isName()) {
+                s.second = indexOf(c.firstName);
+                s.third = indexOf(c.lastName);
+            }
+            sources << s;
         }
-        sources << s;
-    }
+    });
 
+    work.pause();
     QString path = askExportPath(parent, plan.proposedName, QString(), QStringLiteral("CSV (Comma delimited) (*.csv)"));
     if (path.isEmpty())
         return -1;
     path = withCsvExtension(path);
 
-    CsvFileWriter out(path, QLatin1Char(','));
-    out.writeLine({plan.title});
-    out.writeLine(plan.headings);
-    QStringList fields;
-    qint64 rows = 0;
-    while (reader.next()) {
-        const QSqlQuery &q = reader.query();
-        fields.clear();
-        for (const Source &s : sources) {
-            if (s.second >= 0)
-                fields << nameText(q.value(s.first), q.value(s.second), q.value(s.third));
-            else
-                fields << valueText(q.value(s.first), s.type);
+    std::atomic<qint64> rows{0};
+    const QString writing = QStringLiteral("กำลังบันทึกข้อมูลลงไฟล์ %1 รายการ กรุณารอสักครู่...");
+    const QLocale digits(QLocale::English);
+    work.run(writing.arg(0), [&](db::Connection &) {
+        CsvFileWriter out(path, QLatin1Char(','));
+        out.writeLine({plan.title});
+        out.writeLine(plan.headings);
+        QStringList fields;
+        while (reader->next()) {
+            const QSqlQuery &q = reader->query();
+            fields.clear();
+            for (const Source &s : sources) {
+                if (s.second >= 0)
+                    fields << nameText(q.value(s.first), q.value(s.second), q.value(s.third));
+                else
+                    fields << valueText(q.value(s.first), s.type);
+            }
+            out.writeLine(fields);
+            ++rows;
         }
-        out.writeLine(fields);
-        ++rows;
-    }
-    out.commit();
+        out.commit();
+    }, [&] { work.setLabel(writing.arg(digits.toString(rows.load()))); });
     return rows;
 }
 

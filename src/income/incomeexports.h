@@ -113,9 +113,12 @@ QString withCsvExtension(const QString &path);
 // Runs the export: the first piece of rows first (a failure throws before
 // any dialog), then the save dialog with the proposed name, then the file,
 // written whole or not at all, piece by piece so that neither the program
-// nor the client library holds more than one piece. Returns the rows
-// written, or -1 when the dialog was cancelled. Throws AppError /
-// db::DbError.
+// nor the client library holds more than one piece. The rows are read on
+// a thread and connection of their own while the window shows the progress
+// and keeps answering; a second run meanwhile starts nothing. Returns the
+// rows written, or -1 when the dialog was cancelled (or another run is under
+// way). Throws AppError / db::DbError; the server out of reach as the
+// window's own connection meets it.
 qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent, const PieceSize &size = {});
 
 // A date picker of the export tab: shows "วันที่ 9 ธันวาคม พ.ศ.2569".

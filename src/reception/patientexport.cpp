@@ -2,9 +2,9 @@
 
 #include "common/codepage.h"
 #include "common/error.h"
-#include "platform/busycursor.h"
 #include "db/query.h"
 #include "db/streamexport.h"
+#include "ui/meanwhile.h"
 
 #include <QApplication>
 
@@ -137,22 +137,26 @@ qint64 writePatientListExport(db::Connection &c, SearchMode mode, const QString 
     return written;
 }
 
-bool exportWithDialog(QWidget *parent, const QString &proposedName,
-                      const std::function<void(const QString &path, QChar separator)> &write)
+bool exportWithDialog(QWidget *parent, db::Connection &conn, const QString &proposedName,
+                      const std::function<void(db::Connection &c, const QString &path, QChar separator)> &write)
 {
+    if (ui::Meanwhile::underWay())
+        return false;
     const QString path = askExportPath(parent, proposedName);
     if (path.isEmpty())
         return false;
-    BusyCursor busy;
-    write(path, separatorFor(path));
+    ui::Meanwhile work(parent, conn);
+    work.run(QStringLiteral("กำลังบันทึกข้อมูลลงไฟล์ กรุณารอสักครู่..."),
+             [&](db::Connection &c) { write(c, path, separatorFor(path)); });
     return true;
 }
 
 bool exportPatientList(QWidget *parent, db::Connection &c, SearchMode mode, const QString &typed, int chunkRows)
 {
-    return exportWithDialog(parent, QStringLiteral("patience"), [&](const QString &path, QChar separator) {
-        writePatientListExport(c, mode, typed, path, separator, chunkRows);
-    });
+    return exportWithDialog(parent, c, QStringLiteral("patience"),
+                            [&](db::Connection &own, const QString &path, QChar separator) {
+                                writePatientListExport(own, mode, typed, path, separator, chunkRows);
+                            });
 }
 
 } // namespace patientexport

@@ -39,9 +39,11 @@ bool exportPatientList(QWidget *parent, db::Connection &c, SearchMode mode, cons
                        int chunkRows = kListExportChunkRows);
 
 // A whole export from the window: asks for the path (proposing the name),
-// then runs `write` with the path and its separator under the busy cursor.
-// False when the user cancelled. Throws AppError.
-bool exportWithDialog(QWidget *parent, const QString &proposedName,
-                      const std::function<void(const QString &path, QChar separator)> &write);
+// then runs `write` with the path and its separator on a thread and
+// connection of its own (to `conn`'s database), the window answering under a
+// progress box meanwhile. False when the user cancelled, or while another
+// such work runs. Throws AppError.
+bool exportWithDialog(QWidget *parent, db::Connection &conn, const QString &proposedName,
+                      const std::function<void(db::Connection &c, const QString &path, QChar separator)> &write);
 
 } // namespace patientexport

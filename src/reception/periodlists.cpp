@@ -374,9 +374,10 @@ void PeriodListsPage::exportList(const QString &proposedName)
     // The file is written from the server a chunk at a time; the list on
     // screen keeps its row.
     const Period period = QPdate->isOpen() ? QPdate->period() : Period{};
-    patientexport::exportWithDialog(this, proposedName, [&](const QString &path, QChar separator) {
-        writePeriodExport(*d->conn, period, path, separator);
-    });
+    patientexport::exportWithDialog(this, *d->conn, proposedName,
+                                    [&](db::Connection &c, const QString &path, QChar separator) {
+                                        writePeriodExport(c, period, path, separator);
+                                    });
 }
 
 void PeriodListsPage::SpeedButton155Click()

@@ -158,11 +158,11 @@ QString siblingName(const QString &live, const QString &tag)
 namespace {
 
 // Connections other than this one whose current database is `database`.
-int connectionsUsing(db::Connection &c, const QString &database)
+int connectionsUsing(db::Connection &c, const QString &database, qint64 ours)
 {
     return c.scalar(QStringLiteral("select count(*) from information_schema.PROCESSLIST "
-                                   "where DB = :db and ID <> CONNECTION_ID()"),
-                    {{QStringLiteral(":db"), database}}).toInt();
+                                   "where DB = :db and ID <> CONNECTION_ID() and ID <> :ours"),
+                    {{QStringLiteral(":db"), database}, {QStringLiteral(":ours"), ours}}).toInt();
 }
 
 } // namespace
@@ -200,14 +200,14 @@ bool WriteBehind::finish()
     return m_fd >= 0 && ::fsync(m_fd) == 0;
 }
 
-int otherConnections(db::Connection &c)
+int otherConnections(db::Connection &c, qint64 ours)
 {
-    return connectionsUsing(c, c.target().database);
+    return connectionsUsing(c, c.target().database, ours);
 }
 
-QString otherDesksRefusal(db::Connection &c)
+QString otherDesksRefusal(db::Connection &c, qint64 ours)
 {
-    const int n = otherConnections(c);
+    const int n = otherConnections(c, ours);
     if (n == 0)
         return {};
     return QStringLiteral("มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ %1 เครื่อง กรุณาออกจากโปรแกรมที่เครื่องอื่นก่อน").arg(n);
@@ -257,7 +257,7 @@ void dropDeadStaging(db::Connection &c)
                 staging << name;
         }
         for (const QString &name : staging) {
-            if (connectionsUsing(c, name) == 0)
+            if (connectionsUsing(c, name, 0) == 0)
                 c.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteName(name)));
         }
     } catch (const AppError &) {
@@ -509,7 +509,7 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
     throw BackupFailed(QStringLiteral("ไม่สามารถตั้งชื่อไฟล์สำรองข้อมูลในโฟลเดอร์ %1 ได้").arg(folder));
 }
 
-void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress)
+void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress, qint64 ours)
 {
     const QString refusal = restorePlaceRefusal(c, QFileInfo(path).absolutePath());
     if (!refusal.isEmpty())
@@ -520,7 +520,7 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
     // No desk logs in from here to the end; those still connected are asked
     // to leave first, as their writes would be lost with the old tables.
     const RestoreLock lock(c);
-    if (const QString busy = otherDesksRefusal(c); !busy.isEmpty())
+    if (const QString busy = otherDesksRefusal(c, ours); !busy.isEmpty())
         throw BackupFailed(busy);
     dropDeadStaging(c);
     const QString live = c.target().database;
@@ -598,7 +598,7 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         if (!c.scalar(QStringLiteral("select IS_USED_LOCK(:n) = CONNECTION_ID()"),
                       {{QStringLiteral(":n"), session::restoreLockName(live)}}).toBool())
             throw fail(QStringLiteral("การเชื่อมต่อฐานข้อมูลขาดหายระหว่างกู้คืนข้อมูล"));
-        if (const QString busy = otherDesksRefusal(c); !busy.isEmpty())
+        if (const QString busy = otherDesksRefusal(c, ours); !busy.isEmpty())
             throw BackupFailed(failureMessage(failed + QLatin1Char('\n') + busy, path, QString()));
 
         // One statement swaps every table; the server does all of it or none.

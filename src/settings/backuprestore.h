@@ -108,12 +108,14 @@ DumpSummary checkDumpFile(const QString &path, const QStringList &required);
 DumpSummary checkBackupFile(db::Connection &c, const QString &path);
 
 // How many other connections use this connection's database: the other
-// desks still in the program (at its log-in or logged in).
-int otherConnections(db::Connection &c);
+// desks still in the program (at its log-in or logged in). `ours`, when not
+// 0, is the server's id of another connection of this same desk (the one
+// whose window runs the work), which is no other desk.
+int otherConnections(db::Connection &c, qint64 ours = 0);
 // "มีเครื่องอื่นเชื่อมต่อฐานข้อมูลอยู่ N เครื่อง ..." while any other
 // connection uses the database; empty when this one is alone. A restore
 // replaces every table, so it waits until every other desk has left.
-QString otherDesksRefusal(db::Connection &c);
+QString otherDesksRefusal(db::Connection &c, qint64 ours = 0);
 
 // Held by the restoring connection from the restore's question to its end:
 // a server lock named after the database, which the log-in respects (no
@@ -152,8 +154,8 @@ QString failureMessage(const QString &reason, const QString &path, const QString
 // staging database, one RENAME TABLE swapping every table of the file in at
 // once, the old tables dropped after, then the tables brought up to date as
 // a log-in does. Tables the file does not hold stay.
-// Refused while another connection uses the database; holds RestoreLock
-// throughout.
-void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress = {});
+// Refused while another connection (but `ours`, see otherConnections())
+// uses the database; holds RestoreLock throughout.
+void restoreDatabase(db::Connection &c, const QString &path, const Progress &progress = {}, qint64 ours = 0);
 
 } // namespace backup

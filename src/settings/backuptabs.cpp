@@ -4,12 +4,12 @@
 #include "common/thaidate.h"
 #include "db/connection.h"
 #include "platform/desktop.h"
-#include "platform/busycursor.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "settings/backuprestore.h"
 #include "settings/settingsexport.h"
+#include "ui/meanwhile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <optional>
 
 namespace settings {
@@ -69,16 +70,6 @@ QGroupBox *fileGroup(const QString &heading, const QString &note, QPushButton *o
     row->addWidget(text, 1);
     row->addWidget(ok);
     return g;
-}
-
-// The progress bar follows the work; the window keeps painting meanwhile
-// but takes no input until the work has ended.
-backup::Progress barProgress(QProgressBar *bar)
-{
-    return [bar](int percent) {
-        bar->setValue(qBound(0, percent, 100));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
 }
 
 } // namespace
@@ -376,6 +367,9 @@ void BackupTabs::Button30Click()
 
 void BackupTabs::Button1Click()
 {
+    // One at a time: a click that reaches the window meanwhile starts nothing.
+    if (ui::Meanwhile::underWay())
+        return;
     if (!requireStaffRight())
         return;
     const QString folder = localPath(Label202->text());
@@ -385,8 +379,12 @@ void BackupTabs::Button1Click()
         return;
     }
     try {
-        BusyCursor busy;
-        backup::backupDatabase(conn(), folder, QDateTime::currentDateTime(), barProgress(ProgressBar1));
+        // The dump runs on the work's thread; the bar follows it from here.
+        std::atomic<int> percent{0};
+        ui::Meanwhile work(m_owner, conn());
+        work.run(QStringLiteral("กำลังสำรองข้อมูล กรุณารอสักครู่..."), [&](db::Connection &c) {
+            backup::backupDatabase(c, folder, QDateTime::currentDateTime(), [&](int p) { percent = p; });
+        }, [&] { ProgressBar1->setValue(qBound(0, percent.load(), 100)); });
     } catch (const backup::BackupFailed &e) {
         ProgressBar1->setValue(0);
         showErrorBox(e.message(), m_owner);
@@ -399,6 +397,9 @@ void BackupTabs::Button1Click()
 
 void BackupTabs::Button2Click()
 {
+    // One at a time: a click that reaches the window meanwhile starts nothing.
+    if (ui::Meanwhile::underWay())
+        return;
     if (!requireStaffRight())
         return;
     const QString folder = localPath(Label203->text());
@@ -421,45 +422,64 @@ void BackupTabs::Button2Click()
         when = *at;
     else
         when = QFileInfo(path).lastModified();
-    try {
-        // The whole file is read: seconds for a large practice.
-        BusyCursor busy;
-        backup::checkBackupFile(conn(), path);
-    } catch (const backup::BackupFailed &e) {
-        showMessage(e.message(), m_owner);
-        return;
-    }
-    // From the question to the end no desk logs in; one that came meanwhile
-    // has to leave again.
-    std::optional<backup::RestoreLock> lock;
-    try {
-        lock.emplace(conn());
-    } catch (const backup::BackupFailed &e) {
-        showMessage(e.message(), m_owner);
-        return;
-    }
-    if (const QString busy = backup::otherDesksRefusal(conn()); !busy.isEmpty()) {
-        showMessage(busy, m_owner);
-        return;
-    }
-    const QString question = QStringLiteral(
-        "กู้คืนข้อมูลจากไฟล์สำรองเมื่อวันที่ %1 เวลา %2 น.\n"
-        "ข้อมูลปัจจุบันทั้งหมดจะถูกแทนที่ด้วยข้อมูลในไฟล์นี้ ต้องการกู้คืนข้อมูลหรือไม่")
-        .arg(formatThaiDate(QStringLiteral("d mmmm eeee"), when.date()),
-             when.time().toString(QStringLiteral("HH:mm:ss")));
-    if (!confirmRemoval(question, m_owner))
-        return;
-    try {
-        BusyCursor busy;
-        backup::restoreDatabase(conn(), path, barProgress(ProgressBar2));
-    } catch (const backup::BackupFailed &e) {
-        lock.reset();
-        ProgressBar2->setValue(0);
-        showErrorBox(e.message(), m_owner);
-        return;
+    // This desk's own connection is no other desk: the work runs on one of
+    // its own.
+    const qint64 ours = conn().scalar(QStringLiteral("select connection_id()")).toLongLong();
+    {
+        ui::Meanwhile work(m_owner, conn());
+        // The lock belongs to the work's connection: taken and let go there.
+        std::optional<backup::RestoreLock> lock;
+        work.atEnd([&](db::Connection &) { lock.reset(); });
+        const auto refused = [&](const QString &text, bool error) {
+            // The lock goes before the box, so that the other desks may log in.
+            work.run(QString(), [&](db::Connection &) { lock.reset(); });
+            work.pause();
+            ProgressBar2->setValue(0);
+            if (error)
+                showErrorBox(text, m_owner);
+            else
+                showMessage(text, m_owner);
+        };
+        QString busy;
+        try {
+            // The whole file is read: seconds for a large practice.
+            work.run(QStringLiteral("กำลังตรวจสอบไฟล์สำรองข้อมูล กรุณารอสักครู่..."),
+                     [&](db::Connection &c) { backup::checkBackupFile(c, path); });
+            // From the question to the end no desk logs in; one that came
+            // meanwhile has to leave again.
+            work.run(QStringLiteral("กำลังตรวจสอบเครื่องที่เชื่อมต่อฐานข้อมูล กรุณารอสักครู่..."),
+                     [&](db::Connection &c) {
+                         lock.emplace(c);
+                         busy = backup::otherDesksRefusal(c, ours);
+                     });
+        } catch (const backup::BackupFailed &e) {
+            refused(e.message(), false);
+            return;
+        }
+        if (!busy.isEmpty()) {
+            refused(busy, false);
+            return;
+        }
+        work.pause();
+        const QString question = QStringLiteral(
+            "กู้คืนข้อมูลจากไฟล์สำรองเมื่อวันที่ %1 เวลา %2 น.\n"
+            "ข้อมูลปัจจุบันทั้งหมดจะถูกแทนที่ด้วยข้อมูลในไฟล์นี้ ต้องการกู้คืนข้อมูลหรือไม่")
+            .arg(formatThaiDate(QStringLiteral("d mmmm eeee"), when.date()),
+                 when.time().toString(QStringLiteral("HH:mm:ss")));
+        if (!confirmRemoval(question, m_owner))
+            return;
+        try {
+            std::atomic<int> percent{0};
+            work.run(QStringLiteral("กำลังกู้คืนข้อมูล กรุณารอสักครู่..."), [&](db::Connection &c) {
+                backup::restoreDatabase(c, path, [&](int p) { percent = p; }, ours);
+                lock.reset();
+            }, [&] { ProgressBar2->setValue(qBound(0, percent.load(), 100)); });
+        } catch (const backup::BackupFailed &e) {
+            refused(e.message(), true);
+            return;
+        }
     }
     // The other desks may log in while the message stands.
-    lock.reset();
     ProgressBar2->setValue(100);
     // Every table was swapped: what the window shows of the profile and the
     // users is from before.

@@ -2,6 +2,7 @@
 // byte for byte as the one statement of the export gives, and the pieces
 // are bounded.
 #include "common/csv.h"
+#include "db/statementwatch.h"
 #include "income/incomeexports.h"
 #include "platform/messages.h"
 #include "support/testdb.h"
@@ -12,6 +13,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace incomeexports;
 
@@ -192,11 +195,20 @@ private slots:
             {currentStock(StockType::All, QDate(2026, 12, 9)), {1, 3}, (drugs + 2) / 3},
             {currentStock(StockType::All, QDate(2026, 12, 9)), {1, drugs}, 1},
         };
+        // The rows are read on a connection of the export's own.
+        std::atomic<int> pieces{0};
+        const Plan *plan = nullptr;
+        db::watchStatements([&](const db::RanStatement &s) {
+            if (s.sql == plan->sql || s.sql == plan->pieces.sql)
+                ++pieces;
+        });
         for (const auto &e : cases) {
-            const qint64 before = c.statementsRun();
+            pieces = 0;
+            plan = &e.plan;
             QVERIFY(!exported(e.plan, e.size).isEmpty());
-            QCOMPARE(c.statementsRun() - before, qint64(e.statements));
+            QCOMPARE(pieces.load(), e.statements);
         }
+        db::watchStatements({});
     }
 };
 

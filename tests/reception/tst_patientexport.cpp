@@ -6,7 +6,12 @@
 #include "support/testdb.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace patientexport;
 
@@ -224,6 +229,67 @@ private slots:
         QVERIFY(exportPatientList(nullptr, tdb.conn(), SearchMode::Number, QString()));
         QCOMPARE(readAll(answer), headingLine('\t') + cp874("HN-1\t\tก" + QString(17, '\t') + "0\t\t\t\t") + kCrLf);
         setSavePathHook({});
+    }
+
+    // Another desk holds the register (LOCK TABLES) while the list is
+    // written: the window keeps answering, and the file comes out whole
+    // once the desk lets go. The desk lives on a thread of its own and lets
+    // go by itself after a good while, should the window hold its thread.
+    void patientListWhileTheServerWaits()
+    {
+        TestDatabase tdb;
+        tdb.conn().exec("insert into patience (NUMBER, NAMEF) values ('HN-1', 'ก')");
+        const QString waiting = QStringLiteral("Waiting for table metadata lock");
+        std::atomic<bool> locked{false}, letGo{false};
+        QTemporaryDir dir;
+        std::thread desk;
+        setSavePathHook([&](QWidget *, const QString &) {
+            desk = std::thread([&] {
+                db::Connection c(QStringLiteral("lockingdesk"));
+                c.setTarget(tdb.target());
+                c.connect();
+                c.tryExec(QStringLiteral("lock tables patience write"));
+                locked = true;
+                while (!letGo) {
+                    const int waited = c.scalar(QStringLiteral("select coalesce(max(TIME), 0) from "
+                                                               "information_schema.processlist where STATE = :s"),
+                                                {{QStringLiteral(":s"), waiting}})
+                                           .toInt();
+                    if (waited >= 8)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                c.tryExec(QStringLiteral("unlock tables"));
+            });
+            while (!locked)
+                std::this_thread::yield();
+            return dir.filePath("list.txt");
+        });
+        bool ranWhileWaiting = false;
+        QTimer look;
+        look.setInterval(10);
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (ranWhileWaiting || !locked)
+                return;
+            if (tdb.conn().scalar("select count(*) from information_schema.processlist"
+                                  " where DB = database() and STATE = :s", {{":s", waiting}}).toInt() > 0) {
+                ranWhileWaiting = true;
+                // A second export meanwhile starts nothing.
+                QVERIFY(!exportPatientList(nullptr, tdb.conn(), SearchMode::Number, QString()));
+                letGo = true;
+            }
+        });
+        look.start();
+        const bool written = exportPatientList(nullptr, tdb.conn(), SearchMode::Number, QString());
+        look.stop();
+        letGo = true;
+        if (desk.joinable())
+            desk.join();
+        setSavePathHook({});
+        QVERIFY(written);
+        QVERIFY2(ranWhileWaiting, "the window did not answer while the export waited");
+        QCOMPARE(readAll(dir.filePath("list.txt")),
+                 headingLine('\t') + cp874("HN-1\t\tก" + QString(17, '\t') + "0\t\t\t\t") + kCrLf);
     }
 };
 

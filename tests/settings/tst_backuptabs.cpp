@@ -21,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // The backup and restore tabs driven as the user drives them: each case is a
 // sequence of commands, one per step, against the program's connection while
@@ -319,6 +322,76 @@ private slots:
                  qPrintable(shown.join(QStringLiteral(" / "))));
         desk2->connect();
         QCOMPARE(session::loginRefusal(*desk2), QString());
+    }
+
+    // A desk in the middle of a transaction holds a table the restore swaps:
+    // the restore waits for it with the window still answering, and goes on
+    // once the desk is done.
+    void restoreHeldUpKeepsTheWindowAnswering()
+    {
+        for (const char *s : {"tab TabSheet39", "click Button1", "leave", "tab TabSheet16", "dialog @backup"}) {
+            run(QLatin1String(s));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The desk's current database is another one, so it is not counted
+        // as a desk of this one; its transaction holds usr all the same. It
+        // lives on a thread of its own: should the window hold its thread,
+        // the desk lets go once the restore has waited a good while.
+        const QString waiting = QStringLiteral("Waiting for table metadata lock");
+        std::atomic<bool> holding{false}, letGo{false};
+        std::thread desk([&] {
+            db::Target t = tdb->target();
+            t.database = QStringLiteral("mysql");
+            db::Connection c(QStringLiteral("holdingdesk"));
+            c.setTarget(t);
+            c.connect();
+            c.begin();
+            c.run(QStringLiteral("select count(*) from `%1`.usr").arg(tdb->name()));
+            holding = true;
+            while (!letGo) {
+                const int waited = c.scalar(QStringLiteral("select coalesce(max(TIME), 0) from "
+                                                           "information_schema.processlist where STATE = :s"),
+                                            {{QStringLiteral(":s"), waiting}})
+                                       .toInt();
+                if (waited >= 8)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            c.rollback();
+        });
+        while (!holding)
+            std::this_thread::yield();
+        // Looks from outside the database too, not to count as a desk.
+        db::Target t = tdb->target();
+        t.database = QStringLiteral("mysql");
+        db::Connection watcher(QStringLiteral("restorewatcher"));
+        watcher.setTarget(t);
+        watcher.connect();
+        bool ranWhileWaiting = false;
+        QTimer look;
+        look.setInterval(10);
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (ranWhileWaiting)
+                return;
+            if (watcher.scalar(QStringLiteral("select count(*) from information_schema.processlist"
+                                              " where DB = :db and STATE = :s"),
+                               {{QStringLiteral(":db"), tdb->name()}, {QStringLiteral(":s"), waiting}})
+                    .toInt()
+                > 0) {
+                ranWhileWaiting = true;
+                tabs()->Button2->click();   // a second restore meanwhile starts nothing
+                letGo = true;
+            }
+        });
+        look.start();
+        tabs()->Button2->click();
+        look.stop();
+        letGo = true;
+        desk.join();
+        QVERIFY2(ranWhileWaiting, "the window did not answer while the restore waited");
+        run(QStringLiteral("said กู้คืนข้อมูลเรียบร้อยแล้ว"));
+        QCOMPARE(spy->texts().count(QStringLiteral("กู้คืนข้อมูลเรียบร้อยแล้ว")), 1);
     }
 
     // The folder choice the tabs open shows no untranslated kind line.
