@@ -344,11 +344,13 @@ bool TaFormCashier::amountsAllowed(const std::function<void()> &otherwise)
     try {
         return links.amountsRight && links.amountsRight();
     } catch (const db::DbError &e) {
-        // A right that could not be read lets nothing typed stand, and the
-        // cashier hears so even when the outage itself was told already.
+        // A right that could not be read lets nothing typed stand. The box
+        // says so as part of the outage's one box: a window that told the
+        // outage already shows the stored amounts without another.
         if (otherwise)
             otherwise();
-        throw AppError(e.message() + QStringLiteral(" ") + kAmountsUncheckedMessage);
+        throw db::DbError(e.message() + QStringLiteral(" ") + kAmountsUncheckedMessage, e.nativeCode(),
+                          QString(), e.kind());
     }
 }
 
@@ -423,10 +425,11 @@ void TaFormCashier::EdTotal2KeyUp()
     try {
         stored = storeFee(m_conn, *m_treatId, *fee, m_storedFee);
     } catch (const db::DbError &e) {
-        // A fee that was not stored does not stay on the bill, and the
-        // cashier hears so even when the outage itself was told already.
+        // A fee that was not stored does not stay on the bill; the box says
+        // so as part of the outage's one box.
         feeBack();
-        throw AppError(e.message() + QStringLiteral(" ") + kFeeNotStoredMessage);
+        throw db::DbError(e.message() + QStringLiteral(" ") + kFeeNotStoredMessage, e.nativeCode(), QString(),
+                          e.kind());
     }
     if (!stored) {
         DBGrid5DblClick();

@@ -6,6 +6,7 @@
 #include "cashierseed.h"
 #include "common/numbers.h"
 #include "examination/formdoctor.h"
+#include "platform/handler.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
 #include "session/session.h"
@@ -75,7 +76,11 @@ private slots:
         m_doctor = std::make_unique<TaFormDoctor>(nullptr, m_conn.get());
         m_doctor->links.fullName = [] { return kMe; };
         m_doctor->links.eyeVariant = [] { return false; };
-        m_doctor->links.reloadCashierQueue = [this] { m_cashier->requeryQueue(); };
+        // As the program links it: the cashier's queue read for the cashier's
+        // window, its failures told there.
+        m_doctor->links.reloadCashierQueue = [this] {
+            guarded(m_cashier.get(), [this] { m_cashier->requeryQueue(); });
+        };
         m_cashier->resize(1366, 768);
         m_cashier->show();
         QVERIFY(QTest::qWaitForWindowActive(m_cashier.get()));
@@ -92,7 +97,8 @@ private slots:
 
     // The cashier types a discount and a fee, the server away after a poll
     // met it or there all along. Whatever could not be checked or stored
-    // goes back to what is stored, and the cashier is told; the fee,
+    // goes back to what is stored; the cashier is told by the outage's one
+    // box, or by a box of its own when the server answered; the fee,
     // discount and net on screen are then what the payment books, also once
     // the server is back.
     void billShownIsBilled_data()
@@ -100,19 +106,25 @@ private slots:
         QTest::addColumn<QString>("how");           // the server taken away: "hung", "refused"; "": not
         QTest::addColumn<bool>("rightRead");        // the amounts right read from the server, or held
         QTest::addColumn<QStringList>("steps");     // "away", "discount x", "fee x"
-        QTest::addColumn<QString>("told");          // the last box ends so
+        QTest::addColumn<QString>("told");          // the last box ends so; "": the outage's box alone
         QTest::addColumn<QString>("page");          // fee / discount / net afterwards
         QTest::addColumn<QString>("booked");        // treat TOTAL2/DISCOUNT and sell_person NET
         for (const char *how : {"hung", "refused"}) {
             QTest::addRow("discount typed after the poll's box, host %s", how)
-                << how << true << QStringList{"away", "discount 45"} << cashier::kAmountsUncheckedMessage
+                << how << true << QStringList{"away", "discount 45"} << QString()
                 << "100.00 / 0.00 / 125.00" << "100.00/0.00/125.00";
             QTest::addRow("fee clicked after the poll's box, host %s", how)
-                << how << true << QStringList{"discount 45", "away", "fee 7"} << cashier::kAmountsUncheckedMessage
+                << how << true << QStringList{"discount 45", "away", "fee 7"} << QString()
                 << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
+            QTest::addRow("discount typed, host %s all along", how)
+                << how << true << QStringList{"gone", "discount 45"} << cashier::kAmountsUncheckedMessage
+                << "100.00 / 0.00 / 125.00" << "100.00/0.00/125.00";
         }
         QTest::newRow("fee typed after the poll's box, right held")
-            << "hung" << false << QStringList{"discount 45", "away", "fee 7"} << cashier::kFeeNotStoredMessage
+            << "hung" << false << QStringList{"discount 45", "away", "fee 7"} << QString()
+            << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
+        QTest::newRow("fee typed, host hung all along, right held")
+            << "hung" << false << QStringList{"discount 45", "gone", "fee 7"} << cashier::kFeeNotStoredMessage
             << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
         QTest::newRow("fee taken below the discount")
             << "" << true << QStringList{"discount 45", "fee 7"} << cashier::kDiscountAboveTotalMessage
@@ -135,6 +147,8 @@ private slots:
                 m_relay->takeAway(how);
                 poll();
                 QCOMPARE(spy.shown().size(), 1);   // the poll's box
+            } else if (step == "gone") {
+                m_relay->takeAway(how);
             } else if (step.startsWith("discount")) {
                 m_cashier->EdDiscount->setFocus();
                 m_cashier->EdDiscount->selectAll();
@@ -151,6 +165,9 @@ private slots:
             QVERIFY(!spy.texts().isEmpty());
             QVERIFY2(spy.texts().last().endsWith(told), qPrintable(spy.texts().last()));
         }
+        // One box for one outage.
+        if (!how.isEmpty())
+            QCOMPARE(spy.shown().size(), 1);
         QVERIFY(!m_cashier->EdTotal2->isVisible());
         QCOMPARE(shown(), page);
         if (!how.isEmpty()) {
