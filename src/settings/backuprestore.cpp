@@ -441,7 +441,10 @@ QString backupDatabase(db::Connection &c, const QString &folder, const QDateTime
         throw BackupFailed(QStringLiteral("ไม่พบโปรแกรม mariadb-dump บนเครื่องนี้ จึงสำรองข้อมูลไม่ได้"));
     dropDeadStaging(c);
     const QString schema = c.target().database;
-    const QStringList tables = baseTables(c, schema);
+    QStringList tables = baseTables(c, schema);
+    // The commit marks belong to the desks connected now, not to the
+    // practice's data: a restore keeps the live ones.
+    tables.removeAll(QStringLiteral("commitmark"));
     if (tables.isEmpty())
         throw BackupFailed(QStringLiteral("ไม่พบตารางในฐานข้อมูล %1 จึงสำรองข้อมูลไม่ได้").arg(schema));
     QHash<QString, qint64> stored;

@@ -101,6 +101,8 @@ QString TestBackupRestore::checksums()
     QSqlQuery q = m_db->conn().run(QStringLiteral("show full tables where Table_type = 'BASE TABLE'"));
     while (q.next())
         names << q.value(0).toString();
+    // The desks' commit marks are not the practice's data: they go on.
+    names.removeAll(QStringLiteral("commitmark"));
     names.sort();
     QString out;
     for (const QString &n : names) {
@@ -336,9 +338,13 @@ void TestBackupRestore::restoreGivesIdenticalTables()
     // The other desk leaves before the restore and comes back after it.
     other->disconnect();
     QTRY_COMPARE(otherConnections(m_db->conn()), 0);
+    const QString marks = QStringLiteral("select group_concat(TOKEN order by TOKEN) from commitmark");
+    const QString marksBefore = m_db->conn().scalar(marks).toString();
     QList<int> seen;
     restoreDatabase(m_db->conn(), path, [&](int p) { seen << p; });
     QCOMPARE(checksums(), before);
+    // The live commit marks stay, the other desk's among them.
+    QCOMPARE(m_db->conn().scalar(marks).toString(), marksBefore);
     QVERIFY(!seen.isEmpty() && seen.last() == 100);
     other->connect();
     // The other desk reads the restored rows, and numbering goes on from them.
