@@ -204,12 +204,14 @@ void collectUnit(QWidget *w, QList<QWidget *> &chain)
         return;
     }
     if (auto *pages = qobject_cast<QTabWidget *>(w)) {
-        // The bar is the stop. The page set, which hands the focus to its
-        // bar, is none: ordered as one whole with everything after the bar
-        // that lies within it, it took the pages' controls along, so that a
-        // window ordered again lost its bar from the round.
-        // (Its policy passes on to the bar: the bar's own is set after.)
+        // The bar is the stop. The page set is none: ordered as one whole
+        // with everything after the bar that lies within it, it took the
+        // pages' controls along, so that a window ordered again lost its bar
+        // from the round. Nor does it hand the focus on to its bar: Tab
+        // would stop on it wherever it was left in the chain and go round
+        // the pages from there.
         const Qt::FocusPolicy barPolicy = pages->tabBar()->focusPolicy();
+        pages->setFocusProxy(nullptr);
         pages->setFocusPolicy(Qt::NoFocus);
         pages->tabBar()->setFocusPolicy(barPolicy);
         chain.append(pages->tabBar());

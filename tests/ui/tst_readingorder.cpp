@@ -10,8 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -120,6 +123,61 @@ private slots:
         QCOMPARE(symptoms->accessibleName(), "อาการ");
         QCOMPARE(add->accessibleName(), "เพิ่มรายการ");
         QVERIFY(tick->accessibleName().isEmpty());   // told by its own text
+    }
+
+    // Tab and Shift+Tab go round a window whose form, in a scroll area,
+    // holds a tab widget, also once the window is put in order again: past
+    // the tab bar and the shown page, and back to where they started.
+    void tabGoesRoundPagesInAScrollArea()
+    {
+        QWidget w;
+        auto *rows = new QVBoxLayout(&w);
+        auto *first = new QLineEdit;
+        first->setObjectName("first");
+        rows->addWidget(first);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        rows->addWidget(scroll);
+        auto *save = new QPushButton("บันทึก");
+        save->setObjectName("save");
+        rows->addWidget(save);
+        // The form comes in last: as made, its page set lies after the
+        // window's last control in the focus chain.
+        auto *form = new QWidget;
+        auto *formRows = new QVBoxLayout(form);
+        auto *name = new QLineEdit;
+        name->setObjectName("name");
+        formRows->addWidget(name);
+        auto *pages = new QTabWidget;
+        formRows->addWidget(pages);
+        for (const char *box : {"phone", "allergy"}) {
+            auto *page = new QWidget;
+            auto *pageRows = new QVBoxLayout(page);
+            auto *e = new QLineEdit;
+            e->setObjectName(box);
+            pageRows->addWidget(e);
+            pages->addTab(page, box);
+        }
+        scroll->setWidget(form);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        pages->tabBar()->setObjectName("bar");
+        // Put in order on each showing.
+        applyReadingOrder(&w);
+        applyReadingOrder(&w);
+
+        for (const bool back : {false, true}) {
+            const QStringList expected = back ? QStringList{"save", "phone", "bar", "name", "first"}
+                                              : QStringList{"name", "bar", "phone", "save", "first"};
+            first->setFocus(Qt::TabFocusReason);
+            QStringList walk;
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                QTest::keyClick(w.focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                walk << w.focusWidget()->objectName();
+            }
+            QCOMPARE(walk, expected);
+        }
     }
 
     // What assistive technology is told of each control: its caption as its
