@@ -92,6 +92,9 @@ class TestExportWhileSlow : public QObject
         {
             w->dtpS6->setDate(QDate(2026, 1, 1));
             w->dtpE6->setDate(QDate(2026, 3, 14));
+            // Shown, as a window the user works in: a hidden one tells no outage.
+            w->show();
+            QTest::qWaitForWindowExposed(w.get());
             setSavePathHook([this](QWidget *, const QString &) {
                 ++dialogs;
                 return answer();
