@@ -37,9 +37,11 @@ bool isInput(QEvent::Type t)
     }
 }
 
-// How long after a wait the input queued meanwhile is still arriving: the
-// program is back in its event loop well within this. Input arriving later
-// was made after the wait, whatever its time stamp says.
+// How long after a wait the input queued meanwhile is still arriving, at
+// the least: a loaded machine may take longer to get back to its event loop,
+// so a wait's input is judged also until the loop has gone through what was
+// queued when the wait ended. Input arriving later was made after the wait,
+// whatever its time stamp says.
 constexpr qint64 kDrainMs = 250;
 // The window system's clock is taken to run with the program's when the
 // last events delivered at once agree on the difference within this; a clock
@@ -54,15 +56,25 @@ public:
 
     void drop(qint64 from, qint64 to)
     {
-        m_spans.append({from, to, false});
+        const qint64 serial = ++m_serial;
+        m_spans.append({from, to, false, serial, false});
         while (m_spans.size() > 8)
             m_spans.removeFirst();
+        // Posted now, it comes after everything queued during the wait.
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial] {
+                for (Span &s : m_spans)
+                    if (s.serial == serial)
+                        s.drained = true;
+            },
+            Qt::QueuedConnection);
     }
     bool mayDrop() const
     {
         const qint64 now = inputClockMs();
         return std::any_of(m_spans.cbegin(), m_spans.cend(),
-                           [now](const Span &s) { return !s.told && now <= s.to + kDrainMs; });
+                           [now](const Span &s) { return !s.told && s.draining(now); });
     }
     void told()
     {
@@ -71,6 +83,11 @@ public:
         m_untold = 0;
     }
     int dropped() const { return m_dropped; }
+    bool draining() const
+    {
+        const qint64 now = inputClockMs();
+        return std::any_of(m_spans.cbegin(), m_spans.cend(), [now](const Span &s) { return s.draining(now); });
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -84,7 +101,7 @@ protected:
         // Only what waited in the queue through a wait is judged at all.
         QList<Span *> draining;
         for (Span &s : m_spans)
-            if (now <= s.to + kDrainMs)
+            if (s.draining(now))
                 draining.append(&s);
         if (commit)
             // No time stamp: committed text arriving as the wait ends waited
@@ -128,6 +145,9 @@ private:
         qint64 from;
         qint64 to;
         bool told;   // a box said that input may not have been taken
+        qint64 serial;
+        bool drained;   // the event loop went through what was queued at its end
+        bool draining(qint64 now) const { return !drained || now <= to + kDrainMs; }
     };
 
     bool take(QEvent *e, const Span &span, bool counts)
@@ -150,6 +170,7 @@ private:
     }
 
     QList<Span> m_spans;
+    qint64 m_serial = 0;
     QList<qint32> m_seen;   // the last events delivered at once
     qint64 m_lastDelivered = 0;   // when the last of them came
     int m_dropped = 0;
@@ -199,6 +220,12 @@ void inputDropTold()
 {
     if (InputGate *g = gate())
         g->told();
+}
+
+bool inputDraining()
+{
+    const InputGate *g = gate();
+    return g && g->draining();
 }
 
 int droppedInputCount()

@@ -40,5 +40,8 @@ void inputDropTold();
 
 // Keys and clicks dropped so far (for tests and the log).
 int droppedInputCount();
+// Whether input queued during a wait that ended may still be arriving, and
+// is judged rather than delivered (for tests: input made now comes after).
+bool inputDraining();
 
 } // namespace platform

@@ -362,6 +362,9 @@ private slots:
         int lostBefore = 0;
         w->Memo12->setFocus();
         for (int outage = 1; outage <= 3; ++outage) {
+            // The window system's clock is learnt from input delivered at
+            // once, not from what a wait that just ended still judges.
+            QTRY_VERIFY(!platform::inputDraining());
             for (int i = 0; i < 12; ++i) {
                 std::unique_ptr<QKeyEvent> up(letter(QEvent::KeyRelease, 'z'));
                 QCoreApplication::sendEvent(w->Memo12, up.get());
