@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(errorBoxes(), 1);
 
         const qint64 th = desk->other().scalar("select TH from patience1 where NUMBER = '21'").toLongLong();
-        handover::FinishInput in{"21", visit, th, kOther, {"TREATDETAIL"}, {QStringLiteral("ไข้สูง")}, 0, {}};
+        handover::FinishInput in{"21", visit, th, kOther, {"TREATDETAIL"}, {QStringLiteral("ไข้สูง")}, 0, {}, {}};
         QCOMPARE(handover::finishVisit(desk->other(), in), handover::FinishResult::Finished);
         QCOMPARE(handover::sendBack(desk->other(), "21", sentBackBy), handover::SendBackResult::SentBack);
         desk->messages().clear();

@@ -94,7 +94,8 @@ class TestExportWhileSlow : public QObject
             w->dtpE6->setDate(QDate(2026, 3, 14));
             // Shown, as a window the user works in: a hidden one tells no outage.
             w->show();
-            QTest::qWaitForWindowExposed(w.get());
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                qWarning("the export window was not shown");
             setSavePathHook([this](QWidget *, const QString &) {
                 ++dialogs;
                 return answer();
