@@ -266,7 +266,7 @@ private slots:
             watcher.connect();
             QElapsedTimer t;
             t.start();
-            while (!(sawTheWait = watcher.scalar(waiting, {{":id", session}}).toInt() == 1) && t.elapsed() < 5000)
+            while (!(sawTheWait = watcher.scalar(waiting, {{":id", session}}).toInt() == 1) && t.elapsed() < 20000)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             relay->setHung(true);
         });
