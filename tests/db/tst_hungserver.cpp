@@ -255,9 +255,12 @@ private slots:
         auto held = std::make_unique<db::Transaction>(*holder);
         holder->run(hold).finish();
 
-        // The host hangs once the write waits on the row.
-        const QString waiting = QStringLiteral("select count(*) from information_schema.INNODB_TRX "
-                                               "where trx_mysql_thread_id = :id and trx_state = 'LOCK WAIT'");
+        // The host hangs once the write waits on the row: the desk's is the
+        // one statement of this database that can wait, whichever session of
+        // the desk sent it.
+        const QString waiting = QStringLiteral(
+            "select count(*) from information_schema.INNODB_TRX t join information_schema.PROCESSLIST p "
+            "on p.ID = t.trx_mysql_thread_id where p.DB = database() and t.trx_state = 'LOCK WAIT'");
         const db::Target target = tdb->target();
         bool sawTheWait = false;
         std::thread hang([&, target] {
@@ -266,7 +269,8 @@ private slots:
             watcher.connect();
             QElapsedTimer t;
             t.start();
-            while (!(sawTheWait = watcher.scalar(waiting, {{":id", session}}).toInt() == 1) && t.elapsed() < 20000)
+            // The holder's transaction sits idle: the server ends it after 10 s.
+            while (!(sawTheWait = watcher.scalar(waiting).toInt() == 1) && t.elapsed() < 8000)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             relay->setHung(true);
         });
@@ -284,7 +288,7 @@ private slots:
 
         // The row comes free: the server goes on with what it was sent.
         held.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(server.scalar(waiting, {{":id", session}}).toInt(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.scalar(waiting).toInt(), 0, 10000);
         QVERIFY(relay->bringBack(*c));
         QTRY_COMPARE_WITH_TIMEOUT(server.scalar("select count(*) from information_schema.PROCESSLIST "
                                                 "where ID = :id", {{":id", session}}).toInt(), 0, 15000);
