@@ -406,11 +406,12 @@ qint64 run(db::Connection &conn, const Plan &plan, QWidget *parent, const PieceS
     // One at a time: a click that reaches the window meanwhile starts nothing.
     if (ui::Meanwhile::underWay())
         return -1;
-    ui::Meanwhile work(parent, conn);
     // The client library holds a prepared statement's whole result: the
     // rows come piece by piece and are written as they come. The reader
-    // lives on the work's thread, with its connection.
+    // lives on the work's thread, with its connection; declared before the
+    // work, it outlives the work's last step, which lets it go.
     std::optional<PieceReader> reader;
+    ui::Meanwhile work(parent, conn);
     work.atEnd([&](db::Connection &) { reader.reset(); });
     struct Source
     {

@@ -426,9 +426,10 @@ void BackupTabs::Button2Click()
     // its own.
     const qint64 ours = conn().scalar(QStringLiteral("select connection_id()")).toLongLong();
     {
-        ui::Meanwhile work(m_owner, conn());
-        // The lock belongs to the work's connection: taken and let go there.
+        // The lock belongs to the work's connection: taken and let go there,
+        // by the work's last step, so it is declared before the work.
         std::optional<backup::RestoreLock> lock;
+        ui::Meanwhile work(m_owner, conn());
         work.atEnd([&](db::Connection &) { lock.reset(); });
         const auto refused = [&](const QString &text, bool error) {
             // The lock goes before the box, so that the other desks may log in.
