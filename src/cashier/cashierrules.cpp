@@ -170,27 +170,6 @@ QString appointmentText(const std::optional<Appointment> &a)
         + QStringLiteral("  เวลา  ") + a->begin + QStringLiteral(" ถึง ") + a->end;
 }
 
-TypedAmount typedAmount(const QString &text)
-{
-    TypedAmount a;
-    try {
-        NumberFromText(text);
-    } catch (const ConversionError &) {
-        a.status = TypedAmount::Status::NotANumber;
-        return a;
-    }
-    try {
-        a.satang = satangFromText(text);
-    } catch (const ConversionError &) {
-        // A number too long for satang in 64 bits: far above the bound too.
-        a.status = TypedAmount::Status::TooLarge;
-        return a;
-    }
-    if (a.satang > kMaxTypedSatang || a.satang < -kMaxTypedSatang)
-        a.status = TypedAmount::Status::TooLarge;
-    return a;
-}
-
 std::optional<qint64> feeFromText(const QString &text)
 {
     const TypedAmount a = typedAmount(text);

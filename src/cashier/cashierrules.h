@@ -1,4 +1,6 @@
 #pragma once
+#include "visit/amounts.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -25,11 +27,12 @@ struct LineAmounts
     double priceBuy = 0;    // cost per unit, baht
 };
 
-// The most any amount typed at the desk may be (fee, discount in baht or
-// percent, cash): 9,999,999.99. A larger number is a slip of the keys and is
-// refused before any arithmetic is done with it.
-inline constexpr qint64 kMaxTypedSatang = 999999999;
-inline const QString kAmountTooLargeMessage = QStringLiteral("ตัวเลขมากเกินไป ใส่ได้ไม่เกิน 9,999,999.99");
+// The most any amount typed at the desk may be, and how a typed amount
+// reads: the rule the doctor's fee and discount boxes follow too.
+using amounts::kAmountTooLargeMessage;
+using amounts::kMaxTypedSatang;
+using amounts::TypedAmount;
+using amounts::typedAmount;
 
 // Money arithmetic that would not fit in 64 bits: thrown rather than wrapped.
 inline const QString kAmountOverflowMessage = QStringLiteral("จำนวนเงินมากเกินไป");
@@ -71,17 +74,6 @@ struct Appointment
 inline const QString kNoAppointmentText = QStringLiteral("ไม่มีการนัดผู้ป่วย");
 // "5 มีนาคม พ.ศ.2569  เวลา  09:00:00 ถึง 10:00:00", or kNoAppointmentText.
 QString appointmentText(const std::optional<Appointment> &a);
-
-// A typed amount read as NumberFromText reads it, in satang (a percentage in
-// hundredths of a percent), and held to kMaxTypedSatang either way.
-struct TypedAmount
-{
-    enum class Status { Ok, NotANumber, TooLarge };
-    Status status = Status::Ok;
-    qint64 satang = 0;
-    bool ok() const { return status == Status::Ok; }
-};
-TypedAmount typedAmount(const QString &text);
 
 // The doctor's fee as typed: whole baht, rounded half away from zero; empty
 // reads as 0. Empty optional when the text does not read as a number or is

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "db/assignments.h"
 #include "db/query.h"
+#include "visit/amounts.h"
 #include "visit/orderlines.h"
 #include "visit/examqueue.h"
 #include "visit/patientprints.h"
@@ -221,13 +222,12 @@ AmountEntry amountEntry(const QString &typed)
         e.text = check.text;
         e.refused = true;
     }
-    try {
-        // A point typed first (".5") is a number being typed, as empty is 0.
-        const QString number = e.text == QLatin1String(".") ? QString() : e.text;
-        e.baht = orders::wholeBahtFromSatang(satangFromText(number));
-    } catch (const ConversionError &) {
-        e.baht.reset();
-    }
+    // A point typed first (".5") is a number being typed, as empty is 0.
+    const QString number = e.text == QLatin1String(".") ? QString() : e.text;
+    const amounts::TypedAmount a = amounts::typedAmount(number);
+    e.tooLarge = a.status == amounts::TypedAmount::Status::TooLarge;
+    if (a.ok())
+        e.baht = orders::wholeBahtFromSatang(a.satang);
     return e;
 }
 

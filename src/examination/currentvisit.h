@@ -97,11 +97,13 @@ qint64 totalSatang(qint64 orderSatang, qint64 feeBaht, qint64 discountBaht);
 // A typed fee or discount: the text with every character other than a digit
 // or "." removed (`refused` when any was), and the whole baht to store,
 // rounded once half away from zero; empty text is 0. No value when the kept
-// text is no number ("1.2.3").
+// text is no number ("1.2.3") or above the most a desk takes (`tooLarge`,
+// the cashier's rule: amounts::kMaxTypedSatang).
 struct AmountEntry
 {
     QString text;
     bool refused = false;
+    bool tooLarge = false;
     std::optional<qint64> baht;
 };
 AmountEntry amountEntry(const QString &typed);

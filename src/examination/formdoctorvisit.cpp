@@ -14,6 +14,7 @@
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
+#include "visit/amounts.h"
 #include "visit/bmi.h"
 #include "visit/examqueue.h"
 #include "visit/patientprints.h"
@@ -398,6 +399,12 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
     if (rules->dropRefusedCharacters())
         return;   // the change runs again on what is left
     const visitpage::AmountEntry e = visitpage::amountEntry(box->text());
+    if (e.tooLarge) {
+        // Digits alone, but more than an amount has: told as too large, and
+        // the box gets the stored value back.
+        rules->refuseLater(amounts::kAmountTooLargeMessage, [this, box] { showStoredAmount(box); });
+        return;
+    }
     if (!e.baht) {
         // Only digits and points, but no number ("1.2."): nothing is stored,
         // and the box gets the stored value back when this is told.

@@ -243,6 +243,10 @@ private slots:
         QTest::newRow("Thai and minus dropped") << "-1ก2" << "12" << true << qint64(12);
         QTest::newRow("1.2.3 stores nothing") << "1.2.3" << "1.2.3" << false << qint64(-1);
         QTest::newRow("a lone point is 0") << "." << "." << false << qint64(0);
+        QTest::newRow("seven digits") << "9999999.49" << "9999999.49" << false << qint64(9999999);
+        QTest::newRow("eight digits store nothing") << "10000000" << "10000000" << false << qint64(-1);
+        QTest::newRow("seventeen digits store nothing")
+            << "78457845784578457" << "78457845784578457" << false << qint64(-1);
     }
     void amounts()
     {
@@ -252,6 +256,8 @@ private slots:
         QTEST(e.text, "kept");
         QTEST(e.refused, "refused");
         QCOMPARE(e.baht.has_value(), baht >= 0);
+        // Digits alone are no amount only when there are too many of them.
+        QCOMPARE(e.tooLarge, !e.baht && !e.text.contains(QLatin1Char('.')));
         if (baht >= 0)
             QCOMPARE(*e.baht, baht);
     }

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
+#include "visit/amounts.h"
 #include "visit/bmi.h"
 #include "visit/drugpicker.h"
 #include "visit/examqueue.h"
@@ -592,6 +593,50 @@ private slots:
         QCOMPARE(stored("DISCOUNT", t10), "12");
         w->EdTotal2->setFocus();   // left: told at once
         QCOMPARE(desk->messages().texts().size(), 2);
+    }
+
+    // A fee or discount takes no more digits than an amount has: a longer
+    // number, digits alone, is told as too large (not as "not a number")
+    // once typing pauses, and the amount stored last stays, in the row and
+    // in the box.
+    void amountTooLargeTold_data()
+    {
+        QTest::addColumn<bool>("fee");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // the row and the box afterwards
+        QTest::addColumn<bool>("told");        // told as too large
+        QTest::newRow("fee, seven digits") << true << "9999999" << "9999999" << false;
+        QTest::newRow("fee, seven digits and satang") << true << "9999999.40" << "9999999" << false;
+        QTest::newRow("fee, eight digits") << true << "12345678" << "1234567" << true;
+        QTest::newRow("fee, seventeen digits") << true << "78457845784578457" << "7845784" << true;
+        QTest::newRow("discount, seven digits") << false << "7654321" << "7654321" << false;
+        QTest::newRow("discount, eight digits") << false << "76543210" << "7654321" << true;
+        QTest::newRow("discount, seventeen digits") << false << "78457845784578457" << "7845784" << true;
+    }
+    void amountTooLargeTold()
+    {
+        QFETCH(bool, fee);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, told);
+        const qint64 t10 = send("10", kMe);
+        w->FormShow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QLineEdit *box = fee ? w->EdTotal2 : w->EdDiscount;
+        if (fee)
+            w->Panel54->click();
+        else
+            box->setFocus();
+        QVERIFY(box->hasFocus());
+        typeText(box, typed);
+        const QStringList expected = told ? QStringList{amounts::kAmountTooLargeMessage} : QStringList{};
+        if (told)
+            QTRY_COMPARE(desk->messages().texts(), expected);
+        (fee ? w->EdDiscount : w->EdTotal2)->setFocus();   // the box left
+        QCOMPARE(desk->messages().texts(), expected);
+        QCOMPARE(this->stored(fee ? "TOTAL2" : "DISCOUNT", t10), stored);
+        QCOMPARE(box->text(), stored);
     }
 
     // A discount typed while the visit has no fee stays in its box as stored
