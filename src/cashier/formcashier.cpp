@@ -344,13 +344,12 @@ bool TaFormCashier::amountsAllowed(const std::function<void()> &otherwise)
     try {
         return links.amountsRight && links.amountsRight();
     } catch (const db::DbError &e) {
-        // A right that could not be read lets nothing typed stand. The box
-        // says so as part of the outage's one box: a window that told the
-        // outage already shows the stored amounts without another.
+        // A right that could not be read lets nothing typed stand, and the
+        // cashier is told so, once, also after the outage's box.
         if (otherwise)
             otherwise();
-        throw db::DbError(e.message() + QStringLiteral(" ") + kAmountsUncheckedMessage, e.nativeCode(),
-                          QString(), e.kind());
+        reportDropped(this, e, kAmountsUncheckedMessage);
+        return false;
     }
 }
 
@@ -425,11 +424,11 @@ void TaFormCashier::EdTotal2KeyUp()
     try {
         stored = storeFee(m_conn, *m_treatId, *fee, m_storedFee);
     } catch (const db::DbError &e) {
-        // A fee that was not stored does not stay on the bill; the box says
-        // so as part of the outage's one box.
+        // A fee that was not stored does not stay on the bill, and the
+        // cashier is told so, once, also after the outage's box.
         feeBack();
-        throw db::DbError(e.message() + QStringLiteral(" ") + kFeeNotStoredMessage, e.nativeCode(), QString(),
-                          e.kind());
+        reportDropped(this, e, kFeeNotStoredMessage);
+        return;
     }
     if (!stored) {
         DBGrid5DblClick();

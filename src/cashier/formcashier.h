@@ -229,7 +229,7 @@ private:
     void nextPatient(const QString &message);
     void closeCash();
     // Right 9 read now. When it cannot be read, `otherwise` puts back what
-    // the step changed and the cashier is told (AppError).
+    // the step changed, the cashier is told, and the answer is no.
     bool amountsAllowed(const std::function<void()> &otherwise = {});
     // The fee box closed on the fee stored, the net with it.
     void feeBack();

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The outage a window told last.
+const char *const kToldOutage = "toldOutage";
+
 void report(QWidget *owner, const QString &text, qint64 outage)
 {
     // An outage is told once per window: every step the window tries
@@ -17,10 +20,9 @@ void report(QWidget *owner, const QString &text, qint64 outage)
         QWidget *window = owner->window();
         if (!window->isVisible())
             return;
-        const char *const told = "toldOutage";
-        if (window->property(told).toLongLong() == outage)
+        if (window->property(kToldOutage).toLongLong() == outage)
             return;
-        window->setProperty(told, outage);
+        window->setProperty(kToldOutage, outage);
     }
     // The box that tells an outage met after a wait also tells what of the
     // input made meanwhile was not taken.
@@ -43,6 +45,37 @@ void reportFailure(QWidget *owner, const QString &text, qint64 outage) noexcept
 {
     try {
         report(owner, text, outage);
+    } catch (...) {
+    }
+}
+
+void reportDropped(QWidget *owner, const AppError &e, const QString &dropped) noexcept
+{
+    try {
+        const qint64 outage = e.outage();
+        QWidget *window = owner ? owner->window() : nullptr;
+        if (outage == 0 || !window) {
+            report(owner, e.message() + QLatin1Char(' ') + dropped, outage);
+            return;
+        }
+        if (!window->isVisible())
+            return;
+        const char *const toldIn = "toldDropsOutage";
+        const char *const toldTexts = "toldDrops";
+        QStringList told;
+        if (window->property(toldIn).toLongLong() == outage)
+            told = window->property(toldTexts).toStringList();
+        if (told.contains(dropped))
+            return;
+        told << dropped;
+        window->setProperty(toldIn, outage);
+        window->setProperty(toldTexts, told);
+        // The outage's box says it when still to come; told before this value
+        // was typed, it could not, and a box of its own does.
+        if (window->property(kToldOutage).toLongLong() != outage)
+            report(owner, e.message() + QLatin1Char(' ') + dropped, outage);
+        else
+            showErrorBox(dropped, owner);
     } catch (...) {
     }
 }

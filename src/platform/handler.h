@@ -20,6 +20,12 @@ void reportCurrentException(QWidget *owner) noexcept;
 void reportError(QWidget *owner, const AppError &e, const QString &lead = QString()) noexcept;
 // The same for a text a window words itself, for a failure of `outage`.
 void reportFailure(QWidget *owner, const QString &text, qint64 outage) noexcept;
+// A value the user typed that the failure `e` kept from being stored, and
+// that the window has just put back to the stored one: `dropped` says so.
+// It is told once, when it is dropped, even in an outage the window has
+// told already: with the outage's box when that is still to come, else in
+// a box of its own, once per outage for the same words.
+void reportDropped(QWidget *owner, const AppError &e, const QString &dropped) noexcept;
 
 // Runs a handler; a failure shows the standard error box and stops the
 // handler there. No exception crosses the event loop. True when it completed.

@@ -97,37 +97,41 @@ private slots:
 
     // The cashier types a discount and a fee, the server away after a poll
     // met it or there all along. Whatever could not be checked or stored
-    // goes back to what is stored; the cashier is told by the outage's one
-    // box, or by a box of its own when the server answered; the fee,
-    // discount and net on screen are then what the payment books, also once
-    // the server is back.
+    // goes back to what is stored, and the cashier is told, once: by the
+    // outage's box when it is still to come, else by a box of its own when
+    // the value is dropped; the fee, discount and net on screen are then
+    // what the payment books, also once the server is back.
     void billShownIsBilled_data()
     {
         QTest::addColumn<QString>("how");           // the server taken away: "hung", "refused"; "": not
         QTest::addColumn<bool>("rightRead");        // the amounts right read from the server, or held
         QTest::addColumn<QStringList>("steps");     // "away", "discount x", "fee x"
         QTest::addColumn<QString>("told");          // the last box ends so; "": the outage's box alone
+        QTest::addColumn<int>("boxes");             // boxes in all
         QTest::addColumn<QString>("page");          // fee / discount / net afterwards
         QTest::addColumn<QString>("booked");        // treat TOTAL2/DISCOUNT and sell_person NET
         for (const char *how : {"hung", "refused"}) {
             QTest::addRow("discount typed after the poll's box, host %s", how)
-                << how << true << QStringList{"away", "discount 45"} << QString()
+                << how << true << QStringList{"away", "discount 45"} << cashier::kAmountsUncheckedMessage << 2
                 << "100.00 / 0.00 / 125.00" << "100.00/0.00/125.00";
+            QTest::addRow("discount typed twice after the poll's box, host %s", how)
+                << how << true << QStringList{"away", "discount 45", "discount 6"}
+                << cashier::kAmountsUncheckedMessage << 2 << "100.00 / 0.00 / 125.00" << "100.00/0.00/125.00";
             QTest::addRow("fee clicked after the poll's box, host %s", how)
-                << how << true << QStringList{"discount 45", "away", "fee 7"} << QString()
-                << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
+                << how << true << QStringList{"discount 45", "away", "fee 7"} << cashier::kAmountsUncheckedMessage
+                << 2 << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
             QTest::addRow("discount typed, host %s all along", how)
-                << how << true << QStringList{"gone", "discount 45"} << cashier::kAmountsUncheckedMessage
+                << how << true << QStringList{"gone", "discount 45"} << cashier::kAmountsUncheckedMessage << 1
                 << "100.00 / 0.00 / 125.00" << "100.00/0.00/125.00";
         }
         QTest::newRow("fee typed after the poll's box, right held")
-            << "hung" << false << QStringList{"discount 45", "away", "fee 7"} << QString()
+            << "hung" << false << QStringList{"discount 45", "away", "fee 7"} << cashier::kFeeNotStoredMessage << 2
             << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
         QTest::newRow("fee typed, host hung all along, right held")
-            << "hung" << false << QStringList{"discount 45", "gone", "fee 7"} << cashier::kFeeNotStoredMessage
+            << "hung" << false << QStringList{"discount 45", "gone", "fee 7"} << cashier::kFeeNotStoredMessage << 1
             << "100.00 / 45 / 80.00" << "100.00/45.00/80.00";
         QTest::newRow("fee taken below the discount")
-            << "" << true << QStringList{"discount 45", "fee 7"} << cashier::kDiscountAboveTotalMessage
+            << "" << true << QStringList{"discount 45", "fee 7"} << cashier::kDiscountAboveTotalMessage << 1
             << "7.00 / 0.00 / 32.00" << "7.00/0.00/32.00";
     }
     void billShownIsBilled()
@@ -136,6 +140,7 @@ private slots:
         QFETCH(bool, rightRead);
         QFETCH(QStringList, steps);
         QFETCH(QString, told);
+        QFETCH(int, boxes);
         QFETCH(QString, page);
         QFETCH(QString, booked);
         if (!rightRead)
@@ -165,9 +170,8 @@ private slots:
             QVERIFY(!spy.texts().isEmpty());
             QVERIFY2(spy.texts().last().endsWith(told), qPrintable(spy.texts().last()));
         }
-        // One box for one outage.
-        if (!how.isEmpty())
-            QCOMPARE(spy.shown().size(), 1);
+        // One box for one outage, and one for a value dropped after it.
+        QVERIFY2(spy.shown().size() == boxes, qPrintable(spy.texts().join('|')));
         QVERIFY(!m_cashier->EdTotal2->isVisible());
         QCOMPARE(shown(), page);
         if (!how.isEmpty()) {
@@ -178,7 +182,6 @@ private slots:
         // The row holds the fee shown.
         QCOMPARE(stored("select concat(cast(TOTAL2 as decimal(12, 2))) from treat where TREATID = :t"), page.section(" / ", 0, 0));
 
-        const int boxes = spy.shown().size();
         QVERIFY(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         QVERIFY(m_cashier->EdCash->isVisible());
