@@ -150,6 +150,17 @@ void Query::reopen(const QString &sql, const Params &params)
     open();
 }
 
+void Query::reopenWhenRead(const QString &sql, const Params &params)
+{
+    QStringList names;
+    RowStore rows;
+    fetch(sql, params, names, rows);
+    close();
+    setSql(sql);
+    bind(params);
+    take(std::move(names), std::move(rows));
+}
+
 void Query::fetch(const QString &sql, const Params &params, QStringList &names, RowStore &rows)
 {
     QSqlQuery q = m_conn->run(sql, params, Connection::Retry::Read);

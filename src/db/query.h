@@ -54,6 +54,10 @@ public:
     void bind(const Params &params);
     // Closes, takes new SQL and values, and opens again.
     void reopen(const QString &sql, const Params &params = {});
+    // The same, but only once the read has succeeded: when it fails, the
+    // statement and the rows shown stay as they were (a search that did not
+    // run leaves the last result).
+    void reopenWhenRead(const QString &sql, const Params &params);
 
     // Runs the statement and buffers its rows; does nothing when already open.
     void open();

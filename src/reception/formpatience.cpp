@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,6 +96,21 @@ TaFormPatience::TaFormPatience(QWidget *parent, db::Connection *connection)
     for (QTableView *grid : findChildren<QTableView *>())
         grid->setTabKeyNavigation(false);
     wire();
+    // Reception does not poll. While the server is out of reach it is asked
+    // now and then, quietly, whether it answers again: an outage after it
+    // came back is another outage, told again.
+    auto *backCheck = new QTimer(this);
+    backCheck->setInterval(2000);
+    connect(backCheck, &QTimer::timeout, this, [this] {
+        if (!isVisible() || !conn().isUnreachable())
+            return;
+        try {
+            conn().scalar(QStringLiteral("select 1"));
+        } catch (const db::DbError &) {
+            // Still away: told already.
+        }
+    });
+    backCheck->start();
 }
 
 void TaFormPatience::takeListPointers()

@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,6 +75,14 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
     Sp265 = modeButton(QStringLiteral("เรียงตาม/ค้นหาจาก ชื่อเล่น"), false);
     Sp265->setEnabled(false);
     Panel26->hide();
+
+    LaSearchNotRun = new QLabel(sheet);
+    LaSearchNotRun->setWordWrap(true);
+    LaSearchNotRun->hide();
+    listLay->addWidget(LaSearchNotRun);
+    m_searchRetry = new QTimer(this);
+    m_searchRetry->setInterval(1500);
+    connect(m_searchRetry, &QTimer::timeout, this, [this] { searchAgain(); });
 
     LaCountz = new QLabel(QStringLiteral("รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ"));
     listLay->addWidget(LaCountz);
@@ -185,9 +194,9 @@ void PatientListTab::refreshSearch()
 {
     if (!ano->isOpen())
         return;
+    // A read that fails leaves the list as it was.
     const int row = ano->recNo();
-    ano->close();
-    ano->open();
+    ano->refresh(QStringLiteral("NUMBER"));
     if (row >= 0 && row < ano->recordCount())
         ano->moveTo(row);
 }
@@ -242,6 +251,9 @@ void PatientListTab::EdFindChange()
         return;
     }
     const QString t = EdFind->text();
+    // A search not run is not run later for text no longer typed.
+    m_searchRetry->stop();
+    LaSearchNotRun->hide();
     if (t.isEmpty())
         return;
     // No patient's name or number holds a letter the register cannot store:
@@ -250,13 +262,48 @@ void PatientListTab::EdFindChange()
         ano->close();
         return;
     }
-    const auto search = [&] {
-        ano->reopen(PatientStore::searchSql(searchMode()), {{QStringLiteral(":t"), PatientStore::searchPrefix(t)}});
-    };
     if (refused)
-        refused(search);
+        refused([this] { search(); });
     else
         search();
+}
+
+void PatientListTab::search()
+{
+    const QString t = EdFind->text();
+    try {
+        ano->reopenWhenRead(PatientStore::searchSql(searchMode()),
+                            {{QStringLiteral(":t"), PatientStore::searchPrefix(t)}});
+    } catch (const AppError &e) {
+        searchNotRun(e);
+        throw;
+    }
+    m_searchRetry->stop();
+    LaSearchNotRun->hide();
+}
+
+void PatientListTab::searchNotRun(const AppError &e)
+{
+    // An empty list would read as "no such patient": the last result stays,
+    // marked as such, and the search runs once the server answers.
+    if (e.outage() == 0)
+        return;
+    LaSearchNotRun->setText(QStringLiteral("ยังค้นหา \"%1\" ไม่ได้ เพราะติดต่อฐานข้อมูลไม่ได้ "
+                                           "รายชื่อด้านล่างเป็นผลการค้นหาครั้งก่อน "
+                                           "โปรแกรมจะค้นหาให้อีกครั้งเมื่อติดต่อฐานข้อมูลได้")
+                                .arg(EdFind->text()));
+    LaSearchNotRun->show();
+    m_searchRetry->start();
+}
+
+void PatientListTab::searchAgain()
+{
+    // Quietly while the tab is out of sight; the outage the search met was
+    // told, and a later one is told by the window's rule.
+    if (!m_sheet->isVisible())
+        return;
+    m_searchRetry->stop();
+    guarded(m_owner, [this] { search(); });
 }
 
 void PatientListTab::Sp26Click()

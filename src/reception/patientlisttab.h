@@ -8,10 +8,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class QToolButton;
 class QWidget;
 namespace db { class Connection; class PagedModel; class Query; class QueryModel; }
 class QIdentityProxyModel;
+class AppError;
 enum class SearchMode;
 
 // The patient window's list tab "รายชื่อคนไข้": the quick search with its
@@ -41,6 +43,10 @@ public:
     QWidget *Panel26 = nullptr;         // search-by drop-down list
     QToolButton *Sp261 = nullptr, *Sp263 = nullptr, *Sp264 = nullptr, *Sp265 = nullptr;
     QLabel *LaCountz = nullptr;
+    // Shown while the search typed last has not run (the server away): the
+    // list below is still the last search's, and it runs once the server
+    // answers.
+    QLabel *LaSearchNotRun = nullptr;
     QTableView *DBGrid5 = nullptr;      // search result
     QTableView *DBGrid1 = nullptr;      // patient list
     QToolButton *BuMem = nullptr;       // "+": new record
@@ -96,6 +102,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The search of the typed text; a failure to reach the server leaves the
+    // list as it was and the search to run again.
+    void search();
+    void searchNotRun(const AppError &e);
+    void searchAgain();
+
     void openRegister();
     void refreshRegister();   // counts and reads again, staying on the row's patient
     void showQueryRows();
@@ -115,4 +127,5 @@ private:
     std::function<void(int)> m_follow;        // selects a row in the list
     int m_registerRow = -1;
     bool m_loading = false;                   // Query1 is being read for the list's row
+    QTimer *m_searchRetry = nullptr;          // while a search has not run
 };

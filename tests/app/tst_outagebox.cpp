@@ -31,9 +31,19 @@ private slots:
     void oneBoxForOneOutage();
     void oneBoxInTheWindowInUse_data();
     void oneBoxInTheWindowInUse();
+    void everyOutageIsTold();
 
 private:
     void tick() { QMetaObject::invokeMethod(m_doctor->Timer1, "timeout", Qt::DirectConnection); }
+    // The patients the search list shows.
+    QStringList searchShows() const
+    {
+        QStringList numbers;
+        db::Query *found = m_desk->listTab->ano;
+        for (int row = 0; found->isOpen() && row < found->recordCount(); ++row)
+            numbers << found->fieldAt(row, QStringLiteral("NUMBER")).asString();
+        return numbers;
+    }
     QString storedPhone()
     {
         return m_tdb->conn().scalar("select TEL from patience where NUMBER = 'HN-1'").toString();
@@ -146,6 +156,11 @@ void TestOutageBox::oneBoxInTheWindowInUse()
     MessageSpy spy;
     m_desk->openPatient("HN-1");
     m_relay->takeAway(how);
+    // The doctor's window, not shown, asks the server nothing: the outage
+    // is met first, and told, by the window in use.
+    const qint64 outages = m_conn->outageCount();
+    tick();
+    QCOMPARE(m_conn->outageCount(), outages);
     QLineEdit *find = m_desk->listTab->EdFind;
     find->setText(QStringLiteral("H"));
     find->setText(QStringLiteral("HN"));
@@ -158,6 +173,55 @@ void TestOutageBox::oneBoxInTheWindowInUse()
     find->setText(QStringLiteral("HN-1"));
     QCOMPARE(spy.shown().size(), 1);
     QCOMPARE(m_desk->listTab->ano->field("NUMBER").asString(), QStringLiteral("HN-1"));
+}
+
+// Reception does not poll: each outage it meets is its own and is told,
+// once, although no step of the user's reached the server between them (the
+// desk finds it back by itself). A search that did not run keeps the last
+// result, says so, and runs once the server answers; a save that did not
+// run stays to be made.
+void TestOutageBox::everyOutageIsTold()
+{
+    m_tdb->conn().exec("insert into patience (NUMBER, NAMEF) values ('HN-21', 'สมศรี')");
+    MessageSpy spy;
+    PatientListTab *list = m_desk->listTab;
+    m_desk->PageControl1->setCurrentWidget(m_desk->TabSheet1);
+    list->EdFind->setText(QStringLiteral("HN-1"));
+    QCOMPARE(searchShows(), QStringList{"HN-1"});
+    m_desk->openPatient("HN-1");
+    m_desk->Button18->click();
+    const QStringList ways{"hung", "refused", "hung", "refused"};
+    for (int outage = 1; outage <= ways.size(); ++outage) {
+        const bool search = outage % 2 == 1;
+        const QString wanted = outage == 1 ? QStringLiteral("HN-21") : QStringLiteral("HN-1");
+        const QString before = searchShows().join(',');
+        m_relay->takeAway(ways.at(outage - 1));
+        if (search) {
+            list->EdFind->setText(wanted);
+            QCOMPARE(searchShows().join(','), before);
+            QVERIFY(list->LaSearchNotRun->isVisible());
+            QVERIFY(list->LaSearchNotRun->text().contains(wanted));
+        } else {
+            m_desk->EdPhone->setText(QString::number(outage));
+            m_desk->Button15->click();
+            QCOMPARE(m_desk->La1->text(), QStringLiteral("0"));
+        }
+        QVERIFY2(spy.shown().size() == outage, qPrintable(QString::number(outage) + ": " + spy.texts().join('|')));
+        QCOMPARE(spy.shown().last().kind, MessageKind::Error);
+        QVERIFY(m_relay->bringBack(*m_conn));
+        if (search) {
+            QTRY_COMPARE_WITH_TIMEOUT(searchShows(), QStringList{wanted}, 15000);
+            QVERIFY(!list->LaSearchNotRun->isVisible());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_conn->isUnreachable(), 15000);
+        QCOMPARE(spy.shown().size(), outage);
+    }
+    m_desk->Button15->click();
+    QCOMPARE(storedPhone(), QStringLiteral("4"));
+    QCOMPARE(spy.shown().size(), ways.size());
+    list->EdFind->clear();
+    m_tdb->conn().exec("delete from patience where NUMBER = 'HN-21'");
+    m_tdb->conn().exec("update patience set TEL = '01' where NUMBER = 'HN-1'");
 }
 
 QTEST_MAIN(TestOutageBox)
