@@ -252,6 +252,9 @@ private slots:
         auto c = desk();
         const qint64 session = c->scalar("select CONNECTION_ID()").toLongLong();
         auto holder = tdb->newConnection();
+        // The holder stays idle as long as a loaded machine takes to show
+        // the wait: the server must not end its transaction meanwhile.
+        holder->exec("set session idle_transaction_timeout = 0");
         auto held = std::make_unique<db::Transaction>(*holder);
         holder->run(hold).finish();
 
@@ -269,8 +272,7 @@ private slots:
             watcher.connect();
             QElapsedTimer t;
             t.start();
-            // The holder's transaction sits idle: the server ends it after 10 s.
-            while (!(sawTheWait = watcher.scalar(waiting).toInt() == 1) && t.elapsed() < 8000)
+            while (!(sawTheWait = watcher.scalar(waiting).toInt() == 1) && t.elapsed() < 30000)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             relay->setHung(true);
         });
@@ -311,15 +313,39 @@ private slots:
     {
         QFETCH(bool, lands);
         db::Connection &server = tdb->conn();
-        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300), ('D0', 'ยา', 0)");
         auto c = desk();
+        const QString update = QStringLiteral("update drug set NUM = NUM + 7 where CODE = :code");
+        // How many statements the desk sends between its last write and the
+        // commit, learnt from a commit that goes through.
+        QStringList sent;
+        db::watchStatements([&sent](const db::RanStatement &s) {
+            if (!s.sessionSetup)
+                sent << s.sql;
+        });
+        {
+            db::Transaction tx(*c);
+            c->exec(update, {{":code", "D0"}});
+            tx.commit();
+        }
+        db::watchStatements({});
+        const qsizetype between = sent.lastIndexOf(QStringLiteral("COMMIT")) - sent.lastIndexOf(update) - 1;
+        QVERIFY2(between >= 0, qPrintable(sent.join('|')));
+
         MessageSpy spy;
         {
             db::Transaction tx(*c);
-            c->exec("update drug set NUM = NUM + 7 where CODE = 'D1'");
-            // The host hangs once what the commit sends before itself is
+            c->exec(update, {{":code", "D1"}});
+            // The host hangs once all the commit sends before itself is
             // answered: the commit itself is what waits.
-            db::watchStatements([this](const db::RanStatement &) { relay->setHung(true); });
+            int left = int(between);
+            if (left == 0)
+                relay->setHung(true);
+            else
+                db::watchStatements([this, &left](const db::RanStatement &) {
+                    if (--left == 0)
+                        relay->setHung(true);
+                });
             try {
                 tx.commit();
                 db::watchStatements({});
