@@ -382,6 +382,10 @@ private slots:
             QTest::keyClick(w->Memo12, 'x');
             typist.join();
             QTRY_COMPARE(typed() + lostBefore + platform::droppedInputCount() - dropped, 3 * outage);
+            // What the gate drops it tells once what waited in the queue is
+            // through: the boxes are counted after that.
+            QTRY_VERIFY(!platform::inputDraining());
+            QCoreApplication::processEvents();
             const int lost = platform::droppedInputCount() - dropped;
             lostBefore += lost;
             // Refused at once, nothing waits; a host that hangs keeps the
