@@ -456,10 +456,13 @@ private slots:
         if (checksLateMs > 0 || lineEnded) {
             const quint16 line = watchLine();
             QVERIFY(line != 0);
-            if (lineEnded)
+            if (lineEnded) {
                 relay->endConnection(line);
-            else
+            } else {
+                // The line and any line opened again in its place.
                 relay->delayAnswers(line, checksLateMs);
+                relay->delayAnswersOfNewConnections(checksLateMs);
+            }
         }
         std::thread holder;
         std::atomic<bool> held{false};
@@ -517,12 +520,14 @@ private slots:
         const quint16 line = watchLine();
         QVERIFY(line != 0);
         relay->delayAnswers(line, 2600);
+        relay->delayAnswersOfNewConnections(2600);
         relay->setHung(true);
         QElapsedTimer t;
         t.start();
         QVERIFY(!guarded(nullptr, [&] { rows(*c); }));
         QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(c->isOutOfReach());
+        relay->delayAnswersOfNewConnections(0);
         QVERIFY(relay->bringBack(*c));
         QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { QCOMPARE(rows(*c), 1); }), 10000);
     }
@@ -538,7 +543,8 @@ private slots:
     {
         QFETCH(int, greetingMs);
         relay->setGreetingDelay(greetingMs);
-        auto c = desk();
+        std::unique_ptr<db::Connection> c;
+        QVERIFY(guarded(nullptr, [&] { c = desk(); }));
         QCOMPARE(rows(*c), 1);
         QVERIFY(!c->isOutOfReach());
         QCOMPARE(c->outageCount(), 0);

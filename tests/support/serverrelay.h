@@ -111,6 +111,11 @@ public:
                     l.delayMs = ms;
         });
     }
+    // Every connection taken from now on is answered `ms` late.
+    void delayAnswersOfNewConnections(int ms)
+    {
+        onThread([this, ms] { m_newDelayMs = ms; });
+    }
     // The server ends the connection seen at `serverPort`, as it ends one
     // left idle past its wait_timeout.
     void endConnection(quint16 serverPort)
@@ -210,7 +215,7 @@ private:
             // A hung host reads nothing and answers nothing: what comes
             // waits in the sockets until it wakes.
             const int link = int(m_links.size());
-            m_links.append(Link{in, out, 0, {}});
+            m_links.append(Link{in, out, m_newDelayMs, {}});
             const auto pass = [this, link, out](QTcpSocket *from, QTcpSocket *to) {
                 if (m_hung || to->state() != QAbstractSocket::ConnectedState)
                     return;
@@ -273,6 +278,7 @@ private:
     QTcpServer *m_server = nullptr;
     bool m_hung = false;
     int m_greetingDelayMs = 0;
+    int m_newDelayMs = 0;
     QList<std::function<void()>> m_held;     // connections taken while hung, not yet passed on
     QList<std::function<void()>> m_passes;   // each connection's "pass what waits"
     QList<std::function<void()>> m_closes;   // connections closed while hung, not yet passed on
