@@ -32,6 +32,12 @@ const char *const kSqlMode =
 // back. A MariaDB comment: a server without the setting reads nothing there.
 const char *const kIdleTransactionEnd = " /*M!100300 , idle_transaction_timeout = 10 */";
 
+// A log-in waits this long for a server that greets, however slowly, once
+// the watch's own line was greeted within kGreetingHeardWithinMs of its
+// start; a host that stopped greets not even that line.
+constexpr int kSlowGreetingSeconds = 20;
+constexpr qint64 kGreetingHeardWithinMs = 9000;
+
 // Bound statements kept for reuse per connection.
 constexpr int kPreparedLimit = 64;
 
@@ -107,10 +113,10 @@ void Connection::connect()
     if (m_txDepth > 0)
         m_txLost = true;
     m_wantOpen = true;
-    open(m_timeouts.connect);
+    open(m_timeouts.connect, true);
 }
 
-void Connection::open(int connectTimeout)
+void Connection::open(int connectTimeout, bool greetingMayBeSlow)
 {
     if (!QSqlDatabase::contains(m_name))
         QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
@@ -130,7 +136,7 @@ void Connection::open(int connectTimeout)
     d.setPassword(m_target.password);
     m_watch->setServer({host.toUtf8(), unsigned(m_target.port), m_target.user.toUtf8(),
                         m_target.password.toUtf8()},
-                       m_timeouts.checkAfterMs, m_timeouts.check);
+                       m_timeouts.checkAfterMs, m_timeouts.silentMs);
     // Long work runs as long as the server answers the watch's checks; only
     // without the watch would a stalled server hold the program for ever.
     const bool watched = m_watch->isWatching();
@@ -143,7 +149,19 @@ void Connection::open(int connectTimeout)
     const qint64 started = platform::inputClockMs();
     QElapsedTimer waited;
     waited.start();
-    if (!d.open()) {
+    bool opened = d.open();
+    if (!opened && greetingMayBeSlow && waited.elapsed() >= qint64(connectTimeout) * 900
+        && m_watch->lineGreeted(std::chrono::milliseconds(std::max<qint64>(0, kGreetingHeardWithinMs - waited.elapsed())))) {
+        // Connected, not greeted in time, yet the server greeted the
+        // watch's line meanwhile: it is slow, not gone. Waited for.
+        d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                           "MYSQL_OPT_WRITE_TIMEOUT=%3")
+                                .arg(kSlowGreetingSeconds)
+                                .arg(watched ? 0 : m_timeouts.read)
+                                .arg(watched ? 0 : m_timeouts.write));
+        opened = d.open();
+    }
+    if (!opened) {
         const QSqlError err = d.lastError();
         const int code = codeOf(err);
         QString text = tr16(kCannotConnect);
@@ -182,7 +200,7 @@ void Connection::applySessionSettings()
     for (const QString &sql : {QStringLiteral("SET NAMES utf8mb4"),
                                QStringLiteral("SET SESSION sql_mode = '%1'%2")
                                    .arg(QLatin1String(kSqlMode), QLatin1String(kIdleTransactionEnd)),
-                               QStringLiteral("SELECT CONNECTION_ID()")}) {
+                               QString::fromLatin1(kSessionIdentitySql)}) {
         if (!execWatched(q, &sql)) {
             const QSqlError err = q.lastError();
             throw DbError(tr16(kCannotConnect), codeOf(err), describe(err), DbError::Kind::CannotConnect);
@@ -194,13 +212,14 @@ void Connection::applySessionSettings()
         throw DbError(tr16(kCannotConnect), codeOf(err), describe(err), DbError::Kind::CannotConnect);
     }
     m_serverThread = q.value(0).toLongLong();
+    m_serverStart = q.value(1).toLongLong();
 }
 
 void Connection::killStalled() noexcept
 {
     if (m_serverThread <= 0)
         return;
-    const qint64 id = m_serverThread;
+    const OwnSession session{m_serverThread, m_serverStart};
     m_serverThread = 0;
     const QString name = m_name + QStringLiteral("_stalled");
     try {
@@ -215,8 +234,11 @@ void Connection::killStalled() noexcept
             k.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;"
                                                "MYSQL_OPT_WRITE_TIMEOUT=%1").arg(wait));
             if (k.open()) {
-                QSqlQuery q(k);
-                q.exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+                QSqlQuery own(k);
+                if (stillOwnSession(own, session)) {
+                    QSqlQuery q(k);
+                    q.exec(QStringLiteral("KILL CONNECTION %1").arg(session.id));
+                }
             }
             k.close();
         }
@@ -274,6 +296,17 @@ bool rowsFitPrepared(QSqlQuery &q)
 }
 
 } // namespace
+
+bool detail::stillOwnSession(QSqlQuery &q, const OwnSession &session)
+{
+    // A session of another server run, or of another account or host, is
+    // not this program's to end, whatever its id.
+    if (!q.prepare(QString::fromLatin1(kStillOwnSessionSql)))
+        return false;
+    q.bindValue(0, session.id);
+    q.bindValue(1, session.serverStart);
+    return q.exec() && q.next();
+}
 
 bool Connection::execWatched(QSqlQuery &q, const QString *sql, bool *givenUp)
 {
@@ -544,7 +577,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             const bool inTransaction = m_txDepth > 0;
             if (retry == Retry::Write || inTransaction) {
                 if (givenUp)
-                    m_watch->endSessionWhenBack(m_serverThread);
+                    m_watch->endSessionWhenBack({m_serverThread, m_serverStart});
                 else
                     killStalled();
             }

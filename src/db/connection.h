@@ -99,11 +99,12 @@ struct Timeouts
     // connection is still there, so that it can be reopened safely.
     int idleCheck = 10;
     // A statement still waiting after `checkAfterMs` has the server checked
-    // on a line of its own; a server from which nothing at all is heard
-    // within `check` seconds of that has stopped (a host asleep or cut off),
-    // and the statement is given up.
-    int checkAfterMs = 1000;
-    int check = 2;
+    // on a line of its own, again after each answer; a server from which
+    // nothing at all is heard within `silentMs` of a check has stopped (a
+    // host asleep or cut off), and the statement is given up. An answer
+    // however late is heard.
+    int checkAfterMs = 500;
+    int silentMs = 3500;
 };
 
 // A statement's text with its ":name" placeholders made positional ("?"),
@@ -240,7 +241,8 @@ private:
     };
 
     QSqlDatabase openHandle(bool reopen);
-    void open(int connectTimeout);
+    // `greetingMayBeSlow`: a log-in, which waits for a server slow to greet.
+    void open(int connectTimeout, bool greetingMayBeSlow = false);
     void dropHandle();
     void setUnreachable();
     void markLost();
@@ -281,6 +283,7 @@ private:
     quint64 m_useCounter = 0;
     QElapsedTimer m_sinceLastStatement;
     qint64 m_serverThread = 0;   // CONNECTION_ID() of the open session
+    qint64 m_serverStart = 0;    // when the server run it belongs to began
     int m_txStatements = 0;      // statements run in the open transaction
     bool m_countersLocked = false;   // the open transaction holds the maxid row
     int m_retried = 0;
@@ -292,11 +295,14 @@ private:
     struct CutCommit
     {
         qint64 session = 0;          // the server session that sent it
+        qint64 serverStart = 0;      // and the start of its server run
         qint64 seq = 0;
     };
     std::optional<CutCommit> m_cutCommit;
 
     friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
+    // Tests: plays a server started again since a session began.
+    friend struct SessionSeam;
 };
 
 // Tells an outage once: a window keeps one, and the failures of its steps

@@ -3,9 +3,11 @@
 // failed step shows, the reading of server errors, and the checks of a
 // statement's text. Not for use outside the connection.
 #include "db/connection.h"
+#include "db/clientlib.h"
 #include "db/statementwatch.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -72,6 +74,10 @@ DbError badStatement(const QString &detail);
 // gone before sending it).
 bool isConnectionLost(int code);
 bool cannotHaveReachedServer(int code);
+
+// Whether `session` is still this program's to end (kStillOwnSessionSql),
+// asked through `q`; false when it is not, or the server did not say.
+bool stillOwnSession(QSqlQuery &q, const OwnSession &session);
 
 // A statement that changes rows (insert, update, delete, replace).
 bool changesRows(const QString &sql);

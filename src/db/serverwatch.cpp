@@ -11,10 +11,17 @@ using namespace std::chrono_literals;
 namespace {
 
 // The line waits this long for a greeting: a server slow to greet still
-// counts as there once it does, and a stop is not held up much longer. An
-// answer on the open line is waited for as long as a check lasts; a line
-// that got none is opened afresh, so no check waits on a stale one.
-constexpr int kLineGreetingSeconds = 5;
+// counts as there once it does. A stop waits for it at worst.
+constexpr int kLineGreetingSeconds = 8;
+// An answer on the open line is waited for this long: a late answer still
+// counts, and the statement is judged by the silence, not by the line.
+constexpr int kLineAnswerSeconds = 30;
+// While a statement waits, the server is checked again this long after each
+// answer.
+constexpr auto kCheckAgain = 1s;
+// A line left unused is checked now and then, so that the server does not
+// end it as idle overnight (its wait_timeout) and a check finds it greeted.
+constexpr auto kKeepLineAlive = 60s;
 
 } // namespace
 
@@ -33,7 +40,7 @@ ServerWatch::~ServerWatch()
         m_line.join();
 }
 
-void ServerWatch::setServer(const ServerAddress &a, int checkAfterMs, int checkSeconds)
+void ServerWatch::setServer(const ServerAddress &a, int checkAfterMs, int silentMs)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -43,25 +50,42 @@ void ServerWatch::setServer(const ServerAddress &a, int checkAfterMs, int checkS
             ++m_addressSerial;
         }
         m_checkAfterMs = std::max(50, checkAfterMs);
-        m_checkSeconds = std::max(1, checkSeconds);
-        startLocked();
+        m_silentMs = std::max(500, silentMs);
     }
+    start();
     m_wake.notify_all();
 }
 
-void ServerWatch::startLocked()
+void ServerWatch::start()
 {
-    if (m_stop || m_startFailed || m_watching)
+    // Called by the connection's own thread only, at each (re)connect: a
+    // start that failed once (the system short of threads for a moment) is
+    // tried again at the next.
+    if (m_watching)
         return;
+    std::thread judging;
+    std::thread lining;
     try {
-        m_judge = std::thread([this] { judge(); });
-        m_line = std::thread([this] { keepLine(); });
-        m_watching = true;
+        judging = std::thread([this] { judge(); });
+        lining = std::thread([this] { keepLine(); });
     } catch (const std::system_error &) {
-        // Without the watch a statement waits out its own read limit.
-        m_startFailed = true;
-        m_stop = true;
+        // Meanwhile a statement waits out its own read limit.
+        if (judging.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_all();
+            judging.join();
+            std::lock_guard lock(m_mutex);
+            m_stop = false;
+        }
+        return;
     }
+    std::lock_guard lock(m_mutex);
+    m_judge = std::move(judging);
+    m_line = std::move(lining);
+    m_watching = true;
 }
 
 void ServerWatch::begin(int fd)
@@ -96,15 +120,23 @@ void ServerWatch::markOutOfReach()
     m_wake.notify_all();
 }
 
-void ServerWatch::endSessionWhenBack(qint64 serverThread)
+void ServerWatch::endSessionWhenBack(const OwnSession &session)
 {
-    if (serverThread <= 0)
+    if (session.id <= 0)
         return;
     {
         std::lock_guard lock(m_mutex);
-        m_sessionsToEnd.append(serverThread);
+        m_sessionsToEnd.append(session);
     }
     m_wake.notify_all();
+}
+
+bool ServerWatch::lineGreeted(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_watching)
+        return false;
+    return m_wake.wait_for(lock, wait, [this] { return m_stop || m_lineGreeted; }) && !m_stop;
 }
 
 void ServerWatch::judge()
@@ -130,13 +162,13 @@ void ServerWatch::judge()
         }
         if (m_lastAnswer >= m_askedAt) {
             m_checkAsked = false;
-            m_nextCheck = now + std::chrono::seconds(m_checkSeconds);
+            m_nextCheck = now + kCheckAgain;
             continue;
         }
-        if (now - m_askedAt < std::chrono::seconds(m_checkSeconds))
+        if (now - m_askedAt < std::chrono::milliseconds(m_silentMs))
             continue;
-        // Nothing answered since the check was asked, and the statement is
-        // still waiting: the server has stopped.
+        // Nothing at all heard since the check was asked, however late,
+        // and the statement is still waiting: the server has stopped.
         m_outOfReach = true;
         m_checkAsked = false;
         m_cut = true;
@@ -150,26 +182,29 @@ void ServerWatch::keepLine()
     SpareLine line;
     quint64 lineServes = 0;      // the address serial the line was opened for
     quint64 served = 0;          // checks asked that the line has taken up
+    Clock::time_point lastUse;
     std::unique_lock lock(m_mutex);
     const auto closeLine = [&] {
         m_lineSocket = -1;
+        m_lineGreeted = false;
         lock.unlock();
         line.close();
         lock.lock();
     };
+    const auto wanted = [&] {
+        return m_outOfReach || m_checksAsked != served || !m_sessionsToEnd.isEmpty();
+    };
     while (!m_stop) {
-        const bool wanted = m_outOfReach || m_checksAsked != served || !m_sessionsToEnd.isEmpty();
         if (line.isOpen() && lineServes != m_addressSerial)
             closeLine();
         if (!line.isOpen()) {
             // Opened ahead, so that a check finds it greeted; a greeting
             // is an answer too.
             const ServerAddress a = m_address;
-            const int answerSeconds = m_checkSeconds;
             lineServes = m_addressSerial;
             served = m_checksAsked;
             lock.unlock();
-            const SpareLine::Outcome o = line.open(a, kLineGreetingSeconds, answerSeconds);
+            const SpareLine::Outcome o = line.open(a, kLineGreetingSeconds, kLineAnswerSeconds);
             lock.lock();
             if (o != SpareLine::Outcome::Silent)
                 answeredLocked();
@@ -181,33 +216,45 @@ void ServerWatch::keepLine()
             }
             if (o == SpareLine::Outcome::Answered) {
                 m_lineSocket = line.socket();
+                m_lineGreeted = true;
+                lastUse = Clock::now();
+                m_wake.notify_all();
                 continue;
             }
             m_wake.wait_for(lock, 500ms, [this] { return m_stop; });
             continue;
         }
-        if (!wanted) {
-            m_wake.wait(lock, [&] {
-                return m_stop || m_outOfReach || m_checksAsked != served || !m_sessionsToEnd.isEmpty()
-                    || lineServes != m_addressSerial;
+        if (!wanted()) {
+            const bool woken = m_wake.wait_until(lock, lastUse + kKeepLineAlive, [&] {
+                return m_stop || wanted() || lineServes != m_addressSerial;
             });
-            continue;
+            if (woken)
+                continue;
         }
         served = m_checksAsked;
-        const QList<qint64> toEnd = m_sessionsToEnd;
+        const QList<OwnSession> toEnd = m_sessionsToEnd;
         lock.unlock();
-        bool answered = line.ask("DO 0");
-        for (qint64 id : toEnd)
-            answered = answered && line.ask("KILL CONNECTION " + QByteArray::number(id));
+        SpareLine::Outcome o = line.ask("DO 0");
+        for (const OwnSession &session : toEnd)
+            if (o == SpareLine::Outcome::Answered && !line.endOwnSession(session))
+                o = SpareLine::Outcome::Silent;
         lock.lock();
-        if (!answered) {
+        lastUse = Clock::now();
+        if (o == SpareLine::Outcome::Ended) {
+            // The far end closed the line (the server ends a line idle too
+            // long): heard, though it is not the server answering a check.
+            answeredLocked();
+            closeLine();
+            continue;
+        }
+        if (o != SpareLine::Outcome::Answered) {
             closeLine();
             continue;
         }
         answeredLocked();
-        for (qint64 id : toEnd)
-            m_sessionsToEnd.removeOne(id);
-        if (m_outOfReach) {
+        for (const OwnSession &session : toEnd)
+            m_sessionsToEnd.removeIf([&](const OwnSession &s) { return s.id == session.id; });
+        if (m_outOfReach && m_sessionsToEnd.isEmpty()) {
             m_outOfReach = false;
             m_wake.notify_all();
         }

@@ -31,9 +31,9 @@ public:
     ServerWatch &operator=(const ServerWatch &) = delete;
 
     // Where to check, and how: a statement waiting `checkAfterMs` has the
-    // server checked, and the server has stopped when nothing at all answers
-    // within `checkSeconds` of that.
-    void setServer(const ServerAddress &a, int checkAfterMs, int checkSeconds);
+    // server checked (and checked again while it waits), and the server has
+    // stopped when nothing at all is heard within `silentMs` of a check.
+    void setServer(const ServerAddress &a, int checkAfterMs, int silentMs);
 
     // A statement on socket `fd` starts; end() says whether the watch gave
     // it up (cut its socket) because the server did not answer. `answered`:
@@ -46,17 +46,22 @@ public:
     bool outOfReach() const { return m_outOfReach.load(); }
     void markOutOfReach();
     // The server session of a write given up, ended once the server answers
-    // again so that the write does not land after the user was told.
-    void endSessionWhenBack(qint64 serverThread);
+    // again (if it is still this program's) so that the write does not land
+    // after the user was told.
+    void endSessionWhenBack(const OwnSession &session);
 
-    // The threads could not be started: statements then wait out their own
-    // limits, unwatched.
+    // Waits up to `wait` for the watch's own line to be greeted: a server
+    // that greets it is there, however slow it greets.
+    bool lineGreeted(std::chrono::milliseconds wait);
+
+    // The threads could not be started (they are tried again at the next
+    // setServer()): statements then wait out their own limits, unwatched.
     bool isWatching() const { return m_watching.load(); }
 
 private:
     void judge();
     void keepLine();
-    void startLocked();
+    void start();
     void answeredLocked() { m_lastAnswer = Clock::now(); }
 
     mutable std::mutex m_mutex;
@@ -64,14 +69,13 @@ private:
     std::thread m_judge;
     std::thread m_line;
     bool m_stop = false;
-    bool m_startFailed = false;
     std::atomic<bool> m_watching{false};
     ServerAddress m_address;
     quint64 m_addressSerial = 0;
     int m_checkAfterMs = 1000;
-    int m_checkSeconds = 2;
+    int m_silentMs = 3500;
     std::atomic<bool> m_outOfReach{false};
-    QList<qint64> m_sessionsToEnd;
+    QList<OwnSession> m_sessionsToEnd;
     int m_lineSocket = -1;         // while the line is open, for a stop to cut
 
     bool m_inFlight = false;
@@ -82,6 +86,7 @@ private:
     Clock::time_point m_askedAt;
     quint64 m_checksAsked = 0;     // every check asked, for the line to answer
     Clock::time_point m_lastAnswer;   // anything the server said, on any line
+    bool m_lineGreeted = false;       // the line was greeted, for the log-in's wait
 };
 
 } // namespace db::detail

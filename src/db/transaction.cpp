@@ -107,7 +107,7 @@ void Connection::commit()
     const bool marked = m_txDepth == 1 && m_txWrote && markCommit();
     --m_txDepth;
     if (m_txDepth == 0) {
-        const qint64 session = m_serverThread;
+        const OwnSession session{m_serverThread, m_serverStart};
         try {
             control(QStringLiteral("COMMIT"));
         } catch (const DbError &e) {
@@ -124,9 +124,9 @@ void Connection::commit()
             }
             // Cut off on its way: it may land yet. The mark tells which, once
             // the server answers again.
-            if (!marked || session <= 0)
+            if (!marked || session.id <= 0)
                 throw;
-            m_cutCommit = CutCommit{session, m_commitSeq};
+            m_cutCommit = CutCommit{session.id, session.serverStart, m_commitSeq};
             throw DbError(tr16(kCommitUnknown), e.nativeCode(), e.detail(), DbError::Kind::ConnectionLost);
         }
     } else {
@@ -176,13 +176,28 @@ void Connection::settleCutCommit() noexcept
             return ok;
         };
         // The session that sent the commit ends first: a commit still on its
-        // way then lands before the mark is read, or never.
+        // way then lands before the mark is read, or never. A session of
+        // another server run (ids begin again at each start) or of another
+        // account or host is left alone: the commit died with its own run.
+        QSqlQuery own(d);
+        const QString ownSql = QString::fromLatin1(kStillOwnSessionSql);
+        ++m_statementsRun;
+        if (!prepareWatched(own, ownSql))
+            return;
+        own.bindValue(0, cut.session);
+        own.bindValue(1, cut.serverStart);
+        if (!execWatched(own, nullptr))
+            return;
+        told(m_name, ownSql);
+        const bool ours = own.next();
+        own.finish();
         QSqlQuery kill(d);
-        ask(kill, QStringLiteral("KILL CONNECTION %1").arg(cut.session), QVariant());
+        if (ours)
+            ask(kill, QStringLiteral("KILL CONNECTION %1").arg(cut.session), QVariant());
         QSqlQuery gone(d);
         QElapsedTimer waited;
         waited.start();
-        for (;;) {
+        while (ours) {
             if (!ask(gone, QStringLiteral("select count(*) from information_schema.PROCESSLIST where ID = ?"),
                      cut.session)
                 || !gone.next())

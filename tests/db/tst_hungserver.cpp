@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -23,6 +24,27 @@
 #include <thread>
 
 #include <pthread.h>
+
+namespace db {
+
+// Plays a server started again since the desk's session began: the ids of
+// its sessions begin from 1 again, so the desk's old id now names another
+// desk's live session.
+struct SessionSeam
+{
+    static void sessionNowNames(Connection &c, qint64 otherSession)
+    {
+        c.m_serverThread = otherSession;
+        c.m_serverStart -= 1000;
+    }
+    static void cutCommitNowNames(Connection &c, qint64 otherSession)
+    {
+        c.m_cutCommit->session = otherSession;
+        c.m_cutCommit->serverStart -= 1000;
+    }
+};
+
+} // namespace db
 
 namespace {
 
@@ -125,7 +147,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(!guarded(nullptr, run));
-        QVERIFY2(t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(spy.shown().size(), 1);
         QVERIFY2(spy.texts().first().contains(QChar(0x0E10)), qPrintable(spy.texts().first()));
         QCOMPARE(c->outageCount(), 1);
@@ -368,24 +390,106 @@ private slots:
                  qPrintable(told));
     }
 
-    // A server slow to greet new connections still serves the open ones at
-    // once: it is slow, not out of reach. Its long reads and writes waiting
-    // on a held row run to their end, a step that ended well is not followed
-    // by an outage, and the next steps are served.
-    void slowGreetingIsNoOutage_data()
+    // Once the host answers again, the desk ends its old session only when
+    // it is surely its own: after a server restart the old id may name
+    // another desk's live session, which goes on.
+    void anotherDesksSessionIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("write given up in its transaction") << "write";
+        QTest::newRow("commit cut off") << "commit";
+    }
+    void anotherDesksSessionIsLeftAlone()
+    {
+        QFETCH(QString, cut);
+        db::Connection &server = tdb->conn();
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        auto other = tdb->newConnection();
+        const qint64 otherSession = other->scalar("select CONNECTION_ID()").toLongLong();
+        auto c = desk();
+        MessageSpy spy;
+        {
+            db::Transaction tx(*c);
+            if (cut == "write") {
+                db::SessionSeam::sessionNowNames(*c, otherSession);
+                relay->setHung(true);
+                QVERIFY(!guarded(nullptr, [&] { c->exec("update drug set NUM = NUM + 7 where CODE = 'D1'"); }));
+            } else {
+                c->exec("update drug set NUM = NUM + 7 where CODE = 'D1'");
+                db::watchStatements([this](const db::RanStatement &) { relay->setHung(true); });
+                QVERIFY(!guarded(nullptr, [&] { tx.commit(); }));
+                db::watchStatements({});
+                db::SessionSeam::cutCommitNowNames(*c, otherSession);
+            }
+        }
+        QVERIFY(relay->bringBack(*c));
+        QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { c->scalar("select 1"); }), 8000);
+        if (cut == "commit")
+            QTRY_COMPARE(spy.shown().size(), 2);
+        QCOMPARE(server.scalar("select count(*) from information_schema.PROCESSLIST where ID = :id",
+                               {{":id", otherSession}}).toInt(), 1);
+        QCOMPARE(other->scalar("select CONNECTION_ID()").toLongLong(), otherSession);
+    }
+
+    // The server side port of the watch's own line: the one connection of
+    // the desk through the relay that names no database.
+    quint16 watchLine()
+    {
+        quint16 port = 0;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QList<quint16> ports = relay->serverSidePorts();
+                QSqlQuery q = tdb->conn().run("select HOST from information_schema.PROCESSLIST where DB is null");
+                while (q.next()) {
+                    const quint16 p = quint16(q.value(0).toString().section(':', -1).toUInt());
+                    if (ports.contains(p))
+                        port = p;
+                }
+                return port != 0;
+            },
+            10000);
+        return port;
+    }
+
+    // A server slow in some way (slow to greet new connections, slow to
+    // answer the watch's checks, having ended the watch's idle line) still
+    // answers: it is slow, not out of reach. Long reads and writes waiting
+    // on a held row run to their end, a step that ended well is not
+    // followed by an outage, and the next steps are served.
+    void slowServerIsNoOutage_data()
     {
         QTest::addColumn<int>("greetingMs");
+        QTest::addColumn<int>("checksLateMs");
+        QTest::addColumn<bool>("lineEnded");
         QTest::addColumn<QString>("work");
-        QTest::newRow("read of 4 s, greeted after 2.5 s") << 2500 << "read";
-        QTest::newRow("write waiting 4.5 s on a held row, greeted after 2.5 s") << 2500 << "held row";
-        QTest::newRow("reads ending while new connections wait unanswered") << -1 << "reads";
+        QTest::newRow("read of 4 s, greeted after 2.5 s") << 2500 << 0 << false << "read";
+        QTest::newRow("write waiting 4.5 s on a held row, greeted after 2.5 s") << 2500 << 0 << false << "held row";
+        QTest::newRow("reads ending while new connections wait unanswered") << -1 << 0 << false << "reads";
+        QTest::newRow("write waiting 4.5 s on a held row, checks answered after 2.6 s")
+            << 0 << 2600 << false << "held row";
+        QTest::newRow("reads of 3 and 3.5 s, checks answered after 2.6 s") << 0 << 2600 << false << "3 s reads";
+        QTest::newRow("read of 4 s, the watch's line ended by the server, greeted after 2.5 s")
+            << 2500 << 0 << true << "read";
     }
-    void slowGreetingIsNoOutage()
+    void slowServerIsNoOutage()
     {
         QFETCH(int, greetingMs);
+        QFETCH(int, checksLateMs);
+        QFETCH(bool, lineEnded);
         QFETCH(QString, work);
         auto c = desk();
         QCOMPARE(rows(*c), 1);
+        if (checksLateMs > 0 || lineEnded) {
+            const quint16 line = watchLine();
+            QVERIFY(line != 0);
+            if (lineEnded) {
+                relay->endConnection(line);
+            } else {
+                // The line and any line opened again in its place.
+                relay->delayAnswers(line, checksLateMs);
+                relay->delayAnswersOfNewConnections(checksLateMs);
+            }
+        }
         std::thread holder;
         std::atomic<bool> held{false};
         if (work == "held row") {
@@ -410,6 +514,9 @@ private slots:
                 QCOMPARE(c->scalar("select sleep(4) + 7").toInt(), 7);
             } else if (work == "held row") {
                 QCOMPARE(c->exec("update patience set NAMEF = 'y' where NUMBER = '1'").rowsAffected, qint64(1));
+            } else if (work == "3 s reads") {
+                for (const char *sql : {"select sleep(3) + 1", "select sleep(3.5) + 1", "select sleep(3.2) + 1"})
+                    QCOMPARE(c->scalar(sql).toInt(), 1);
             } else {
                 QCOMPARE(c->scalar("select sleep(2.5) + 1").toInt(), 1);
                 QCOMPARE(c->scalar("select sleep(1.5) + 2").toInt(), 2);
@@ -420,18 +527,50 @@ private slots:
         QVERIFY(done);
         QVERIFY2(t.elapsed() >= 3900, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!c->isOutOfReach());
+        QElapsedTimer next;
+        next.start();
         QVERIFY(guarded(nullptr, [&] { QCOMPARE(rows(*c), 1); }));
+        QVERIFY2(next.elapsed() < 2000, qPrintable(QString::number(next.elapsed())));
         QVERIFY(!c->isUnreachable());
         QCOMPARE(c->outageCount(), 0);
         QCOMPARE(tdb->conn().scalar("select NAMEF from patience").toString(),
                  work == "held row" ? QStringLiteral("y") : QStringLiteral("สมชาย"));
     }
 
+    // A host that hangs while the watch's checks are answered late is
+    // still told within the window's few seconds.
+    void hungWhileChecksAreLate()
+    {
+        auto c = desk();
+        QCOMPARE(rows(*c), 1);
+        const quint16 line = watchLine();
+        QVERIFY(line != 0);
+        relay->delayAnswers(line, 2600);
+        relay->delayAnswersOfNewConnections(2600);
+        relay->setHung(true);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!guarded(nullptr, [&] { rows(*c); }));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(c->isOutOfReach());
+        relay->delayAnswersOfNewConnections(0);
+        QVERIFY(relay->bringBack(*c));
+        QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { QCOMPARE(rows(*c), 1); }), 10000);
+    }
+
     // A log-in greeted late waits for the greeting.
+    void slowLogInWaits_data()
+    {
+        QTest::addColumn<int>("greetingMs");
+        QTest::newRow("greeted after 4.5 s") << 4500;
+        QTest::newRow("greeted after 6 s") << 6000;
+    }
     void slowLogInWaits()
     {
-        relay->setGreetingDelay(3600);
-        auto c = desk();
+        QFETCH(int, greetingMs);
+        relay->setGreetingDelay(greetingMs);
+        std::unique_ptr<db::Connection> c;
+        QVERIFY(guarded(nullptr, [&] { c = desk(); }));
         QCOMPARE(rows(*c), 1);
         QVERIFY(!c->isOutOfReach());
         QCOMPARE(c->outageCount(), 0);
@@ -502,7 +641,9 @@ private slots:
                  work == "held row" ? QStringLiteral("y") : QStringLiteral("สมชาย"));
     }
 
-    // A watch whose threads cannot start leaves the desk working, unwatched.
+    // A watch whose threads cannot start leaves the desk working, unwatched;
+    // it is tried again at the next connection, so a later hung host is
+    // told within seconds, not after the read limit.
     void worksOnWithoutTheWatch()
     {
         auto c = std::make_unique<db::Connection>(QStringLiteral("desk"));
@@ -516,6 +657,15 @@ private slots:
         QCOMPARE(c->exec("update patience set NAMEF = 'y' where NUMBER = '1'").rowsAffected, qint64(1));
         QCOMPARE(tdb->conn().scalar("select NAMEF from patience").toString(), QStringLiteral("y"));
         QVERIFY(!c->isOutOfReach());
+
+        c->connect();
+        QCOMPARE(rows(*c), 1);
+        relay->setHung(true);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!guarded(nullptr, [&] { rows(*c); }));
+        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(c->isOutOfReach());
     }
 
     // Keys typed while a step waited on the hung host are not delivered once

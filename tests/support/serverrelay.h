@@ -7,7 +7,9 @@
 // taken, and nothing is answered until it wakes).
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QPair>
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -86,6 +88,46 @@ public:
     {
         onThread([this, ms] { m_greetingDelayMs = ms; });
     }
+    // The local ports of the relay's connections to the server, as the
+    // server sees them (the port in information_schema.PROCESSLIST.HOST):
+    // how a test picks one connection out.
+    QList<quint16> serverSidePorts()
+    {
+        QList<quint16> ports;
+        onThread([this, &ports] {
+            for (const Link &l : std::as_const(m_links))
+                if (l.out && l.out->state() == QAbstractSocket::ConnectedState)
+                    ports.append(l.out->localPort());
+        });
+        return ports;
+    }
+    // The server answers the connection seen at `serverPort` only `ms`
+    // after it has answered (a server short of time for that session).
+    void delayAnswers(quint16 serverPort, int ms)
+    {
+        onThread([this, serverPort, ms] {
+            for (Link &l : m_links)
+                if (l.out && l.out->localPort() == serverPort)
+                    l.delayMs = ms;
+        });
+    }
+    // Every connection taken from now on is answered `ms` late.
+    void delayAnswersOfNewConnections(int ms)
+    {
+        onThread([this, ms] { m_newDelayMs = ms; });
+    }
+    // The server ends the connection seen at `serverPort`, as it ends one
+    // left idle past its wait_timeout.
+    void endConnection(quint16 serverPort)
+    {
+        onThread([this, serverPort] {
+            for (const Link &l : std::as_const(m_links))
+                if (l.out && l.in && l.out->localPort() == serverPort) {
+                    l.in->disconnectFromHost();
+                    l.out->abort();
+                }
+        });
+    }
     // Brings the server back and waits until `c` no longer holds it for
     // silent (a hung host is checked on from a thread of the connection's
     // own, and is let through once that check reaches it).
@@ -134,6 +176,24 @@ private:
         for (QTcpSocket *s : m_home.findChildren<QTcpSocket *>())
             s->abort();
     }
+    struct Link
+    {
+        QPointer<QTcpSocket> in;
+        QPointer<QTcpSocket> out;
+        int delayMs = 0;
+        QList<QPair<qint64, QByteArray>> late;   // answers held back, with when they are due
+    };
+    void deliverLate()
+    {
+        const qint64 now = m_clock.elapsed();
+        for (Link &l : m_links) {
+            while (!m_hung && !l.late.isEmpty() && l.late.first().first <= now) {
+                if (l.in && l.in->state() == QAbstractSocket::ConnectedState)
+                    l.in->write(l.late.first().second);
+                l.late.removeFirst();
+            }
+        }
+    }
     void wake()
     {
         if (!m_hung)
@@ -143,6 +203,7 @@ private:
             start();
         for (const auto &pass : m_passes)
             pass();
+        deliverLate();
         for (const auto &close : std::exchange(m_closes, {}))
             close();
     }
@@ -153,9 +214,21 @@ private:
             auto *out = new QTcpSocket(&m_home);
             // A hung host reads nothing and answers nothing: what comes
             // waits in the sockets until it wakes.
-            const auto pass = [this](QTcpSocket *from, QTcpSocket *to) {
-                if (!m_hung && to->state() == QAbstractSocket::ConnectedState)
-                    to->write(from->readAll());
+            const int link = int(m_links.size());
+            m_links.append(Link{in, out, m_newDelayMs, {}});
+            const auto pass = [this, link, out](QTcpSocket *from, QTcpSocket *to) {
+                if (m_hung || to->state() != QAbstractSocket::ConnectedState)
+                    return;
+                Link &l = m_links[link];
+                if (from == out && (l.delayMs > 0 || !l.late.isEmpty())) {
+                    const QByteArray got = from->readAll();
+                    if (!got.isEmpty()) {
+                        l.late.append({m_clock.elapsed() + l.delayMs, got});
+                        QTimer::singleShot(l.delayMs, &m_home, [this] { deliverLate(); });
+                    }
+                    return;
+                }
+                to->write(from->readAll());
             };
             QObject::connect(in, &QTcpSocket::readyRead, &m_home, [=] { pass(in, out); });
             QObject::connect(out, &QTcpSocket::readyRead, &m_home, [=] { pass(out, in); });
@@ -205,7 +278,10 @@ private:
     QTcpServer *m_server = nullptr;
     bool m_hung = false;
     int m_greetingDelayMs = 0;
+    int m_newDelayMs = 0;
     QList<std::function<void()>> m_held;     // connections taken while hung, not yet passed on
     QList<std::function<void()>> m_passes;   // each connection's "pass what waits"
     QList<std::function<void()>> m_closes;   // connections closed while hung, not yet passed on
+    QList<Link> m_links;                      // every connection passed on, in the order taken
+    QElapsedTimer m_clock{[] { QElapsedTimer t; t.start(); return t; }()};
 };
