@@ -1,11 +1,15 @@
 #pragma once
 #include "report/report.h"
 
-#include <memory>
+#include <QStringList>
 
-// The drug label: one 378 x 141 pixel sticker per row (practice name and
-// phone, patient, four usage lines, drug with quantity and unit, date) on the
-// label printer's 120 x 38 mm stock.
+#include <memory>
+#include <vector>
+
+// The drug label: a 378 x 141 pixel sticker (practice name and phone,
+// patient, four usage lines, drug with quantity and unit, date) on the label
+// printer's 120 x 38 mm stock, one per row, or more when the row's lines do
+// not fit on one.
 class TaForm322 : public report::Report
 {
 public:
@@ -18,12 +22,38 @@ public:
     report::Band *QRBand1;      // one label
     report::Label *La1, *La2, *La8, *La10;
     report::Shape *QRShape1;
-    report::Expression *QRExpr1, *QRExpr2;
-    report::DbText *QRDBText1;
+    // The usage lines (USE1 and USE2, USE3 and USE4) and the drug with its
+    // quantity, as the row's sticker prints them.
+    report::Label *QRExpr1, *QRExpr2, *QRDBText1;
 
 private:
     // The sticker cannot grow: a name that needs more lines than its box
     // takes them from the room above the practice's line, then from below.
     void makeRoomForName();
+    // The usage lines and the drug never shrink below what reads on paper:
+    // a long one wraps (at the largest size that holds it in that many
+    // rows), and what a sticker has no room for goes on the next sticker
+    // of the same drug.
+    void planStickers();
+    bool showSticker();
+
+    struct Part
+    {
+        report::Label *element;
+        report::FontSpec font;
+        QStringList lines;
+        double height;
+    };
+    struct Sticker
+    {
+        std::vector<Part> parts;   // top to bottom
+        double dateTop;
+    };
+
     std::unique_ptr<report::DrawnPlaces> m_drawn;
+    std::vector<Sticker> m_stickers;
+    size_t m_next = 0;
+    double m_namePush = 0;                  // how far the name pushed what lies below it
+    double m_useTop = 0;                    // where the first usage line starts
+    std::vector<report::Element *> m_shown;   // what the sticker being laid out prints
 };
