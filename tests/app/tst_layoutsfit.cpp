@@ -469,6 +469,13 @@ private slots:
                 << p.layout << p.variant << p.elements << widest;
             QTest::addRow("%s %s, several words", p.layout, p.variant) << p.layout << p.variant << p.elements << words;
         }
+        // The longest title as well, on the labels, which cannot grow.
+        QStringList longest = widest;
+        longest[0] = QString(columnWidth("patience", "NAMET"), QChar(0x0E12));
+        for (const auto &p : printouts)
+            if (QByteArray(p.layout).endsWith("card") || QByteArray(p.layout) == "drug label")
+                QTest::addRow("%s %s, longest title", p.layout, p.variant)
+                    << p.layout << p.variant << p.elements << longest;
     }
     void patientNamePrintsWhole()
     {
@@ -476,8 +483,9 @@ private slots:
         QFETCH(QString, variant);
         QFETCH(QStringList, elements);
         QFETCH(QStringList, name);
-        for (const QString &part : name)
-            QVERIFY(part.size() <= columnWidth("patience", "NAMEF"));
+        QVERIFY(name.at(0).size() <= columnWidth("patience", "NAMET"));
+        QVERIFY(name.at(1).size() <= columnWidth("patience", "NAMEF"));
+        QVERIFY(name.at(2).size() <= columnWidth("patience", "NAMEL"));
         // A practice of ordinary lines: the name is what is tried here.
         practice = {.thaiName = QStringLiteral("คลินิกเวชกรรมบ้านสวนสุขภาพ"),
                     .englishName = QStringLiteral("Baan Suan Health Clinic"),
