@@ -20,31 +20,22 @@ constexpr double kDateDown = 3;
 constexpr double kDateHeight = 22;
 const FontSpec kOwn{QStringLiteral("AngsanaUPC"), 12};
 
-// A text laid out in as few rows of the sticker as hold it at the largest
-// size from its own down to what reads on paper.
-struct Block
-{
-    FontSpec font;
-    QStringList lines;
-    double lineHeight = 0;
-    double height = 0;   // the rows it takes
-};
-
-Block fitBlock(const QString &text, const FontSpec &font, double width, double firstRow)
+TaForm322::Block fitBlock(const QString &text, const FontSpec &font, double width, double row)
 {
     const double floor = std::min(font.pointSize, layoutPointsFor(font.family, kLegiblePaperPt));
-    for (int rows = 1;; ++rows) {
-        const double height = firstRow + (rows - 1) * kUseRow;
-        // Half-point steps counted in whole numbers, so the floor is met exactly.
-        const int steps = int(std::floor((font.pointSize - floor) * 2 + 1e-9));
-        for (int i = 0; i <= steps; ++i) {
-            const FontSpec f = font.withSize(font.pointSize - i * 0.5);
-            const FittedText fitted = fitText(text, f, QSizeF(width, height), 0, true);
-            if (!fitted.cut || (rows >= 64 && i == steps))
-                return {f, fitted.lines, fitted.lineHeight,
-                        fitted.cut ? std::ceil(fitted.lines.size() * fitted.lineHeight) : height};
-        }
+    // Half-point steps counted in whole numbers, so the floor is met exactly.
+    const int steps = int(std::floor((font.pointSize - floor) * 2 + 1e-9));
+    TaForm322::Block best;
+    for (int i = 0; i <= steps; ++i) {
+        const FontSpec f = font.withSize(font.pointSize - i * 0.5);
+        const FittedText fitted = fitText(text, f, QSizeF(width, 1e6), 0, true);
+        // A line fits its row with the half pixel any box allows.
+        const double lines = fitted.lines.size() * fitted.lineHeight;
+        const double height = lines <= row + 0.5 ? row : std::ceil(lines);
+        if (i == 0 || height < best.height)
+            best = {f, fitted.lines, fitted.lineHeight, height};
     }
+    return best;
 }
 } // namespace
 
@@ -154,10 +145,13 @@ void TaForm322::planStickers()
     const RowSource *rows = dataSource();
     if (!rows)
         return;
-    // The usage lines start under the patient's name, however many lines
-    // it took.
-    const double top = m_useTop = kUseTop + m_namePush;
-    const double foot = QRBand1->height();
+    // The usage lines start where they were drawn, under the room for a
+    // second line of the patient's name; a drug that needs more than one
+    // sticker takes that room when the name leaves it empty.
+    const double drawnTop = kUseTop + m_namePush;
+    const FittedText patient = fitText(La8->text(), La8->font(), QSizeF(La8->width(), La8->height()),
+                                       La8->shrinkFloor(), La8->wordWrap());
+    const double nameTop = std::min(drawnTop, std::ceil(La8->top() + patient.lines.size() * patient.lineHeight));
     const bool drug = QRDBText1->isEnabled();
     const auto value = [&](int row, const char *field) {
         return rows->value(row, QString::fromLatin1(field)).toString();
@@ -165,70 +159,85 @@ void TaForm322::planStickers()
     const QString gap(5, QLatin1Char(' '));
     for (int row = 0; row < rows->rowCount(); ++row) {
         const FontSpec useFont = QRBand1->font();
-        const Block uses[] = {
+        const std::vector<Block> uses{
             fitBlock(value(row, "USE1") + gap + value(row, "USE2"), useFont, QRExpr1->width(), kUseRow),
             fitBlock(value(row, "USE3") + gap + value(row, "USE4"), useFont, QRExpr2->width(), kUseRow)};
-        Label *const useElements[] = {QRExpr1, QRExpr2};
         const Block name = fitBlock(value(row, "NamePlusQua"), kOwn, QRDBText1->width(), kDrugRow);
-        // The rows a part of `b` takes: the block's own rows when it is all
-        // of it, else its lines.
-        const auto partHeight = [](const Block &b, qsizetype from, qsizetype count) {
-            return from == 0 && count == b.lines.size() ? b.height : std::ceil(count * b.lineHeight);
-        };
-        // The drug names the bottle on each of its stickers, unless it leaves
-        // no room for a usage line: then its lines follow the usage lines.
-        const double drugHeight = drug ? name.height : 0;
-        const double useLine = std::max(partHeight(uses[0], 0, 1), partHeight(uses[1], 0, 1));
-        const bool repeat = drug && drugHeight + useLine <= foot - top + 0.5;
-        const double tail = std::max(kDrugRow, repeat ? drugHeight : 0.0);
-
-        int block = 0;
-        qsizetype line = 0, drugLine = 0;
-        const auto usesLeft = [&] { return block < 2; };
-        const auto drugLeft = [&] { return drug && !repeat && drugLine < name.lines.size(); };
-        do {
-            Sticker s;
-            double y = top;
-            bool any = false;
-            while (usesLeft()) {
-                const Block &b = uses[block];
-                qsizetype count = 0;
-                while (line + count < b.lines.size()
-                       && y + partHeight(b, line, count + 1) <= foot - tail + 0.5)
-                    ++count;
-                if (count == 0 && !any)
-                    count = 1;   // a sticker holds a line, however crowded
-                if (count == 0)
-                    break;
-                const double h = partHeight(b, line, count);
-                s.parts.push_back({useElements[block], b.font, b.lines.mid(line, count), h});
-                y += h;
-                any = true;
-                line += count;
-                if (line >= b.lines.size()) {
-                    ++block;
-                    line = 0;
-                }
-            }
-            s.dateTop = y + kDateDown;
-            if (repeat) {
-                s.parts.push_back({QRDBText1, name.font, name.lines, drugHeight});
-            } else if (!usesLeft() && drugLeft()) {
-                qsizetype count = 0;
-                while (drugLine + count < name.lines.size()
-                       && y + partHeight(name, drugLine, count + 1) <= foot + 0.5)
-                    ++count;
-                if (count == 0 && !any)
-                    count = 1;
-                if (count > 0) {
-                    s.parts.push_back({QRDBText1, name.font, name.lines.mid(drugLine, count),
-                                       partHeight(name, drugLine, count)});
-                    drugLine += count;
-                }
-            }
+        std::vector<Sticker> stickers = planDrug(uses, drug ? &name : nullptr, drawnTop);
+        if (stickers.size() > 1 && nameTop < drawnTop) {
+            std::vector<Sticker> closer = planDrug(uses, drug ? &name : nullptr, nameTop);
+            if (closer.size() < stickers.size())
+                stickers = std::move(closer);
+        }
+        for (Sticker &s : stickers)
             m_stickers.push_back(std::move(s));
-        } while (usesLeft() || drugLeft());
     }
+}
+
+std::vector<TaForm322::Sticker> TaForm322::planDrug(const std::vector<Block> &uses, const Block *name,
+                                                    double top) const
+{
+    std::vector<Sticker> out;
+    const double foot = QRBand1->height();
+    Label *const useElements[] = {QRExpr1, QRExpr2};
+    // The height a part of `b` takes: the block's own when it is all of it,
+    // else its lines'.
+    const auto partHeight = [](const Block &b, qsizetype from, qsizetype count) {
+        return from == 0 && count == b.lines.size() ? b.height : std::ceil(count * b.lineHeight);
+    };
+    // The drug names the bottle on each of its stickers, unless it leaves
+    // no room for a usage line: then its lines follow the usage lines.
+    const double drugHeight = name ? name->height : 0;
+    const double useLine = std::max(partHeight(uses[0], 0, 1), partHeight(uses[1], 0, 1));
+    const bool repeat = name && drugHeight + useLine <= foot - top + 0.5;
+    const double tail = std::max(kDrugRow, repeat ? drugHeight : 0.0);
+
+    size_t block = 0;
+    qsizetype line = 0, drugLine = 0;
+    const auto usesLeft = [&] { return block < uses.size(); };
+    const auto drugLeft = [&] { return name && !repeat && drugLine < name->lines.size(); };
+    do {
+        Sticker s;
+        s.top = top;
+        double y = top;
+        bool any = false;
+        while (usesLeft()) {
+            const Block &b = uses[block];
+            qsizetype count = 0;
+            while (line + count < b.lines.size() && y + partHeight(b, line, count + 1) <= foot - tail + 0.5)
+                ++count;
+            if (count == 0 && !any)
+                count = 1;   // a sticker holds a line, however crowded
+            if (count == 0)
+                break;
+            const double h = partHeight(b, line, count);
+            s.parts.push_back({useElements[block], b.font, b.lines.mid(line, count), h});
+            y += h;
+            any = true;
+            line += count;
+            if (line >= b.lines.size()) {
+                ++block;
+                line = 0;
+            }
+        }
+        s.dateTop = y + kDateDown;
+        if (repeat) {
+            s.parts.push_back({QRDBText1, name->font, name->lines, drugHeight});
+        } else if (!usesLeft() && drugLeft()) {
+            qsizetype count = 0;
+            while (drugLine + count < name->lines.size() && y + partHeight(*name, drugLine, count + 1) <= foot + 0.5)
+                ++count;
+            if (count == 0 && !any)
+                count = 1;
+            if (count > 0) {
+                s.parts.push_back({QRDBText1, name->font, name->lines.mid(drugLine, count),
+                                   partHeight(*name, drugLine, count)});
+                drugLine += count;
+            }
+        }
+        out.push_back(std::move(s));
+    } while (usesLeft() || drugLeft());
+    return out;
 }
 
 bool TaForm322::showSticker()
@@ -238,7 +247,7 @@ bool TaForm322::showSticker()
     const Sticker &s = m_stickers[m_next++];
     m_shown.clear();
     // Each part at its place, top to bottom; the date beside the drug's line.
-    double y = m_useTop;
+    double y = s.top;
     for (const Part &p : s.parts) {
         p.element->setTop(y);
         p.element->setHeight(std::min(p.height, QRBand1->height() - y));

@@ -26,14 +26,25 @@ public:
     // quantity, as the row's sticker prints them.
     report::Label *QRExpr1, *QRExpr2, *QRDBText1;
 
+    // A text laid out as the sticker has room for it: in the least height
+    // it takes at any size from its own down to what reads on paper (at
+    // least the row it was drawn with), at the largest size that needs no
+    // more.
+    struct Block
+    {
+        report::FontSpec font;
+        QStringList lines;
+        double lineHeight = 0;
+        double height = 0;
+    };
+
 private:
     // The sticker cannot grow: a name that needs more lines than its box
     // takes them from the room above the practice's line, then from below.
     void makeRoomForName();
     // The usage lines and the drug never shrink below what reads on paper:
-    // a long one wraps (at the largest size that holds it in that many
-    // rows), and what a sticker has no room for goes on the next sticker
-    // of the same drug.
+    // a long one wraps, and what a sticker has no room for goes on the next
+    // sticker of the same drug.
     void planStickers();
     bool showSticker();
 
@@ -47,13 +58,14 @@ private:
     struct Sticker
     {
         std::vector<Part> parts;   // top to bottom
+        double top;                // of the first usage line
         double dateTop;
     };
+    std::vector<Sticker> planDrug(const std::vector<Block> &uses, const Block *name, double top) const;
 
     std::unique_ptr<report::DrawnPlaces> m_drawn;
     std::vector<Sticker> m_stickers;
     size_t m_next = 0;
     double m_namePush = 0;                  // how far the name pushed what lies below it
-    double m_useTop = 0;                    // where the first usage line starts
     std::vector<report::Element *> m_shown;   // what the sticker being laid out prints
 };
