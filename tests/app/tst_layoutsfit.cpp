@@ -469,6 +469,13 @@ private slots:
                 << p.layout << p.variant << p.elements << widest;
             QTest::addRow("%s %s, several words", p.layout, p.variant) << p.layout << p.variant << p.elements << words;
         }
+        // The longest title as well, on the labels, which cannot grow.
+        QStringList longest = widest;
+        longest[0] = QString(columnWidth("patience", "NAMET"), QChar(0x0E12));
+        for (const auto &p : printouts)
+            if (QByteArray(p.layout).endsWith("card") || QByteArray(p.layout) == "drug label")
+                QTest::addRow("%s %s, longest title", p.layout, p.variant)
+                    << p.layout << p.variant << p.elements << longest;
     }
     void patientNamePrintsWhole()
     {
@@ -476,8 +483,9 @@ private slots:
         QFETCH(QString, variant);
         QFETCH(QStringList, elements);
         QFETCH(QStringList, name);
-        for (const QString &part : name)
-            QVERIFY(part.size() <= columnWidth("patience", "NAMEF"));
+        QVERIFY(name.at(0).size() <= columnWidth("patience", "NAMET"));
+        QVERIFY(name.at(1).size() <= columnWidth("patience", "NAMEF"));
+        QVERIFY(name.at(2).size() <= columnWidth("patience", "NAMEL"));
         // A practice of ordinary lines: the name is what is tried here.
         practice = {.thaiName = QStringLiteral("คลินิกเวชกรรมบ้านสวนสุขภาพ"),
                     .englishName = QStringLiteral("Baan Suan Health Clinic"),
@@ -683,6 +691,106 @@ private slots:
                 if (!isWhole && !shortened)
                     problems << QStringLiteral("%1 prints \"%2\"").arg(element, item->lines.join(QLatin1Char('|')));
             }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The drug label is read from the bottle: the drug with its quantity
+    // and every usage line print whole, every letter at 7 points or more
+    // on paper, wrapping onto more rows or further stickers of the same
+    // drug; a usage line is no smaller because the drug's name or the
+    // patient's is long, and nothing overprints or leaves the sticker.
+    void drugLabelPrintsWhole_data()
+    {
+        QTest::addColumn<int>("fontChoice");
+        QTest::addColumn<bool>("practiceLine");
+        QTest::addColumn<bool>("drugLine");
+        QTest::addColumn<int>("useLength");
+        QTest::addColumn<QString>("drug");
+        QTest::addColumn<QStringList>("patientName");   // title, first name, surname
+        const QString widestDrug = QString(columnWidth("temp_label", "GNAME"), QChar(0x0E12));
+        const QString shortDrug = QStringLiteral("พาราเซตามอล 500 มก.");
+        const QStringList shortName{QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")};
+        const QStringList widestName{QString(columnWidth("patience", "NAMET"), QChar(0x0E12)),
+                                     QString(columnWidth("patience", "NAMEF"), QChar(0x0E12)),
+                                     QString(columnWidth("patience", "NAMEL"), QChar(0x0E2C))};
+        const int sellUse = columnWidth("sell", "USE1"), labelUse = columnWidth("temp_label", "USE1");
+        for (int font : {0, 1, 2}) {
+            QTest::addRow("font %d, short drug, uses of %d", font, sellUse - 1)
+                << font << true << true << sellUse - 1 << shortDrug << shortName;
+            QTest::addRow("font %d, widest drug, uses of %d", font, labelUse)
+                << font << true << true << labelUse << widestDrug << shortName;
+        }
+        QTest::newRow("short uses, widest drug") << 0 << true << true << 10 << widestDrug << shortName;
+        QTest::newRow("widest name, widest drug") << 0 << true << true << labelUse << widestDrug << widestName;
+        QTest::newRow("widest name, short drug") << 2 << true << true << labelUse << shortDrug << widestName;
+        QTest::newRow("no practice line") << 1 << false << true << labelUse << widestDrug << widestName;
+        QTest::newRow("no drug line") << 2 << true << false << labelUse << widestDrug << widestName;
+    }
+    void drugLabelPrintsWhole()
+    {
+        QFETCH(int, fontChoice);
+        QFETCH(bool, practiceLine);
+        QFETCH(bool, drugLine);
+        QFETCH(int, useLength);
+        QFETCH(QString, drug);
+        QFETCH(QStringList, patientName);
+        // Usage texts in the widest letters, a blank now and then, as many
+        // letters as their column holds.
+        const auto wide = [](int n, QChar c) {
+            QString out;
+            while (out.size() < n)
+                out += QString(7, c) + QLatin1Char(' ');
+            return out.left(n);
+        };
+        cashier::labels::LabelRow row;
+        row.name = drug;
+        row.quantity = kQuantity;
+        row.unit = kUnit;
+        row.uses = {wide(useLength, QChar(0x0E12)), wide(useLength, QChar(0x0E2C)), wide(useLength, QChar(0x0E13)),
+                    wide(useLength, QChar(0x0E12))};
+        const auto layOut = [&](const cashier::labels::LabelRow &r, const QStringList &name) {
+            TaForm322 label;
+            cashier::fillLabelHeader(label, practice,
+                                     {kPatient.number, name.at(0), name.at(1), name.at(2)}, QDate(2026, 12, 13));
+            cashier::setLabelRows(label, {r}, fontChoice, {practiceLine, drugLine});
+            return label.layOut();
+        };
+        const ReportPages pages = layOut(row, patientName);
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", "label");
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        // Every letter of each usage pair, in order, over the stickers.
+        QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRExpr1")), letters(row.uses[0] + row.uses[1]));
+        QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRExpr2")), letters(row.uses[2] + row.uses[3]));
+        // The drug: whole on each sticker, or run on over the stickers.
+        const QString drugText = cashier::labelNameText(drug, kQuantity, kUnit);
+        const std::vector<const PlacedItem *> drugs = pages.itemsOf(QStringLiteral("QRDBText1"));
+        QCOMPARE(drugs.empty(), !drugLine);
+        if (drugLine && !layoutcheck::printedWhole(pages, QStringLiteral("QRDBText1"), drugText).isEmpty())
+            QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRDBText1")), letters(drugText));
+        // Every sticker carries the patient's name and the date.
+        for (const char *element : {"La8", "La10"})
+            QCOMPARE(int(pages.itemsOf(QString::fromLatin1(element)).size()), pages.pageCount);
+        // Each sticker is one label's worth: nothing runs past its foot.
+        for (const PlacedItem &item : pages.items)
+            if (item.rect.bottom() > mmToPx(38) + 0.5)
+                problems << QStringLiteral("page %1: %2 runs off the sticker").arg(item.page + 1).arg(item.element);
+        // The usage lines print as they would beside a short drug's name
+        // and a short patient's name.
+        cashier::labels::LabelRow shortOne = row;
+        shortOne.name = QStringLiteral("ยา");
+        const ReportPages plain = layOut(shortOne, {QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")});
+        for (const char *element : {"QRExpr1", "QRExpr2"}) {
+            const PlacedItem *a = pages.firstOf(QString::fromLatin1(element));
+            const PlacedItem *b = plain.firstOf(QString::fromLatin1(element));
+            QVERIFY(a && b);
+            if (a->font.pointSizeF() < b->font.pointSizeF())
+                problems << QStringLiteral("%1 prints at %2 pt, %3 pt beside short names")
+                                .arg(element).arg(a->font.pointSizeF()).arg(b->font.pointSizeF());
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }

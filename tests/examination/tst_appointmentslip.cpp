@@ -156,13 +156,15 @@ private slots:
     // appointment whole: date, times, their captions and every letter of
     // the details at their own size; the name prints whole; nothing under
     // 7 points on paper, nothing overprints or leaves the label. What has
-    // no room goes on a second label.
+    // no room goes on further labels of the card, each carrying some of it;
+    // a card without details is one label.
     void labelKeepsTheAppointment_data()
     {
         QTest::addColumn<bool>("cashier");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("practice");
         QTest::addColumn<QString>("details");
+        QTest::addColumn<int>("labels");   // 0: as many as it takes
         // The widest letters at the register's lengths, and the practice's
         // lines at the 200 letters the settings take.
         const QString widest = QStringLiteral("นางสาว") + QString(30, QChar(0x0E12)) + QStringLiteral("   ")
@@ -177,15 +179,28 @@ private slots:
         while (longDetails.size() < 255)
             longDetails += blood + QLatin1Char(' ');
         longDetails = longDetails.left(255).trimmed();
+        // The details in the widest letters, a blank now and then.
+        QString widestDetails;
+        while (widestDetails.size() < 255)
+            widestDetails += QString(9, QChar(0x0E12)) + QLatin1Char(' ');
+        widestDetails = widestDetails.left(255).trimmed();
+        const QString shortName = QStringLiteral("นาย ก   ข");
         for (bool cashier : {true, false}) {
             const char *from = cashier ? "cashier" : "doctor";
-            QTest::addRow("%s, widest name", from) << cashier << widest << kPractice.thaiName << blood;
-            QTest::addRow("%s, widest name, long practice", from) << cashier << widest << longPractice << blood;
+            QTest::addRow("%s, widest name", from) << cashier << widest << kPractice.thaiName << blood << 0;
+            QTest::addRow("%s, widest name, long practice", from) << cashier << widest << longPractice << blood << 0;
             QTest::addRow("%s, widest name, longest details", from) << cashier << widest << longPractice
-                                                                    << longDetails;
+                                                                    << longDetails << 0;
+            QTest::addRow("%s, widest name, widest details", from) << cashier << widest << longPractice
+                                                                   << widestDetails << 0;
+            QTest::addRow("%s, widest name, no details", from) << cashier << widest << longPractice << QString() << 1;
+            QTest::addRow("%s, short name, no details", from) << cashier << shortName << kPractice.thaiName
+                                                              << QStringLiteral(" \n ") << 1;
         }
-        QTest::newRow("short name, longest details") << false << QStringLiteral("นาย ก   ข") << kPractice.thaiName
-                                                     << longDetails;
+        QTest::newRow("short name, longest details") << false << shortName << kPractice.thaiName << longDetails << 0;
+        QTest::newRow("short name, widest details") << false << shortName << kPractice.thaiName << widestDetails << 0;
+        QTest::newRow("short name, 250 letters") << false << shortName << kPractice.thaiName << longDetails.left(250)
+                                                 << 0;
     }
     void labelKeepsTheAppointment()
     {
@@ -193,6 +208,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, practice);
         QFETCH(QString, details);
+        QFETCH(int, labels);
         AppointmentSlip s = slip();
         s.name = name;
         s.details = details;
@@ -213,7 +229,17 @@ private slots:
 
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::smallerThan(pages, 7);
-        QVERIFY(pages.pageCount <= 2);
+        if (labels > 0)
+            QCOMPARE(pages.pageCount, labels);
+        // Every label after the first carries some of the appointment.
+        for (int page = 1; page < pages.pageCount; ++page) {
+            bool carries = false;
+            for (const PlacedItem &i : pages.items)
+                if (i.page == page && (i.element == QLatin1String("La11") || i.element == QLatin1String("La12")))
+                    carries = true;
+            if (!carries)
+                problems << QStringLiteral("label %1 carries nothing of the appointment").arg(page + 1);
+        }
         const auto wholeAtItsSize = [&](const Label *l, const QString &text) {
             const std::vector<const PlacedItem *> items = pages.itemsOf(l->name());
             if (items.size() != 1) {
@@ -227,17 +253,24 @@ private slots:
         };
         wholeAtItsSize(r.La10, QStringLiteral("วันที่"));
         wholeAtItsSize(r.La6, QStringLiteral("เวลา"));
-        wholeAtItsSize(r.QRLabel1, QStringLiteral("รายละเอียด"));
+        if (!details.trimmed().isEmpty())
+            wholeAtItsSize(r.QRLabel1, QStringLiteral("รายละเอียด"));
         wholeAtItsSize(r.La11, s.dateText);
         wholeAtItsSize(r.La7, labelTimes(s.begin, s.end));
-        // The details: every letter, in order; on the first label at their
-        // own size (a second one holding more than a label's worth prints
-        // smaller, still 7 points or more).
+        // The details: every letter, in order, at their own size on every
+        // label, each line ending inside the box at that size.
         QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("La12")),
                  QString(details).remove(QRegularExpression(QStringLiteral("\\s"))));
         for (const PlacedItem *item : pages.itemsOf(QStringLiteral("La12")))
-            if (item->page == 0)
-                QCOMPARE(item->font.pointSizeF(), printFont(r.La12->font()).pointSizeF());
+            QCOMPARE(item->font.pointSizeF(), printFont(r.La12->font()).pointSizeF());
+        // The caption stands once, with the details' first line.
+        const std::vector<const PlacedItem *> captions = pages.itemsOf(QStringLiteral("QRLabel1"));
+        const std::vector<const PlacedItem *> firstLines = pages.itemsOf(QStringLiteral("La12"));
+        QCOMPARE(captions.size(), size_t(firstLines.empty() ? 0 : 1));
+        if (!captions.empty()) {
+            QCOMPARE(captions.front()->page, firstLines.front()->page);
+            QCOMPARE(captions.front()->rect.top(), firstLines.front()->rect.top());
+        }
         problems << layoutcheck::printedWhole(pages, QStringLiteral("La5"), name);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }

@@ -11,6 +11,32 @@ using namespace report;
 
 namespace {
 constexpr double kLabelHeight = 141;
+// The rows the sticker was drawn with: a usage line, the drug's line, and
+// the date's place in the drug's line.
+constexpr double kUseTop = 71;
+constexpr double kUseRow = 21;
+constexpr double kDrugRow = 28;
+constexpr double kDateDown = 3;
+constexpr double kDateHeight = 22;
+const FontSpec kOwn{QStringLiteral("AngsanaUPC"), 12};
+
+TaForm322::Block fitBlock(const QString &text, const FontSpec &font, double width, double row)
+{
+    const double floor = std::min(font.pointSize, layoutPointsFor(font.family, kLegiblePaperPt));
+    // Half-point steps counted in whole numbers, so the floor is met exactly.
+    const int steps = int(std::floor((font.pointSize - floor) * 2 + 1e-9));
+    TaForm322::Block best;
+    for (int i = 0; i <= steps; ++i) {
+        const FontSpec f = font.withSize(font.pointSize - i * 0.5);
+        const FittedText fitted = fitText(text, f, QSizeF(width, 1e6), 0, true);
+        // A line fits its row with the half pixel any box allows.
+        const double lines = fitted.lines.size() * fitted.lineHeight;
+        const double height = lines <= row + 0.5 ? row : std::ceil(lines);
+        if (i == 0 || height < best.height)
+            best = {f, fitted.lines, fitted.lineHeight, height};
+    }
+    return best;
+}
 } // namespace
 
 TaForm322::TaForm322()
@@ -45,33 +71,39 @@ TaForm322::TaForm322()
     La2->setAlignment(Align::Right);
     QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 39, 46 - up, 250);
     La8 = QRBand1->addLabel(QStringLiteral("La8"), 39, 47 - up, {}, 250, 25 + up);
-    QRExpr1 = QRBand1->addExpression(QStringLiteral("QRExpr1"), 39, 71, QStringLiteral("Query3a.USE1+'     '+Query3a.USE2"), 250, 21);
-    QRExpr2 = QRBand1->addExpression(QStringLiteral("QRExpr2"), 39, 92, QStringLiteral("Query3a.USE3+'     '+Query3a.USE4"), 250, 21);
-    QRDBText1 = QRBand1->addDbText(QStringLiteral("QRDBText1"), 39, 113, QStringLiteral("NamePlusQua"), 222 - 39, 28);
+    QRExpr1 = QRBand1->addLabel(QStringLiteral("QRExpr1"), 39, kUseTop, {}, 250, kUseRow);
+    QRExpr2 = QRBand1->addLabel(QStringLiteral("QRExpr2"), 39, 92, {}, 250, kUseRow);
+    QRDBText1 = QRBand1->addLabel(QStringLiteral("QRDBText1"), 39, 113, {}, 222 - 39, kDrugRow);
     QRDBText1->setFont(own);
-    QRDBText1->setWholeTail(QStringLiteral(" ("));
-    La10 = QRBand1->addLabel(QStringLiteral("La10"), 226, 116, {}, 290 - 226, 22);
+    La10 = QRBand1->addLabel(QStringLiteral("La10"), 226, 113 + kDateDown, {}, 290 - 226, kDateHeight);
     La10->setAlignment(Align::Right);
     for (TextElement *e : std::initializer_list<TextElement *>{La1, La2, La8, La10}) {
         e->setWordWrap(true);
         e->setShrinkToLegible();
     }
-    // The usage lines and the drug are what the label is for: a long one
-    // prints smaller rather than lose its end.
-    for (TextElement *e : std::initializer_list<TextElement *>{QRExpr1, QRExpr2, QRDBText1}) {
+    // The usage lines and the drug print the lines and size the plan gave
+    // them (planStickers).
+    for (Label *e : {QRExpr1, QRExpr2, QRDBText1}) {
         e->setWordWrap(true);
-        e->setShrinkFloor(6);
+        e->beforePrint = [this](Element &self, bool &print) {
+            print = std::find(m_shown.begin(), m_shown.end(), &self) != m_shown.end();
+        };
     }
     // A long name wraps; it shrinks only when two lines do not hold it,
     // never below what reads on paper, and is never cut.
     La8->setPersonName();
     m_drawn = std::make_unique<DrawnPlaces>(QRBand1);
-    beforePrint = [this] { makeRoomForName(); };
+    beforePrint = [this] {
+        makeRoomForName();
+        planStickers();
+    };
+    needData = [this] { return showSticker(); };
 }
 
 void TaForm322::makeRoomForName()
 {
     m_drawn->restore();
+    m_namePush = 0;
     const double foot = La8->top() + La8->height();
     const double extra = La8->growToText(La8->height());
     if (extra <= 0)
@@ -97,10 +129,135 @@ void TaForm322::makeRoomForName()
     // What is left pushes the lines below down; the last of them gives up
     // height at the sticker's foot rather than drop off it.
     m_drawn->pushDownWithin(foot, extra - up);
+    m_namePush = extra - up;
 }
 
 QStringList TaForm322::fields()
 {
     return {QStringLiteral("USE1"), QStringLiteral("USE2"), QStringLiteral("USE3"), QStringLiteral("USE4"),
             QStringLiteral("NamePlusQua")};
+}
+
+void TaForm322::planStickers()
+{
+    m_stickers.clear();
+    m_next = 0;
+    const RowSource *rows = dataSource();
+    if (!rows)
+        return;
+    // The usage lines start where they were drawn, under the room for a
+    // second line of the patient's name; a drug that needs more than one
+    // sticker takes that room when the name leaves it empty.
+    const double drawnTop = kUseTop + m_namePush;
+    const FittedText patient = fitText(La8->text(), La8->font(), QSizeF(La8->width(), La8->height()),
+                                       La8->shrinkFloor(), La8->wordWrap());
+    const double nameTop = std::min(drawnTop, std::ceil(La8->top() + patient.lines.size() * patient.lineHeight));
+    const bool drug = QRDBText1->isEnabled();
+    const auto value = [&](int row, const char *field) {
+        return rows->value(row, QString::fromLatin1(field)).toString();
+    };
+    const QString gap(5, QLatin1Char(' '));
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const FontSpec useFont = QRBand1->font();
+        const std::vector<Block> uses{
+            fitBlock(value(row, "USE1") + gap + value(row, "USE2"), useFont, QRExpr1->width(), kUseRow),
+            fitBlock(value(row, "USE3") + gap + value(row, "USE4"), useFont, QRExpr2->width(), kUseRow)};
+        const Block name = fitBlock(value(row, "NamePlusQua"), kOwn, QRDBText1->width(), kDrugRow);
+        std::vector<Sticker> stickers = planDrug(uses, drug ? &name : nullptr, drawnTop);
+        if (stickers.size() > 1 && nameTop < drawnTop) {
+            std::vector<Sticker> closer = planDrug(uses, drug ? &name : nullptr, nameTop);
+            if (closer.size() < stickers.size())
+                stickers = std::move(closer);
+        }
+        for (Sticker &s : stickers)
+            m_stickers.push_back(std::move(s));
+    }
+}
+
+std::vector<TaForm322::Sticker> TaForm322::planDrug(const std::vector<Block> &uses, const Block *name,
+                                                    double top) const
+{
+    std::vector<Sticker> out;
+    const double foot = QRBand1->height();
+    Label *const useElements[] = {QRExpr1, QRExpr2};
+    // The height a part of `b` takes: the block's own when it is all of it,
+    // else its lines'.
+    const auto partHeight = [](const Block &b, qsizetype from, qsizetype count) {
+        return from == 0 && count == b.lines.size() ? b.height : std::ceil(count * b.lineHeight);
+    };
+    // The drug names the bottle on each of its stickers, unless it leaves
+    // no room for a usage line: then its lines follow the usage lines.
+    const double drugHeight = name ? name->height : 0;
+    const double useLine = std::max(partHeight(uses[0], 0, 1), partHeight(uses[1], 0, 1));
+    const bool repeat = name && drugHeight + useLine <= foot - top + 0.5;
+    const double tail = std::max(kDrugRow, repeat ? drugHeight : 0.0);
+
+    size_t block = 0;
+    qsizetype line = 0, drugLine = 0;
+    const auto usesLeft = [&] { return block < uses.size(); };
+    const auto drugLeft = [&] { return name && !repeat && drugLine < name->lines.size(); };
+    do {
+        Sticker s;
+        s.top = top;
+        double y = top;
+        bool any = false;
+        while (usesLeft()) {
+            const Block &b = uses[block];
+            qsizetype count = 0;
+            while (line + count < b.lines.size() && y + partHeight(b, line, count + 1) <= foot - tail + 0.5)
+                ++count;
+            if (count == 0 && !any)
+                count = 1;   // a sticker holds a line, however crowded
+            if (count == 0)
+                break;
+            const double h = partHeight(b, line, count);
+            s.parts.push_back({useElements[block], b.font, b.lines.mid(line, count), h});
+            y += h;
+            any = true;
+            line += count;
+            if (line >= b.lines.size()) {
+                ++block;
+                line = 0;
+            }
+        }
+        s.dateTop = y + kDateDown;
+        if (repeat) {
+            s.parts.push_back({QRDBText1, name->font, name->lines, drugHeight});
+        } else if (!usesLeft() && drugLeft()) {
+            qsizetype count = 0;
+            while (drugLine + count < name->lines.size() && y + partHeight(*name, drugLine, count + 1) <= foot + 0.5)
+                ++count;
+            if (count == 0 && !any)
+                count = 1;
+            if (count > 0) {
+                s.parts.push_back({QRDBText1, name->font, name->lines.mid(drugLine, count),
+                                   partHeight(*name, drugLine, count)});
+                drugLine += count;
+            }
+        }
+        out.push_back(std::move(s));
+    } while (usesLeft() || drugLeft());
+    return out;
+}
+
+bool TaForm322::showSticker()
+{
+    if (m_next >= m_stickers.size())
+        return false;
+    const Sticker &s = m_stickers[m_next++];
+    m_shown.clear();
+    // Each part at its place, top to bottom; the date beside the drug's line.
+    double y = s.top;
+    for (const Part &p : s.parts) {
+        p.element->setTop(y);
+        p.element->setHeight(std::min(p.height, QRBand1->height() - y));
+        p.element->setFont(p.font);
+        p.element->setShrinkFloor(p.font.pointSize);
+        p.element->setText(p.lines.join(QLatin1Char('\n')));
+        m_shown.push_back(p.element);
+        y += p.height;
+    }
+    La10->setTop(s.dateTop);
+    La10->setHeight(kDateHeight);
+    return true;
 }

@@ -1,6 +1,9 @@
 #include "examination/layouts/taform214.h"
 
+#include "report/fonts.h"
 #include "report/units.h"
+
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -87,67 +90,72 @@ void TaForm214::planCard()
 {
     m_drawn->restore();
     const double foot = QRBand1->height();
-    const double nameTop = La5->top();
     La5->setHeight(kRow);
     m_nameHeight = std::max(kRow, La5->wholeHeight(La5->text()));
 
-    // The details at their own size, line by line.
-    const FittedText details = fitText(m_details, La12->font(), QSizeF(La12->width(), 1e6), 0, true);
-    m_detailsLine = details.lineHeight;
-    QStringList lines = details.lines;
-    if (lines.isEmpty())
-        lines.append(QString());
+    // The details at their own size, broken where they end at that size.
+    QStringList lines;
+    m_detailsLine = QFontMetricsF(printFont(La12->font()), layoutDevice()).lineSpacing();
+    if (!m_details.trimmed().isEmpty()) {
+        const FittedText details = fitText(m_details, La12->font(), QSizeF(La12->width(), 1e6), 0, true);
+        m_detailsLine = details.lineHeight;
+        lines = details.lines;
+    }
 
-    m_dateTop = nameTop + m_nameHeight;
-    m_dateOnSecond = m_dateTop + kRow > foot;
-    m_detailsTop = m_dateOnSecond ? foot : m_dateTop + kRow;
-    const int fit = std::max(0, int(std::floor((foot - m_detailsTop + 0.5) / m_detailsLine)));
-    m_detailsFirst = m_dateOnSecond ? QStringList() : lines.mid(0, fit);
-    m_detailsSecond = lines.mid(m_detailsFirst.size());
+    // The first label under the name; each further one under the number.
+    m_stickers.clear();
+    bool dateDone = false;
+    qsizetype done = 0;
+    double top = La5->top() + m_nameHeight;
+    do {
+        Sticker s;
+        if (!dateDone && top + kRow <= foot + 0.5) {
+            s.date = dateDone = true;
+            top += kRow;
+        }
+        const int fit = std::max(0, int(std::floor((foot - top + 0.5) / m_detailsLine)));
+        if (dateDone && fit > 0) {
+            s.caption = done == 0 && done < lines.size();
+            s.details = lines.mid(done, fit);
+            done += s.details.size();
+        }
+        m_stickers.push_back(s);
+        top = La1->top() + kRow;
+    } while (!dateDone || done < lines.size());
 }
 
 bool TaForm214::showLabel(int n)
 {
-    const bool second = m_dateOnSecond || !m_detailsSecond.isEmpty();
-    if (n > 1 || (n == 1 && !second))
+    if (n >= int(m_stickers.size()))
         return false;
+    const Sticker &s = m_stickers[size_t(n)];
     m_drawn->restore();
-    const double foot = QRBand1->height();
     const bool first = n == 0;
     for (Element *e : std::initializer_list<Element *>{La1, La2, La3, QRShape1, La4, La5})
         e->setEnabled(first);
-    const bool date = first != m_dateOnSecond;
     for (Label *l : {La10, La11, La6, La7})
-        l->setEnabled(date);
-    const QStringList &lines = first ? m_detailsFirst : m_detailsSecond;
-    La12->setEnabled(!lines.isEmpty());
-    La12->setText(lines.join(QLatin1Char('\n')));
-    La12->setShrinkFloor(0);
-    // The details' caption stands with their first line.
-    QRLabel1->setEnabled(!lines.isEmpty() && (first || m_detailsFirst.isEmpty()));
+        l->setEnabled(s.date);
+    La12->setEnabled(!s.details.isEmpty());
+    La12->setText(s.details.join(QLatin1Char('\n')));
+    QRLabel1->setEnabled(s.caption);
 
     double top = 0;
     if (first) {
         La5->setHeight(m_nameHeight);
-        top = m_dateTop;
+        top = La5->top() + m_nameHeight;
     } else {
-        // The second label carries the patient's number, so the two labels
-        // keep together.
+        // Every further label carries the patient's number, so the labels
+        // of the card keep together.
         placeRow({QRLabel2, La9}, La1->top(), kRow);
         top = La1->top() + kRow;
     }
-    if (date) {
+    if (s.date) {
         placeRow({La10, La11, La6, La7}, top, kRow);
         top += kRow;
     }
-    if (!lines.isEmpty()) {
+    if (!s.details.isEmpty()) {
         placeRow({QRLabel1}, top, kRow);
-        const double need = std::ceil(lines.size() * m_detailsLine);
-        placeRow({La12}, top, std::min(need, foot - top));
-        // Longer than a whole label: the last of it shrinks into what is
-        // left, as far as reads on paper.
-        if (need > foot - top)
-            La12->setShrinkToLegible();
+        placeRow({La12}, top, std::min(std::ceil(s.details.size() * m_detailsLine), QRBand1->height() - top));
     }
     return true;
 }

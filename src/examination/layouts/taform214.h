@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // The label-size appointment slip, 120 x 38 mm on the label printer: the
 // practice's name, address and phone, then the patient, date, times and
@@ -26,19 +27,24 @@ public:
 private:
     // The card cannot grow. The appointment (date, times, details) prints at
     // its own size, whole; the practice's lines and the patient's name give
-    // way first, and what the label still has no room for goes on a second
-    // label of the card under the patient's number.
+    // way first, and what the label still has no room for goes on further
+    // labels of the card under the patient's number.
     void planCard();
     bool showLabel(int n);
     void placeRow(std::initializer_list<report::Label *> row, double top, double height);
 
+    // What one label of the card carries besides its heading.
+    struct Sticker
+    {
+        bool date = false;
+        QStringList details;
+        bool caption = false;   // the details' caption, beside their first line
+    };
+
     std::unique_ptr<report::DrawnPlaces> m_drawn;
     QString m_details;
     int m_next = 0;
-    // Where the plan put things: the rows' tops on the first label, and
-    // what goes on the second.
-    double m_nameHeight = 0, m_dateTop = 0, m_detailsTop = 0;
-    bool m_dateOnSecond = false;
-    QStringList m_detailsFirst, m_detailsSecond;
+    double m_nameHeight = 0;
+    std::vector<Sticker> m_stickers;
     double m_detailsLine = 0;
 };

@@ -82,6 +82,8 @@ void TaForm133::arrange()
     const double gap = mmToPx(0.1);
     const double captionGap = mmToPx(1.5);
 
+    La1->setHeight(0);
+    La3->setHeight(0);
     // Across: each value clear of its caption, the age pair clear of the
     // number; never left of where the card was designed.
     La5->setLeft(std::max(mmToPx(25.5), La4->left() + La4->printedWidth() + captionGap));
@@ -149,16 +151,27 @@ void TaForm133::arrange()
     bottom = QRShape1->top() - mmToPx(0.3);
     // The address gives way to the name: it keeps to the room left under
     // the practice's line, shrinking and only then cut, but keeps one line
-    // that reads on paper.
-    const double practiceRow = std::max(lineHeightOf(La1), lineHeightOf(La3));
+    // that reads on paper. When even that has no room, the practice's line
+    // shrinks too, as far as reads on paper, so that it stays on the card.
+    const double line = std::ceil(QFontMetricsF(printFont(La2->font().withSize(legible)), layoutDevice()).lineSpacing());
+    const double addressLeast = std::min(address, line);
+    double practiceRow = std::max(lineHeightOf(La1), lineHeightOf(La3));
+    if (bottom - gap - practiceRow < addressLeast) {
+        const auto legibleRow = [](const TextElement *e) {
+            const FontSpec f = e->font();
+            return QFontMetricsF(printFont(f.withSize(layoutPointsFor(f.family, kLegiblePaperPt))), layoutDevice())
+                .lineSpacing();
+        };
+        practiceRow = std::max({std::floor(bottom - gap - addressLeast), legibleRow(La1), legibleRow(La3)});
+        La1->setHeight(practiceRow);
+        La3->setHeight(practiceRow);
+    }
     const double room = std::floor(bottom - gap - practiceRow);
     const bool squeezed = address > room;
     La2->setAutoStretch(!squeezed);
     La2->setShrinkFloor(squeezed ? legible : 0);
-    if (squeezed) {
-        const double line = QFontMetricsF(printFont(La2->font().withSize(legible)), layoutDevice()).lineSpacing();
-        address = std::max(room, std::ceil(line));
-    }
+    if (squeezed)
+        address = std::max(room, line);
     La2->setHeight(address);
     rowAbove({La2}, address);
     rowAbove({La1, La3}, practiceRow);
