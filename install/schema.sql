@@ -522,3 +522,11 @@ CREATE TABLE `trade_drug` (
   PRIMARY KEY (ID),
   KEY ix_trade_drug_gname (GNAME)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620 COLLATE=tis620_thai_ci;
+
+-- Every write of a visit, or of its order lines, gives it a new stamp, also
+-- a write that does not know the stamp: a page that read the visit before
+-- is then refused (the log-in's upgrade makes the same triggers).
+CREATE TRIGGER treat_stamp_bu BEFORE UPDATE ON treat FOR EACH ROW SET NEW.STAMP = IF(NEW.STAMP <=> OLD.STAMP, CAST(CONV(SUBSTRING(MD5(UUID()), 1, 15), 16, 10) AS UNSIGNED) + 1, NEW.STAMP);
+CREATE TRIGGER sell_stamp_ai AFTER INSERT ON sell FOR EACH ROW UPDATE treat SET STAMP = CAST(CONV(SUBSTRING(MD5(UUID()), 1, 15), 16, 10) AS UNSIGNED) + 1 WHERE TREATID = NEW.TREATID;
+CREATE TRIGGER sell_stamp_au AFTER UPDATE ON sell FOR EACH ROW UPDATE treat SET STAMP = CAST(CONV(SUBSTRING(MD5(UUID()), 1, 15), 16, 10) AS UNSIGNED) + 1 WHERE TREATID IN (OLD.TREATID, NEW.TREATID);
+CREATE TRIGGER sell_stamp_ad AFTER DELETE ON sell FOR EACH ROW UPDATE treat SET STAMP = CAST(CONV(SUBSTRING(MD5(UUID()), 1, 15), 16, 10) AS UNSIGNED) + 1 WHERE TREATID = OLD.TREATID;

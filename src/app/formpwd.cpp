@@ -40,6 +40,7 @@
 #include "ui/formbuild.h"
 
 TaFormPwd *aFormPwd = nullptr;
+int TaFormPwd::upgradeWaitSeconds = db::kSchemaWaitLimitSeconds;
 int TaFormPwd::failedLogin = 0;
 
 namespace {
@@ -192,9 +193,10 @@ void TaFormPwd::logIn()
     }
     if (failedLogin != 1) {
         // The schema is brought up to date on the database this desk will use,
-        // before the check needs room for a password hash. A change it cannot
-        // make now waits for a later log-in; the check copes without it.
-        upgradeDatabase(c);
+        // before the check needs room for a password hash. A desk whose writes
+        // would find a column or a trigger missing does not start.
+        if (!upgradeDatabase(c))
+            return;
         const QDateTime now = QDateTime::currentDateTime();
         Edit2->setText(now.date().toString(kDateFormat));
         Edit3->setText(now.time().toString(kTimeFormat));
@@ -202,26 +204,38 @@ void TaFormPwd::logIn()
     Label6Click();
 }
 
-void TaFormPwd::upgradeDatabase(db::Connection &c)
+bool TaFormPwd::upgradeDatabase(db::Connection &c)
 {
     const QString prompt = Label1->text();
     db::SchemaUpgrade result = db::SchemaUpgrade::Current;
     try {
         const QStringList changes = db::pendingSchemaChanges(c);
         if (changes.isEmpty())
-            return;
+            return true;
         // Rebuilding a large table takes a while, and the window does not
-        // answer meanwhile: it says why before it starts.
+        // answer meanwhile: it says why before it starts, and what it waits for.
         Label1->setText(QStringLiteral("กำลังปรับปรุงฐานข้อมูล กรุณารอสักครู่..."));
         Label1->repaint();
-        result = db::applySchemaChanges(c, changes);
+        db::SchemaWait wait;
+        wait.limitSeconds = upgradeWaitSeconds;
+        wait.progress = [this](const QStringList &tables, int seconds) {
+            Label1->setText(QStringLiteral("กำลังรอให้เครื่องอื่นใช้ข้อมูล (%1) เสร็จ เพื่อปรับปรุงฐานข้อมูล... %2/%3 วินาที")
+                                .arg(tables.join(QStringLiteral(", ")))
+                                .arg(seconds)
+                                .arg(upgradeWaitSeconds));
+            Label1->repaint();
+        };
+        result = db::applySchemaChanges(c, changes, wait);
     } catch (const AppError &) {
     }
     Label1->setText(prompt);
-    if (result == db::SchemaUpgrade::TableInUse)
-        showMessage(QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "
-                                   "โปรแกรมจะลองใหม่เมื่อเข้าสู่ระบบครั้งต่อไป"),
-                    this);
+    if (result != db::SchemaUpgrade::TableInUse)
+        return true;
+    showMessage(QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "
+                               "จึงยังเข้าสู่ระบบที่เครื่องนี้ไม่ได้ กรุณาให้เครื่องอื่นทำรายการที่ค้างอยู่ให้เสร็จ "
+                               "แล้วเข้าสู่ระบบอีกครั้ง"),
+                this);
+    return false;
 }
 
 void TaFormPwd::Label6Click()

@@ -32,6 +32,8 @@ public:
 
     // Set by a failed check; while set, OK only checks again.
     static int failedLogin;
+    // How long the log-in's upgrade waits for a table another desk keeps busy.
+    static int upgradeWaitSeconds;
 
     void FormShow();
     void SpeedButton1Click();   // OK
@@ -47,7 +49,9 @@ protected:
 
 private:
     void logIn();
-    void upgradeDatabase(db::Connection &c);
+    // False when the database could not be brought up to date (told): the
+    // desk does not run on it.
+    bool upgradeDatabase(db::Connection &c);
     void startSession(const session::UserRow &user);
 
     QString m_connectError;

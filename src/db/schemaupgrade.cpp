@@ -3,9 +3,14 @@
 
 #include "common/columnwidths.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
 
 namespace db {
 
@@ -104,6 +109,41 @@ const IndexAddition kIndexes[] = {
 };
 // Marks an index row in the one read of the schema.
 const char *const kIndexRow = "#index";
+// Marks a trigger row.
+const char *const kTriggerRow = "#trigger";
+
+// Every write of a visit gives it a new stamp, whoever makes it: a desk of a
+// release that does not know the stamp, or a write that forgot it, still
+// leaves the pages that read the visit before it out of date.
+struct StampTrigger
+{
+    const char *name;
+    const char *table;
+    const char *timing;   // when, and the row's statement
+    const char *action;
+};
+const StampTrigger kStampTriggers[] = {
+    {"treat_stamp_bu", "treat", "BEFORE UPDATE",
+     "SET NEW.STAMP = IF(NEW.STAMP <=> OLD.STAMP, %1, NEW.STAMP)"},
+    // A visit's order lines are the visit's too.
+    {"sell_stamp_ai", "sell", "AFTER INSERT", "UPDATE treat SET STAMP = %1 WHERE TREATID = NEW.TREATID"},
+    {"sell_stamp_au", "sell", "AFTER UPDATE",
+     "UPDATE treat SET STAMP = %1 WHERE TREATID IN (OLD.TREATID, NEW.TREATID)"},
+    {"sell_stamp_ad", "sell", "AFTER DELETE", "UPDATE treat SET STAMP = %1 WHERE TREATID = OLD.TREATID"},
+};
+
+// A random stamp other than 0, made by the server (60 bits).
+QString freshStampSql()
+{
+    return QStringLiteral("CAST(CONV(SUBSTRING(MD5(UUID()), 1, 15), 16, 10) AS UNSIGNED) + 1");
+}
+
+QString createTrigger(const StampTrigger &t)
+{
+    return QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW %4")
+        .arg(QLatin1String(t.name), QLatin1String(t.timing), QLatin1String(t.table),
+             QLatin1String(t.action).arg(freshStampSql()));
+}
 
 QString key(const QString &table, const QString &column)
 {
@@ -121,6 +161,7 @@ struct SchemaFacts
     QSet<QString> autoIncrement;   // key(table, column) of auto-increment columns
     QSet<QString> satangReady;     // key(table, column) of columns that are DECIMAL(21+,2)
     QSet<QString> indexes;         // key(table, index)
+    QSet<QString> triggers;        // lower case
 };
 
 SchemaFacts readSchema(Connection &c)
@@ -163,9 +204,12 @@ SchemaFacts readSchema(Connection &c)
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :card "
                        "UNION ALL "
                        "SELECT DISTINCT TABLE_NAME, INDEX_NAME, 0, '', '%2', 0, 0 FROM information_schema.STATISTICS "
-                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%3)")
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%3) "
+                       "UNION ALL "
+                       "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME, 0, '', '%4', 0, 0 FROM information_schema.TRIGGERS "
+                       "WHERE TRIGGER_SCHEMA = DATABASE()")
             .arg(names.join(QLatin1String(", ")), QLatin1String(kIndexRow),
-                 indexTables.join(QLatin1String(", "))),
+                 indexTables.join(QLatin1String(", ")), QLatin1String(kTriggerRow)),
         params);
     SchemaFacts f;
     while (q.next()) {
@@ -173,6 +217,10 @@ SchemaFacts readSchema(Connection &c)
         const QString column = q.value(1).toString();
         if (q.value(4).toString() == QLatin1String(kIndexRow)) {
             f.indexes.insert(key(table, column));
+            continue;
+        }
+        if (q.value(4).toString() == QLatin1String(kTriggerRow)) {
+            f.triggers.insert(column.toLower());
             continue;
         }
         if (column.isEmpty()) {
@@ -274,6 +322,12 @@ QStringList changesFor(const SchemaFacts &f)
     if (!f.tables.contains(QStringLiteral("commitmark")))
         s << QStringLiteral("CREATE TABLE commitmark (TOKEN BIGINT NOT NULL, SEQ BIGINT NOT NULL, "
                             "PRIMARY KEY (TOKEN)) ENGINE=InnoDB");
+    // After the stamp's column, which they write.
+    for (const StampTrigger &t : kStampTriggers) {
+        if (f.tables.contains(QLatin1String(t.table)) && f.tables.contains(treat)
+            && !f.triggers.contains(QLatin1String(t.name)))
+            s << createTrigger(t);
+    }
     // Card data of an older database: only the last four digits of a number
     // are kept and the security code is never stored. The table comment
     // records that this was done, so it runs once.
@@ -329,41 +383,94 @@ QString takingTheTableFirst(const QString &sql)
 
 } // namespace
 
-SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes)
+namespace {
+
+// The table a change works on.
+QString tableOf(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(?:ALTER TABLE|UPDATE|CREATE TABLE|CREATE INDEX \\w+ ON|CREATE TRIGGER \\w+ \\w+ \\w+ ON) (\\w+)"));
+    return re.match(sql).captured(1);
+}
+
+// Whether a change names `table` anywhere: it then comes after that
+// table's earlier changes (a trigger writing a column another change adds).
+bool names(const QString &sql, const QString &table)
+{
+    return !table.isEmpty()
+        && sql.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(table),
+                                           QRegularExpression::CaseInsensitiveOption));
+}
+
+} // namespace
+
+SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, const SchemaWait &wait)
 {
     if (changes.isEmpty())
         return SchemaUpgrade::Current;
-    // A table that another desk holds in an open transaction is left for the
-    // next start instead of making every later log-in queue behind the change.
+    // Each try for a table another desk holds in an open transaction gives
+    // up soon: the desks' own statements on that table queue behind it.
     c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
     SchemaUpgrade result = SchemaUpgrade::Applied;
     bool cardsDone = true;
-    for (const QString &sql : changes) {
-        // The marker is set only when both masking steps went through.
-        if (sql.startsWith(QLatin1String("ALTER TABLE patiencecredit COMMENT")) && !cardsDone)
-            continue;
-        bool ok = true;
-        try {
-            c.exec(takingTheTableFirst(sql));
-        } catch (const DbError &e) {
-            ok = false;
-            if (e.isLockConflict()) {
-                result = SchemaUpgrade::TableInUse;
-                break;
+    QElapsedTimer waited;
+    waited.start();
+    QStringList todo = changes;
+    for (;;) {
+        // What a busy table kept back, in order; the others are made meanwhile.
+        QStringList busy;
+        for (const QString &sql : std::as_const(todo)) {
+            // The marker is set only when both masking steps went through.
+            if (sql.startsWith(QLatin1String("ALTER TABLE patiencecredit COMMENT")) && !cardsDone)
+                continue;
+            if (std::any_of(busy.cbegin(), busy.cend(), [&sql](const QString &b) { return names(sql, tableOf(b)); })) {
+                busy << sql;
+                continue;
+            }
+            try {
+                c.exec(takingTheTableFirst(sql));
+            } catch (const DbError &e) {
+                if (e.isLockConflict())
+                    busy << sql;
+                else if (sql.startsWith(QLatin1String("UPDATE patiencecredit")))
+                    cardsDone = false;
+                // Another refusal (no right to alter a table) waits for the next start.
             }
         }
-        if (!ok && sql.startsWith(QLatin1String("UPDATE patiencecredit")))
-            cardsDone = false;
+        if (busy.isEmpty())
+            break;
+        const int seconds = int(waited.elapsed() / 1000);
+        if (seconds >= wait.limitSeconds) {
+            result = SchemaUpgrade::TableInUse;
+            break;
+        }
+        if (wait.progress) {
+            QStringList tables;
+            for (const QString &b : std::as_const(busy))
+                if (const QString t = tableOf(b); !t.isEmpty() && !tables.contains(t))
+                    tables << t;
+            wait.progress(tables, seconds);
+        }
+        QThread::msleep(kSchemaRetryPauseMs);
+        todo = busy;
     }
     c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
     return result;
 }
 
-SchemaUpgrade applyStartupColumnAdditions(Connection &c)
+SchemaUpgrade applyStartupColumnAdditions(Connection &c, const SchemaWait &wait)
 {
-    return applySchemaChanges(c, pendingSchemaChanges(c));
+    return applySchemaChanges(c, pendingSchemaChanges(c), wait);
+}
+
+QStringList visitStampTriggerDrops()
+{
+    QStringList s;
+    for (const StampTrigger &t : kStampTriggers)
+        s << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t.name));
+    return s;
 }
 
 } // namespace db

@@ -1,6 +1,8 @@
 #pragma once
 #include <QStringList>
 
+#include <functional>
+
 namespace db {
 
 class Connection;
@@ -15,32 +17,52 @@ QStringList startupColumnAdditions();
 // hashes, a visit's stamp, the payment amounts of treat and sell_person and
 // the purchase price of an order line kept to the satang, a server-given
 // user number, the workstation column of the scratch tables, the register's
-// keys, the table where commits are marked, and the one-time masking of
-// stored card data). Empty for a current database.
+// keys, the table where commits are marked, the triggers that give a visit
+// a new stamp at every write of it or of its order lines, and the one-time
+// masking of stored card data). Empty for a current database.
 QStringList pendingSchemaChanges(Connection &c);
 
-// How long a schema change waits for a table that another desk is using
-// before it gives up until the next start.
+// How long one try of a schema change waits for a table that another desk
+// is using; the desks' own statements on that table queue behind the try.
 constexpr int kSchemaLockWaitSeconds = 2;
+// The pause between two rounds of tries, when the desks' statements go through.
+constexpr int kSchemaRetryPauseMs = 1000;
+// How long the changes are tried again for a table another desk keeps busy.
+constexpr int kSchemaWaitLimitSeconds = 60;
+
+// How long to keep trying, and what to tell meanwhile: the tables still
+// busy and the seconds waited so far, after each round.
+struct SchemaWait
+{
+    int limitSeconds = kSchemaWaitLimitSeconds;
+    std::function<void(const QStringList &busyTables, int seconds)> progress;
+};
 
 // What bringing the database up to date came to.
 enum class SchemaUpgrade {
     Current,     // nothing was missing
     Applied,     // the missing changes ran (one the account may not make is left out)
-    TableInUse,  // another desk holds a table: it and the changes after it wait for a later start
+    TableInUse,  // another desk kept a table busy past the limit: its changes are not made
 };
 
 // Makes `changes` (as pendingSchemaChanges gives them), each taking its
 // table for itself before it starts: a table that another desk holds in an
 // open transaction is given up after kSchemaLockWaitSeconds, before a single
-// row of it is copied, and the changes after it are left for a later start
-// too, so the start waits once at most. Another refusal (no right to alter a
-// table) leaves that change for the next start and goes on.
-SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes);
+// row of it is copied. The changes of other tables go on meanwhile (a change
+// that names a table kept back waits with it), and the ones kept back are
+// tried again round after round until they are made or `wait` runs out.
+// Another refusal (no right to alter a table) leaves that change for the
+// next start and goes on.
+SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, const SchemaWait &wait = {});
 
 // pendingSchemaChanges, then applySchemaChanges. A current database costs
 // the one read and takes no table lock.
-SchemaUpgrade applyStartupColumnAdditions(Connection &c);
+SchemaUpgrade applyStartupColumnAdditions(Connection &c, const SchemaWait &wait = {});
+
+// The statements that take the stamp's triggers away (a restore swaps the
+// tables between databases, which a table with triggers cannot do); the
+// next applyStartupColumnAdditions makes them again.
+QStringList visitStampTriggerDrops();
 
 // The comment that marks the card table once its stored card numbers are
 // cut to their last four digits and the security codes are emptied.

@@ -2,6 +2,7 @@
 
 #include "common/columnwidths.h"
 #include "db/connection.h"
+#include "visit/pastvisitstore.h"
 
 #include "common/error.h"
 
@@ -141,9 +142,7 @@ inline const QString kSentToCashierMessage = QStringLiteral("คนไข้ร�
 inline const QString kVisitPaidMessage = QStringLiteral("คนไข้รายนี้ชำระเงินแล้ว");
 inline const QString kFinishedSinceMessage = QStringLiteral(
     "คนไข้รายนี้ส่งไปห้องค่ารักษาแล้ว ข้อมูลการตรวจที่พิมพ์ไว้ขณะติดต่อฐานข้อมูลไม่ได้จึงไม่ได้บันทึก");
-inline const QString kVisitChangedMessage = QStringLiteral(
-    "ข้อมูลการตรวจของคนไข้รายนี้ถูกแก้ไขจากเครื่องอื่นแล้ว รายการนี้จึงไม่ได้บันทึก "
-    "หน้าจอแสดงข้อมูลล่าสุดให้แล้ว กรุณาตรวจสอบแล้วทำรายการอีกครั้ง");
+inline const QString kVisitChangedMessage = pastvisits::kVisitChangedMessage;
 
 // What the user is told when a write finds the visit in `state`; empty for
 // a waiting visit.

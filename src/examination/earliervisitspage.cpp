@@ -9,6 +9,7 @@
 #include "visit/picklist.h"
 #include "examination/widgets.h"
 #include "platform/fields.h"
+#include "platform/handler.h"
 #include "platform/messages.h"
 #include "visit/examqueue.h"
 #include "visit/patientprints.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <utility>
 
 using namespace doctorwindow;
 
@@ -42,6 +45,25 @@ qint64 keyOf(const db::Query *q, const char *field)
 EarlierVisitsPage::EarlierVisitsPage(db::Connection &conn, QWidget *parent) : QWidget(parent), m_conn(conn)
 {
     setObjectName(QStringLiteral("EarlierVisitsPage"));
+    m_guard.check = [this](db::Connection &c) {
+        const std::optional<qint64> stamp = pastvisits::lockVisitStamp(c, m_visit.treatId);
+        if (!stamp)
+            throw visitpage::VisitClosed(visitpage::VisitState::Gone);
+        // Today's visit written at the doctor's page or reception since this
+        // page read it, or any visit at another desk.
+        if (*stamp != m_visit.notes.stamp)
+            throw visitpage::VisitClosed(visitpage::VisitState::Changed);
+    };
+    m_guard.advance = [this](db::Connection &c) { m_newStamp = restampVisit(c, m_visit.treatId); };
+    m_guard.committed = [this] {
+        const qint64 before = std::exchange(m_visit.notes.stamp, m_newStamp);
+        if (visitWritten)
+            visitWritten(m_visit.treatId, before, m_newStamp);
+    };
+    m_guard.closed = [this](const visitpage::VisitClosed &e) {
+        showMessage(e.message(), this);
+        readVisitAgain();
+    };
     resize(671, 565);
 
     makeLabel(this, "Label190b", QStringLiteral("รหัส"), QRect(4, 4, 34, 24));
@@ -111,7 +133,9 @@ EarlierVisitsPage::EarlierVisitsPage(db::Connection &conn, QWidget *parent) : QW
                                      QStringLiteral("ชื่อรายการ"));
     for (PriceListOrderTab *tab : {labTab, otherTab}) {
         tab->setLinesArea(QRect(8, 40, 493, 320));
-        tab->treatId = [this] { return currentTreatId(); };
+        // Lines go to the visit the page read, which the guard knows.
+        tab->treatId = [this] { return m_visit.treatId; };
+        tab->guard = m_guard;
         tab->author = [this] { return author ? author() : orders::LineAuthor{}; };
     }
     labTab->changed = [this](qint64) { DB110Change(); };
@@ -244,6 +268,32 @@ bool EarlierVisitsPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void EarlierVisitsPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_readAgain, false) && m_visit.treatId != 0)
+        guarded(this, [this] { DB110Change(); });
+}
+
+void EarlierVisitsPage::visitWrittenHere(qint64 treatId, qint64 before, qint64 after)
+{
+    if (treatId == 0 || treatId != m_visit.treatId || m_visit.notes.stamp != before)
+        return;
+    // Its own desk's write: nothing the page shows was written elsewhere.
+    // A correction being typed here stays; the page reads the visit again
+    // when it next comes to the front.
+    m_visit.notes.stamp = after;
+    m_readAgain = !isVisible();
+}
+
+void EarlierVisitsPage::readVisitAgain()
+{
+    const qint64 t = m_visit.treatId;
+    Edit61Change();
+    if (t != 0 && currentTreatId() != t)
+        Query4->locateExact(QStringLiteral("TREATID"), t);
+}
+
 void EarlierVisitsPage::hidePickLists()
 {
     FloatingPickList::hideAllIn(this);
@@ -329,7 +379,7 @@ bool EarlierVisitsPage::visitStillThere()
 
 void EarlierVisitsPage::SpeedButton160Click()
 {
-    const qint64 t = currentTreatId();
+    const qint64 t = m_visit.treatId;
     if (t == 0)
         return;
     if (!visitStillThere())
@@ -342,9 +392,11 @@ void EarlierVisitsPage::SpeedButton160Click()
     edited.examination = memoText(Memo35);
     edited.diagnosis = memoText(Memo42);
     edited.treatment = memoText(Memo43);
-    // Only what was corrected here: the visit page's own saves of the same
-    // visit stay as they are.
-    pastvisits::saveVisitCorrections(m_conn, t, m_visit.notes, edited);
+    // Only what was corrected here, and only to the visit as this page read
+    // it; nothing corrected writes nothing.
+    if (pastvisits::hasVisitCorrections(m_visit.notes, edited)
+        && !m_guard.run(m_conn, [&] { pastvisits::saveVisitCorrections(m_conn, t, m_visit.notes, edited); }))
+        return;
     // The list is read again and stands on its first visit.
     Edit61Change();
 }
@@ -356,15 +408,18 @@ void EarlierVisitsPage::Button45Click()
     const auto entry = picker->takeEntry(this, [this] { hidePickLists(); });
     if (!entry)
         return;
-    const qint64 t = currentTreatId();
+    const qint64 t = m_visit.treatId;
     if (t == 0)
         return;   // no visit chosen: nothing, silently
     qint64 sellId = 0;
     try {
         // The line writes no register row: the register keeps what the
         // visit itself recorded.
-        sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity,
-                                     author ? author() : orders::LineAuthor{});
+        if (!m_guard.run(m_conn, [&] {
+                sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity,
+                                             author ? author() : orders::LineAuthor{});
+            }))
+            return;
     } catch (const orders::StockShort &e) {
         picker->refuseStock(e, this);
         return;
@@ -385,7 +440,8 @@ void EarlierVisitsPage::Button47Click()
     if (s == 0)
         return;
     // The units go back to the line's own drug; a register row stays.
-    orders::removeLine(m_conn, s, orders::RegisterRows::Keep);
+    if (!m_guard.run(m_conn, [&] { orders::removeLine(m_conn, s, orders::RegisterRows::Keep); }))
+        return;
     DB110Change();
 }
 
@@ -406,6 +462,7 @@ void EarlierVisitsPage::SpeedButton161Click()
     const qint64 s = keyOf(Query5, "SELLID");
     if (s == 0)
         return;
-    pastvisits::saveUsageLines(m_conn, s, Memo11->toPlainText());
+    if (!m_guard.run(m_conn, [&] { pastvisits::saveUsageLines(m_conn, s, Memo11->toPlainText()); }))
+        return;
     Query5->refresh(QStringLiteral("SELLID"));
 }

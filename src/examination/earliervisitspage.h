@@ -1,4 +1,5 @@
 #pragma once
+#include "examination/currentvisit.h"
 #include "examination/earliervisits.h"
 #include "visit/orderlines.h"
 
@@ -37,6 +38,13 @@ public:
     std::function<std::optional<QueuePatient>()> queuePatient;
     // Who writes new lines (session: login id and full name).
     std::function<orders::LineAuthor()> author;
+    // Told once a write of this page is stored: the visit, the stamp the
+    // page had read and the one its write gave the visit.
+    std::function<void(qint64 treatId, qint64 before, qint64 after)> visitWritten;
+    // The visit page of the same desk wrote a visit: when this page read it
+    // as it was before, it takes the new stamp and reads the visit again the
+    // next time it is shown.
+    void visitWrittenHere(qint64 treatId, qint64 before, qint64 after);
 
     // Patient.
     QLineEdit *Edit61 = nullptr;        // number: every change lists its visits
@@ -108,6 +116,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildNotesPage();
@@ -115,8 +124,15 @@ private:
     void clearShown();
     // The chosen visit is still recorded; otherwise says so and lists again.
     bool visitStillThere();
+    // A write refused: the list read again, standing on the same visit.
+    void readVisitAgain();
 
     db::Connection &m_conn;
     earliervisits::EarlierVisit m_visit;   // as read by the last load
+    // Every write of the page goes to the visit as the page read it (its
+    // stamp), and gives it a new stamp.
+    visitpage::VisitGuard m_guard;
+    qint64 m_newStamp = 0;
+    bool m_readAgain = false;   // the visit page wrote the shown visit meanwhile
     bool m_eye = false;
 };

@@ -39,6 +39,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <utility>
+
 TaFormDoctor *aFormDoctor = nullptr;
 
 using doctorqueue::SearchMode;
@@ -77,8 +79,11 @@ TaFormDoctor::TaFormDoctor(QWidget *parent, db::Connection *conn)
     m_guard.closed = [this](const visitpage::VisitClosed &e) { visitClosed(e); };
     m_guard.advance = [this](db::Connection &c) { m_newStamp = restampVisit(c, m_visit->treatId); };
     m_guard.committed = [this] {
-        if (m_visit)
-            m_visit->stamp = m_newStamp;
+        if (!m_visit)
+            return;
+        const qint64 before = std::exchange(m_visit->stamp, m_newStamp);
+        // The page of earlier visits on this desk may show the same visit.
+        earlierVisits->visitWrittenHere(m_visit->treatId, before, m_newStamp);
     };
 
     // The queue and the appointments take the width the fixed panel leaves
@@ -245,6 +250,13 @@ void TaFormDoctor::buildOrderTabs()
 
     earlierVisits->resize(TabSheet10->size().expandedTo(earlierVisits->size()));
     earlierVisits->author = [this] { return links.author ? links.author() : orders::LineAuthor{}; };
+    // The doctor's correction of the visit on this page, made from the
+    // earlier visits: the page shows it and writes on from it, never back
+    // over it. A page already out of date is refused at its next write.
+    earlierVisits->visitWritten = [this](qint64 treatId, qint64 before, qint64) {
+        if (m_visit && m_visit->treatId == treatId && m_visit->stamp == before && m_held.isEmpty())
+            loadVisitOf(m_visit->hn);
+    };
     earlierVisits->queuePatient = [this]() -> std::optional<EarlierVisitsPage::QueuePatient> {
         if (currentQueueNumber().isEmpty())
             return std::nullopt;

@@ -102,6 +102,18 @@ bool PastVisitsPage::shownVisitStillThere()
     return false;
 }
 
+bool PastVisitsPage::writeShownVisit(const std::function<void()> &write)
+{
+    try {
+        m_shown.stamp = pastvisits::writeVisitAsRead(m_conn, m_shownTreatId, m_shown.stamp, write);
+        return true;
+    } catch (const pastvisits::VisitRefused &e) {
+        showMessage(e.message(), this);
+        refresh();
+        return false;
+    }
+}
+
 void PastVisitsPage::DBEdit36Change()
 {
     db::Query p(m_conn);
@@ -180,8 +192,6 @@ void PastVisitsPage::Button1Click()
 {
     const qint64 t = currentTreatId();
     if (t != 0 && t == m_shownTreatId) {
-        if (!shownVisitStillThere())
-            return;
         pastvisits::VisitNotes n;
         n.vitals = QStringList{day13->text(), day23->text(), day33->text(),
                                day43->text(), day53->text(), day63->text()};
@@ -189,9 +199,15 @@ void PastVisitsPage::Button1Click()
         n.examination = Memo45->toPlainText();
         n.diagnosis = Memo46->toPlainText();
         n.treatment = Memo47->toPlainText();
-        // Only what was corrected here: the session end saves too, and must
-        // not put back texts the doctor has changed since the tab read them.
-        pastvisits::saveVisitCorrections(m_conn, t, m_shown, n);
+        // Only what was corrected here, and only to the visit as the tab
+        // read it: the session end saves too, and must not put back texts
+        // the doctor has changed since. Nothing corrected writes nothing.
+        if (pastvisits::hasVisitCorrections(m_shown, n)) {
+            if (!shownVisitStillThere())
+                return;
+            if (!writeShownVisit([&] { pastvisits::saveVisitCorrections(m_conn, t, m_shown, n); }))
+                return;
+        }
     }
     // The list is read again and stands on its first visit.
     if (DBEdit37->text().isEmpty())
@@ -221,7 +237,8 @@ void PastVisitsPage::Button2Click()
     const qint64 s = currentKey(Query49, "SELLID");
     if (s == 0 || !shownVisitStillThere())
         return;
-    pastvisits::saveUsageLines(m_conn, s, Memo22->toPlainText());
+    if (!writeShownVisit([&] { pastvisits::saveUsageLines(m_conn, s, Memo22->toPlainText()); }))
+        return;
     pastvisits::openVisitLines(*Query49, currentTreatId(), orders::LineType::Drug);
     fillUsageMemo();
 }
@@ -231,7 +248,9 @@ void PastVisitsPage::Button3Click()
     const qint64 s = currentKey(Query38, "SELLID");
     if (s == 0 || !shownVisitStillThere())
         return;
-    pastvisits::saveLabResult(m_conn, s, Query38->field(QStringLiteral("NAME")).asString(), Memo24->toPlainText());
+    const QString name = Query38->field(QStringLiteral("NAME")).asString();
+    if (!writeShownVisit([&] { pastvisits::saveLabResult(m_conn, s, name, Memo24->toPlainText()); }))
+        return;
     pastvisits::openVisitLines(*Query38, currentTreatId(), orders::LineType::Lab);
     fillResultMemo();
 }
@@ -271,7 +290,10 @@ void PastVisitsPage::Button57Click()
         return;
     qint64 sellId = 0;
     try {
-        sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity, currentAuthor());
+        if (!writeShownVisit([&] {
+                sellId = orders::addDrugLine(m_conn, t, entry->drug, entry->quantity, currentAuthor());
+            }))
+            return;
     } catch (const orders::StockShort &e) {
         picker->refuseStock(e, this);
         return;
@@ -290,7 +312,8 @@ void PastVisitsPage::Button58Click()
         return;
     // Lines added here carry no register row; a register row stays with the
     // register as it was written.
-    orders::removeLine(m_conn, s, orders::RegisterRows::Keep);
+    if (!writeShownVisit([&] { orders::removeLine(m_conn, s, orders::RegisterRows::Keep); }))
+        return;
     pastvisits::openVisitLines(*Query49, currentTreatId(), orders::LineType::Drug);
     fillUsageMemo();
 }
@@ -328,7 +351,10 @@ void PastVisitsPage::Button60Click()
         return;
     qint64 sellId = 0;
     try {
-        sellId = orders::addPriceListLine(m_conn, t, orders::LineType::Lab, x, currentAuthor());
+        if (!writeShownVisit([&] {
+                sellId = orders::addPriceListLine(m_conn, t, orders::LineType::Lab, x, currentAuthor());
+            }))
+            return;
     } catch (const orders::AlreadyListed &e) {
         showMessage(e.message(), this);
         setEditText(Edit73, QString());
@@ -350,7 +376,8 @@ void PastVisitsPage::Button59Click()
     const qint64 s = currentKey(Query38, "SELLID");
     if (s == 0)
         return;
-    orders::removeLine(m_conn, s);
+    if (!writeShownVisit([&] { orders::removeLine(m_conn, s); }))
+        return;
     pastvisits::openVisitLines(*Query38, currentTreatId(), orders::LineType::Lab);
     fillResultMemo();
 }
@@ -384,7 +411,10 @@ void PastVisitsPage::Button67Click()
         return;
     qint64 sellId = 0;
     try {
-        sellId = orders::addPriceListLine(m_conn, t, orders::LineType::Other, x, currentAuthor());
+        if (!writeShownVisit([&] {
+                sellId = orders::addPriceListLine(m_conn, t, orders::LineType::Other, x, currentAuthor());
+            }))
+            return;
     } catch (const orders::AlreadyListed &e) {
         showMessage(e.message(), this);
         setEditText(Edit96, QString());
@@ -403,7 +433,8 @@ void PastVisitsPage::Button66Click()
     const qint64 s = currentKey(Query54, "SELLID");
     if (s == 0)
         return;
-    orders::removeLine(m_conn, s);
+    if (!writeShownVisit([&] { orders::removeLine(m_conn, s); }))
+        return;
     pastvisits::openVisitLines(*Query54, currentTreatId(), orders::LineType::Other);
 }
 

@@ -158,6 +158,11 @@ private:
     // True when the shown visit is still recorded; otherwise says so, reads
     // the list again and returns false, so no edit silently does nothing.
     bool shownVisitStillThere();
+    // Runs `write` on the shown visit as it was read (its stamp) and gives
+    // it a new stamp. Another desk or page wrote it since, or it is gone:
+    // nothing is written, the user is told, the list is read again on it,
+    // and false.
+    bool writeShownVisit(const std::function<void()> &write);
     // Lists the visits of `hn` (none when empty), stands on `row` and loads
     // that visit.
     void showVisitList(const QString &hn, VisitListRow row);

@@ -617,9 +617,17 @@ void restoreDatabase(db::Connection &c, const QString &path, const Progress &pro
         // little, then give up with everything as it was.
         c.exec(QStringLiteral("SET SESSION lock_wait_timeout = 20"));
         try {
+            // A table with triggers cannot move to another database; the
+            // stamp's triggers are made again below, on the tables then live.
+            for (const QString &drop : db::visitStampTriggerDrops())
+                c.exec(drop);
             c.exec(QStringLiteral("RENAME TABLE ") + pairs.join(QStringLiteral(", ")));
         } catch (...) {
             c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
+            try {
+                db::applyStartupColumnAdditions(c);
+            } catch (const db::DbError &) {
+            }
             throw;
         }
         c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));

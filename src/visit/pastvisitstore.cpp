@@ -6,6 +6,8 @@
 #include "common/fieldcheck.h"
 #include "visit/examqueue.h"
 
+#include <QSqlQuery>
+
 namespace pastvisits {
 
 namespace {
@@ -48,7 +50,34 @@ VisitNotes visitNotesOf(const db::Query &q)
         if (q.hasField(eyeColumns().at(i)))
             v.eyeValues[i] = q.field(eyeColumns().at(i)).asString();
     }
+    if (q.hasField(QStringLiteral("STAMP")))
+        v.stamp = q.field(QStringLiteral("STAMP")).asInt64();
     return v;
+}
+
+std::optional<qint64> lockVisitStamp(db::Connection &c, qint64 treatId)
+{
+    QSqlQuery q = c.run(QStringLiteral("select COALESCE(STAMP, 0) from treat where TREATID = :t for update"),
+                        {{QStringLiteral(":t"), treatId}});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+qint64 writeVisitAsRead(db::Connection &c, qint64 treatId, qint64 known, const std::function<void()> &write)
+{
+    return db::withRetry(c, [&] {
+        db::Transaction tx(c);
+        const std::optional<qint64> stamp = treatId > 0 ? lockVisitStamp(c, treatId) : std::nullopt;
+        if (!stamp)
+            throw VisitRefused(VisitRefused::Gone);
+        if (*stamp != known)
+            throw VisitRefused(VisitRefused::Changed);
+        write();
+        const qint64 renewed = restampVisit(c, treatId);
+        tx.commit();
+        return renewed;
+    });
 }
 
 bool visitExists(db::Connection &c, qint64 treatId)
@@ -76,8 +105,11 @@ void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &n)
             {QStringLiteral(":t"), treatId}});
 }
 
-void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &shown,
-                          const VisitNotes &edited)
+namespace {
+
+// The notes and vital signs whose text differs from what the tab loaded,
+// each refused first when its column cannot hold it.
+db::Assignments corrections(const VisitNotes &shown, const VisitNotes &edited)
 {
     const auto same = [](QString a, QString b) {
         a.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -104,6 +136,20 @@ void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &s
         requireStorable(col.caption, col.after, col.width);
         sets.add(col.name, db::nonNullText(col.after));
     }
+    return sets;
+}
+
+} // namespace
+
+bool hasVisitCorrections(const VisitNotes &shown, const VisitNotes &edited)
+{
+    return !corrections(shown, edited).isEmpty();
+}
+
+void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &shown,
+                          const VisitNotes &edited)
+{
+    const db::Assignments sets = corrections(shown, edited);
     if (sets.isEmpty() || treatId <= 0)
         return;
     c.exec(QStringLiteral("update treat set %1 where TREATID = :t").arg(sets.sql()),

@@ -1,9 +1,13 @@
 #pragma once
 #include "visit/orderlines.h"
+#include "common/error.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <functional>
+#include <optional>
 
 namespace db { class Connection; class Query; }
 
@@ -21,9 +25,40 @@ struct VisitNotes
     QString diagnosis;                  // TREATDETAIL2
     QString treatment;                  // TREATDETAIL3
     QStringList eyeValues{13};          // PD, OD_sph..OD_add, OS_sph..OS_add
+    qint64 stamp = 0;                   // treat.STAMP as read (0 for none), then as this page's writes left it
 };
 
 inline const QString kVisitGoneMessage = QStringLiteral("ไม่พบข้อมูลการตรวจรักษานี้ อาจถูกลบไปแล้ว");
+inline const QString kVisitChangedMessage = QStringLiteral(
+    "ข้อมูลการตรวจของคนไข้รายนี้ถูกแก้ไขจากเครื่องอื่นแล้ว รายการนี้จึงไม่ได้บันทึก "
+    "หน้าจอแสดงข้อมูลล่าสุดให้แล้ว กรุณาตรวจสอบแล้วทำรายการอีกครั้ง");
+
+// A write to a visit that is gone, or no longer as the page read it;
+// nothing was written.
+class VisitRefused : public AppError
+{
+public:
+    enum Reason { Gone, Changed };
+    explicit VisitRefused(Reason reason)
+        : AppError(reason == Gone ? kVisitGoneMessage : kVisitChangedMessage), m_reason(reason)
+    {
+    }
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
+
+// Locks the visit's row until the transaction ends and reads its stamp (0
+// for none); none when there is no such visit.
+std::optional<qint64> lockVisitStamp(db::Connection &c, qint64 treatId);
+
+// Every write of a page of earlier visits: in one transaction, the visit's
+// row locked and its stamp compared with `known` (the one the page read or
+// last wrote), then `write`, then a new stamp, which it returns. Throws
+// VisitRefused, nothing written, when the visit is gone or another desk (or
+// another page) wrote it since. Run again as a whole as a deadlock victim.
+qint64 writeVisitAsRead(db::Connection &c, qint64 treatId, qint64 known, const std::function<void()> &write);
 
 // The visit with key `treatId`; all empty when there is none.
 VisitNotes loadVisit(db::Connection &c, qint64 treatId);
@@ -43,6 +78,9 @@ void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &notes);
 // column cannot hold is refused (VisitInputRefused) before anything is written.
 void saveVisitCorrections(db::Connection &c, qint64 treatId, const VisitNotes &shown,
                           const VisitNotes &edited);
+// Whether saveVisitCorrections would write anything (a text its column
+// cannot hold is refused here already).
+bool hasVisitCorrections(const VisitNotes &shown, const VisitNotes &edited);
 
 // A drug line's four usage lines as the memo shows them, and back: lines
 // after the fourth are dropped, missing ones are empty. Saving refuses a

@@ -53,7 +53,12 @@
 #include <functional>
 #include <QFileInfo>
 
+#include <QScopedValueRollback>
+#include <QThread>
 #include <memory>
+#include <thread>
+#include <future>
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,8 +66,9 @@ namespace {
 
 const QString kPrompt = QStringLiteral("กรุณาใส่ชื่อและรหัสผ่านก่อนเข้าใช้โปรแกรม");
 const QString kUpgrading = QStringLiteral("กำลังปรับปรุงฐานข้อมูล กรุณารอสักครู่...");
-const QString kUpgradeLater = QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "
-                                             "โปรแกรมจะลองใหม่เมื่อเข้าสู่ระบบครั้งต่อไป");
+const QString kUpgradeRefused = QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "
+                                               "จึงยังเข้าสู่ระบบที่เครื่องนี้ไม่ได้ กรุณาให้เครื่องอื่นทำรายการที่ค้างอยู่ให้เสร็จ "
+                                               "แล้วเข้าสู่ระบบอีกครั้ง");
 
 template <typename T>
 void destroy(T *&w)
@@ -152,7 +158,8 @@ private slots:
     void startWhileAnotherDeskHoldsUsr_data();
     void startWhileAnotherDeskHoldsUsr();
     void pressesDuringTheUpgradeAreNotTaken();
-    void heldOrderLinesLetTheDeskIn();
+    void busyTableIsWaitedForAtTheLogIn_data();
+    void busyTableIsWaitedForAtTheLogIn();
     void rightsOnEveryToolbar_data();
     void rightsOnEveryToolbar();
     void imageCaptureButton();
@@ -379,7 +386,8 @@ void TestShell::startWhileAnotherDeskHoldsUsr_data()
     QTest::addColumn<bool>("olderSchema");
     QTest::addColumn<int>("limitMs");
     QTest::newRow("current schema") << false << 1500;
-    // The missing changes wait a moment for the table, then are left for later.
+    // The missing change waits for the table as long as the log-in may,
+    // here one try, and the desk is not let in.
     QTest::newRow("older schema") << true << (db::kSchemaLockWaitSeconds * 3 + 2) * 1000;
 }
 
@@ -402,6 +410,7 @@ void TestShell::startWhileAnotherDeskHoldsUsr()
     // The server's own wait is a day; a blocked change on the program's
     // connection would show here as a 5 s wait.
     db::Connection::main().exec("SET SESSION lock_wait_timeout = 5");
+    const QScopedValueRollback oneTry(TaFormPwd::upgradeWaitSeconds, 0);
     QElapsedTimer t;
     t.start();
     aFormSplash->FormShow();
@@ -410,13 +419,18 @@ void TestShell::startWhileAnotherDeskHoldsUsr()
     const bool ok = olderSchema ? s.logIn("old", "plain1") : s.logIn();
     const qint64 took = t.elapsed();
     other->rollback();
-    QVERIFY2(ok, qPrintable(s.messages.texts().join('|')));
     QVERIFY2(took < limitMs, qPrintable(QString::number(took)));
-    QCOMPARE(s.loginRows(), 1);
-    if (olderSchema)   // not hashed yet, and no refusal either
+    if (olderSchema) {
+        // Told once, with nothing else; no session, the password not read.
+        QVERIFY(!ok);
+        QCOMPARE(s.messages.texts(), QStringList{kUpgradeRefused});
+        QCOMPARE(s.loginRows(), 0);
         QCOMPARE(c.scalar("select PASS from usr where NAME = 'old'").toString(), "plain1");
-    // Told once that the update waits, with nothing else.
-    QCOMPARE(s.messages.texts(), olderSchema ? QStringList{kUpgradeLater} : QStringList());
+        return;
+    }
+    QVERIFY2(ok, qPrintable(s.messages.texts().join('|')));
+    QCOMPARE(s.loginRows(), 1);
+    QCOMPARE(s.messages.texts(), QStringList());
 }
 
 // The first log-in after an upgrade rebuilds the order-line table, a while
@@ -461,31 +475,85 @@ void TestShell::pressesDuringTheUpgradeAreNotTaken()
     QVERIFY(db::pendingSchemaChanges(c).isEmpty());
 }
 
-// A desk's open transaction on the order lines (or a consistent backup
-// reading them) keeps the purchase price from being widened now: the desk is
-// told once and let in, and the change waits for a later log-in.
-void TestShell::heldOrderLinesLetTheDeskIn()
+// The first log-in of this release while another desk keeps a visit row in
+// its transaction: the log-in waits for the visit table, saying so, and the
+// desk starts once every change is made; kept past the log-in's limit, the
+// desk does not start on a database its writes cannot use, and says why.
+void TestShell::busyTableIsWaitedForAtTheLogIn_data()
 {
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("let go during the wait") << true;
+    QTest::newRow("kept past the limit") << false;
+}
+
+void TestShell::busyTableIsWaitedForAtTheLogIn()
+{
+    QFETCH(bool, letGo);
     Shell s;
     auto &c = s.tdb.conn();
     db::applyStartupColumnAdditions(c);
-    c.exec("alter table sell modify PRICEBUY bigint");
-    auto other = s.tdb.newConnection();
-    other->exec("SET SESSION lock_wait_timeout = 60");
-    other->begin();
-    other->scalar("select count(*) from sell");
+    for (const QString &drop : db::visitStampTriggerDrops())
+        c.exec(drop);
+    c.exec("alter table treat drop column STAMP");
+    c.exec("drop table commitmark");
+    c.exec("insert into treat (NUMBER, TREATDETAIL) values ('HN-1', 'ไข้')");
+    // The other desk, on a thread of its own: it lets go 3 s after taking
+    // the row, or when the log-in is over.
+    std::promise<void> taken;
+    std::atomic<bool> over{false};
+    std::thread desk([&, target = s.tdb.target()] {
+        db::Connection holder(QStringLiteral("holder"));
+        holder.setTarget(target);
+        holder.connect();
+        holder.begin();
+        holder.scalar("select TREATID from treat where NUMBER = 'HN-1' for update");
+        taken.set_value();
+        QElapsedTimer held;
+        held.start();
+        while (!over && !(letGo && held.elapsed() >= 3000))
+            QThread::msleep(20);
+        holder.rollback();
+    });
+    taken.get_future().wait();
+    const QScopedValueRollback limit(TaFormPwd::upgradeWaitSeconds, letGo ? 30 : 4);
+    QString shownWhenMade;
+    db::watchStatements([&](const db::RanStatement &r) {
+        if (r.sql.startsWith(QLatin1String("ALTER TABLE treat ")))
+            shownWhenMade = aFormPwd->Label1->text();
+    });
     QElapsedTimer t;
     t.start();
     const bool in = s.logIn();
     const qint64 took = t.elapsed();
-    other->rollback();
+    db::watchStatements({});
+    over = true;
+    desk.join();
 
-    QVERIFY2(in, qPrintable(s.messages.texts().join('|')));
-    QVERIFY2(took < (db::kSchemaLockWaitSeconds + 2) * 1000, qPrintable(QString::number(took)));
-    QCOMPARE(s.messages.texts(), QStringList{kUpgradeLater});
-    QCOMPARE(s.loginRows(), 1);
     QCOMPARE(aFormPwd->Label1->text(), kPrompt);
-    QCOMPARE(db::pendingSchemaChanges(c), QStringList{"ALTER TABLE sell MODIFY PRICEBUY DECIMAL(21,2)"});
+    if (letGo) {
+        QVERIFY2(in, qPrintable(s.messages.texts().join('|')));
+        QVERIFY2(took >= 2500, qPrintable(QString::number(took)));
+        // What the log-in waited for was on the window.
+        QVERIFY2(shownWhenMade.contains(QStringLiteral("treat")), qPrintable(shownWhenMade));
+        QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.texts().join('|')));
+        QCOMPARE(s.loginRows(), 1);
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+        return;
+    }
+    QVERIFY(!in);
+    QVERIFY2(took >= 4000, qPrintable(QString::number(took)));
+    QCOMPARE(s.messages.texts(), QStringList{kUpgradeRefused});
+    QCOMPARE(s.loginRows(), 0);
+    QVERIFY(!aFormMain->isVisible());
+    QVERIFY(aFormPwd->SpeedButton1->isEnabled());
+    // The rest is made; what the visit table kept back waits for the next log-in.
+    QCOMPARE(c.scalar("select count(*) from information_schema.TABLES where TABLE_SCHEMA = database() "
+                      "and TABLE_NAME = 'commitmark'").toInt(), 1);
+    QVERIFY(!db::pendingSchemaChanges(c).isEmpty());
+    // Free again: the next log-in makes them and starts.
+    s.messages.clear();
+    QVERIFY2(s.logIn(), qPrintable(s.messages.texts().join('|')));
+    QCOMPARE(db::pendingSchemaChanges(c), QStringList());
 }
 
 void TestShell::toolbarFillsTheWindow_data()

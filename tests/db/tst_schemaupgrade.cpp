@@ -8,6 +8,7 @@
 #include <QtTest/QtTest>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -349,7 +350,8 @@ private slots:
 
     // A current schema is read, never altered: another desk's open
     // transaction over `usr` does not hold the start up. A change that is
-    // still missing waits a moment for its table and is left for later.
+    // still missing waits a moment for its table, and with no time to wait
+    // beyond one try it is left.
     void heldTableDoesNotHoldTheStart_data()
     {
         QTest::addColumn<bool>("older");
@@ -372,7 +374,9 @@ private slots:
         c.exec("SET SESSION lock_wait_timeout = 5");
         QElapsedTimer t;
         t.start();
-        upgrade(c);
+        db::SchemaWait oneTry;
+        oneTry.limitSeconds = 0;
+        db::applyStartupColumnAdditions(c, oneTry);
         const qint64 took = t.elapsed();
         // The program's own wait is back to the server's after a change, and
         // untouched when nothing was to change.
@@ -387,8 +391,8 @@ private slots:
 
     // Widening the purchase price copies the whole order-line table. While
     // another desk holds a transaction on `sell` (a line being saved, a
-    // consistent backup reading it) the copy could never be swapped in: the
-    // upgrade gives up within its wait, before it copies a row, leaves
+    // consistent backup reading it) the copy could never be swapped in: a
+    // try gives up within its wait, before it copies a row, leaves
     // nothing behind, and widens the column at a later start once the table
     // is free.
     void heldSellIsLeftUncopied_data()
@@ -419,7 +423,9 @@ private slots:
         const qint64 writtenBefore = c.scalar(written).toLongLong();
         QElapsedTimer t;
         t.start();
-        const db::SchemaUpgrade result = db::applyStartupColumnAdditions(c);
+        db::SchemaWait oneTry;
+        oneTry.limitSeconds = 0;
+        const db::SchemaUpgrade result = db::applyStartupColumnAdditions(c, oneTry);
         const qint64 took = t.elapsed();
         const qint64 copied = c.scalar(written).toLongLong() - writtenBefore;
         other->rollback();
@@ -441,6 +447,119 @@ private slots:
         QCOMPARE(c.scalar("SELECT CONCAT(COUNT(*), '|', CAST(SUM(PRICEBUY) AS CHAR)) FROM sell").toString(),
                  QStringLiteral("3000|4501500.00"));
         QCOMPARE(db::applyStartupColumnAdditions(c), db::SchemaUpgrade::Current);
+    }
+
+    // An older database while another desk keeps a visit row in its
+    // transaction: the other tables' changes are made at once, the visit
+    // table's (and what names it) are tried again round after round, told
+    // each time, and made as soon as the desk lets go; kept past the limit,
+    // they are not made, and the upgrade says so.
+    void busyVisitTableIsWaitedFor_data()
+    {
+        QTest::addColumn<int>("letGoAfterRounds");   // 0: never
+        QTest::newRow("let go during the wait") << 2;
+        QTest::newRow("kept past the limit") << 0;
+    }
+    void busyVisitTableIsWaitedFor()
+    {
+        QFETCH(int, letGoAfterRounds);
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        db::Connection &c = tdb.conn();
+        c.exec("INSERT INTO treat (NUMBER, TREATDETAIL) VALUES ('HN-1', 'ไข้')");
+        auto holder = tdb.newConnection();
+        holder->begin();
+        holder->scalar("SELECT TREATID FROM treat WHERE NUMBER = 'HN-1' FOR UPDATE");
+        auto look = tdb.newConnection();
+        const auto hasStamp = [&] {
+            return look->scalar("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                "AND TABLE_NAME = 'treat' AND COLUMN_NAME = 'STAMP'").toInt() == 1;
+        };
+        int rounds = 0;
+        QStringList told;
+        bool marksMeanwhile = false, stampMeanwhile = true;
+        db::SchemaWait wait;
+        wait.limitSeconds = letGoAfterRounds > 0 ? 30 : 4;
+        wait.progress = [&](const QStringList &tables, int) {
+            ++rounds;
+            told = tables;
+            marksMeanwhile = look->scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'commitmark'").toInt() == 1;
+            stampMeanwhile = hasStamp();
+            if (rounds == letGoAfterRounds)
+                holder->rollback();
+        };
+        QElapsedTimer t;
+        t.start();
+        const db::SchemaUpgrade result = db::applyStartupColumnAdditions(c, wait);
+        const qint64 took = t.elapsed();
+        holder->rollback();
+
+        QVERIFY(rounds >= 1);
+        QCOMPARE(told.value(0), QStringLiteral("treat"));
+        QVERIFY(marksMeanwhile);
+        QVERIFY(!stampMeanwhile);
+        if (letGoAfterRounds > 0) {
+            QCOMPARE(result, db::SchemaUpgrade::Applied);
+            QCOMPARE(rounds, letGoAfterRounds);
+            QVERIFY(hasStamp());
+            QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+            return;
+        }
+        QCOMPARE(result, db::SchemaUpgrade::TableInUse);
+        QVERIFY2(took >= wait.limitSeconds * 1000, qPrintable(QString::number(took)));
+        QVERIFY2(took < (wait.limitSeconds + db::kSchemaLockWaitSeconds * 3 + 3) * 1000, qPrintable(QString::number(took)));
+        QVERIFY(!hasStamp());
+        // Only what the visit table kept back is left.
+        const QStringList left = db::pendingSchemaChanges(c);
+        QVERIFY(!left.isEmpty());
+        for (const QString &change : left)
+            QVERIFY2(change.contains(QRegularExpression(QStringLiteral("\\btreat\\b"))), qPrintable(change));
+        QCOMPARE(c.scalar("SELECT @@SESSION.lock_wait_timeout").toInt(),
+                 c.scalar("SELECT @@GLOBAL.lock_wait_timeout").toInt());
+    }
+
+    // Every write of a visit or of its order lines gives the visit a new
+    // stamp, also one that does not know the stamp (a desk of an older
+    // release): a page that read the visit before is then refused. A write
+    // that gives its own stamp keeps it, and another visit keeps its own.
+    void everyWriteOfAVisitRenewsItsStamp_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("renewed");
+        QTest::newRow("note") << "UPDATE treat SET TREATDETAIL = 'บันทึกของเครื่องเก่า' WHERE TREATID = :t" << true;
+        QTest::newRow("same note again") << "UPDATE treat SET TREATDETAIL = 'ไข้' WHERE TREATID = :t" << true;
+        QTest::newRow("payment") << "UPDATE treat SET FINISH = 1, TOTAL1 = 150 WHERE TREATID = :t" << true;
+        QTest::newRow("drug line added")
+            << "INSERT INTO sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL) "
+               "VALUES (:t, 1, 'P1', 'Sara', 2, 1.5, 3)" << true;
+        QTest::newRow("usage lines") << "UPDATE sell SET USE1 = 'ครั้งละ 1 เม็ด' WHERE TREATID = :t" << true;
+        QTest::newRow("line removed") << "DELETE FROM sell WHERE TREATID = :t" << true;
+        QTest::newRow("a stamp of its own") << "UPDATE treat SET TREATDETAIL = 'x', STAMP = 42 WHERE TREATID = :t"
+                                            << false;
+    }
+    void everyWriteOfAVisitRenewsItsStamp()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, renewed);
+        for (const bool older : {true, false}) {
+            auto tdb = older ? std::make_unique<TestDatabase>(TestDatabase::FromSqlFile, kOlder)
+                             : std::make_unique<TestDatabase>();
+            upgrade(tdb->conn());
+            auto desk = tdb->newConnection();   // writes as the older release does
+            desk->exec("INSERT INTO treat (NUMBER, TREATDETAIL, STAMP) VALUES ('HN-1', 'ไข้', 7), ('HN-2', 'ไอ', 8)");
+            const qint64 t = desk->scalar("SELECT TREATID FROM treat WHERE NUMBER = 'HN-1'").toLongLong();
+            desk->exec("INSERT INTO sell (TREATID, TYPE, CODE, NAME, QUANTITY) VALUES (:t, 1, 'P1', 'Sara', 1)",
+                       {{":t", t}});
+            desk->exec("UPDATE treat SET STAMP = 7 WHERE TREATID = :t", {{":t", t}});
+            desk->exec(sql, {{":t", t}});
+            const qint64 stamp = desk->scalar("SELECT STAMP FROM treat WHERE TREATID = :t", {{":t", t}}).toLongLong();
+            if (renewed) {
+                QVERIFY2(stamp != 7 && stamp != 0, older ? "upgraded older database" : "fresh installation");
+            } else {
+                QCOMPARE(stamp, 42);
+            }
+            QCOMPARE(desk->scalar("SELECT STAMP FROM treat WHERE NUMBER = 'HN-2'").toLongLong(), 8);
+        }
     }
 
     // Card rows of an older database keep only the last four digits and no

@@ -1,5 +1,6 @@
 #include "db/query.h"
 #include "examination/earliervisits.h"
+#include "examination/currentvisit.h"
 #include "examination/earliervisitspage.h"
 #include "examination/formdoctor.h"
 #include "examination/ordertab.h"
@@ -185,7 +186,9 @@ private slots:
     }
 
     // Saving writes only what was corrected here, then shows the first
-    // visit; a stale page never undoes the visit page's autosave.
+    // visit; a stale page never undoes the visit page's autosave: it is
+    // refused, told, and shows the visit anew, and the correction made on
+    // that goes through.
     void savingCorrections()
     {
         const qint64 first = visit("12", QDate(2026, 10, 1), kMe, 0, 0, QStringLiteral("ไอ"));
@@ -195,9 +198,18 @@ private slots:
         choose(later);
         // Meanwhile the visit page of another desk autosaves the examination.
         other().exec("update treat set TREATDETAIL1 = 'คอแดง' where TREATID = :t", {{":t", later}});
-        p->Memo34->setPlainText(QStringLiteral("ไข้\nไอแห้ง"));
-        setEditText(p->day21, "56");
-        p->SpeedButton160->click();
+        const auto correct = [this] {
+            p->Memo34->setPlainText(QStringLiteral("ไข้\nไอแห้ง"));
+            setEditText(p->day21, "56");
+            p->SpeedButton160->click();
+        };
+        correct();
+        QCOMPARE(desk->messages().texts(), QStringList{visitpage::kVisitChangedMessage});
+        QCOMPARE(treatText(later, "TREATDETAIL"), QStringLiteral("ไข้"));
+        QCOMPARE(p->shownVisit().treatId, later);
+        QCOMPARE(p->Memo35->toPlainText(), QStringLiteral("คอแดง"));
+        desk->messages().clear();
+        correct();
         QCOMPARE(treatText(later, "TREATDETAIL"), QStringLiteral("ไข้\r\nไอแห้ง"));
         QCOMPARE(treatText(later, "DAY2"), "56");
         QCOMPARE(treatText(later, "TREATDETAIL1"), QStringLiteral("คอแดง"));

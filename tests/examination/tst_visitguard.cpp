@@ -1,6 +1,7 @@
 #include "db/query.h"
 #include "examination/currentvisit.h"
 #include "examination/drugpage.h"
+#include "examination/earliervisitspage.h"
 #include "visit/drugpicker.h"
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
@@ -11,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "visit/examqueue.h"
+#include "visit/pastvisitstore.h"
 #include "reception/examroom.h"
 #include "support/doctordesk.h"
 
@@ -159,6 +161,21 @@ class TestVisitGuard : public QObject
             other().exec("update treat set FINISH = 1, TOTAL1 = 189 where TREATID = :t", {{":t", t10}});
             other().exec("delete from patience2 where NUMBER = '10'");
         }
+    }
+
+    // The earlier-visits page of `page` on the visit of 10 waiting today.
+    EarlierVisitsPage *earlierOnToday(TaFormDoctor &page)
+    {
+        EarlierVisitsPage *e = page.earlierVisits;
+        e->Edit61->setText("10");
+        if (e->currentTreatId() != t10)
+            e->Query4->locateExact("TREATID", t10);
+        return e->shownVisit().treatId == t10 ? e : nullptr;
+    }
+    QString stored(const char *column)
+    {
+        return conn().scalar(QStringLiteral("select %1 from treat where TREATID = :t").arg(QLatin1String(column)),
+                             {{":t", t10}}).toString();
     }
 
 private slots:
@@ -584,6 +601,123 @@ private slots:
         w->drugs->dialog->Button1->click();
         QCOMPARE(snapshot(), before);
         QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+    }
+
+    // Doctor B corrects the symptoms of today's visit of 10 from the
+    // earlier visits, or reception from its past visits, while doctor A's
+    // page shows the visit: A's next keystroke is refused, the correction
+    // kept and shown on A's page. A correction from a page that read the
+    // visit before A wrote it is refused in turn, A's note kept and shown.
+    void correctionsOfTodaysVisitAreJudged_data()
+    {
+        QTest::addColumn<QString>("corrector");
+        QTest::addColumn<bool>("aWritesFirst");
+        for (const char *who : {"doctor B's earlier visits", "reception's past visits"}) {
+            QTest::addRow("%s, then A types", who) << QString::fromLatin1(who) << false;
+            QTest::addRow("A types, then %s", who) << QString::fromLatin1(who) << true;
+        }
+    }
+    void correctionsOfTodaysVisitAreJudged()
+    {
+        QFETCH(QString, corrector);
+        QFETCH(bool, aWritesFirst);
+        const QString correction = QStringLiteral("หมอบีแก้จากประวัติ");
+        const bool doctorB = corrector.startsWith("doctor");
+        EarlierVisitsPage *b = nullptr;
+        pastvisits::VisitNotes receptionRead;
+        if (doctorB) {
+            TaFormDoctor &w2 = desk->openSecondWindow(kOther);
+            w2.FormShow();
+            b = earlierOnToday(w2);
+            QVERIFY(b);
+        } else {
+            receptionRead = pastvisits::loadVisit(other(), t10);
+        }
+        const auto correct = [&] {
+            if (b) {
+                b->Memo34->setPlainText(correction);
+                b->SpeedButton160->click();
+                return;
+            }
+            pastvisits::VisitNotes edited = receptionRead;
+            edited.symptoms = correction;
+            try {
+                pastvisits::writeVisitAsRead(other(), t10, receptionRead.stamp, [&] {
+                    pastvisits::saveVisitCorrections(other(), t10, receptionRead, edited);
+                });
+            } catch (const pastvisits::VisitRefused &e) {
+                showMessage(e.message());
+            }
+        };
+        desk->messages().clear();
+        if (!aWritesFirst) {
+            correct();
+            QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+            QCOMPARE(stored("TREATDETAIL"), correction);
+            w->Memo12->insertPlainText(QStringLiteral("ไอ "));
+            QCOMPARE(desk->messages().texts(), QStringList{visitpage::kVisitChangedMessage});
+            QCOMPARE(stored("TREATDETAIL"), correction);
+            QCOMPARE(w->loadedVisit()->treatId, t10);
+            QCOMPARE(w->Memo12->toPlainText(), correction);
+            return;
+        }
+        w->Memo12->insertPlainText(QStringLiteral("ไอ "));
+        const QString aNote = stored("TREATDETAIL");
+        QCOMPARE(aNote, w->Memo12->toPlainText());
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+        correct();
+        QCOMPARE(desk->messages().texts(), QStringList{visitpage::kVisitChangedMessage});
+        QCOMPARE(stored("TREATDETAIL"), aNote);
+        if (b) {
+            // B's page reads the visit again, and is on it.
+            QCOMPARE(b->shownVisit().treatId, t10);
+            QCOMPARE(b->Memo34->toPlainText(), aNote);
+        }
+    }
+
+    // The same doctor alone: the earlier-visits page, loaded on today's
+    // visit, corrects the examination after the visit page wrote it; the
+    // correction goes through without a word, the visit page shows it, and
+    // its next keystroke in another box keeps it.
+    void sameDoctorsCorrectionStays()
+    {
+        EarlierVisitsPage *e = earlierOnToday(*w);
+        QVERIFY(e);
+        w->Memo16->insertPlainText(QStringLiteral("ท้องอืด"));
+        QCOMPARE(stored("TREATDETAIL1"), QStringLiteral("ท้องอืด"));
+        const QString correction = QStringLiteral("กดเจ็บท้องขวาล่าง");
+        e->Memo35->setPlainText(correction);
+        e->SpeedButton160->click();
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+        QCOMPARE(stored("TREATDETAIL1"), correction);
+        QCOMPARE(w->Memo16->toPlainText(), correction);
+        w->Memo17->insertPlainText(QStringLiteral("ไส้ติ่งอักเสบ"));
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+        QCOMPARE(stored("TREATDETAIL1"), correction);
+        QCOMPARE(stored("TREATDETAIL2"), QStringLiteral("ไส้ติ่งอักเสบ"));
+    }
+
+    // A desk of the release before the stamp writes the visit as it always
+    // did, leaving the stamp alone: the page that read the visit before is
+    // refused, and the older desk's write kept.
+    void olderReleaseWriteIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("note") << "update treat set TREATDETAIL = 'บันทึกของเครื่องเก่า' where TREATID = :t";
+        QTest::newRow("drug line") << "insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL) "
+                                      "values (:t, 1, 'P1', 'Sara', 1, 1.5, 1.5)";
+        QTest::newRow("usage lines") << "update sell set USE1 = 'ก่อนนอน' where TREATID = :t and TYPE = 1";
+    }
+    void olderReleaseWriteIsNotWrittenOver()
+    {
+        QFETCH(QString, sql);
+        other().exec(sql, {{":t", t10}});
+        const QString before = snapshot();
+        desk->messages().clear();
+        w->Memo12->insertPlainText(QStringLiteral("ไอ "));
+        QCOMPARE(desk->messages().texts(), QStringList{visitpage::kVisitChangedMessage});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(w->Memo12->toPlainText(), stored("TREATDETAIL"));
     }
 
     // A paste the note cannot hold is refused; what was typed before it

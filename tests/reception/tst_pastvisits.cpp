@@ -358,18 +358,24 @@ private slots:
 
     // The doctor writes the newest visit on another workstation while the tab
     // shows it; a save here (the button, or the session end with no edit)
-    // must not put the texts read earlier back over the doctor's.
+    // must not put the texts read earlier back over the doctor's: with no
+    // edit it writes nothing and says nothing, and a correction made on the
+    // visit as it was read is refused, told, and the tab shows the visit anew.
     void saveKeepsWhatOthersWroteMeanwhile_data()
     {
         QTest::addColumn<QString>("editedHeight");
         QTest::addColumn<QString>("expected");   // DAY1|TREATDETAIL|TREATDETAIL2|DAY6
-        QTest::newRow("nothing edited: nothing written") << "172" << "172|ไอมาก|ทอนซิลอักเสบ|130/85";
-        QTest::newRow("height corrected: only the height") << "173" << "173|ไอมาก|ทอนซิลอักเสบ|130/85";
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("nothing edited: nothing written") << "172" << "172|ไอมาก|ทอนซิลอักเสบ|130/85" << QStringList();
+        QTest::newRow("height corrected: refused") << "173" << "172|ไอมาก|ทอนซิลอักเสบ|130/85"
+                                                   << QStringList{pastvisits::kVisitChangedMessage};
     }
     void saveKeepsWhatOthersWroteMeanwhile()
     {
         QFETCH(QString, editedHeight);
         QFETCH(QString, expected);
+        QFETCH(QStringList, told);
+        MessageSpy spy;
         openPage();
         QCOMPARE(page->day13->text(), QStringLiteral("172"));
         f->c().exec("update treat set TREATDETAIL = 'ไอมาก', TREATDETAIL2 = 'ทอนซิลอักเสบ', DAY6 = '130/85' "
@@ -379,6 +385,85 @@ private slots:
         QCOMPARE(f->text("select concat_ws('|', DAY1, TREATDETAIL, TREATDETAIL2, DAY6) from treat where TREATID = :t",
                          {{":t", f->visits[2]}}),
                  expected);
+        QCOMPARE(spy.texts(), told);
+        if (!told.isEmpty()) {
+            QCOMPARE(page->currentTreatId(), f->visits[2]);
+            QCOMPARE(page->Memo44->toPlainText(), QStringLiteral("ไอมาก"));
+        }
+    }
+
+    // Every write of the tab goes to the visit as the tab read it: after a
+    // write at another desk (here the doctor's, as a desk of any release
+    // makes it) it is refused, nothing written, told, and the visit shown
+    // anew; on the visit as read it goes through and gives the visit a new
+    // stamp, so a page that read the visit before is refused in turn.
+    void everyWriteComparesTheStamp_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char *w : {"notes", "usage lines", "drug line removed", "lab result", "lab line added",
+                              "lab line removed", "other charge added", "other charge removed"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void everyWriteComparesTheStamp()
+    {
+        QFETCH(QString, write);
+        const qint64 t = f->visits[2];
+        f->c().exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL, DRUGI) "
+                    "values (:t, 1, 'P1', 'Tylenol 500', 2, 2, 4, :d), (:t, 0, '', 'CBC', 1, 150, 150, NULL), "
+                    "(:t, 2, '', 'ทำแผล', 1, 100, 100, NULL)", {{":t", t}, {":d", f->para}});
+        const auto snapshot = [this, t] {
+            QStringList rows;
+            QSqlQuery q = f->c().run("select concat_ws('|', SELLID, NAME, QUANTITY, USE1, LABDETAIL) from sell "
+                                     "where TREATID = :t order by SELLID", {{":t", t}});
+            while (q.next())
+                rows << q.value(0).toString();
+            rows << f->text("select concat_ws('|', DAY1, TREATDETAIL, TREATDETAIL1) from treat where TREATID = :t",
+                            {{":t", t}});
+            rows << f->text("select NUM from drug where I = :i", {{":i", f->para}});
+            return rows;
+        };
+        const auto doIt = [&] {
+            if (write == "notes") {
+                page->Memo45->setPlainText(QStringLiteral("คอแดง"));
+                page->Button1Click();
+            } else if (write == "usage lines") {
+                page->Memo22->setPlainText(QStringLiteral("ก่อนนอน"));
+                page->Button2Click();
+            } else if (write == "drug line removed") {
+                page->Button58Click();
+            } else if (write == "lab result") {
+                page->Memo24->setPlainText(QStringLiteral("ปกติ"));
+                page->Button3Click();
+            } else if (write == "lab line added") {
+                page->Edit73->setText("FBS");
+                page->Button60Click();
+            } else if (write == "lab line removed") {
+                page->Button59Click();
+            } else if (write == "other charge added") {
+                page->Edit96->setText(QStringLiteral("ฉีดยา"));
+                page->Button67Click();
+            } else {
+                page->Button66Click();
+            }
+        };
+        MessageSpy spy;
+        openPage();
+        QCOMPARE(page->currentTreatId(), t);
+        f->c().exec("update treat set TREATDETAIL = 'หมอแก้' where TREATID = :t", {{":t", t}});
+        const QStringList before = snapshot();
+        doIt();
+        QCOMPARE(spy.texts(), QStringList{pastvisits::kVisitChangedMessage});
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(page->currentTreatId(), t);
+        QCOMPARE(page->Memo44->toPlainText(), QStringLiteral("หมอแก้"));
+
+        // Read anew: it goes through, with a new stamp.
+        spy.clear();
+        const qint64 stamp = f->c().scalar("select STAMP from treat where TREATID = :t", {{":t", t}}).toLongLong();
+        doIt();
+        QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
+        QVERIFY(snapshot() != before);
+        QVERIFY(f->c().scalar("select STAMP from treat where TREATID = :t", {{":t", t}}).toLongLong() != stamp);
     }
 
     // Drug line picked by typing, added with Enter, the stock going down,
