@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
@@ -138,6 +139,7 @@ void TaFormLogin::fillStaffList()
         ComboBox2->setCurrentIndex(names.isEmpty() ? -1 : 0);
     else
         ComboBox2->setEditText(chosen);
+    ComboBox2->lineEdit()->setCursorPosition(0);   // a long name shows from its start
 }
 
 void TaFormLogin::FormShow()
