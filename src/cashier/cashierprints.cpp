@@ -121,7 +121,7 @@ void fillBillA5(BillA5Layout &r, db::Connection &c, const session::PracticeProfi
         r.imCompanyLogo->setLeft(r.bandWidth() - r.imCompanyLogo->width());
     }
 
-    r.rmmAddress->setLines(a5AddressLines(practice));
+    r.setAddressLines(a5AddressLines(practice));
     r.lbDate->setText(a5DateText(today));
 
     // The name of the visit's own patient; no visit, no name.

@@ -60,7 +60,7 @@ QString a4PatientLine(const BillPatient &p)
 
 QString a4PhoneAndTax(const QString &phone, const QString &taxNumber)
 {
-    return phone + QStringLiteral(" หมายเลขประจำตัวผู้เสียภาษี ") + taxNumber;
+    return phone + kA4TaxCaption + taxNumber;
 }
 
 std::optional<QSize> fittedBox(const QSize &picture, int box)

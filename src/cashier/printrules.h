@@ -69,7 +69,8 @@ QString summaryCaption(int type);
 QString a4DateText(const QDate &today);
 // "รหัส   HN        ชื่อ   นายสมชาย   ใจดี"
 QString a4PatientLine(const BillPatient &p);
-// The phone line followed by the tax number.
+// The phone line followed by the tax number, which starts at its caption.
+inline const QString kA4TaxCaption = QStringLiteral(" หมายเลขประจำตัวผู้เสียภาษี ");
 QString a4PhoneAndTax(const QString &phone, const QString &taxNumber);
 
 // Left of the right-hand picture: 851 less its width less 101.

@@ -33,6 +33,13 @@ using doctorwindow::makeLabel;
 
 namespace {
 
+// A name longer than its box shows from its start, as it is read.
+void showName(QLineEdit *box, const QString &name)
+{
+    box->setText(name);
+    box->setCursorPosition(0);
+}
+
 const QString kNoDateMessage = QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
 const QString kGoneMessage = QStringLiteral("ไม่พบรายการนัดหมายนี้แล้ว อาจถูกยกเลิกจากเครื่องอื่น");
 // The time boxes, as the list's columns name them.
@@ -472,7 +479,7 @@ void AppointmentPanel::SpeedButton81Click()
     fillDoctors();
     openList(allList());
     const std::optional<AppointmentPatient> p = links.visitPatient ? links.visitPatient() : std::nullopt;
-    Edit31->setText(p ? patientName(p->title, p->firstName, p->lastName) : QString());
+    showName(Edit31, p ? patientName(p->title, p->firstName, p->lastName) : QString());
     setChosenDate(QDate::currentDate());
     ComboBox13->setCurrentText(links.fullName ? links.fullName() : QString());
     move(0, 0);
@@ -537,7 +544,7 @@ void AppointmentPanel::SpeedButton96Click()
     MonthCalendar1->setSelectedDate(m_loaded.date);
     DateTimePicker4->setTime(m_loaded.begin);
     DateTimePicker5->setTime(m_loaded.end);
-    Edit31->setText(name);
+    showName(Edit31, name);
     Memo25->setPlainText(m_loaded.details);
     Edit35->setText(m_loaded.number);
     m_loading = false;
@@ -679,9 +686,9 @@ void AppointmentPanel::pickPatient()
         return;
     Edit35->setText(Query50->field(QStringLiteral("NUMBER")).asString());
     m_loading = true;   // the name set here starts no new search
-    Edit31->setText(patientName(Query50->field(QStringLiteral("NAMET")).asString(),
-                                Query50->field(QStringLiteral("NAMEF")).asString(),
-                                Query50->field(QStringLiteral("NAMEL")).asString()));
+    showName(Edit31, patientName(Query50->field(QStringLiteral("NAMET")).asString(),
+                                 Query50->field(QStringLiteral("NAMEF")).asString(),
+                                 Query50->field(QStringLiteral("NAMEL")).asString()));
     m_loading = false;
     Panel70->hide();
 }

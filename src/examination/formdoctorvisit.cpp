@@ -172,7 +172,8 @@ void TaFormDoctor::clearVisitPage()
         setMemoText(m, QString());
     for (int i = 0; i < visitpage::kEyeColumns.size(); ++i)
         setEditText(eyeEdit(i), QString());
-    LaCredit->clear();
+    // Its hint and what it tells assistive technology empty with it.
+    setFittedText(LaCredit, QString());
     showFeeCaption();
     setComboIndex(ComboBox14, 0);
     LaPD1->setText(visitpage::drugLabel(0));

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -138,6 +139,7 @@ void TaFormLogin::fillStaffList()
         ComboBox2->setCurrentIndex(names.isEmpty() ? -1 : 0);
     else
         ComboBox2->setEditText(chosen);
+    ComboBox2->lineEdit()->setCursorPosition(0);   // a long name shows from its start
 }
 
 void TaFormLogin::FormShow()

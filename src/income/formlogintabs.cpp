@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -262,6 +263,9 @@ void TaFormLogin::buildStaffTab()
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
     ComboBox2->setMinimumWidth(220);
     ComboBox2->setAccessibleName(QStringLiteral("พนักงาน"));
+    // A name picked from the list shows from its start, however long.
+    connect(ComboBox2, &QComboBox::currentIndexChanged, ComboBox2,
+            [box = ComboBox2] { box->lineEdit()->setCursorPosition(0); });
     extra->addWidget(ChOneName);
     extra->addWidget(ComboBox2);
     extra->addStretch();

@@ -59,6 +59,10 @@ QPlainTextEdit *makeMemo(QWidget *parent, const char *name, const QString &capti
     m->setObjectName(QLatin1String(name));
     m->setGeometry(160, top, 800, height);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The reference is only read here: the text can be gone through and
+    // copied by keys, not changed.
+    m->setReadOnly(true);
+    m->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return m;
 }
 
@@ -100,6 +104,7 @@ TaFormDrug::TaFormDrug(QWidget *parent, const QString &dataFolder) : ModuleWindo
     Edit37 = new QLineEdit(PaDetail);
     Edit37->setObjectName(QStringLiteral("Edit37"));
     Edit37->setGeometry(160, 42, 500, 28);
+    Edit37->setReadOnly(true);
     Memo26 = makeMemo(PaDetail, "Memo26", QStringLiteral("ส่วนประกอบ"), 78, 60);
     Memo27 = makeMemo(PaDetail, "Memo27", QStringLiteral("กลไกการออกฤทธิ์"), 144, 90);
     Memo28 = makeMemo(PaDetail, "Memo28", QStringLiteral("ข้อบ่งใช้การใช้ยา"), 240, 110);

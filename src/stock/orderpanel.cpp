@@ -317,6 +317,11 @@ void PurchaseOrderPanel::SpeedButton118Click()
 void PurchaseOrderPanel::openPick(QFrame *panel, QFrame *other, db::Query *list, const QString &sql,
                                   QLineEdit *name)
 {
+    // A second press of its button closes the list.
+    if (panel->isVisible()) {
+        panel->hide();
+        return;
+    }
     other->hide();
     panel->show();
     panel->raise();

@@ -217,6 +217,14 @@ class TstLayoutsFit : public QObject
             p.lastName = patient.lastName;
             for (const char *source : {"Edit2", "Ed04", "Ed09"})
                 texts.insert(QString::fromLatin1(source), certificatePatientName(p));
+            // The practice's lines as the editor copies them.
+            const QHash<QString, QString> header{{QStringLiteral("La01"), practice.thaiName},
+                                                 {QStringLiteral("La02"), practice.englishName},
+                                                 {QStringLiteral("La03"), practice.address},
+                                                 {QStringLiteral("La04"), practice.phone}};
+            for (const certificate::Item &i : certificate::items(style))
+                if (i.kind == certificate::Item::Kind::Header)
+                    texts.insert(i.source, header.value(i.name));
             r->fill(texts, {}, variant.endsWith(QLatin1String("continuous")) ? Paper::Continuous : Paper::A4);
             return r->layOut();
         }
@@ -285,12 +293,13 @@ class TstLayoutsFit : public QObject
         }
         if (layout == "scheme list") {
             std::unique_ptr<SchemeListLayout> r;
-            if (variant == "socsec")
+            if (variant.startsWith("socsec"))
                 r = std::make_unique<TaFormSocsec>();
             else
                 r = std::make_unique<TaFormHealth>();
             const TableRowSource rows = withName(longRows(*r, 2), patient);
-            incomeprints::fillSchemeList(*r, Paper::A4, practice, thai(60), kAmount, &rows);
+            incomeprints::fillSchemeList(*r, variant.endsWith("continuous") ? Paper::Continuous : Paper::A4,
+                                         practice, thai(60), kAmount, &rows);
             return r->layOut();
         }
         if (layout == "credit-card list") {
@@ -363,6 +372,18 @@ private slots:
         row("takings list", "77");
         row("scheme list", "socsec");
         row("scheme list", "health");
+        // Continuous paper: every printout that prints on it keeps to the
+        // sheet's margins as it does on A4.
+        row("prescription", "continuous", 60);
+        row("receipt A4", "continuous");
+        row("appointment page", "continuous");
+        row("certificate", "1 continuous");
+        row("certificate", "2 continuous");
+        row("purchase order", "continuous");
+        row("drug reference", "continuous");
+        row("scheme list", "socsec continuous");
+        row("scheme list", "health continuous");
+        row("credit-card list", "");
     }
     void fitsWithLongValues()
     {
@@ -618,15 +639,18 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    // The practice's name, address and phone at the 200 letters the
-    // settings take, in wide letters: each stays on the paper inside its
-    // place at 7 points or more on paper, whole, or shortened with an
-    // ellipsis at its end.
+    // The practice's name, English name, address and phone at the 200
+    // letters the settings take, in wide letters: each line the layout
+    // carries stays on the paper inside its place at 7 points or more on
+    // paper, whole, or shortened with an ellipsis at its end; the tax
+    // number after them prints whole.
     void clinicEntriesStayOnPaper_data()
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("variant");
-        QTest::addColumn<QStringList>("elements");   // where the name, address and phone print
+        // Where the name, address, phone, English name and tax number
+        // print ("" where the layout does not carry it).
+        QTest::addColumn<QStringList>("elements");
         const QStringList heading{"La1", "La9", "LaB"};
         QTest::newRow("exam card A4") << "exam card" << "A4" << heading;
         QTest::newRow("exam card continuous") << "exam card" << "continuous" << heading;
@@ -637,6 +661,23 @@ private slots:
         QTest::newRow("scheme list") << "scheme list" << "socsec" << QStringList{"La1", "La2", "La3"};
         QTest::newRow("credit-card list") << "credit-card list" << "" << QStringList{"La1", "La2", "La3"};
         QTest::newRow("takings list") << "takings list" << "77" << QStringList{"ShopName", "", ""};
+        const QStringList receipt{"La01", "La03", "La04", "La02", "La04"};
+        QTest::newRow("receipt A4") << "receipt A4" << "A4" << receipt;
+        QTest::newRow("receipt A4 continuous") << "receipt A4" << "continuous" << receipt;
+        const QStringList slip{"La01", "La03", "La04", "La02"};
+        QTest::newRow("appointment page A4") << "appointment page" << "A4" << slip;
+        QTest::newRow("appointment page continuous") << "appointment page" << "continuous" << slip;
+        const QStringList certificate{"La01", "La03", "La04", "La02"};
+        QTest::newRow("certificate 1") << "certificate" << "1" << certificate;
+        QTest::newRow("certificate 2") << "certificate" << "2" << certificate;
+        QTest::newRow("certificate 1 continuous") << "certificate" << "1 continuous" << certificate;
+        QTest::newRow("certificate 2 continuous") << "certificate" << "2 continuous" << certificate;
+        QTest::newRow("purchase order") << "purchase order" << "A4" << QStringList{"La1", "La2", "La3"};
+        QTest::newRow("purchase order continuous")
+            << "purchase order" << "continuous" << QStringList{"La1", "La2", "La3"};
+        const QStringList bill{"lbKavrinThaiName", "rmmAddress", "rmmAddress", "lbKavrinEngName", "rmmAddress"};
+        for (const char *variant : {"1", "2", "3", "4"})
+            QTest::addRow("bill A5 %s", variant) << "bill A5" << variant << bill;
     }
     void clinicEntriesStayOnPaper()
     {
@@ -652,10 +693,13 @@ private slots:
         };
         const QStringList entries{repeated(QStringLiteral("ศูนย์การแพทย์ฒฬณพัฒนาเวชกรรม ")),
                                   repeated(QStringLiteral("๒๒๒/๒๒ หมู่ ๒ ถนนพหลโยธิน ตำบลฒฬณ ")),
-                                  repeated(QStringLiteral("๐ ๒๑๒๓ ๔๕๖๗ ต่อ ๑๒๓๔, "))};
+                                  repeated(QStringLiteral("๐ ๒๑๒๓ ๔๕๖๗ ต่อ ๑๒๓๔, ")),
+                                  repeated(QStringLiteral("WORLDWIDE MEDICAL WELLNESS CENTRE ")),
+                                  kPractice.taxNumber};
         practice.thaiName = entries.at(0);
         practice.address = entries.at(1);
         practice.phone = entries.at(2);
+        practice.englishName = entries.at(3);
         const ReportPages pages = pagesOf(layout, variant, 60);
         practice = kPractice;
         const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
@@ -670,7 +714,22 @@ private slots:
                     problems << p;
         problems.removeDuplicates();
         const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        const QString ellipsis(QChar(0x2026));
+        const QChar ellipsis(0x2026);
+        // The entry from its start, somewhere in what the item prints: whole
+        // (what follows it aside), or as far as it goes with an ellipsis
+        // right after (only the tax number must print whole).
+        const auto carries = [&](const QString &printed, const QString &whole, bool mustBeWhole) {
+            for (qsizetype at = printed.indexOf(whole.front()); at >= 0; at = printed.indexOf(whole.front(), at + 1)) {
+                qsizetype same = 0;
+                while (same < whole.size() && at + same < printed.size() && printed.at(at + same) == whole.at(same))
+                    ++same;
+                if (same == whole.size())
+                    return true;
+                if (!mustBeWhole && at + same < printed.size() && printed.at(at + same) == ellipsis)
+                    return true;
+            }
+            return false;
+        };
         for (int i = 0; i < elements.size(); ++i) {
             if (elements.at(i).isEmpty())
                 continue;
@@ -682,16 +741,12 @@ private slots:
             for (const PlacedItem *item : items) {
                 if (item->font.pointSizeF() < 7 - 1e-6)
                     problems << QStringLiteral("%1 prints at %2 pt").arg(element).arg(item->font.pointSizeF());
-                // The entry from its start: whole (what follows it on its line
-                // aside), or as far as it goes with an ellipsis at its end.
-                const QString printed = letters(item->lines.join(QString()));
-                const bool isWhole = printed.startsWith(whole);
-                const bool shortened = printed.size() > 1 && printed.endsWith(ellipsis)
-                                       && whole.startsWith(printed.chopped(1));
-                if (!isWhole && !shortened)
-                    problems << QStringLiteral("%1 prints \"%2\"").arg(element, item->lines.join(QLatin1Char('|')));
+                if (!carries(letters(item->lines.join(QString())), whole, i == 4))
+                    problems << QStringLiteral("%1 prints \"%2\" for \"%3\"")
+                                    .arg(element, item->lines.join(QLatin1Char('|')), entries.at(i).left(20));
             }
         }
+        problems.removeDuplicates();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

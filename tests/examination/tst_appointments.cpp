@@ -266,6 +266,41 @@ private slots:
         QVERIFY(visited.contains(p->ComboBox13->lineEdit()) || visited.contains(p->ComboBox13));
     }
 
+    // A name longer than the box shows from its start, however it came
+    // there: the visit's patient, a patient picked from the list, a booked
+    // appointment chosen in the list.
+    void longNameShowsFromItsStart_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("visit's patient") << "visit";
+        QTest::newRow("picked") << "picked";
+        QTest::newRow("appointment chosen") << "chosen";
+    }
+    void longNameShowsFromItsStart()
+    {
+        QFETCH(QString, how);
+        const QString first = QStringLiteral("ภัทร") + QString(26, QChar(0x0E12));
+        const QString last(30, QChar(0x0E2C));
+        patient("77", QStringLiteral("นางสาว"), first, last);
+        const QString whole = QStringLiteral("นางสาว") + first + QStringLiteral("   ") + last;
+        if (how == "visit") {
+            visit = AppointmentPatient{"77", "นางสาว", first, last};
+            p->SpeedButton81Click();
+        } else if (how == "picked") {
+            p->SpeedButton81Click();
+            pickByName(QStringLiteral("ภัทร"));
+            p->setFocus();   // the name is looked at after the pick
+        } else {
+            const qint64 id = book("77", kMe, QDate::currentDate());
+            p->SpeedButton81Click();
+            select(id);
+            p->SpeedButton96Click();   // the chosen appointment into the boxes, to change
+        }
+        QCOMPARE(p->Edit31->text(), whole);
+        QVERIFY(p->Edit31->fontMetrics().horizontalAdvance(whole) > p->Edit31->width());
+        QCOMPARE(p->Edit31->cursorPosition(), 0);
+    }
+
     // One entry saved twice: the second save, made idle, is for the visit's
     // patient; each saved row is selected, the list counted.
     void saveTwiceAfterOneEntry()

@@ -18,6 +18,7 @@
 #include "support/gridcheck.h"
 #include "support/thaitext.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -170,6 +171,42 @@ private slots:
         QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->contentsRect().width(),
                  qPrintable(line->text()));
         QVERIFY(line->font().pointSizeF() >= 8);
+    }
+
+    // The heading tells assistive technology what it shows: the whole line
+    // while a patient is loaded (shortened on screen or not), and nothing
+    // once the page empties after a refusal with the queue empty.
+    void emptiedHeadingTellsNoPatient_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("shortened") << QString(30, QChar(0x0E12)) << QString(30, QChar(0x0E2C));
+        QTest::newRow("whole") << QStringLiteral("สุข") << QStringLiteral("ใจเย็น");
+    }
+    void emptiedHeadingTellsNoPatient()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        patient("40", first, last);
+        send("40", kMe);
+        w->FormShow();
+        QCOMPARE(w->loadedVisit()->hn, "40");
+        const QLabel *line = w->LaCredit;
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(w->LaCredit);
+        QVERIFY(told);
+        const QString whole = QStringLiteral("นาย") + first + QStringLiteral("   ") + last
+                              + QStringLiteral("   : อายุ 45 ปี :   คนไข้ชำระเงินสด");
+        QCOMPARE(line->toolTip(), whole);
+        QCOMPARE(told->text(QAccessible::Name), whole);
+        // The visit is paid at another desk meanwhile: the finish is refused,
+        // and with the queue empty the page empties.
+        desk->other().exec("update treat set STAMP = STAMP + 1 where NUMBER = '40'");
+        desk->other().exec("delete from patience1 where NUMBER = '40'");
+        w->SpTreatedClick();
+        QVERIFY(!w->loadedVisit());
+        QCOMPARE(line->text(), QString());
+        QCOMPARE(line->toolTip(), QString());
+        QCOMPARE(told->text(QAccessible::Name), QString());
     }
 
     void emptyQueueAndPlugin()

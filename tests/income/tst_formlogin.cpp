@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -422,6 +423,44 @@ private slots:
         win.run("tab 2");
         QCOMPARE(win.w->DataSource3->data(win.w->DataSource3->index(0, 6)).toString(), QStringLiteral("700.00"));
         QCOMPARE(win.w->DBGrid11->layoutDirection(), Qt::RightToLeft);
+    }
+
+    // A staff name longer than the filter's box shows from its start: as the
+    // list first fills, when another is picked, and when the list is read
+    // again keeping the one chosen.
+    void longStaffNameShowsFromItsStart_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("first fill") << "first";
+        QTest::newRow("picked") << "picked";
+        QTest::newRow("read again") << "again";
+    }
+    void longStaffNameShowsFromItsStart()
+    {
+        QFETCH(QString, how);
+        // As long as the column holds, in wide letters.
+        const QString one = QStringLiteral("นางสาว") + QString(24, QChar(0x0E12));
+        const QString two = QStringLiteral("นายแพทย์") + QString(22, QChar(0x0E2C));
+        std::unique_ptr<db::Connection> desk = tdb->newConnection();
+        desk->exec("create temporary table usr select * from usr where 1 = 0");
+        desk->exec("insert into usr (USRID, NAME, PASS, FULLNAME) values (1, 'd', 'secret-d', :a), "
+                   "(2, 'e', 'secret-e', :b)", {{":a", one}, {":b", two}});
+        Window win(desk.get());
+        win.run("show");
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        win.w->PageControl18->setCurrentWidget(win.w->TabSheet40);
+        QComboBox *staff = win.w->ComboBox2;
+        win.w->fillStaffList();
+        QString shown = one;
+        if (how != "first") {
+            staff->setCurrentIndex(1);   // as a pick from its list sets it
+            shown = two;
+        }
+        if (how == "again")
+            win.w->fillStaffList();
+        QCOMPARE(staff->currentText(), shown);
+        QVERIFY(staff->lineEdit()->fontMetrics().horizontalAdvance(shown) > staff->lineEdit()->width());
+        QCOMPARE(staff->lineEdit()->cursorPosition(), 0);
     }
 
     // The staff grid's columns run right to left; a name its column cuts

@@ -134,6 +134,10 @@ private slots:
         QCOMPARE(qRound(a4.right()), qRound(mmToPx(205)));
         const QRectF a5across = layoutcheck::printableArea(QSizeF(210, 148));
         QCOMPARE(qRound(a5across.bottom()), qRound(mmToPx(143)));
+        // Continuous paper across, as the lists print on it.
+        const QRectF continuous = layoutcheck::printableArea(QSizeF(278, 229));
+        QCOMPARE(qRound(continuous.left()), qRound(mmToPx(5)));
+        QCOMPARE(qRound(continuous.right()), qRound(mmToPx(273)));
         const QRectF label = layoutcheck::printableArea(QSizeF(120, 38));
         QCOMPARE(label, QRectF(0, 0, mmToPx(120), mmToPx(38)));
     }

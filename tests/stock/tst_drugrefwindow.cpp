@@ -138,9 +138,23 @@ private slots:
             {w.Memo30, QStringLiteral("ข้อควรระวัง")}};
         for (const auto &[box, caption] : boxes)
             QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), caption);
-        QVERIFY(w.Edit36->isReadOnly());
-        w.Edit36->setFocus();
-        QTest::keyClicks(w.Edit36, "zz");
+        // Each box only shows: it takes the keys to be read, and no typing.
+        for (const auto &[box, caption] : boxes) {
+            const auto shown = [box = box] {
+                if (const auto *line = qobject_cast<QLineEdit *>(box))
+                    return line->text();
+                return qobject_cast<QPlainTextEdit *>(box)->toPlainText();
+            };
+            const QString before = shown();
+            box->setFocus();
+            QVERIFY2(box->hasFocus(), qPrintable(caption));
+            QTest::keyClicks(box, "zz");
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(shown(), before);
+            QVERIFY2(QAccessible::queryAccessibleInterface(box)->state().readOnly, qPrintable(caption));
+        }
         QCOMPARE(w.Edit36->text(), QStringLiteral("Tylenol"));
     }
 

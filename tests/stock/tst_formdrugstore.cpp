@@ -577,6 +577,58 @@ private slots:
         QCOMPARE(conn().scalar("select NUM from drug where CODE = :c", {{":c", code}}).toLongLong(), stock);
     }
 
+    // A pick list of the purchase order opened by its "..." button from the
+    // keys: the keys move in the list (Down goes to the next name, not to
+    // the next box), and a second press of the button closes it.
+    void orderPickListByKeys_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("generic names") << "generic";
+        QTest::newRow("trade names") << "trade";
+    }
+    void orderPickListByKeys()
+    {
+        QFETCH(QString, list);
+        conn().exec("insert into generic_drug (I, CODE, NAME) values (1, 'G1', 'Amoxicillin'), "
+                    "(2, 'G2', 'Paracetamol'), (3, 'G3', 'Zinc')");
+        conn().exec("insert into trade_drug (GNAME, NAME) values ('G1', 'Amoxil'), ('G2', 'Sara'), ('G3', 'Zinco')");
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lists->PageControl9->setCurrentIndex(DrugListsPage::ToOrderTab);
+        QToolButton *print = w->lists->SpeedButton82;
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Space);
+        QVERIFY(w->order->Panel14->isVisible());
+        const bool generic = list == "generic";
+        QPushButton *button = generic ? w->order->Button8 : w->order->Button9;
+        QFrame *pick = generic ? w->order->Panel24 : w->order->Panel25;
+        db::Query *names = generic ? w->order->Query29 : w->order->Query30;
+        QLineEdit *box = generic ? w->order->Edit17 : w->order->Edit46;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(pick->isVisible());
+        const int first = names->recNo();
+        QWidget *keys = QApplication::focusWidget();
+        QVERIFY(keys);
+        QTest::keyClick(keys, Qt::Key_Down);
+        QCOMPARE(names->recNo(), first + 1);
+        QVERIFY2(QApplication::focusWidget() == box || pick->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+        // Back on the button, a second press closes the list and keeps the
+        // keys there.
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(!pick->isVisible());
+        QCOMPARE(QApplication::focusWidget(), button);
+        // And opens it again.
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(pick->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!pick->isVisible());
+        conn().exec("delete from generic_drug");
+        conn().exec("delete from trade_drug");
+    }
+
     void serverRefusalInThai()
     {
         conn().exec("update drug set NUM = 9223372036854775000 where CODE = 'A001'");

@@ -20,11 +20,6 @@ namespace {
 // Rounding of layout pixels and anti-aliased edges: half a pixel is no fault.
 constexpr double kSlack = 0.5;
 
-bool sameSize(const QSizeF &a, const QSizeF &b)
-{
-    return std::abs(a.width() - b.width()) < 1 && std::abs(a.height() - b.height()) < 1;
-}
-
 QString where(const PlacedItem &item)
 {
     return QStringLiteral("%1 (%2)").arg(item.element, item.band);
@@ -72,14 +67,12 @@ std::vector<QRectF> inkOf(const PlacedItem &item)
 QRectF printableArea(const QSizeF &pageMm)
 {
     const QRectF sheet(0, 0, report::mmToPx(pageMm.width()), report::mmToPx(pageMm.height()));
-    const QSizeF a4(210, 297), a5(148, 210);
-    for (const QSizeF &paper : {a4, a5}) {
-        if (sameSize(pageMm, paper) || sameSize(pageMm, paper.transposed())) {
-            const double m = report::mmToPx(5);
-            return sheet.adjusted(m, m, -m, -m);
-        }
-    }
-    return sheet;
+    // A label or card is smaller than any sheet a printer feeds.
+    constexpr double kSmallestSheetMm = 140;
+    if (std::min(pageMm.width(), pageMm.height()) < kSmallestSheetMm)
+        return sheet;
+    const double m = report::mmToPx(5);
+    return sheet.adjusted(m, m, -m, -m);
 }
 
 TextInk textInk(const PlacedItem &item)

@@ -16,8 +16,9 @@
 //  - anything that lies outside the printable area.
 namespace layoutcheck {
 
-// The printable part of a sheet, in layout pixels: 5 mm inside A4 and A5
-// (either way round), the whole of any other sheet (a label is its own size).
+// The printable part of a sheet, in layout pixels: 5 mm inside every sheet
+// of paper (A4, A5, continuous paper, either way round), the whole of a label
+// or card (smaller than any sheet).
 QRectF printableArea(const QSizeF &pageMm);
 
 // Where the ink of a text item lies, one rectangle per printed line, and

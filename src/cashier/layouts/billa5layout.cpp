@@ -241,6 +241,41 @@ void BillA5Layout::placeDots()
     QRLabel6->setText(QStringList(std::max<qsizetype>(1, printed.lines.size()), dots).join(QLatin1Char('\n')));
 }
 
+void BillA5Layout::setAddressLines(const QStringList &lines)
+{
+    const FontSpec design = font();
+    const QSizeF box(rmmAddress->width(), rmmAddress->height());
+    // The lines are broken here, once, at the size they print with.
+    rmmAddress->setWordWrap(false);
+    const auto lineHeight = [](const FontSpec &f) { return QFontMetricsF(printFont(f), layoutDevice()).lineSpacing(); };
+    const auto rowsOf = [&](const QString &line, const FontSpec &f) {
+        return fitText(line, f, QSizeF(box.width(), 1e6), 0, true).lines;
+    };
+    const double floor = std::min(design.pointSize, layoutPointsFor(design.family, kLegiblePaperPt));
+    for (double size = design.pointSize; size >= floor - 1e-9; size -= 0.5) {
+        const FontSpec f = design.withSize(size);
+        QStringList all;
+        for (const QString &line : lines)
+            all += rowsOf(line, f);
+        if (all.size() * lineHeight(f) <= box.height() + 0.5) {
+            rmmAddress->setFont(f);
+            rmmAddress->setLines(all);
+            return;
+        }
+    }
+    const FontSpec f = design.withSize(floor);
+    const double h = lineHeight(f);
+    int left = std::max(int(std::floor((box.height() + 0.5) / h)), int(lines.size())) - int(lines.size());
+    QStringList out;
+    for (const QString &line : lines) {
+        const int rows = 1 + std::min(left, int(rowsOf(line, f).size()) - 1);
+        left -= rows - 1;
+        out += fitText(line, f, QSizeF(box.width(), rows * h), floor, true).lines;
+    }
+    rmmAddress->setFont(f);
+    rmmAddress->setLines(out);
+}
+
 void BillA5Layout::setNames(const QString &thaiName, const QString &englishName, const QString &customerName)
 {
     for (const auto &[element, top] : m_designTops)

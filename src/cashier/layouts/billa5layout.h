@@ -38,6 +38,12 @@ public:
     // still does not fit is cut, except the patient's name, which shrinks
     // no further than 7 points on paper and prints whole.
     void setNames(const QString &thaiName, const QString &englishName, const QString &customerName);
+    // Sets the practice's lines under its names (address, phone, tax
+    // number). Each prints: at the report's size while all fit the box,
+    // smaller down to what reads on paper; then each keeps a row of its
+    // own, the first ones take the rows left, and what does not fit is
+    // shortened with an ellipsis.
+    void setAddressLines(const QStringList &lines);
 
 private:
     // The dotted line stands this much below the name's top at its size.

@@ -4,6 +4,10 @@
 #include "common/numbers.h"
 #include "report/fonts.h"
 
+#include <QFontMetricsF>
+
+#include <cmath>
+
 using namespace report;
 
 TaForm312::TaForm312()
@@ -26,7 +30,8 @@ TaForm312::TaForm312()
 
     QRImage1 = QRBand1->addImage(QStringLiteral("QRImage1"), 108, 33, 76, 49);
     // The practice's lines end before the company logo however long they
-    // are: they wrap, shrink and only then are cut.
+    // are: they wrap, shrink as far as reads on paper and only then are
+    // shortened; the tax number after the phone prints whole.
     La01 = QRBand1->addLabel(QStringLiteral("La01"), 189, 32, {}, kNameRoom, 26);
     Sh01 = QRBand1->addHLine(QStringLiteral("Sh01"), 189, 58, 1);
     La02 = QRBand1->addLabel(QStringLiteral("La02"), 189, 59, {}, 645 - 189, 24);
@@ -36,7 +41,17 @@ TaForm312::TaForm312()
     La04->setFontSize(12);
     for (Label *l : {La01, La02, La03, La04}) {
         l->setWordWrap(true);
-        l->setShrinkFloor(7);
+        l->setShrinkToLegible();
+    }
+    La04->setWholeTail(cashier::kA4TaxCaption);
+    // The address's row holds a line at that size: the phone's starts below it.
+    const double legibleLine = std::ceil(
+        QFontMetricsF(printFont(La03->font().withSize(La03->shrinkFloor())), layoutDevice()).lineSpacing());
+    if (La03->height() < legibleLine) {
+        const double dy = legibleLine - La03->height();
+        La03->setHeight(legibleLine);
+        La04->setTop(La04->top() + dy);
+        La04->setHeight(La04->height() - dy);
     }
     imComLogo = QRBand1->addImage(QStringLiteral("imComLogo"), 649, 28, 101, 101);
     imComLogo->setFollowsPaper(false);

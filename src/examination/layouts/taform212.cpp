@@ -1,9 +1,13 @@
 #include "examination/layouts/taform212.h"
 
 #include "examination/certificatelayout.h"
+#include "report/fonts.h"
 #include "report/units.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 using namespace report;
 
@@ -119,11 +123,12 @@ void CertificateReport::fitBeforeNext(Label *label, double room)
         shrinkToFit(label, label->font(), room);
 }
 
-void CertificateReport::shrinkToFit(Label *label, const FontSpec &font, double room)
+void CertificateReport::shrinkToFit(Label *label, const FontSpec &font, double room, double floorPt)
 {
     label->setFont(font);
     double size = font.pointSize;
-    while (label->textWidth(label->text()) > room && size > font.pointSize * kSmallestFit) {
+    const double smallest = std::max(font.pointSize * kSmallestFit, std::min(floorPt, font.pointSize));
+    while (label->textWidth(label->text()) > room && size > smallest) {
         size -= 0.25;
         label->setFont(font.withSize(size));
     }
@@ -134,15 +139,23 @@ void CertificateReport::fitOneLine(Label *label, const Fit &fit)
     // A text longer than its line prints smaller, down to a floor; what
     // still does not fit is cut at the line's end rather than wrapped over
     // the rows below.
-    label->setHeight(fit.height);
     label->setWordWrap(false);
-    shrinkToFit(label, fit.font, fit.room);
+    // A practice line is shortened rather than printed smaller than reads
+    // on paper, and its box holds a line at that size.
+    const double floor = fit.grows ? layoutPointsFor(fit.font.family, kLegiblePaperPt) : 0;
+    const double legibleLine =
+        fit.grows ? std::ceil(QFontMetricsF(printFont(fit.font.withSize(std::min(floor, fit.font.pointSize))),
+                                            layoutDevice())
+                                  .lineSpacing())
+                  : 0;
+    label->setHeight(std::max(fit.height, legibleLine));
+    shrinkToFit(label, fit.font, fit.room, floor);
     // A growing text's box is as wide as it prints, up to its room. The
     // text also shrinks to the line's height, and what still does not fit
     // at the floor is cut at the line's end.
     label->setAutoSize(false);
     label->setWidth(fit.grows ? std::min(label->textWidth(label->text()), fit.room) : fit.room);
-    label->setShrinkFloor(std::min(7.0, label->font().pointSize));
+    label->setShrinkFloor(std::min(std::max(7.0, floor), label->font().pointSize));
 }
 
 void CertificateReport::makeRoomForNames()

@@ -43,7 +43,8 @@ private:
         bool personName = false;  // wraps onto further lines, never cut
     };
     void fitBeforeNext(report::Label *label, double room);
-    static void shrinkToFit(report::Label *label, const report::FontSpec &font, double room);
+    // Not below `floorPt` (layout points) where one is given.
+    static void shrinkToFit(report::Label *label, const report::FontSpec &font, double room, double floorPt = 0);
     void fitOneLine(report::Label *label, const Fit &fit);
 
     // A patient's name that needs further lines pushes what follows down.

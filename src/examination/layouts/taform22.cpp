@@ -25,14 +25,14 @@ TaForm22::TaForm22()
     La02 = centred("La02", 43);
     La03 = centred("La03", 70);
     La04 = centred("La04", 96);
-    // The practice's lines keep to their rows: they wrap, shrink and only
-    // then are cut.
+    // The practice's lines keep to their rows: they wrap, shrink as far as
+    // reads on paper and only then are shortened.
     const double rowHeights[] = {23, 27, 26, 32};
     Label *practice[] = {La01, La02, La03, La04};
     for (int i = 0; i < 4; ++i) {
         practice[i]->setHeight(rowHeights[i]);
         practice[i]->setWordWrap(true);
-        practice[i]->setShrinkFloor(7);
+        practice[i]->setShrinkToLegible();
     }
     QRShape1 = QRBand1->addHLine(QStringLiteral("QRShape1"), 56, 128, 682);
     QRShape1->setPenStyle(Qt::DotLine);

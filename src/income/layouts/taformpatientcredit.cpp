@@ -9,7 +9,8 @@ constexpr double kBandWidth = 718;
 
 const std::vector<double> &TaFormPatientCredit::boxWidths()
 {
-    static const std::vector<double> widths{49, 79, 195, 119, 132, 81, 68};
+    // Narrow enough that "บาท" after the total ends 5 mm inside the paper.
+    static const std::vector<double> widths{49, 79, 180, 119, 132, 81, 68};
     return widths;
 }
 

@@ -39,7 +39,7 @@ TaForm19::TaForm19()
         l->setAlignment(Align::Center);
     for (Label *l : {La1, La2, La3}) {
         l->setWordWrap(true);
-        l->setShrinkFloor(7);
+        l->setShrinkToLegible();
     }
 
     ColumnHeader = addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 58);
