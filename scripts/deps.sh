@@ -7,7 +7,7 @@ PACKAGES=(
   libsodium-dev libzint-dev pxlib-dev
   mariadb-server mariadb-client
   qt6-tools-dev qt6-l10n-tools libzbar-dev
-  fonts-thai-tlwg poppler-utils xvfb x11-utils
+  fonts-thai-tlwg poppler-utils xvfb x11-utils openbox xdotool
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -248,7 +248,7 @@ private:
     // no desk has finished the visit since it was typed.
     visitpage::HeldWrites::Write heldWrite(std::function<void()> write);
     // A write to the loaded visit was refused: `message`, then the page
-    // empties and the head of the queue loads.
+    // loads the patient afresh when they still wait here, else stays empty.
     void leaveVisit(const QString &message);
     // Every entry of the order pages and their pick lists emptied: what was
     // typed for one visit never goes to another.

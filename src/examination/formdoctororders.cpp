@@ -186,16 +186,22 @@ void TaFormDoctor::leaveVisit(const QString &message)
     m_held.drop();
     showMessage(message, this);
     // Nothing more goes to that visit: the page empties without writing and
-    // loads afresh the patient when they still wait for this doctor, else
-    // the head of the queue.
+    // loads afresh the patient when they still wait for this doctor. It
+    // never turns to another patient by itself: the doctor may be typing
+    // still, and what was meant for one patient would go to the next. The
+    // page stays empty, with the keys in the queue, until the doctor opens
+    // the next patient.
     const QString hn = m_visit ? m_visit->hn : QString();
     PCRM->Button53Click();
     TabSheet6Show();
     loadVisitOf(QString());
     reloadQueue();
-    if (hn.isEmpty() || !Query2->locateExact(QStringLiteral("NUMBER"), hn))
-        Query2->first();
-    DBEdit13Change();
+    if (!hn.isEmpty() && Query2->locateExact(QStringLiteral("NUMBER"), hn)) {
+        DBEdit13Change();
+        return;
+    }
+    Query2->first();
+    DBGrid2->setFocus();
 }
 
 void TaFormDoctor::SpeedButton121Click()

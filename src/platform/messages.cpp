@@ -1,16 +1,21 @@
 #include "platform/messages.h"
 
+#include "platform/inputgate.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QSpacerItem>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -37,8 +42,9 @@ bool present(const ShownMessage &m, QWidget *parent)
         return false;
     }
     const std::unique_ptr<QMessageBox> box = makeMessageBox(m, parent);
-    // The user is in another program: the box shows, but leaves the keys
-    // where they are typed.
+    // A question asked by the user's step after the program lost the
+    // keyboard: it asks to leave the keys where they are typed (notices of
+    // a window the user is not in wait instead, see show()).
     if (QGuiApplication::applicationState() != Qt::ApplicationActive)
         box->setAttribute(Qt::WA_ShowWithoutActivating);
     return answerOf(m, box->exec());
@@ -89,17 +95,21 @@ private:
     bool m_error;
 };
 
-// The window a box of `parent` belongs to when the user is using another
-// window of the program instead: the box would take the keyboard from the
-// window the user types in.
-QWidget *windowInBackground(QWidget *parent)
+// The window a box of `parent` waits for, because the user is not in it:
+// another window of the program is in front, or another program has the
+// keyboard. Whether a new window is activated is the window manager's
+// choice, not the program's: a box shown while the user types elsewhere
+// may take the keys, so it is not shown at all.
+QWidget *windowNotInUse(QWidget *parent)
 {
     if (!parent)
         return nullptr;
     QWidget *own = parent->window();
     QWidget *active = QApplication::activeWindow();
-    if (!own->isVisible() || !active || active == own)
+    if (!own->isVisible() || active == own)
         return nullptr;
+    if (!active)
+        return own;
     // A box or dialog in front belongs to the window that opened it.
     QWidget *using_ = active;
     while (using_->parentWidget())
@@ -109,21 +119,37 @@ QWidget *windowInBackground(QWidget *parent)
     return own;
 }
 
+// A box of no window, raised while another program has the keyboard,
+// waits until the user comes back to the program: it then shows over the
+// window they come to.
+bool programNotInUse()
+{
+    if (QApplication::activeWindow())
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *w) {
+        return w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup;
+    });
+}
+
 bool show(const ShownMessage &m, QWidget *parent);
 
-// Boxes of a window in the background wait until the user comes to it.
+// Boxes of a window the user is not in wait until the user comes to it (or,
+// for a box of no window, to the program), and show there once.
 class WaitForUse : public QObject
 {
 public:
+    // `window` none: the box waits for the program.
     static void add(QWidget *window, const ShownMessage &m, QWidget *parent)
     {
+        QObject *host = window ? static_cast<QObject *>(window) : QCoreApplication::instance();
         WaitForUse *w = nullptr;
-        for (QObject *child : window->children())
+        for (QObject *child : host->children())
             if (!w)
                 w = dynamic_cast<WaitForUse *>(child);
         if (!w) {
-            w = new WaitForUse(window);
-            window->installEventFilter(w);
+            w = new WaitForUse(host);
+            host->installEventFilter(w);
         }
         for (const auto &[message, at] : std::as_const(w->m_waiting))
             if (message.kind == m.kind && message.text == m.text)
@@ -132,19 +158,30 @@ public:
     }
 
 private:
-    explicit WaitForUse(QWidget *window) : QObject(window) {}
+    explicit WaitForUse(QObject *host) : QObject(host) {}
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::WindowActivate && !m_waiting.isEmpty())
+        // On the program, every window's activation passes by.
+        const bool comes = e->type() == QEvent::WindowActivate
+                           && (watched == parent() || parent() == QCoreApplication::instance());
+        if (comes && !m_waiting.isEmpty() && !m_showing) {
+            m_showing = true;
             // Out of the activation's handling: the boxes open loops of their own.
             QTimer::singleShot(0, this, [this] {
+                m_showing = false;
+                QWidget *window = qobject_cast<QWidget *>(parent());
+                // Left again before the boxes came: they go on waiting.
+                if (window ? QApplication::activeWindow() != window : !QApplication::activeWindow())
+                    return;
                 const auto waiting = std::exchange(m_waiting, {});
                 for (const auto &[message, at] : waiting)
-                    show(message, at.data() ? at.data() : static_cast<QWidget *>(parent()));
+                    show(message, at.data() ? at.data() : window ? window : QApplication::activeWindow());
             });
+        }
         return QObject::eventFilter(watched, e);
     }
     QList<std::pair<ShownMessage, QPointer<QWidget>>> m_waiting;
+    bool m_showing = false;
 };
 
 // Presents one box; the control that had the focus in the box's window has
@@ -164,8 +201,12 @@ bool show(const ShownMessage &m, QWidget *parent)
     // A notice or an error of a window the user is not using waits for
     // them to come to it; a question is asked by a step the user took.
     if (m.kind != MessageKind::YesNo && m.kind != MessageKind::OkCancel) {
-        if (QWidget *background = windowInBackground(parent)) {
+        if (QWidget *background = windowNotInUse(parent)) {
             WaitForUse::add(background, m, parent);
+            return true;
+        }
+        if (!parent && programNotInUse()) {
+            WaitForUse::add(nullptr, m, nullptr);
             return true;
         }
     }
@@ -192,6 +233,79 @@ bool show(const ShownMessage &m, QWidget *parent)
     return answer;
 }
 
+// Keeps the keys typed on as a box comes from answering it (a space
+// presses its button, Enter its default): a key press is taken only once the
+// box has been up kBoxKeysPauseMs and the keys have paused that long. The
+// box's own answer is then made by a fresh press.
+class TypedOnGuard : public QObject
+{
+public:
+    explicit TypedOnGuard(QMessageBox *box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        const QEvent::Type type = e->type();
+        if (watched == m_box && type == QEvent::Show) {
+            // Every key to the box or its buttons passes by the program.
+            QCoreApplication::instance()->installEventFilter(this);
+            m_shownAt = platform::inputClockMs();
+            m_lastDropped = -1;
+            m_taking = false;
+            return false;
+        }
+        if (watched == m_box && type == QEvent::Hide) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            return false;
+        }
+        if (m_taking || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->window() != m_box)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(e);
+        if (type == QEvent::KeyRelease) {
+            // The release of a press that was not taken goes with it.
+            if (!m_dropped.contains(key->key()))
+                return false;
+            if (!key->isAutoRepeat())
+                m_dropped.remove(key->key());
+            return true;
+        }
+        const qint64 now = platform::inputClockMs();
+        const bool typedOn = now - m_shownAt < kBoxKeysPauseMs
+                             || (m_lastDropped >= 0 && now - m_lastDropped < kBoxKeysPauseMs);
+        if (type == QEvent::ShortcutOverride) {
+            if (!typedOn)
+                return false;
+            // No shortcut of the box acts on it either.
+            e->accept();
+            return true;
+        }
+        if (!typedOn) {
+            m_taking = true;
+            return false;
+        }
+        m_lastDropped = now;
+        m_dropped.insert(key->key());
+        if (!m_told) {
+            m_told = true;
+            m_box->setInformativeText(kKeysNotTakenByBoxMessage);
+        }
+        return true;
+    }
+
+    QMessageBox *m_box;
+    qint64 m_shownAt = 0;
+    qint64 m_lastDropped = -1;
+    bool m_taking = false;
+    bool m_told = false;
+    QSet<int> m_dropped;
+};
+
 } // namespace
 
 std::unique_ptr<QMessageBox> makeMessageBox(const ShownMessage &m, QWidget *parent)
@@ -215,6 +329,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const ShownMessage &m, QWidget *pare
         break;
     }
     auto box = std::make_unique<QMessageBox>(icon, m.caption, m.text, buttons, parent);
+    new TypedOnGuard(box.get());
     // A short text makes a narrow box whose title bar cuts the caption.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
         grid->addItem(new QSpacerItem(boxWidthForCaption(m.caption, box.get()), 0, QSizePolicy::Minimum,

@@ -13,9 +13,12 @@ class QWidget;
 // The program's message boxes. Every box goes through one hook point, so that
 // tests (offscreen, nobody to click) can answer and record them.
 // A notice, an error or a stop box of a window the user is not using
-// (another window of the program is in front) waits until the user comes to
-// that window: it never takes the keyboard from the window in use. After any
-// box the focus is back on the control that had it.
+// (another window of the program is in front, or another program has the
+// keyboard) is not shown until the user comes to that window, then once: it
+// never takes the keyboard from the window in use, whatever the window
+// manager does with a new window. A box of no window raised while another
+// program has the keyboard waits for the user to come back to the program.
+// After any box the focus is back on the control that had it.
 
 // Every box carries the program's caption: a box without a title reads as
 // coming from nowhere.
@@ -52,6 +55,14 @@ struct ShownMessage
     // question whose Yes removes data. Escape always answers No.
     bool defaultAnswer = true;
 };
+
+// A box that comes while the user types is not answered by the keys typed
+// for the window: it takes no key in its first moment on the screen, nor
+// while keys go on coming with no pause this long between them. The user
+// has not read it yet. The keys it did not take are told in it.
+inline constexpr int kBoxKeysPauseMs = 700;
+inline const QString kKeysNotTakenByBoxMessage =
+    QStringLiteral("แป้นที่กดขณะข้อความนี้ขึ้นมาไม่ได้รับ กรุณาอ่านข้อความก่อนกดปุ่ม");
 
 // The box a message is shown in and the answer it gave once closed; tests
 // open it and press its keys.

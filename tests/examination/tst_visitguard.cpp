@@ -22,12 +22,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -265,7 +268,7 @@ private slots:
 
     // Each write of the page: made while the patient waits; refused with
     // its reason once the visit left the room, nothing written, the page
-    // emptied and the head of the queue loaded.
+    // emptied: it shows nobody until the doctor opens the next patient.
     void everyWriteChecksTheVisit_data()
     {
         QTest::addColumn<QString>("write");
@@ -308,11 +311,10 @@ private slots:
         }
         QCOMPARE(desk->messages().texts(), QStringList{message});
         QCOMPARE(snapshot(), before);
-        // The page shows the head of the queue.
+        // The page shows nobody; the queue, at its head, has the keys.
         QCOMPARE(w->Query2->recNo(), 0);
         QCOMPARE(w->Query2->field("NUMBER").asString(), "12");
-        QVERIFY(w->loadedVisit());
-        QCOMPARE(w->loadedVisit()->treatId, t12);
+        QVERIFY(!w->loadedVisit());
         QCOMPARE(w->Memo17->toPlainText(), QString());
         QCOMPARE(w->LaTotal1->text(), QStringLiteral("รวมเงิน 0.00 บาท"));
         QVERIFY(w->drugs->dialog->isHidden());
@@ -321,9 +323,9 @@ private slots:
 
     // Two doctors' desks hold the patient sent to no doctor; desk 2 finishes
     // it (and the cashier may take the payment). Desk 1's refused write, an
-    // order on any page or its own finish, empties its page and loads the
-    // next waiting patient, every order entry and pick list cleared: nothing
-    // typed for the patient who left reaches the next one.
+    // order on any page or its own finish, empties its page, every order
+    // entry and pick list cleared: nothing typed for the patient who left
+    // reaches the next one the doctor opens.
     void entriesNotCarriedToTheNextPatient_data()
     {
         QTest::addColumn<QString>("write");
@@ -372,8 +374,11 @@ private slots:
         else
             w->SpTreated->click();
 
-        // The finish is refused before its question.
+        // The finish is refused before its question. The page shows nobody
+        // until the doctor opens the next patient.
         QCOMPARE(desk->messages().texts(), QStringList{message});
+        QVERIFY(!w->loadedVisit());
+        w->DBGrid2DblClick();
         QCOMPARE(w->loadedVisit()->treatId, t12);
         DrugPicker *picker = w->drugs->picker;
         QCOMPARE(picker->name->text(), QString());
@@ -443,7 +448,9 @@ private slots:
         QCOMPARE(snapshot(), before);
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), atCashier);
         QCOMPARE(conn().scalar("select STEP2 from maxid").toLongLong(), step2);
-        QVERIFY(w->loadedVisit()->treatId != t10);
+        // The patient's new visit, or nobody.
+        QVERIFY(!w->loadedVisit() || w->loadedVisit()->treatId != t10);
+        QCOMPARE(bool(w->loadedVisit()), step.endsWith("new visit"));
     }
 
     // Desk 1's page left open while another doctor's desk finishes the
@@ -501,13 +508,14 @@ private slots:
         QCOMPARE(snapshot(), before);
         QCOMPARE(conn().scalar("select count(*) from patience2").toInt(), atCashier);
         // The page reads the visit again: the other doctor's patient is gone
-        // from this queue; this doctor's is shown as stored.
-        QVERIFY(w->loadedVisit());
+        // from this queue, and the page shows nobody; this doctor's is shown
+        // as stored.
         if (elsewhere == kOther) {
-            QCOMPARE(w->loadedVisit()->treatId, t12);
-            QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไข้"));
+            QVERIFY(!w->loadedVisit());
+            QCOMPARE(w->Memo12->toPlainText(), QString());
             return;
         }
+        QVERIFY(w->loadedVisit());
         QCOMPARE(w->loadedVisit()->treatId, t10);
         QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอ"));
         QCOMPARE(w->day3->text(), "80");
@@ -519,6 +527,91 @@ private slots:
         QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
         QCOMPARE(conn().scalar("select TREATDETAIL1 from treat where TREATID = :t", {{":t", t10}}).toString(),
                  QStringLiteral("ปกติ"));
+    }
+
+    // The doctor types a note key by key into "อาการ" on a page left open
+    // across another desk's work: the first key is refused and its box
+    // comes while the doctor types on. The keys typed on do not answer the
+    // box (its button takes a space, its default Enter) and are told in it;
+    // none reaches any visit; and the page does not turn to another patient
+    // under the doctor's hands: it shows the same patient afresh when they
+    // still wait here, else nobody, with the keys in the queue.
+    void keysTypedOnAsTheRefusalComes_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("finished and sent back by the other doctor") << kOther;
+        QTest::newRow("note at this doctor's second desk") << kMe;
+    }
+    void keysTypedOnAsTheRefusalComes()
+    {
+        QFETCH(QString, elsewhere);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        TaFormDoctor &w2 = desk->openSecondWindow(elsewhere);
+        w2.FormShow();
+        w2.Memo12->setPlainText(QStringLiteral("ไอ"));
+        if (elsewhere == kOther) {
+            w2.SpTreated->click();
+            w2.SpeedButton121->click();
+            QVERIFY(w2.Query9->locateExact("NUMBER", "10"));
+            w2.SpeedButton153->click();
+        }
+        QCOMPARE(w->loadedVisit()->treatId, t10);
+        w->Memo12->setFocus();
+        w->Memo12->moveCursor(QTextCursor::End);
+        const QString before = snapshot();
+
+        // The box as the program shows it, modal over the window.
+        QStringList told;
+        bool answeredTypingOn = false;
+        bool typing = true;
+        const MessageHook previous = setMessageHook([&](const ShownMessage &m) {
+            const std::unique_ptr<QMessageBox> box = makeMessageBox(m, w);
+            const int result = box->exec();
+            // As the window manager gives the keys back to the window.
+            w->activateWindow();
+            told << box->text() << box->informativeText();
+            answeredTypingOn = answeredTypingOn || typing;
+            return answerOf(m, result);
+        });
+        // A key every 80 ms to whatever has the keys, as a keyboard gives
+        // them; once the note is typed and the box read, Enter.
+        const QString note = QStringLiteral("fever 3 days cough");
+        int next = 0;
+        bool done = false;
+        std::function<void()> typeNext = [&] {
+            if (next == note.size()) {
+                typing = false;
+                QTimer::singleShot(kBoxKeysPauseMs + 300, this, [&] {
+                    if (QWindow *at = QGuiApplication::focusWindow())
+                        QTest::keyClick(at, Qt::Key_Return);
+                    done = true;
+                });
+                return;
+            }
+            const char c = note.at(next++).toLatin1();
+            // Set before the key: the key may open a box with a loop of its own.
+            QTimer::singleShot(80, this, typeNext);
+            if (QWindow *at = QGuiApplication::focusWindow())
+                QTest::keyClick(at, c);
+        };
+        typeNext();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        setMessageHook(previous);
+
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!answeredTypingOn);
+        QCOMPARE(told, (QStringList{visitpage::kVisitChangedMessage, kKeysNotTakenByBoxMessage}));
+        if (elsewhere == kOther) {
+            QVERIFY(!w->loadedVisit());
+            QCOMPARE(w->Memo12->toPlainText(), QString());
+            QCOMPARE(w->focusWidget(), w->DBGrid2);
+            QCOMPARE(w->Query2->field("NUMBER").asString(), "12");
+        } else {
+            QCOMPARE(w->loadedVisit()->treatId, t10);
+            QCOMPARE(w->Memo12->toPlainText(), QStringLiteral("ไอ"));
+        }
     }
 
     // The finish itself compares the stamp the page knows, for a write made

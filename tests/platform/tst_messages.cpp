@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -109,6 +110,54 @@ private slots:
         QCOMPARE(window.second->text(), QString());
     }
 
+    // A box comes while the user types on for the window: the keys typed
+    // on, spaces and Enter among them, do not answer it and are told in it;
+    // once the keys have paused, a fresh press answers it.
+    void boxNotAnsweredByKeysTypedOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("removal");
+        QTest::addColumn<QString>("typedOn");
+        QTest::newRow("notice, a space") << int(MessageKind::Notice) << false << "ever 3 days";
+        QTest::newRow("error, Enter") << int(MessageKind::Error) << false << "45\r78\r";
+        QTest::newRow("yes/no, Enter") << int(MessageKind::YesNo) << false << "ok\r";
+        QTest::newRow("removal, Tab then Enter") << int(MessageKind::YesNo) << true << "a\tb\r";
+    }
+    void boxNotAnsweredByKeysTypedOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, removal);
+        QFETCH(QString, typedOn);
+        const ShownMessage m{MessageKind(kind), QStringLiteral("Tolvaro3.0"), QStringLiteral("ข้อความ"), !removal};
+        Window window(0);
+        QVERIFY(window.use());
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(m, &window.w);
+        box->open();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        // Keys 80 ms apart to whatever has the keys, as a keyboard gives them.
+        for (const QChar c : typedOn) {
+            QVERIFY2(box->isVisible(), "answered by a key typed on");
+            QWindow *at = QGuiApplication::focusWindow();
+            QVERIFY(at);
+            const char key = c.toLatin1();
+            if (key == '\r')
+                QTest::keyClick(at, Qt::Key_Return);
+            else if (key == '\t')
+                QTest::keyClick(at, Qt::Key_Tab);
+            else
+                QTest::keyClick(at, key);
+            QTest::qWait(80);
+        }
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->informativeText(), kKeysNotTakenByBoxMessage);
+        QCOMPARE(window.first->text(), QString());
+        // Read, then answered.
+        QTest::qWait(kBoxKeysPauseMs + 100);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        QTRY_VERIFY(!box->isVisible());
+        QCOMPARE(answerOf(m, box->result()), m.defaultAnswer);
+    }
+
     void boxFitsItsCaption()
     {
         QWidget w;
@@ -159,6 +208,8 @@ private slots:
         const std::unique_ptr<QMessageBox> box = makeMessageBox(asked, nullptr);
         box->open();
         QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        // The user reads the box before answering it.
+        QTest::qWait(kBoxKeysPauseMs + 100);
         for (const int key : keys) {
             QWidget *at = QApplication::focusWidget();
             QVERIFY(at && at->window() == box.get());

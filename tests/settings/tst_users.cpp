@@ -347,7 +347,8 @@ private slots:
                     QTest::keyClick(box.get(), Qt::Key_Return);
                 }
             });
-            answer.start(10);
+            // Enter pressed once the box has been read.
+            answer.start(kBoxKeysPauseMs + 100);
             box->exec();
             return true;
         });
