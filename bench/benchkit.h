@@ -215,11 +215,8 @@ public:
         qint64 statements = 0, rows = 0;
         double peak = 0;
         for (int r = 0; r < (a.rounds > 0 ? std::min(a.rounds, m_rounds) : m_rounds); ++r) {
-            if (a.inTransaction) {
+            if (a.inTransaction)
                 conn().begin();
-                // A transaction touching the queues takes the counter row first.
-                conn().lockCounters();
-            }
             record(true);
             if (a.prepare)
                 a.prepare();

@@ -46,7 +46,8 @@ int main(int argc, char **argv)
     desk.links.reloadCashierQueue = [&cashierQueue] {
         doctorqueue::reopenKeepingKey(cashierQueue, QStringLiteral("NUMBER"));
     };
-    desk.FormShow();
+    // Shown, as at the desk: a window not shown does not poll its queue.
+    desk.show();
 
     kit.measure({.name = QStringLiteral("doctor: queue poll (40 waiting)"),
                  .program = [&] {

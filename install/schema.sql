@@ -223,10 +223,14 @@ CREATE TABLE `sell` (
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620 COLLATE=tis620_thai_ci;
 
 -- One row per running program: the last of its transactions it marked at
--- its commit, so that a commit cut off on its way is found stored or not.
+-- its commit, so that a commit cut off on its way is found stored or not;
+-- with the session and the time of that mark, so that the marks of programs
+-- gone long since can be told and removed.
 CREATE TABLE `commitmark` (
   `TOKEN` BIGINT NOT NULL,
   `SEQ` BIGINT NOT NULL,
+  `SESSION` BIGINT,
+  `STAMPED` DATETIME,
   PRIMARY KEY (`TOKEN`)
 ) ENGINE=InnoDB;
 

@@ -264,28 +264,23 @@ void TaFormPwd::startSession(const session::UserRow &user)
 {
     db::Connection &conn = db::Connection::main();
     const QString programDir = programFolder();
-    // Everything that can fail without writing runs first: a missing settings
-    // file stops the log-in before any row is written.
+    // Everything that can fail runs before the session's rows are written,
+    // so a step that fails leaves no session row behind: the settings files
+    // read and written, the printer list, the windows made ready. None of it
+    // runs inside the rows' transaction, which waits on nothing outside the
+    // database (a print server or a share that does not answer would keep
+    // it open until the server ends it).
     const session::LoginSettings settings = session::readLoginSettings(programDir, currentProDir());
 
-    // The session rows and the settings files the start writes stand or fall
-    // together: a step that fails leaves no session row behind.
-    db::Transaction tx(conn);
     Query0->close();
     Query0->setSql(QStringLiteral("select * from usr where USRID = :id"));
     Query0->bind(QStringLiteral(":id"), user.usrId);
     Query0->open();
 
-    const qint64 loginId = session::startSessionRows(conn, user.usrId, user.fullName,
-                                                     QDate::fromString(Edit2->text(), kDateFormat),
-                                                     QTime::fromString(Edit3->text(), kTimeFormat),
-                                                     QDate::currentDate());
-
     aForm0->LaUsrID->setText(QString::number(user.usrId));
     aForm0->LaLoginName->setText(user.name);
     aForm0->LaFullName->setText(user.fullName);
     aForm0->LaNumber->setText(QString::number(user.licence));
-    aForm0->setLoginId(loginId);
 
     applyUserRights(session::parseRights(user.rights),
                     session::imageProgramAllowed(programDir, user.imageRight));
@@ -298,7 +293,13 @@ void TaFormPwd::startSession(const session::UserRow &user)
     if (aFormSetting)
         aFormSetting->applyLoginSettings(settings);
 
-    tx.commit();
+    const qint64 loginId = session::startSessionRows(conn, user.usrId, user.fullName,
+                                                     QDate::fromString(Edit2->text(), kDateFormat),
+                                                     QTime::fromString(Edit3->text(), kTimeFormat),
+                                                     QDate::currentDate());
+    aForm0->setLoginId(loginId);
+    // The marks of programs gone long since are no longer needed.
+    db::removeOldCommitMarks(conn);
     ModuleWindow::setSessionEnd(&endSession);
 
     m_sessionStarted = true;

@@ -1,6 +1,7 @@
 #include "app/programscope.h"
 
 #include "db/connection.h"
+#include "ui/meanwhile.h"
 
 #include <QSqlDatabase>
 
@@ -14,6 +15,8 @@ ProgramConnectionScope::ProgramConnectionScope()
 
 ProgramConnectionScope::~ProgramConnectionScope()
 {
+    // The long work's kept connection first: it ends on its own thread.
+    ui::Meanwhile::closeConnection();
     db::Connection::main().disconnect();
     // No handle of a connection may be alive while it is removed.
     for (const QString &name : QSqlDatabase::connectionNames())

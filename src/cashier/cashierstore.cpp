@@ -130,8 +130,6 @@ Booking bookOnce(db::Connection &c, const Payment &p)
 {
     Booking b;
     db::Transaction tx(c);
-    // The counter row first, as in every queue transaction (Connection::lockCounters).
-    c.lockCounters();
 
     QSqlQuery visit = c.run(QStringLiteral(
         "select NUMBER, FINISH, CREDIT, DOCTORNAME from treat where TREATID = :id for update"),
@@ -146,7 +144,8 @@ Booking bookOnce(db::Connection &c, const Payment &p)
     }
     const QString doctor = visit.value(3).toString();
     // The patient still waits at this desk for this visit: a send-back takes
-    // them out of the queue (the counter row keeps it from happening now).
+    // them out of the queue (it locks the visit's row first too, so it
+    // cannot happen now).
     const QVariant newest = c.scalar(QStringLiteral("select max(TREATID) from treat where NUMBER = :hn"),
                                      {{":hn", p.hn}});
     QSqlQuery waiting = c.run(QStringLiteral("select NUMBER from patience2 where NUMBER = :hn for update"),
@@ -163,16 +162,6 @@ Booking bookOnce(db::Connection &c, const Payment &p)
 
     b.values = bookingValues(p.sums, p.fee, p.net);
     const BookingValues &v = b.values;
-    // Drawn inside the transaction: a booking that fails gives its number back.
-    b.receiptId = c.drawCounter(QStringLiteral("RECEIPTID"));
-
-    c.exec(QStringLiteral(
-        "update treat set RECEIPTID = :r, RECEIPTDATE = :d, RECEIPTTIME = :t, TOTAL1BUY = :b, "
-        "TOTAL1 = :i, DISCOUNT = :dis, TOTAL2 = :f, FINISH = 1 where TREATID = :id"),
-        {{":r", b.receiptId}, {":d", sqlDate(p.when.date())}, {":t", sqlTime(p.when.time())},
-         {":b", amount(v.cost)}, {":i", amount(v.items)}, {":dis", amount(v.discount)},
-         {":f", amount(v.fee)}, {":id", p.treatId}});
-
     const QVariant session = c.scalar(
         QStringLiteral("select max(LOGINID) from login where LOGINNAME = :n"), {{":n", doctor}});
     b.sessionFound = !session.isNull();
@@ -195,6 +184,18 @@ Booking bookOnce(db::Connection &c, const Payment &p)
          {":f", amount(v.fee)}, {":dis", amount(v.discount)}, {":p", amount(v.net)}});
 
     c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{":hn", p.hn}});
+
+    // The receipt number last, just before the commit (Connection::drawCounter),
+    // into the visit row locked above; drawn inside the transaction, a
+    // booking that fails gives its number back.
+    b.receiptId = c.drawCounter(QStringLiteral("RECEIPTID"));
+
+    c.exec(QStringLiteral(
+        "update treat set RECEIPTID = :r, RECEIPTDATE = :d, RECEIPTTIME = :t, TOTAL1BUY = :b, "
+        "TOTAL1 = :i, DISCOUNT = :dis, TOTAL2 = :f, FINISH = 1 where TREATID = :id"),
+        {{":r", b.receiptId}, {":d", sqlDate(p.when.date())}, {":t", sqlTime(p.when.time())},
+         {":b", amount(v.cost)}, {":i", amount(v.items)}, {":dis", amount(v.discount)},
+         {":f", amount(v.fee)}, {":id", p.treatId}});
     tx.commit();
     return b;
 }

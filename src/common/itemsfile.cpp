@@ -22,8 +22,23 @@ QString readItemsFile(const QString &path)
     return text;
 }
 
+namespace {
+std::function<void(const QString &)> &writeObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+} // namespace
+
+void setItemsFileWriteObserver(std::function<void(const QString &path)> observer)
+{
+    writeObserver() = std::move(observer);
+}
+
 void writeItemsFile(const QString &path, const QString &text, FileAccess access)
 {
+    if (writeObserver())
+        writeObserver()(path);
     const Windows874Encoded encoded = encodeWindows874(text);
     if (!encoded.ok())
         throw AppError(QStringLiteral("ไม่สามารถบันทึกอักขระ \"%1\" ลงในไฟล์ %2").arg(encoded.unmappable, path));

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The small settings files of the `Items` folders: Windows-874 text with CR LF
 // line ends, read whole and exactly (no trimming), written whole. Paths here
 // are local paths (see platform/paths.h for itemsFile() and the mapping of
@@ -21,6 +23,9 @@ enum class FileAccess {
 // the old file as it was, when a character has no byte in Windows-874 (named
 // in the message) or the file cannot be written.
 void writeItemsFile(const QString &path, const QString &text, FileAccess access = FileAccess::Normal);
+// Called with the path before every write of writeItemsFile (for tests that
+// check when a step writes its files); none by default.
+void setItemsFileWriteObserver(std::function<void(const QString &path)> observer);
 
 // Takes from an existing file every permission beyond its owner's reading
 // and writing (a secret that a copy left readable by others): 0644 becomes

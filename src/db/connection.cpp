@@ -328,6 +328,7 @@ void Connection::dropInputSince(qint64 startedMs)
 
 void Connection::disconnect()
 {
+    dropCommitMark();
     if (m_txDepth > 0)
         m_txLost = true;
     m_wantOpen = false;
@@ -481,7 +482,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
         if (endsTransaction(sql))
             throw badStatement(QStringLiteral("statement ends the open transaction: %1").arg(sql));
-        ++m_txStatements;
+        if (m_counterDrawn && locksRows(sql))
+            throw badStatement(QStringLiteral("rows locked after the counter was drawn: %1").arg(sql));
         if (retry == Retry::Write)
             m_txWrote = true;
     }

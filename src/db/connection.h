@@ -189,20 +189,18 @@ public:
     // whose failure is expected and ignored, like adding an existing column).
     bool tryExec(const QString &sql);
 
-    // Lock order of every transaction that draws a counter or touches the
-    // queues (patience1, patience2): the maxid row first, before any other
-    // statement of the transaction: lockCounters(), or drawCounter() as the
-    // first statement. All counters live in that one row, so these
-    // transactions take turns from their start: none of them holds a queue
-    // row (or a gap of a queue's index) while it waits for the counter, and
-    // each reads the queues only after the one before it has committed.
-    // Past the counter row, the rows of a visit go visit (treat), then its
-    // lines (sell), then the stock (drug): the order the doctor's order lines,
-    // which take no counter, follow too.
-    // Drawing a counter after other statements of a transaction that has not
-    // taken the row is refused (BadStatement), and so is taking it late, so a
-    // new path cannot break the order unnoticed.
-    void lockCounters();
+    // Lock order: every row a transaction waits on first, the practice-wide
+    // counter row (maxid) last, drawn just before the commit. All counters
+    // live in that one row, so a transaction that held it while it waited
+    // on a visit, a queue or a stock row would hold up every desk's send,
+    // finish and payment behind that one wait. Drawn last, the row is held
+    // only for the few writes to rows the transaction holds already (the
+    // number written into its own new or locked row) and the commit, and
+    // waiting for it never closes a circle.
+    // Among the other rows, a visit's go visit (treat), then its lines
+    // (sell), then the stock (drug).
+    // A locking read after the draw is refused (BadStatement), so a new path
+    // cannot take rows behind the counter unnoticed.
     // Draws the next number of a maxid counter (STEP1, STEP2, RECEIPTID)
     // in one atomic statement; two workstations never get the same number.
     qint64 drawCounter(const QString &column);
@@ -268,6 +266,9 @@ private:
     // Once the server answers again: ends the session that sent a commit cut
     // off on its way, reads whether it landed, and tells the user.
     void settleCutCommit() noexcept;
+    // At a clean close: this connection's mark is needed no more, unless a
+    // commit cut off on its way is still to be settled.
+    void dropCommitMark() noexcept;
 
     QString m_name;
     std::unique_ptr<detail::ServerWatch> m_watch;
@@ -284,14 +285,14 @@ private:
     QElapsedTimer m_sinceLastStatement;
     qint64 m_serverThread = 0;   // CONNECTION_ID() of the open session
     qint64 m_serverStart = 0;    // when the server run it belongs to began
-    int m_txStatements = 0;      // statements run in the open transaction
-    bool m_countersLocked = false;   // the open transaction holds the maxid row
+    bool m_counterDrawn = false;   // the open transaction holds the maxid row
     int m_retried = 0;
     qint64 m_statementsRun = 0;
     bool m_txWrote = false;          // the open transaction ran a write
     qint64 m_commitToken = 0;        // this connection's row in commitmark
     qint64 m_commitSeq = 0;          // the last commit marked there
     bool m_noCommitMarks = false;    // the database has no commitmark table
+    bool m_marksWithoutAge = false;  // its commitmark table lacks SESSION and STAMPED
     struct CutCommit
     {
         qint64 session = 0;          // the server session that sent it
@@ -333,6 +334,13 @@ bool runAgainAfter(Connection &c, const DbError &e, int attempt);
 // again: called inside an open one, a failure goes to the outer caller, whose
 // own withRetry() runs the whole again. The body must do nothing outside the
 // database before its commit (it may run more than once).
+// Removes the commit marks of programs gone long since: last marked over a
+// day ago, by a session the server no longer runs (a program that ended
+// without closing, or was cut off and never came back). A mark still needed
+// to settle a cut commit is refreshed by that commit itself. Quiet when it
+// cannot be done now.
+void removeOldCommitMarks(Connection &c);
+
 template <typename F>
 auto withRetry(Connection &c, F &&body) -> decltype(body())
 {

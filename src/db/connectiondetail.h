@@ -85,6 +85,8 @@ bool changesRows(const QString &sql);
 // (schema changes, table locks, transaction control): it must never run
 // inside one, or the caller's later statements would run outside it.
 bool endsTransaction(const QString &sql);
+// A read that locks the rows it reads (FOR UPDATE, FOR SHARE, LOCK IN SHARE MODE).
+bool locksRows(const QString &sql);
 // The bound values in the order of the text's positions; throws when the
 // placeholders and the bound names differ.
 QVariantList valuesInOrder(const QString &sql, const PositionalSql &pos, const Params &params);

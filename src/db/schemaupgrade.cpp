@@ -319,9 +319,14 @@ QStringList changesFor(const SchemaFacts &f)
     }
     // Where each program marks its commits, so that a commit cut off on its
     // way is found out once the server answers again.
-    if (!f.tables.contains(QStringLiteral("commitmark")))
+    // With the session and time of each mark, so that the marks of programs
+    // gone long since are removed.
+    const QString marks = QStringLiteral("commitmark");
+    if (!f.tables.contains(marks))
         s << QStringLiteral("CREATE TABLE commitmark (TOKEN BIGINT NOT NULL, SEQ BIGINT NOT NULL, "
-                            "PRIMARY KEY (TOKEN)) ENGINE=InnoDB");
+                            "SESSION BIGINT, STAMPED DATETIME, PRIMARY KEY (TOKEN)) ENGINE=InnoDB");
+    else if (!f.columns.contains(key(marks, QStringLiteral("STAMPED"))))
+        s << QStringLiteral("ALTER TABLE commitmark ADD SESSION BIGINT, ADD STAMPED DATETIME");
     // After the stamp's column, which they write.
     for (const StampTrigger &t : kStampTriggers) {
         if (f.tables.contains(QLatin1String(t.table)) && f.tables.contains(treat)

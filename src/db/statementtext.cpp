@@ -83,6 +83,13 @@ bool endsTransaction(const QString &sql)
     return false;
 }
 
+bool locksRows(const QString &sql)
+{
+    static const QRegularExpression lock(QStringLiteral("\\bfor\\s+(update|share)\\b|\\block\\s+in\\s+share\\s+mode\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(lock);
+}
+
 QVariantList valuesInOrder(const QString &sql, const PositionalSql &pos, const Params &params)
 {
     QHash<QString, QVariant> byName;

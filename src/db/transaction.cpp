@@ -20,12 +20,6 @@ qint64 Connection::drawCounter(const QString &column)
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!ident.match(column).hasMatch())
         throw badStatement(QStringLiteral("invalid counter name: %1").arg(column));
-    // The counter row comes first in a transaction (see lockCounters); drawn
-    // as its first statement, the draw itself takes the row first.
-    const bool first = m_txDepth > 0 && !m_countersLocked && m_txStatements == 0;
-    if (m_txDepth > 0 && !m_countersLocked && !first)
-        throw badStatement(QStringLiteral("counter %1 drawn after other statements of the transaction "
-                                          "without lockCounters() first").arg(column));
     // LAST_INSERT_ID(expr) hands the new value back to this connection only.
     const ExecResult r = exec(QStringLiteral(
         "UPDATE maxid SET %1 = LAST_INSERT_ID(COALESCE(%1, 0) + 1)").arg(column));
@@ -35,21 +29,11 @@ qint64 Connection::drawCounter(const QString &column)
     // land on a new connection after a reconnect and see nothing.
     if (r.lastInsertId <= 0)
         throw DbError(QStringLiteral("ไม่ได้รับเลขลำดับจากฐานข้อมูล"));
-    if (first)
-        m_countersLocked = true;
+    // From here the transaction holds the row every desk's numbers share:
+    // it may only write rows it holds already (see connection.h).
+    if (m_txDepth > 0)
+        m_counterDrawn = true;
     return r.lastInsertId;
-}
-
-void Connection::lockCounters()
-{
-    if (m_txDepth <= 0)
-        throw badStatement(QStringLiteral("counter row locked outside a transaction"));
-    if (m_countersLocked)
-        return;   // an outer scope holds it already
-    if (m_txStatements > 0)
-        throw badStatement(QStringLiteral("counter row locked after other statements of the transaction"));
-    run(QStringLiteral("select 1 from maxid for update"), {}, Retry::Read).finish();
-    m_countersLocked = true;
 }
 
 bool runAgainAfter(Connection &c, const DbError &e, int attempt)
@@ -83,8 +67,7 @@ void Connection::begin()
 {
     if (m_txDepth == 0) {
         m_txLost = false;
-        m_txStatements = 0;
-        m_countersLocked = false;
+        m_counterDrawn = false;
         m_txWrote = false;
         // Nothing is written yet, so a dropped connection may be reopened.
         run(QStringLiteral("START TRANSACTION"), {}, Retry::Read);
@@ -139,11 +122,22 @@ bool Connection::markCommit()
     if (m_noCommitMarks)
         return false;
     try {
-        run(QStringLiteral("insert into commitmark (TOKEN, SEQ) values (:token, :seq) "
-                           "on duplicate key update SEQ = values(SEQ)"),
+        // The session and the time tell, later, whether the program is gone.
+        run(m_marksWithoutAge
+                ? QStringLiteral("insert into commitmark (TOKEN, SEQ) values (:token, :seq) "
+                                 "on duplicate key update SEQ = values(SEQ)")
+                : QStringLiteral("insert into commitmark (TOKEN, SEQ, SESSION, STAMPED) "
+                                 "values (:token, :seq, CONNECTION_ID(), NOW()) "
+                                 "on duplicate key update SEQ = values(SEQ), SESSION = values(SESSION), "
+                                 "STAMPED = values(STAMPED)"),
             {{QStringLiteral(":token"), m_commitToken}, {QStringLiteral(":seq"), m_commitSeq + 1}},
             Retry::Write);
     } catch (const DbError &e) {
+        // A table not brought up to date yet: marked as before.
+        if (e.nativeCode() == 1054 && !m_marksWithoutAge) {
+            m_marksWithoutAge = true;
+            return markCommit();
+        }
         // An older database not brought up to date yet, or an account that
         // may not write there: its commits go unmarked, as before.
         if (e.nativeCode() != 1146 && e.nativeCode() != 1142)
@@ -219,6 +213,50 @@ void Connection::settleCutCommit() noexcept
         QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { showMessage(text); },
                                   Qt::QueuedConnection);
     } catch (...) {
+    }
+}
+
+void Connection::dropCommitMark() noexcept
+{
+    if (m_commitSeq == 0 || m_cutCommit || m_txDepth > 0 || m_noCommitMarks || m_unreachable
+        || m_watch->outOfReach() || !isConnected())
+        return;
+    try {
+        // Outside the kept statements and the write path, which would mark
+        // this very delete.
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        const QString sql = QStringLiteral("delete from commitmark where TOKEN = ?");
+        ++m_statementsRun;
+        if (!prepareWatched(q, sql))
+            return;
+        q.bindValue(0, m_commitToken);
+        if (execWatched(q, nullptr))
+            told(m_name, sql);
+    } catch (...) {
+    }
+}
+
+void removeOldCommitMarks(Connection &c)
+{
+    try {
+        // Read first, then each taken by its key: a delete that scanned the
+        // table would lock every desk's mark while it ran.
+        QList<qint64> gone;
+        {
+            QSqlQuery q = c.run(QStringLiteral(
+                "select TOKEN from commitmark where (STAMPED is null or STAMPED < NOW() - INTERVAL 1 DAY) "
+                "and (SESSION is null or SESSION not in (select ID from information_schema.PROCESSLIST))"));
+            while (q.next())
+                gone << q.value(0).toLongLong();
+        }
+        for (const qint64 token : gone)
+            c.exec(QStringLiteral("delete from commitmark where TOKEN = :t "
+                                  "and (STAMPED is null or STAMPED < NOW() - INTERVAL 1 DAY)"),
+                   {{QStringLiteral(":t"), token}});
+    } catch (const DbError &) {
+        // An older table, an account that may not read or write there, or
+        // the server gone: the next log-in tries again, and the next step
+        // meets the outage.
     }
 }
 

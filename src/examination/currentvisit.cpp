@@ -287,11 +287,9 @@ void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const Q
         checkColumnText(columns[i], values[i]);
         sets.add(columns[i], values[i]);
     }
-    // It writes the examination queue too, so it keeps the queues' lock order
-    // (Connection::lockCounters) and is run again as a deadlock victim.
+    // It writes the examination queue too, so it is run again as a deadlock victim.
     db::withRetry(c, [&] {
         db::Transaction tx(c);
-        c.lockCounters();
         c.exec(QStringLiteral("update treat set %1 where TREATID = :k").arg(sets.sql()),
                sets.params({{QStringLiteral(":k"), treatId}}));
         c.exec(QStringLiteral("update patience1 set %1 where NUMBER = :k").arg(sets.sql()),
@@ -315,21 +313,21 @@ QString visitStateMessage(VisitState state)
 
 VisitState lockVisitState(db::Connection &c, const QString &hn, qint64 treatId)
 {
-    // It reads the queue, so it follows the queues' lock order: the counter
-    // row, then the queue rows, then the visit row. A finish or a removal at
-    // another desk waits for this write, or this write sees what they did.
-    c.lockCounters();
-    const bool queued = !hn.isEmpty()
-        && c.scalar(QStringLiteral("select count(*) from patience1 where NUMBER = :hn for update"),
-                    {{QStringLiteral(":hn"), hn}})
-                   .toLongLong()
-               > 0;
+    // The visit row, then the queue rows, as every write to a visit takes
+    // them: one at another desk waits for this write, or this write sees
+    // what it did. Waiting on the visit, it holds nothing another visit's
+    // write needs.
     if (treatId <= 0)
         return VisitState::Gone;
     db::Query visit(c);
     visit.setSql(QStringLiteral("select NUMBER, COALESCE(FINISH, 0) as PAID from treat where TREATID = :t for update"));
     visit.bind(QStringLiteral(":t"), treatId);
     visit.open();
+    const bool queued = !hn.isEmpty()
+        && c.scalar(QStringLiteral("select count(*) from patience1 where NUMBER = :hn for update"),
+                    {{QStringLiteral(":hn"), hn}})
+                   .toLongLong()
+               > 0;
     if (visit.isEmpty())
         return VisitState::Gone;
     if (visit.field(QStringLiteral("PAID")).asInt64() == 1)

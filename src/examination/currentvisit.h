@@ -148,8 +148,8 @@ inline const QString kVisitChangedMessage = pastvisits::kVisitChangedMessage;
 // a waiting visit.
 QString visitStateMessage(VisitState state);
 
-// Locks the counter row, the patient's examination-queue rows, then the
-// visit row (the queues' lock order), and says where the visit stands. Run it
+// Locks the visit row, then the patient's examination-queue rows (the lock
+// order of every write to a visit), and says where the visit stands. Run it
 // first in the transaction of the write, so the answer holds until the commit.
 VisitState lockVisitState(db::Connection &c, const QString &hn, qint64 treatId);
 

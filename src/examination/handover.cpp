@@ -97,8 +97,6 @@ namespace {
 FinishResult finishOnce(db::Connection &c, const FinishInput &in)
 {
     db::Transaction tx(c);
-    // The counter row first, as in every queue transaction (Connection::lockCounters).
-    c.lockCounters();
     // The visit the page loaded, as every write of the page checks it: a
     // page left open on a visit that was finished, paid, and whose patient
     // came back with a new visit must not finish the new one.
@@ -152,11 +150,16 @@ FinishResult finishOnce(db::Connection &c, const FinishInput &in)
                     {QStringLiteral(":t"), in.treatId}});
     }
 
-    // Drawn inside the transaction: a finish that fails gives its number back.
-    c.drawCounter(QStringLiteral("STEP2"));
-    // A patient never stands twice in the cashier's queue.
-    c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{QStringLiteral(":hn"), in.hn}});
+    // A patient never stands twice in the cashier's queue. Looked for first:
+    // a delete that finds no row still locks the gap where it would be, and
+    // two finishes holding one gap would each wait on the other's insert.
+    if (c.scalar(QStringLiteral("select count(*) from patience2 where NUMBER = :hn"),
+                 {{QStringLiteral(":hn"), in.hn}}).toLongLong() > 0)
+        c.exec(QStringLiteral("delete from patience2 where NUMBER = :hn"), {{QStringLiteral(":hn"), in.hn}});
     copyQueueRow(c, queued, row, QStringLiteral("patience2"));
+    // The counter last, just before the commit (Connection::drawCounter);
+    // drawn inside the transaction, a finish that fails gives its number back.
+    c.drawCounter(QStringLiteral("STEP2"));
     tx.commit();
     return FinishResult::Finished;
 }
@@ -164,8 +167,6 @@ FinishResult finishOnce(db::Connection &c, const FinishInput &in)
 SendBackResult sendBackOnce(db::Connection &c, const QString &hn, const QString &doctorName)
 {
     db::Transaction tx(c);
-    // The counter row first, as in every queue transaction (Connection::lockCounters).
-    c.lockCounters();
     // The visit first, as the cashier's payment locks it: the two take turns.
     QSqlQuery newest = c.run(QStringLiteral("select TREATID, COALESCE(FINISH, 0) from treat where NUMBER = :hn "
                                             "order by TREATID desc limit 1 for update"),

@@ -8,8 +8,12 @@ namespace {
 void removeOnce(db::Connection &c, const QString &hn)
 {
     db::Transaction tx(c);
-    // The counter row first, as in every queue transaction (Connection::lockCounters).
-    c.lockCounters();
+    // The visit first, then the queue rows, as every write to a visit locks
+    // them.
+    db::Query visit(c);
+    visit.reopen(QStringLiteral("select TREATID, FINISH from treat where NUMBER = :hn "
+                                "order by TREATID desc limit 1 for update"),
+                 {{QStringLiteral(":hn"), hn}});
     // Only a patient still waiting for the doctor is taken out: a list read a
     // while ago may show one whom the doctor has already sent to the cashier,
     // and that visit must stay.
@@ -19,10 +23,6 @@ void removeOnce(db::Connection &c, const QString &hn)
     if (queued == 0)
         return;
 
-    db::Query visit(c);
-    visit.reopen(QStringLiteral("select TREATID, FINISH from treat where NUMBER = :hn "
-                                "order by TREATID desc limit 1 for update"),
-                 {{QStringLiteral(":hn"), hn}});
     // A paid visit is a booked takings record: it is never undone here.
     if (!visit.isEmpty() && visit.field(QStringLiteral("FINISH")).asInt64() != 1) {
         const qint64 treatId = visit.field(QStringLiteral("TREATID")).asInt64();

@@ -598,8 +598,10 @@ void TaFormPatience::openSaved(const QString &number)
 QString TaFormPatience::insertPatient(PatientStore &store, PatientRecord rec, const std::optional<CreditCard> &card,
                                       const QString &takenMessage)
 {
-    // In the automatic mode the shared last number is recorded inside the
-    // same step, so a refused insert records nothing.
+    // In the automatic mode the shared last number is recorded once the
+    // patient is stored, so a refused insert records nothing; not inside the
+    // insert's transaction, which waits on nothing outside the database (the
+    // practice folder is a share at most desks).
     const bool automatic = automaticNumbering();
     const bool proposed = automatic && !d->proposedNumber.isEmpty() && rec.number == d->proposedNumber;
     const QString dir = proDir();
@@ -608,10 +610,7 @@ QString TaFormPatience::insertPatient(PatientStore &store, PatientRecord rec, co
         bool taken = false;
         const bool failed = refused([&] {
             try {
-                store.insert(rec, card, [&] {
-                    if (automatic)
-                        PatientNumbering(dir).record(rec.number);
-                });
+                store.insert(rec, card);
             } catch (const DuplicatePatientNumber &) {
                 taken = true;
             }
@@ -632,6 +631,10 @@ QString TaFormPatience::insertPatient(PatientStore &store, PatientRecord rec, co
         rec.number = next;
         setEditText(EdNum, next);
     }
+    // A number not recorded is told; the patient is stored all the same,
+    // and a later proposal that finds it taken moves on to the next free one.
+    if (automatic)
+        refused([&] { PatientNumbering(dir).record(rec.number); });
     if (rec.number != asked)
         showMessage(QStringLiteral("รหัสคนไข้ %1 ถูกใช้ไปแล้ว คนไข้รายนี้ได้รับรหัสคนไข้ %2").arg(asked, rec.number),
                     this);

@@ -169,8 +169,7 @@ bool PatientStore::numberExists(const QString &number)
     return q.locateExact(QStringLiteral("NUMBER"), number);
 }
 
-void PatientStore::insert(const PatientRecord &rec, const std::optional<CreditCard> &card,
-                          const std::function<void()> &beforeCommit)
+void PatientStore::insert(const PatientRecord &rec, const std::optional<CreditCard> &card)
 {
     requireStorablePatient(rec);
     if (card)
@@ -195,8 +194,6 @@ void PatientStore::insert(const PatientRecord &rec, const std::optional<CreditCa
     }
     if (card)
         writeCard(rec.number, *card);
-    if (beforeCommit)
-        beforeCommit();
     tx.commit();
 }
 

@@ -114,11 +114,9 @@ public:
     bool numberExists(const QString &number);
 
     // Inserts the patient, and its card row when `card` is given, in one
-    // transaction; `beforeCommit` runs inside it (recording the number), so a
-    // failure there writes nothing. Throws DuplicatePatientNumber when the
-    // number is taken, also by another workstation a moment before.
-    void insert(const PatientRecord &rec, const std::optional<CreditCard> &card,
-                const std::function<void()> &beforeCommit = {});
+    // transaction. Throws DuplicatePatientNumber when the number is taken,
+    // also by another workstation a moment before.
+    void insert(const PatientRecord &rec, const std::optional<CreditCard> &card);
 
     // Writes to the patient loaded as `loaded` only what this desk changed
     // since: the columns in which `edited` differs from `loaded`, and the card

@@ -377,7 +377,7 @@ void TaFormSetting::Button69Click()
 void TaFormSetting::fillPrinterList()
 {
     ComboBox1->clear();
-    ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
+    ComboBox1->addItems(installedPrinters ? installedPrinters() : QStringList());
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
 }
 

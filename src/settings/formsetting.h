@@ -117,6 +117,9 @@ public:
     QPushButton *Button6 = nullptr;     // apply the polling interval
     QLineEdit *Edit111 = nullptr;       // label printer
     QComboBox *ComboBox1 = nullptr;     // installed printers
+    // The printers installed here; a print server that does not answer can
+    // keep this waiting for long. Tests stand in for it.
+    std::function<QStringList()> installedPrinters;
     QPushButton *Button69 = nullptr;    // "เปลี่ยน"
     QComboBox *ComboBox2 = nullptr;     // skin
     QCheckBox *cbHisPatient1 = nullptr; // patient window's history tab

@@ -1,5 +1,7 @@
 // The settings window's practice, price-list, stock-phrase and web tabs.
 #include "settings/formsetting.h"
+
+#include <QPrinterInfo>
 #include "ui/memoedit.h"
 
 #include "ui/formbuild.h"
@@ -179,6 +181,7 @@ void TaFormSetting::buildPracticeTab()
     connect(Button27, &QPushButton::clicked, this, guard(this, [this] { Button27Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, guard(this, [this] { SpeedButton1Click(); }));
 
+    installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     chooseFile = [this](const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getOpenFileName(this, caption, folder, filter);
     };

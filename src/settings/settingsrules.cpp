@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace settings {
 
@@ -127,6 +128,26 @@ ProfileSave saveProfile(db::Connection &c, const std::optional<Profile> &loaded,
         requireStorableField(QString::fromUtf8(col.caption), typed.*col.value, col.width);
     const QString numFile = itemsFile(proDir, QStringLiteral("num.txt"));
 
+    // The tax number's file lies in the practice folder, on a share at most
+    // desks: it is written before the transaction, which waits on nothing
+    // outside the database, and put back when the row is not saved.
+    const bool hadFile = QFileInfo::exists(numFile);
+    const QString before = hadFile ? readItemsFile(numFile) : QString();
+    writeItemsFile(numFile, typed.taxNumber);
+    bool saved = false;
+    const auto putBack = qScopeGuard([&] {
+        if (saved)
+            return;
+        try {
+            if (hadFile)
+                writeItemsFile(numFile, before);
+            else
+                QFile::remove(numFile);
+        } catch (const AppError &) {
+            // The row is told as not saved; the file keeps what was typed.
+        }
+    });
+
     db::Transaction tx(c);
     if (loaded) {
         const db::Params byName{{QStringLiteral(":old"), db::nonNullText(loaded->name)}};
@@ -149,8 +170,8 @@ ProfileSave saveProfile(db::Connection &c, const std::optional<Profile> &loaded,
                 {QStringLiteral(":p"), db::nonNullText(typed.phone)},
                 {QStringLiteral(":t"), db::nonNullText(typed.hours)}});
     }
-    writeItemsFile(numFile, typed.taxNumber);
     tx.commit();
+    saved = true;
     return ProfileSave::Saved;
 }
 

@@ -17,35 +17,68 @@ namespace ui {
 
 namespace {
 bool g_underWay = false;
-}
 
-// The thread and its connection. The window's thread hands it one step at a
-// time and looks now and then whether the step has ended.
+bool sameTarget(const db::Target &a, const db::Target &b)
+{
+    return a.protocol == b.protocol && a.host == b.host && a.port == b.port && a.database == b.database
+           && a.user == b.user && a.password == b.password;
+}
+} // namespace
+
+// The thread and its connection, kept from the first long work to the end of
+// the program: a small export then costs no new connection with its session
+// settings. The window's thread hands it one step at a time and looks now
+// and then whether the step has ended.
 struct Meanwhile::Worker
 {
     std::mutex mutex;
     std::condition_variable handed;
+    std::condition_variable ended;
     std::function<void(db::Connection &)> step;   // guarded by `mutex`
+    bool onlyIfOpen = false;                      // guarded by `mutex`: skip the step without a connection
+    db::Target target;                            // guarded by `mutex`: where the step is to run
     bool ending = false;                          // guarded by `mutex`
-    std::function<void(db::Connection &)> last;
     std::atomic<bool> busy{false};
     std::exception_ptr error;                     // the last step's, read once it has ended
     std::thread thread;
 
-    void work(const db::Target &target)
+    Worker() : thread([this] { work(); }) {}
+    ~Worker()
     {
-        static std::atomic<int> serial{0};
-        std::optional<db::Connection> conn;
-        std::exception_ptr opening;
-        try {
-            conn.emplace(QStringLiteral("tolvaro-meanwhile-%1").arg(++serial));
-            conn->setTarget(target);
-            conn->connect();
-        } catch (...) {
-            opening = std::current_exception();
+        {
+            std::lock_guard lock(mutex);
+            ending = true;
         }
+        handed.notify_one();
+        thread.join();
+    }
+
+    void hand(std::function<void(db::Connection &)> next, const db::Target &where, bool ifOpen)
+    {
+        busy = true;
+        {
+            std::lock_guard lock(mutex);
+            step = std::move(next);
+            target = where;
+            onlyIfOpen = ifOpen;
+        }
+        handed.notify_one();
+    }
+
+    void waitForTheStep()
+    {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [this] { return !busy; });
+    }
+
+    void work()
+    {
+        std::optional<db::Connection> conn;
+        std::optional<db::Target> openFor;   // the target `conn` was opened for
         for (;;) {
             std::function<void(db::Connection &)> next;
+            db::Target where;
+            bool ifOpen = false;
             {
                 std::unique_lock lock(mutex);
                 handed.wait(lock, [this] { return bool(step) || ending; });
@@ -53,25 +86,56 @@ struct Meanwhile::Worker
                     break;
                 next = std::move(step);
                 step = nullptr;
+                where = target;
+                ifOpen = onlyIfOpen;
             }
-            error = opening;
-            if (!opening) {
-                try {
-                    next(*conn);
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            }
-            busy = false;
-        }
-        if (last && !opening) {
+            std::exception_ptr failed;
             try {
-                last(*conn);
+                // Opened when first needed, again only for another database
+                // or after an opening failed; a connection the server dropped
+                // reopens by itself at its next statement.
+                if (!openFor || !sameTarget(*openFor, where)) {
+                    if (!ifOpen) {
+                        openFor.reset();
+                        conn.reset();
+                        conn.emplace(QStringLiteral("tolvaro-meanwhile"));
+                        conn->setTarget(where);
+                        conn->connect();
+                        openFor = where;
+                        next(*conn);
+                    }
+                } else {
+                    next(*conn);
+                }
             } catch (...) {
+                failed = std::current_exception();
             }
+            {
+                std::lock_guard lock(mutex);
+                error = failed;
+                busy = false;
+            }
+            ended.notify_all();
         }
+        // Closed as the program ends: its commit mark goes with it.
+        if (conn)
+            conn->disconnect();
     }
 };
+
+namespace {
+std::unique_ptr<Meanwhile::Worker> &keptWorker()
+{
+    static std::unique_ptr<Meanwhile::Worker> worker;
+    return worker;
+}
+} // namespace
+
+void Meanwhile::closeConnection()
+{
+    if (!g_underWay)
+        keptWorker().reset();
+}
 
 // Over the window while a step runs; only the step's end closes it.
 class Meanwhile::Box : public QProgressDialog
@@ -96,25 +160,34 @@ bool Meanwhile::underWay()
     return g_underWay;
 }
 
-Meanwhile::Meanwhile(QWidget *owner, db::Connection &conn)
-    : m_conn(conn), m_worker(std::make_shared<Worker>())
+Meanwhile::Meanwhile(QWidget *owner, db::Connection &conn) : m_conn(conn)
 {
     conn.scalar(QStringLiteral("select 1"));
+    if (!keptWorker())
+        keptWorker() = std::make_unique<Worker>();
+    m_worker = keptWorker().get();
     m_box = new Box(owner);
     if (owner)
         m_box->setWindowTitle(owner->window()->windowTitle());
-    m_worker->thread = std::thread([w = m_worker, target = conn.target()] { w->work(target); });
     g_underWay = true;
 }
 
 Meanwhile::~Meanwhile()
 {
-    {
-        std::lock_guard lock(m_worker->mutex);
-        m_worker->ending = true;
+    // What the steps hold on the kept connection is let go before the next
+    // work; a connection that never opened holds nothing.
+    if (m_last) {
+        m_worker->hand(
+            [last = std::move(m_last)](db::Connection &c) {
+                try {
+                    last(c);
+                } catch (...) {
+                }
+            },
+            m_conn.target(), true);
+        m_worker->waitForTheStep();
+        m_worker->error = nullptr;
     }
-    m_worker->handed.notify_one();
-    m_worker->thread.join();
     g_underWay = false;
     hideBox();
     setBusy(false);
@@ -148,7 +221,7 @@ void Meanwhile::setBusy(bool busy)
 
 void Meanwhile::atEnd(std::function<void(db::Connection &)> last)
 {
-    m_worker->last = std::move(last);
+    m_last = std::move(last);
 }
 
 void Meanwhile::setLabel(const QString &label)
@@ -174,12 +247,7 @@ void Meanwhile::run(const QString &label, std::function<void(db::Connection &)> 
             m_box->show();
         }
     }
-    m_worker->busy = true;
-    {
-        std::lock_guard lock(m_worker->mutex);
-        m_worker->step = std::move(step);
-    }
-    m_worker->handed.notify_one();
+    m_worker->hand(std::move(step), m_conn.target(), false);
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(50);
@@ -193,7 +261,12 @@ void Meanwhile::run(const QString &label, std::function<void(db::Connection &)> 
     loop.exec();
     if (look)
         look();
-    if (const std::exception_ptr error = std::exchange(m_worker->error, nullptr)) {
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        error = std::exchange(m_worker->error, nullptr);
+    }
+    if (error) {
         try {
             std::rethrow_exception(error);
         } catch (const AppError &e) {

@@ -15,6 +15,8 @@ namespace ui {
 // Database work that may run long on a slow server (exports, backup,
 // restore), done on a thread of its own with a connection of its own to the
 // same database, since a connection serves only the thread that opened it.
+// The thread and its connection are made when first needed and kept for the
+// next work until the program ends (closeConnection()).
 // Meanwhile the window's events run: it repaints, a progress box over it says
 // what is being done, and it takes no input until the step has ended. Steps
 // run one after the other on the same thread and connection, so that what
@@ -26,13 +28,18 @@ public:
     // Checks the server on `conn` first: a server already out of reach is
     // told as the window's own steps meet it. Throws DbError.
     Meanwhile(QWidget *owner, db::Connection &conn);
-    // Runs the atEnd() work on the thread, then closes its connection.
+    // Runs the atEnd() work on the thread; the connection stays open.
     ~Meanwhile();
     Meanwhile(const Meanwhile &) = delete;
     Meanwhile &operator=(const Meanwhile &) = delete;
 
     // Whether such work is under way in the program: one at a time.
     static bool underWay();
+    // Ends the kept thread and closes its connection (at the program's
+    // end); the next work makes them again. Nothing while work is under way.
+    static void closeConnection();
+
+    struct Worker;
 
     // Runs `step` on the thread and returns once it has ended, showing
     // `label`; `look` runs on the window's thread now and then meanwhile (to
@@ -49,13 +56,13 @@ public:
     void atEnd(std::function<void(db::Connection &)> last);
 
 private:
-    struct Worker;
     class Box;
     void setBusy(bool busy);
     void hideBox();
 
     db::Connection &m_conn;
-    std::shared_ptr<Worker> m_worker;
+    Worker *m_worker = nullptr;
+    std::function<void(db::Connection &)> m_last;
     QPointer<QProgressDialog> m_box;
     QPointer<QWidget> m_wasActive;   // the window the box came over
     bool m_busy = false;

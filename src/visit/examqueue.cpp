@@ -208,8 +208,6 @@ namespace {
 SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList &days, const QDateTime &now)
 {
     db::Transaction tx(c);
-    // The counter row first, as in every queue transaction (Connection::lockCounters).
-    c.lockCounters();
 
     // The patient's row is the lock that makes check-then-insert safe between
     // workstations: a second send of the same patient waits here until the
@@ -227,8 +225,6 @@ SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList
         throw AlreadyQueued(state);
 
     SentVisit sent;
-    // Drawn inside the transaction: a failed send gives its number back.
-    sent.queueNumber = c.drawCounter(QStringLiteral("STEP1"));
     sent.timeIn = timeInText(c.scalar(QStringLiteral("select now()")).toDateTime().time());
 
     auto text = [&](const char *column) { return patient.field(QLatin1String(column)).asString(); };
@@ -237,14 +233,13 @@ SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList
     c.exec(QStringLiteral(
                "insert into patience1 (DOCTORNAME, NUMBER, NAMET, NAMEF, NAMEL, TH, ADD5, ADD6, "
                "SOCSECMONEY, ADDRESS, IDENCARDNO, ADD1, SOCSEC, TimeIn) "
-               "values (:doctor, :hn, :namet, :namef, :namel, :th, :add5, :add6, "
+               "values (:doctor, :hn, :namet, :namef, :namel, NULL, :add5, :add6, "
                ":socsecmoney, :address, :iden, :add1, :socsec, :timeIn)"),
            {{":doctor", entry.doctorName},
             {":hn", entry.hn},
             {":namet", namet},
             {":namef", namef},
             {":namel", namel},
-            {":th", sent.queueNumber},
             {":add5", text("ADD5")},
             {":add6", text("ADD6")},
             {":socsecmoney", patient.field(QStringLiteral("SOCSECMONEY")).asInt()},
@@ -281,6 +276,15 @@ SentVisit sendOnce(db::Connection &c, const VisitEntry &entry, const QStringList
     sent.treatId = visit.lastInsertId;
     if (sent.treatId <= 0)
         sent.treatId = c.lastInsertId();
+
+    // The queue number last, just before the commit (Connection::drawCounter),
+    // into the queue row this transaction has just made; drawn inside the
+    // transaction, a failed send gives its number back. Through the patient's
+    // key, so that the update touches that row alone: scanning the queue, it
+    // would wait on other desks' rows while holding the counter.
+    sent.queueNumber = c.drawCounter(QStringLiteral("STEP1"));
+    c.exec(QStringLiteral("update patience1 force index (ix_patience1_number) set TH = :th where NUMBER = :hn"),
+           {{":th", sent.queueNumber}, {":hn", entry.hn}});
 
     tx.commit();
     return sent;

@@ -150,6 +150,8 @@ class TestShell : public QObject
 private slots:
     void logInShowsMainMenu();
     void labelPrinterNotInstalled();
+    void logInTransactionHoldsOnlyDatabaseWork();
+    void oldCommitMarksGoAtLogIn();
     void desksReadTheSettingsWindow();
     void wrongPasswordThenRetry();
     void missingSettingsFileWritesNothing();
@@ -228,6 +230,39 @@ void TestShell::labelPrinterNotInstalled()
     QVERIFY(s.logIn());
     QCOMPARE(aFormSetting->Edit111->text(), "NoSuchPrinter-7");
     QCOMPARE(aFormPatience->links.labelPrinter(), QString());
+}
+
+// The log-in's rows are written in a transaction that waits on nothing
+// outside the database: the printer list (a print server that does not
+// answer keeps it waiting) and the settings files come before it.
+void TestShell::logInTransactionHoldsOnlyDatabaseWork()
+{
+    Shell s;
+    writeItemsFile(s.programDir + "Items/printerlabel.txt", "Label-7");
+    QList<int> printerDepths, fileDepths;
+    aFormSetting->installedPrinters = [&] {
+        printerDepths << db::Connection::main().transactionDepth();
+        return QStringList{"Label-7"};
+    };
+    setItemsFileWriteObserver([&](const QString &) { fileDepths << db::Connection::main().transactionDepth(); });
+    const bool loggedIn = s.logIn();
+    setItemsFileWriteObserver({});
+    QVERIFY(loggedIn);
+    QCOMPARE(printerDepths, QList<int>{0});
+    QVERIFY(!fileDepths.isEmpty());   // refresh.txt is written back
+    QCOMPARE(fileDepths, QList<int>(fileDepths.size(), 0));
+    QCOMPARE(aFormPatience->links.labelPrinter(), "Label-7");
+    QCOMPARE(s.loginRows(), 1);
+}
+
+// A log-in removes the commit marks of programs gone long since.
+void TestShell::oldCommitMarksGoAtLogIn()
+{
+    Shell s;
+    s.tdb.conn().exec("insert into commitmark (TOKEN, SEQ, SESSION, STAMPED) "
+                      "values (7, 1, 2000000001, NOW() - INTERVAL 2 DAY)");
+    QVERIFY(s.logIn());
+    QCOMPARE(s.tdb.conn().scalar("select count(*) from commitmark where TOKEN = 7").toInt(), 0);
 }
 
 // Every desk reads the practice profile and the options as the settings

@@ -416,22 +416,23 @@ private slots:
         QCOMPARE(count(c, "select count(*) from item"), 0);
     }
 
-    // The counter row comes before anything else in a transaction that draws
-    // a counter: a draw or a lock after other statements is a program error.
-    // Steps: L lock the counter row, D draw STEP1, R read a row, S open a
-    // savepoint scope.
-    void counterRowComesFirst_data()
+    // The counter row comes last in a transaction that draws a counter:
+    // after the draw it may write the rows it holds, but a read that locks
+    // rows is a program error. Steps: D draw STEP1, R read a row, L read a
+    // row for update, W write a row, S open a savepoint scope.
+    void counterRowComesLast_data()
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("draw first") << "DRD" << false;
-        QTest::newRow("lock first") << "LRDRD" << false;
-        QTest::newRow("locked by the outer scope") << "LRSRD" << false;
-        QTest::newRow("draw after a read") << "RD" << true;
-        QTest::newRow("lock after a read") << "RL" << true;
-        QTest::newRow("savepoint after a read") << "RSLD" << true;
+        QTest::newRow("draw last") << "RLWD" << false;
+        QTest::newRow("writes after the draw") << "LDWW" << false;
+        QTest::newRow("plain read after the draw") << "LDR" << false;
+        QTest::newRow("two counters") << "LDD" << false;
+        QTest::newRow("lock after the draw") << "DL" << true;
+        QTest::newRow("lock in an inner scope after the draw") << "RDSL" << true;
+        QTest::newRow("share lock after the draw") << "DX" << true;
     }
-    void counterRowComesFirst()
+    void counterRowComesLast()
     {
         QFETCH(QString, steps);
         QFETCH(bool, refused);
@@ -444,12 +445,16 @@ private slots:
             scopes.push_back(std::make_unique<db::Transaction>(c));
             try {
                 for (const QChar s : steps) {
-                    if (s == 'L')
-                        c.lockCounters();
-                    else if (s == 'D')
+                    if (s == 'D')
                         c.drawCounter("STEP1");
                     else if (s == 'R')
                         c.scalar("select N from gate where ID = 1");
+                    else if (s == 'L')
+                        c.scalar("select N from gate where ID = 1 for update");
+                    else if (s == 'X')
+                        c.scalar("select N from gate where ID = 1 lock in share mode");
+                    else if (s == 'W')
+                        c.exec("update gate set N = N + 1 where ID = 1");
                     else
                         scopes.push_back(std::make_unique<db::Transaction>(c));
                 }
@@ -460,8 +465,48 @@ private slots:
                 scopes.pop_back();
         }
         QCOMPARE(wasRefused, refused);
-        // Outside a transaction a draw is one statement of its own.
+        // Outside a transaction a draw is one statement of its own, and the
+        // rolled-back draws gave their numbers back.
         QCOMPARE(c.drawCounter("STEP1"), qint64(1));
+        // The next transaction starts afresh.
+        db::Transaction tx(c);
+        c.scalar("select N from gate where ID = 1 for update");
+        tx.commit();
+    }
+
+    // A program's commit mark goes when it closes cleanly, and a log-in
+    // removes the marks of programs gone long since: last marked over a day
+    // ago by a session the server no longer runs.
+    void commitMarksDoNotPileUp()
+    {
+        TestDatabase tdb;   // the installation's tables
+        db::Connection &c = tdb.conn();
+        const auto tokens = [&] {
+            return c.scalar("select group_concat(TOKEN order by TOKEN) from commitmark where TOKEN < 1000")
+                .toString();
+        };
+        const auto marks = [&] { return c.scalar("select count(*) from commitmark").toInt(); };
+        const int before = marks();
+        auto desk = tdb.newConnection();
+        desk->exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'ยา', 1)");
+        QCOMPARE(marks(), before + 1);
+        QCOMPARE(c.scalar("select count(*) from commitmark where SESSION = :s and STAMPED > NOW() - INTERVAL 1 MINUTE",
+                          {{":s", desk->scalar("select connection_id()")}})
+                     .toInt(),
+                 1);
+        desk->disconnect();
+        QCOMPARE(marks(), before);
+
+        auto running = tdb.newConnection();
+        const qint64 live = running->scalar("select connection_id()").toLongLong();
+        c.exec("insert into commitmark (TOKEN, SEQ, SESSION, STAMPED) values "
+               "(101, 5, 2000000001, NOW() - INTERVAL 36 HOUR), (102, 5, :live, NOW() - INTERVAL 36 HOUR), "
+               "(103, 5, 2000000002, NOW() - INTERVAL 1 HOUR), (104, 5, NULL, NULL)",
+               {{":live", live}});
+        db::removeOldCommitMarks(*running);
+        // The program gone long since and the mark from before marks had a
+        // time go; a program still running and a recent mark stay.
+        QCOMPARE(tokens(), QStringLiteral("102,103"));
     }
 
     // A statement that would end the open transaction is refused inside one.

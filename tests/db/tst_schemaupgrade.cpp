@@ -327,6 +327,32 @@ private slots:
         }
     }
 
+    // The commit marks of the previous release (token and number only) gain
+    // the session and time of each mark; until then writes are marked as
+    // before.
+    void commitMarksGainTheirAge()
+    {
+        TestDatabase tdb;
+        db::Connection &c = tdb.conn();
+        c.exec("drop table commitmark");
+        c.exec("create table commitmark (TOKEN BIGINT NOT NULL, SEQ BIGINT NOT NULL, PRIMARY KEY (TOKEN)) "
+               "ENGINE=InnoDB");
+        auto desk = tdb.newConnection();
+        desk->exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'ยา', 1)");
+        QCOMPARE(c.scalar("select count(*) from drug where CODE = 'D1'").toInt(), 1);
+        QCOMPARE(c.scalar("select count(*) from commitmark").toInt(), 1);
+        QVERIFY(db::pendingSchemaChanges(c).contains(
+            QStringLiteral("ALTER TABLE commitmark ADD SESSION BIGINT, ADD STAMPED DATETIME")));
+        upgrade(c);
+        QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+        auto next = tdb.newConnection();
+        next->exec("insert into drug (CODE, NAMETRADE, NUM) values ('D2', 'ยา', 1)");
+        QCOMPARE(c.scalar("select count(*) from commitmark where STAMPED is not null and SESSION = :s",
+                          {{":s", next->scalar("select connection_id()")}})
+                     .toInt(),
+                 1);
+    }
+
     // Only what is missing runs: an older database gets one statement per
     // table; a current one gets none.
     void onlyMissingChangesRun()

@@ -1,5 +1,6 @@
 #include "common/itemsfile.h"
 #include "common/thaidate.h"
+#include "db/connection.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "reception/formpatience.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -209,7 +211,17 @@ void TestFormPatience::registerFindEditDelete()
     QCOMPARE(w->EdNum->text(), QStringLiteral("HN-0002"));
     w->EdNum->setText("HN-0010");
     w->EdNF->setText("สมชาย");
+    // Recorded once the insert's transaction has ended: the practice folder
+    // is a share at most desks, and a transaction waits on nothing outside
+    // the database.
+    int depthAtRecord = -1;
+    setItemsFileWriteObserver([&](const QString &path) {
+        if (QFileInfo(path).fileName() == "t_num.txt")
+            depthAtRecord = db::Connection::main().transactionDepth();
+    });
     w->Button15Click();
+    setItemsFileWriteObserver({});
+    QCOMPARE(depthAtRecord, 0);
     QCOMPARE(readItemsFile(itemsFile(m_dir.path() + "/", "t_num.txt")), QStringLiteral("HN-0010\r\n"));
 
     // Same name again: refused, the list moves to that patient.

@@ -231,6 +231,24 @@ private slots:
         setSavePathHook({});
     }
 
+    // Long work keeps its connection for the next: two exports in a row run
+    // on one connection, so a small export costs no new connection.
+    void exportsInARowShareOneConnection()
+    {
+        TestDatabase tdb;
+        QTemporaryDir dir;
+        setSavePathHook([&](QWidget *, const QString &) { return dir.filePath("list.txt"); });
+        QList<qint64> sessions;
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(exportWithDialog(nullptr, tdb.conn(), QStringLiteral("patience"),
+                                     [&](db::Connection &c, const QString &, QChar) {
+                                         sessions << c.scalar("select connection_id()").toLongLong();
+                                     }));
+        setSavePathHook({});
+        QCOMPARE(sessions.size(), 2);
+        QCOMPARE(sessions.at(1), sessions.at(0));
+    }
+
     // Another desk holds the register (LOCK TABLES) while the list is
     // written: the window keeps answering, and the file comes out whole
     // once the desk lets go. The desk lives on a thread of its own and lets

@@ -33,7 +33,6 @@ private slots:
     void insertKeepsTextAsTyped();
     void clashOrder();
     void raceBetweenWorkstations();
-    void failedRecordingWritesNothing();
     void updateIsKeyedByLoadedNumber();
     void renumberMovesRowsAndRefusesTaken();
     void cardMaskedAndStripDigitsNeverKept();
@@ -109,17 +108,6 @@ void TestPatientStore::raceBetweenWorkstations()
     // A number differing only in case is the same key to the database.
     QVERIFY_THROWS_EXCEPTION(DuplicatePatientNumber,
                              other.insert(patient(QStringLiteral("hn-0007"), QStringLiteral("ค")), std::nullopt));
-}
-
-void TestPatientStore::failedRecordingWritesNothing()
-{
-    TestDatabase tdb;
-    PatientStore store(tdb.conn());
-    QVERIFY_THROWS_EXCEPTION(AppError,
-                             store.insert(patient(QStringLiteral("9"), QStringLiteral("ก")), CreditCard{},
-                                          [] { throw AppError(QStringLiteral("t_num.txt")); }));
-    QCOMPARE(store.count(), 0);
-    QCOMPARE(tdb.conn().scalar("select count(*) from patiencecredit").toInt(), 0);
 }
 
 void TestPatientStore::updateIsKeyedByLoadedNumber()

@@ -1,3 +1,4 @@
+#include "db/connection.h"
 #include "db/query.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,7 +294,16 @@ private slots:
         // Renamed twice: the second save finds the row by its new name.
         w->Edit44->setText(QStringLiteral("คลินิก 'หมอดี' สาขา 2"));
         w->Edit39->setText("0105559999999");
+        // The tax number's file, on the practice's share, is written outside
+        // the row's transaction.
+        QList<int> depths;
+        setItemsFileWriteObserver([&](const QString &path) {
+            if (QFileInfo(path).fileName() == "num.txt")
+                depths << db::Connection::main().transactionDepth();
+        });
         w->SpeedButton108->click();
+        setItemsFileWriteObserver({});
+        QCOMPARE(depths, QList<int>{0});
         QCOMPARE(spy.texts(), QStringList{"บันทึกข้อมูลเรียบร้อยแล้ว"});
         QCOMPARE(w->DBEdit18->text(), QStringLiteral("คลินิก 'หมอดี' สาขา 2"));
         w->Edit44->setText(QStringLiteral("คลินิกหมอดี"));
