@@ -14,13 +14,18 @@ public:
     // The outage this failure belongs to (the server out of reach), 0 when
     // none: a window tells each outage once, however many of its steps meet it.
     qint64 outage() const { return m_outage; }
+    // A write the user asked for was given up (not stored, or not known
+    // yet): told even in an outage the window has told already.
+    bool writeGivenUp() const { return m_writeGivenUp; }
 
 protected:
     void setOutage(qint64 outage) { m_outage = outage; }
+    void setWriteGivenUp() { m_writeGivenUp = true; }
 
 private:
     QString m_message;
     qint64 m_outage = 0;
+    bool m_writeGivenUp = false;
 };
 
 // The conversion error of NumberFromText and other text-to-number reads.

@@ -61,6 +61,23 @@ StatementWatcher &watcher()
 
 namespace {
 std::atomic<qint64> g_outages{0};
+thread_local int t_writes = 0;
+}
+
+bool detail::writeUnderWay()
+{
+    return t_writes > 0;
+}
+
+void detail::writeBegins()
+{
+    ++t_writes;
+}
+
+void detail::writeEnds()
+{
+    if (t_writes > 0)
+        --t_writes;
 }
 
 qint64 detail::outageUnderWay()

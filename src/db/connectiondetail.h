@@ -57,6 +57,11 @@ void told(const QString &connection, const QString &sql, const Params &params = 
 // each time a connection finds the server out of reach after reaching it.
 qint64 outageUnderWay();
 void outageBegins();
+// A transaction of this thread is begun or open: what fails now is a write
+// given up.
+bool writeUnderWay();
+void writeBegins();
+void writeEnds();
 
 // The server's own text of an error, and its error number.
 QString describe(const QSqlError &err);

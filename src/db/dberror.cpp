@@ -35,8 +35,11 @@ DbError::DbError(const QString &message, int nativeCode, const QString &detail, 
 {
     // Failures of reaching the server belong to the outage under way.
     if (kind == Kind::CannotConnect || kind == Kind::NotAnswering || kind == Kind::ConnectionLost
-        || kind == Kind::TransactionLost)
+        || kind == Kind::TransactionLost) {
         setOutage(detail::outageUnderWay());
+        if (detail::writeUnderWay())
+            setWriteGivenUp();
+    }
     // The user reads the Thai sentence; the server's own (English) words are
     // for whoever reads the log.
     if (!detail.isEmpty())

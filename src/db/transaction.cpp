@@ -70,7 +70,13 @@ void Connection::begin()
         m_counterDrawn = false;
         m_txWrote = false;
         // Nothing is written yet, so a dropped connection may be reopened.
-        run(QStringLiteral("START TRANSACTION"), {}, Retry::Read);
+        writeBegins();
+        try {
+            run(QStringLiteral("START TRANSACTION"), {}, Retry::Read);
+        } catch (...) {
+            writeEnds();
+            throw;
+        }
     } else {
         if (m_txLost)
             throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
@@ -84,12 +90,18 @@ void Connection::commit()
     if (m_txDepth <= 0)
         throw badStatement(QStringLiteral("commit without a transaction"));
     if (m_txLost) {
+        // Made while the write is still under way, so that it is told as one.
+        const DbError lost(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
         rollback();
-        throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
+        throw lost;
     }
     const bool marked = m_txDepth == 1 && m_txWrote && markCommit();
     --m_txDepth;
     if (m_txDepth == 0) {
+        struct Ended
+        {
+            ~Ended() { writeEnds(); }
+        } ended;
         const OwnSession session{m_serverThread, m_serverStart};
         try {
             control(QStringLiteral("COMMIT"));
@@ -267,6 +279,7 @@ void Connection::rollback() noexcept
     try {
         --m_txDepth;
         if (m_txDepth == 0) {
+            writeEnds();
             m_txLost = false;
             if (isConnected()) {
                 QSqlQuery q(QSqlDatabase::database(m_name, false));

@@ -10,17 +10,19 @@ namespace {
 // The outage a window told last.
 const char *const kToldOutage = "toldOutage";
 
-void report(QWidget *owner, const QString &text, qint64 outage)
+void report(QWidget *owner, const QString &text, qint64 outage, bool writeGivenUp = false)
 {
     // An outage is told once per window: every step the window tries
     // meanwhile meets the same outage, and a box after each OK would
     // keep the user from anything else. A window not shown tells none:
-    // the user meets the outage in the window they use.
+    // the user meets the outage in the window they use. A write given up
+    // is told all the same: the user asked for it and must know it was
+    // not made.
     if (outage != 0 && owner) {
         QWidget *window = owner->window();
         if (!window->isVisible())
             return;
-        if (window->property(kToldOutage).toLongLong() == outage)
+        if (window->property(kToldOutage).toLongLong() == outage && !writeGivenUp)
             return;
         window->setProperty(kToldOutage, outage);
     }
@@ -38,7 +40,10 @@ void report(QWidget *owner, const QString &text, qint64 outage)
 
 void reportError(QWidget *owner, const AppError &e, const QString &lead) noexcept
 {
-    reportFailure(owner, lead + e.message(), e.outage());
+    try {
+        report(owner, lead + e.message(), e.outage(), e.writeGivenUp());
+    } catch (...) {
+    }
 }
 
 void reportFailure(QWidget *owner, const QString &text, qint64 outage) noexcept

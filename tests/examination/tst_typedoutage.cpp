@@ -2,12 +2,14 @@
 // once it is back, and one outage gives the window one box. Every test runs
 // twice: with the server stopped (refused at once) and with its host hung
 // (connections open, nothing answered).
+#include "examination/appointmentpanel.h"
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
 #include "common/itemsfile.h"
 #include "platform/inputgate.h"
 #include "platform/timer.h"
 #include "support/doctordesk.h"
+#include "db/statementwatch.h"
 #include "support/serverrelay.h"
 
 #include <QApplication>
@@ -148,6 +150,40 @@ private slots:
         }
         QCOMPARE(stored(column), expected);
         QCOMPARE(errorBoxes(), 1);
+    }
+
+    // A write the user asks for in an outage the window has told already
+    // (the poll met it first) is told all the same, as not made; the page
+    // goes on showing what is stored.
+    void writeInAToldOutageIsTold_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("finish") << "finish";
+        QTest::newRow("appointment") << "appointment";
+    }
+    void writeInAToldOutageIsTold()
+    {
+        QFETCH(QString, write);
+        openDesk(false);
+        if (write == "appointment") {
+            w->Panel66->SpeedButton81Click();
+            QVERIFY(w->Panel66->isVisible());
+        }
+        relay->takeAway(how);
+        tick();
+        QCOMPARE(errorBoxes(), 1);
+        if (write == "finish")
+            w->SpTreated->click();
+        else
+            w->Panel66->SpeedButton83->click();
+        QCOMPARE(errorBoxes(), 2);
+        QVERIFY2(boxes().last().contains(QStringLiteral("ฐานข้อมูล")), qPrintable(boxes().last()));
+        QCOMPARE(queuedFor("patience1"), 1);
+        QCOMPARE(queuedFor("appointment"), 0);
+        QVERIFY(w->loadedVisit() && w->loadedVisit()->treatId == visit);
+        QVERIFY(relay->bringBack(db::Connection::main()));
+        QCOMPARE(queuedFor("patience1"), 1);
+        QCOMPARE(queuedFor("appointment"), 0);
     }
 
     // While a note waits for the server the finish refuses in Thai, the
