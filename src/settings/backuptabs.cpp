@@ -408,7 +408,10 @@ void BackupTabs::Button2Click()
         showMessage(refusal, m_owner);
         return;
     }
-    // Other desks must leave first; said before the user picks a file.
+    // Other desks must leave first; said before the user picks a file. The
+    // connection long work keeps open since an earlier work is this desk's
+    // own: closed first, so that it is not taken for another desk's.
+    ui::Meanwhile::closeConnection();
     if (const QString busy = backup::otherDesksRefusal(conn()); !busy.isEmpty()) {
         showMessage(busy, m_owner);
         return;

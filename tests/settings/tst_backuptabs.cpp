@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "settings/backuprestore.h"
 #include "settings/backuptabs.h"
+#include "ui/meanwhile.h"
 #include "settings/formsetting.h"
 #include "support/testdb.h"
 
@@ -121,6 +122,8 @@ class TestBackupTabs : public QObject
         } else if (verb == QLatin1String("leave")) {
             // desk2 closes its program; the server needs a moment to see it gone.
             desk2->disconnect();
+            // The connection long work keeps since a backup is this desk's own.
+            ui::Meanwhile::closeConnection();
             QTRY_COMPARE(backup::otherConnections(conn()), 0);
         } else if (verb == QLatin1String("state")) {
             QCOMPARE(state(), arg);
