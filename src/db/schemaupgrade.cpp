@@ -192,6 +192,10 @@ SchemaFacts readSchema(Connection &c)
         indexTables << QStringLiteral(":x%1").arg(indexTables.size());
         params.append({indexTables.last(), QLatin1String(x.table)});
     }
+    // The triggers are looked up by their tables: a search of the whole
+    // schema opens every table.
+    params.append({QStringLiteral(":treat"), QStringLiteral("treat")});
+    params.append({QStringLiteral(":sell"), QStringLiteral("sell")});
     // information_schema reads the definitions without waiting behind a
     // transaction that uses the tables.
     QSqlQuery q = c.run(
@@ -207,7 +211,7 @@ SchemaFacts readSchema(Connection &c)
                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%3) "
                        "UNION ALL "
                        "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME, 0, '', '%4', 0, 0 FROM information_schema.TRIGGERS "
-                       "WHERE TRIGGER_SCHEMA = DATABASE()")
+                       "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE IN (:treat, :sell)")
             .arg(names.join(QLatin1String(", ")), QLatin1String(kIndexRow),
                  indexTables.join(QLatin1String(", ")), QLatin1String(kTriggerRow)),
         params);
@@ -446,16 +450,16 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
         if (busy.isEmpty())
             break;
         const int seconds = int(waited.elapsed() / 1000);
-        if (seconds >= wait.limitSeconds) {
-            result = SchemaUpgrade::TableInUse;
-            break;
-        }
         if (wait.progress) {
             QStringList tables;
             for (const QString &b : std::as_const(busy))
                 if (const QString t = tableOf(b); !t.isEmpty() && !tables.contains(t))
                     tables << t;
             wait.progress(tables, seconds);
+        }
+        if (seconds >= wait.limitSeconds) {
+            result = SchemaUpgrade::TableInUse;
+            break;
         }
         QThread::msleep(kSchemaRetryPauseMs);
         todo = busy;
