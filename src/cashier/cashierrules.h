@@ -29,10 +29,10 @@ struct LineAmounts
 
 // The most any amount typed at the desk may be, and how a typed amount
 // reads: the rule the doctor's fee and discount boxes follow too.
-using amounts::kAmountTooLargeMessage;
-using amounts::kMaxTypedSatang;
-using amounts::TypedAmount;
-using amounts::typedAmount;
+using typedamounts::kAmountTooLargeMessage;
+using typedamounts::kMaxTypedSatang;
+using typedamounts::TypedAmount;
+using typedamounts::typedAmount;
 
 // Money arithmetic that would not fit in 64 bits: thrown rather than wrapped.
 inline const QString kAmountOverflowMessage = QStringLiteral("จำนวนเงินมากเกินไป");

@@ -224,8 +224,8 @@ AmountEntry amountEntry(const QString &typed)
     }
     // A point typed first (".5") is a number being typed, as empty is 0.
     const QString number = e.text == QLatin1String(".") ? QString() : e.text;
-    const amounts::TypedAmount a = amounts::typedAmount(number);
-    e.tooLarge = a.status == amounts::TypedAmount::Status::TooLarge;
+    const typedamounts::TypedAmount a = typedamounts::typedAmount(number);
+    e.tooLarge = a.status == typedamounts::TypedAmount::Status::TooLarge;
     if (a.ok())
         e.baht = orders::wholeBahtFromSatang(a.satang);
     return e;

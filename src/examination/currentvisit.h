@@ -99,7 +99,7 @@ qint64 totalSatang(qint64 orderSatang, qint64 feeBaht, qint64 discountBaht);
 // or "." removed (`refused` when any was), and the whole baht to store,
 // rounded once half away from zero; empty text is 0. No value when the kept
 // text is no number ("1.2.3") or above the most a desk takes (`tooLarge`,
-// the cashier's rule: amounts::kMaxTypedSatang).
+// the cashier's rule: typedamounts::kMaxTypedSatang).
 struct AmountEntry
 {
     QString text;

@@ -403,7 +403,7 @@ void TaFormDoctor::saveAmount(QLineEdit *box, bool fee)
     if (e.tooLarge) {
         // Digits alone, but more than an amount has: told as too large, and
         // the box gets the stored value back.
-        rules->refuseLater(amounts::kAmountTooLargeMessage, [this, box] { showStoredAmount(box); });
+        rules->refuseLater(typedamounts::kAmountTooLargeMessage, [this, box] { showStoredAmount(box); });
         return;
     }
     if (!e.baht) {

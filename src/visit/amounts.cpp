@@ -3,7 +3,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 
-namespace amounts {
+namespace typedamounts {
 
 TypedAmount typedAmount(const QString &text)
 {
@@ -26,4 +26,4 @@ TypedAmount typedAmount(const QString &text)
     return a;
 }
 
-} // namespace amounts
+} // namespace typedamounts

@@ -8,7 +8,7 @@
 // (DECIMAL(21,2)) and the day's totals that add such amounts up hold it many
 // times over, and a longer number is a slip of the keys, refused as too large
 // before any arithmetic is done with it.
-namespace amounts {
+namespace typedamounts {
 
 inline constexpr qint64 kMaxTypedSatang = 999999999;
 inline const QString kAmountTooLargeMessage = QStringLiteral("ตัวเลขมากเกินไป ใส่ได้ไม่เกิน 9,999,999.99");
@@ -24,4 +24,4 @@ struct TypedAmount
 };
 TypedAmount typedAmount(const QString &text);
 
-} // namespace amounts
+} // namespace typedamounts

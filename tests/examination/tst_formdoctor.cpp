@@ -667,7 +667,7 @@ private slots:
             box->setFocus();
         QVERIFY(box->hasFocus());
         typeText(box, typed);
-        const QStringList expected = told ? QStringList{amounts::kAmountTooLargeMessage} : QStringList{};
+        const QStringList expected = told ? QStringList{typedamounts::kAmountTooLargeMessage} : QStringList{};
         if (told)
             QTRY_COMPARE(desk->messages().texts(), expected);
         (fee ? w->EdDiscount : w->EdTotal2)->setFocus();   // the box left
