@@ -81,7 +81,7 @@ void showWriteFailure(const db::DbError &e, QWidget *owner)
     const QString lead = e.kind() == db::DbError::Kind::ConnectionLost
                              ? QString()
                              : QStringLiteral("บันทึกข้อมูลยาไม่สำเร็จ\n");
-    reportFailure(owner, lead + e.summary(), e.outage());
+    reportError(owner, e, lead);
 }
 
 } // namespace drugstore

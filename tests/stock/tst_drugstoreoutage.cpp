@@ -4,10 +4,12 @@
 // editor shows.
 #include "db/query.h"
 #include "platform/messages.h"
+#include "stock/drugeditorpage.h"
 #include "stock/formdrugstore.h"
 #include "support/serverrelay.h"
 #include "support/testdb.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +74,45 @@ private slots:
         QCOMPARE(highlighted(), QStringLiteral("A002"));
         QCOMPARE(w.editor->LaCode->text(), QStringLiteral("A002"));
         QCOMPARE(spy.shown().size(), 1);
+    }
+
+    // A stock receipt asked for in an outage the window has told already
+    // is told as not made, and the drug shows the stock stored.
+    void receiptInAToldOutageIsTold_data() { oneBoxAndTheHighlightFollowsTheEditor_data(); }
+    void receiptInAToldOutageIsTold()
+    {
+        QFETCH(QString, how);
+        TestDatabase tdb;
+        for (const char *code : {"R001", "R002"})
+            tdb.conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, NUM) values (:c, :c, :c, 'เม็ด', 8)",
+                            {{":c", QString::fromLatin1(code)}});
+        ServerRelay relay;
+        db::Connection desk(QStringLiteral("desk"));
+        desk.setTarget(relay.target(tdb));
+        desk.connect();
+        QTemporaryDir proDir;
+        TaFormDrugstore w(desk);
+        w.links.proDir = [&] { return proDir.path(); };
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView *grid = w.lists->tabs[DrugListsPage::AllTab].grid;
+        grid->setFocus();
+        QTRY_COMPARE(w.editor->LaCode->text(), QStringLiteral("R001"));
+
+        MessageSpy spy;
+        relay.takeAway(how);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(spy.shown().size(), 1);
+        w.editor->In1a->setText(QStringLiteral("5"));
+        w.editor->SpeedButton1->click();
+        QVERIFY2(spy.shown().size() == 2, qPrintable(spy.texts().join('|')));
+        QVERIFY2(spy.texts().last().contains(QStringLiteral("ไม่สำเร็จ")), qPrintable(spy.texts().last()));
+        QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
+        QCOMPARE(tdb.conn().scalar("select NUM from drug where CODE = 'R001'").toInt(), 8);
+        relay.setUp(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.isOutOfReach(), 8000);
+        QCOMPARE(tdb.conn().scalar("select NUM from drug where CODE = 'R001'").toInt(), 8);
     }
 
     // An edit whose save meets the outage: the save's box tells it, and the
