@@ -211,6 +211,8 @@ void TaFormCashier::buildBillPage()
     Memo15->setObjectName(QStringLiteral("Memo15"));
     Memo15->setGeometry(left, 394, 304, 96);
     Memo15->setReadOnly(true);
+    // It shows the usage of the drug line chosen in the bill, not the fee above it.
+    Memo15->setAccessibleName(QStringLiteral("วิธีใช้ยาของรายการที่เลือก"));
 
     auto caption = [this, right](const QString &text, int row) {
         return makeLabel(TabSheet2, nullptr, text, QRect(right, 248 + row * (rowH + 4), 120, rowH));
@@ -229,6 +231,7 @@ void TaFormCashier::buildBillPage()
     CoDiscount = new QComboBox(TabSheet2);
     CoDiscount->setObjectName(QStringLiteral("CoDiscount"));
     CoDiscount->addItems({QStringLiteral("บาท"), QStringLiteral("%")});
+    CoDiscount->setAccessibleName(QStringLiteral("หน่วยส่วนลด"));
     CoDiscount->setGeometry(QRect(right + 124 + 124, slot(1).top(), 76, rowH));
     makeLabel(TabSheet2, "Net", QStringLiteral("เป็นเงินทั้งสิ้น"),
               QRect(right, 248 + 2 * (rowH + 4), 120, rowH));

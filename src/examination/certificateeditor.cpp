@@ -84,7 +84,8 @@ QLineEdit *pageField(QWidget *page, const QString &name, const QRect &r)
 TaForm21::TaForm21(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("aForm21"));
-    setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    // Its own title, told apart from the module windows behind it.
+    setWindowTitle(QStringLiteral("ใบรับรองแพทย์"));
     resize(1366, 740);
 
     PaTop = new QFrame(this);
@@ -483,7 +484,7 @@ report::PreviewWindow *TaForm21::SpPrintClick()
     TaForm213 &r = certificateReport2();
     r.fill(pageTexts(2), m_logo2, links.paper ? links.paper() : std::nullopt);
     r.setPrinterName(QString());   // the application's current printer
-    r.setTitle(windowTitle());
+    r.setTitle(QStringLiteral("Tolvaro3.0"));   // the print job's name, as the program's other jobs
     return r.preview(this);
 }
 

@@ -28,6 +28,7 @@
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
+#include "ui/readingorder.h"
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -1139,10 +1140,27 @@ void TestShell::controlsNamedAndApart()
     QStringList faults;
     static const QRegularExpression word(QStringLiteral("\\w"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression markup(QStringLiteral("<[a-zA-Z/][^>]*>"));
+    static const QRegularExpression digit(QStringLiteral("\\d")), digits(QStringLiteral("[\\d,]+"));
     forEachView([&](QWidget *top, QWidget *) {
+        // Told as a window or a dialog, by its own title (a bare page kept
+        // aside for a tab that is not in use is no window).
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(top);
+        if (top->inherits("QDialog") || !QByteArray(top->metaObject()->className()).startsWith('Q')) {
+            if (window->role() != QAccessible::Dialog && window->role() != QAccessible::Window)
+                faults << "a window told as no window: " + QLatin1String(top->metaObject()->className());
+            if (window->text(QAccessible::Name) != top->windowTitle() || top->windowTitle().isEmpty()
+                || (!qobject_cast<ModuleWindow *>(top) && top->windowTitle() == aFormMain->windowTitle()))
+                faults << "a window not told by its own title: " + QLatin1String(top->metaObject()->className())
+                              + " \"" + window->text(QAccessible::Name) + "\"";
+        }
         QList<QWidget *> shown;
         QHash<QString, QWidget *> boxNames;   // what the boxes, lists and drop-downs are called
         QList<QWidget *> buttons;
+        QHash<QString, QWidget *> named;   // every control by what it is called
+        QStringList captions;              // what the window's labels read now
+        for (QLabel *l : top->findChildren<QLabel *>())
+            if (l->window() == top && l->isVisible())
+                captions << plainCaption(l->text());
         for (QWidget *w : top->findChildren<QWidget *>()) {
             if (w->window() != top || !w->isVisible())
                 continue;
@@ -1169,6 +1187,18 @@ void TestShell::controlsNamedAndApart()
                                   + top->metaObject()->className();
                 if (!qobject_cast<QAbstractButton *>(w))
                     boxNames.insert(name, w);
+                // No two controls of a window share a name.
+                if (QWidget *other = named.value(name); other && other != w)
+                    faults << "one name for two controls: " + where(other) + " / " + where(w) + " in "
+                                  + top->metaObject()->className();
+                named.insert(name, w);
+                // A name carrying a count reads what its heading reads now.
+                if (name.contains(digit) && !captions.contains(name)) {
+                    const QString bare = QString(name).remove(digits).simplified();
+                    for (const QString &c : captions)
+                        if (QString(c).remove(digits).simplified() == bare)
+                            faults << "a count out of date: " + where(w) + " while the heading reads \"" + c + "\"";
+                }
                 // What it is, and a tick whether it is set.
                 if (!hasControlRole(w))
                     faults << "no role of a control: " + where(w);
