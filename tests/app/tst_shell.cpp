@@ -173,6 +173,7 @@ private slots:
     void everyGridLeftByTab();
     void tabFollowsReadingOrder();
     void controlsNamedAndApart();
+    void modulesOpenByKeys();
     void toolbarFillsTheWindow_data();
     void toolbarFillsTheWindow();
 };
@@ -1236,6 +1237,52 @@ void TestShell::controlsNamedAndApart()
     });
     qApp->setFont(oldFont);
     reportFaults(faults);
+}
+
+// A worker on the keyboard alone opens every module: in the main menu the
+// keys are on the module strip and Tab goes along it; in a module window F6
+// brings them onto the strip (on the window's own button) and Escape back to
+// where the user works; Space and Enter press a button, the arrows move along
+// the strip, Alt and its place press it from anywhere. A click on the strip
+// leaves the focus where the user works.
+void TestShell::modulesOpenByKeys()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    QVERIFY(QTest::qWaitForWindowActive(aFormMain));
+    ModuleToolbar *strip = aFormMain->moduleToolbar();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(strip->Sp01));
+    QTest::keyClick(strip->Sp01, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(strip->Sp02));
+    QTest::keyClick(strip->Sp02, Qt::Key_Space);
+    ModuleWindow *doctor = ModuleWindow::module(Module::Examination);
+    QTRY_VERIFY(doctor->isVisible());
+    QVERIFY(!aFormMain->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(doctor));
+
+    QWidget *working = QApplication::focusWidget();
+    QVERIFY(working && working->window() == doctor);
+    QVERIFY(working->parentWidget() != doctor->moduleToolbar());
+    QTest::keyClick(working, Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(doctor->moduleToolbar()->Sp02));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), working);
+    QTest::mouseClick(doctor->moduleToolbar()->Sp02, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), working);
+
+    QTest::keyClick(working, Qt::Key_F6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(doctor->moduleToolbar()->Sp03));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ModuleWindow *cashier = ModuleWindow::module(Module::Charges);
+    QTRY_VERIFY(cashier->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(cashier));
+    QVERIFY(QApplication::focusWidget());
+
+    // Alt and the place on the strip: the fourth, the stock desk.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_4, Qt::AltModifier);
+    QTRY_VERIFY(ModuleWindow::module(Module::DrugStock)->isVisible());
+    QVERIFY(!cashier->isVisible());
 }
 
 void TestShell::settingsAndAboutFit()
