@@ -559,7 +559,7 @@ void TaFormCashier::acceptCash()
     PaChange->setText(LaChange->text());
     PaBig->show();
     PaBig->raise();
-    Edit1->setFocus();
+    SpeedButton24->setFocus();
     sendToCustomerDisplays(displayText(PaNet->text()));
 }
 

@@ -308,14 +308,6 @@ void TaFormCashier::buildBigDisplay()
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *bigValues[i] = v;
     }
-    Edit1 = new QLineEdit(PaBig);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("ชำระเงินแล้ว"));   // its Enter books the payment
-    Edit1->setGeometry(800, 180, 20, 20);
-    Edit1->setStyleSheet(QStringLiteral("background: black; border: none; color: black;"));
-    // It only takes the Enter of the paid step: read-only, it draws no
-    // blinking text cursor on the black display.
-    Edit1->setReadOnly(true);
     PaBigx = new QPushButton(QStringLiteral("ปิด"), PaBig);
     PaBigx->setObjectName(QStringLiteral("PaBigx"));
     PaBigx->setGeometry(880, 8, 90, 36);
@@ -355,7 +347,15 @@ void TaFormCashier::connectHandlers()
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), PaBig);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, guard(this, [this] { PaBigxClick(); }));
-    connect(Edit1, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton24Click(); }));
+    // With the change on the display the focus waits on the paid button
+    // under it: Enter (or Space) books, Escape closes the display first.
+    SpeedButton24->setAutoDefault(true);
+    auto *escapePaid = new QShortcut(QKeySequence(Qt::Key_Escape), SpeedButton24);
+    escapePaid->setContext(Qt::WidgetShortcut);
+    connect(escapePaid, &QShortcut::activated, this, guard(this, [this] {
+        if (PaBig->isVisible())
+            PaBigxClick();
+    }));
     connect(SpeedButton24, &QPushButton::clicked, this, guard(this, [this] { SpeedButton24Click(); }));
     auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(pageDown, &QShortcut::activated, this, guard(this, [this] { this->pageDown(); }));
