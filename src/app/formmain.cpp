@@ -19,6 +19,9 @@ TaFormMain::TaFormMain(QWidget *parent) : ModuleWindow(parent)
         "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #f4f8fc, stop:1 #c7dcf2);"
         "color: #1c4f86; font-size: 40px; font-weight: bold;"));
     setCentralWidget(Image3);
+    // The strip is all there is to work here: Tab goes round it, and the
+    // window takes the keys on its first button.
+    moduleToolbar()->makeTabStops();
 }
 
 void TaFormMain::showEvent(QShowEvent *event)

@@ -558,7 +558,7 @@ void TaFormCashier::acceptCash()
     PaChange->setText(LaChange->text());
     PaBig->show();
     PaBig->raise();
-    Edit1->setFocus();
+    SpeedButton24->setFocus();
     sendToCustomerDisplays(displayText(PaNet->text()));
 }
 

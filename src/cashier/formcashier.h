@@ -143,7 +143,6 @@ public:
     QLabel *PaNet = nullptr;
     QLabel *PaCash = nullptr;
     QLabel *PaChange = nullptr;
-    QLineEdit *Edit1 = nullptr;         // Enter books the payment
     QPushButton *PaBigx = nullptr;      // hides the display
 
     // Show: the queue in stored order, the first patient's bill.

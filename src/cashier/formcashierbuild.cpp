@@ -211,6 +211,8 @@ void TaFormCashier::buildBillPage()
     Memo15->setObjectName(QStringLiteral("Memo15"));
     Memo15->setGeometry(left, 394, 304, 96);
     Memo15->setReadOnly(true);
+    // It shows the usage of the drug line chosen in the bill, not the fee above it.
+    Memo15->setAccessibleName(QStringLiteral("วิธีใช้ยาของรายการที่เลือก"));
 
     auto caption = [this, right](const QString &text, int row) {
         return makeLabel(TabSheet2, nullptr, text, QRect(right, 248 + row * (rowH + 4), 120, rowH));
@@ -229,6 +231,7 @@ void TaFormCashier::buildBillPage()
     CoDiscount = new QComboBox(TabSheet2);
     CoDiscount->setObjectName(QStringLiteral("CoDiscount"));
     CoDiscount->addItems({QStringLiteral("บาท"), QStringLiteral("%")});
+    CoDiscount->setAccessibleName(QStringLiteral("หน่วยส่วนลด"));
     CoDiscount->setGeometry(QRect(right + 124 + 124, slot(1).top(), 76, rowH));
     makeLabel(TabSheet2, "Net", QStringLiteral("เป็นเงินทั้งสิ้น"),
               QRect(right, 248 + 2 * (rowH + 4), 120, rowH));
@@ -305,14 +308,6 @@ void TaFormCashier::buildBigDisplay()
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *bigValues[i] = v;
     }
-    Edit1 = new QLineEdit(PaBig);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("ชำระเงินแล้ว"));   // its Enter books the payment
-    Edit1->setGeometry(800, 180, 20, 20);
-    Edit1->setStyleSheet(QStringLiteral("background: black; border: none; color: black;"));
-    // It only takes the Enter of the paid step: read-only, it draws no
-    // blinking text cursor on the black display.
-    Edit1->setReadOnly(true);
     PaBigx = new QPushButton(QStringLiteral("ปิด"), PaBig);
     PaBigx->setObjectName(QStringLiteral("PaBigx"));
     PaBigx->setGeometry(880, 8, 90, 36);
@@ -352,7 +347,15 @@ void TaFormCashier::connectHandlers()
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), PaBig);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, guard(this, [this] { PaBigxClick(); }));
-    connect(Edit1, &QLineEdit::returnPressed, this, guard(this, [this] { SpeedButton24Click(); }));
+    // With the change on the display the focus waits on the paid button
+    // under it: Enter (or Space) books, Escape closes the display first.
+    SpeedButton24->setAutoDefault(true);
+    auto *escapePaid = new QShortcut(QKeySequence(Qt::Key_Escape), SpeedButton24);
+    escapePaid->setContext(Qt::WidgetShortcut);
+    connect(escapePaid, &QShortcut::activated, this, guard(this, [this] {
+        if (PaBig->isVisible())
+            PaBigxClick();
+    }));
     connect(SpeedButton24, &QPushButton::clicked, this, guard(this, [this] { SpeedButton24Click(); }));
     auto *pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(pageDown, &QShortcut::activated, this, guard(this, [this] { this->pageDown(); }));

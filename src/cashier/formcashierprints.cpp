@@ -119,6 +119,7 @@ void TaFormCashier::buildPrintPanels()
                              {QStringLiteral("GNAME"), QStringLiteral("ชื่อยา")}});
     DBGridLabel = new QTableView(Panel38);
     DBGridLabel->setObjectName(QStringLiteral("DBGridLabel"));
+    DBGridLabel->setAccessibleName(QStringLiteral("ฉลากยาที่จะพิมพ์"));
     DBGridLabel->setGeometry(8, 8, 340, 400);
     db::linkView(DBGridLabel, QLabelModel);
     DBGridLabel->verticalHeader()->hide();

@@ -197,8 +197,10 @@ void AppointmentPanel::build()
     // Its six weeks and the day names share its height: rows as tall as the
     // Thai font's line would push the last week out of sight, and a click on
     // a day there would scroll and take the week below.
-    if (auto *days = MonthCalendar1->findChild<QTableView *>())
+    if (auto *days = MonthCalendar1->findChild<QTableView *>()) {
         days->verticalHeader()->setMinimumSectionSize(1);
+        days->setAccessibleName(QStringLiteral("ปฏิทินวันนัด"));
+    }
     connect(previous, &QToolButton::clicked, MonthCalendar1, &QCalendarWidget::showPreviousMonth);
     connect(next, &QToolButton::clicked, MonthCalendar1, &QCalendarWidget::showNextMonth);
     connect(MonthCalendar1, &QCalendarWidget::currentPageChanged, this,
@@ -265,6 +267,7 @@ void AppointmentPanel::build()
     DBMemo5 = new MemoEdit(this);
     DBMemo5->setObjectName(QStringLiteral("DBMemo5"));
     DBMemo5->setReadOnly(true);
+    DBMemo5->setAccessibleName(QStringLiteral("รายละเอียดการนัด"));
     DBMemo5->setGeometry(412, 480, listWidth, 108);
 
     connect(SpeedButton107, &QToolButton::clicked, this, guard(this, [this] { SpeedButton107Click(); }));

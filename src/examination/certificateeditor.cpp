@@ -3,6 +3,8 @@
 #include "examination/certificatelayout.h"
 #include "examination/layouts/taform212.h"
 #include "platform/handler.h"
+#include "platform/messages.h"
+#include "ui/panelfocus.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -84,7 +86,8 @@ QLineEdit *pageField(QWidget *page, const QString &name, const QRect &r)
 TaForm21::TaForm21(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("aForm21"));
-    setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    // Its own title, told apart from the module windows behind it.
+    setWindowTitle(QStringLiteral("ใบรับรองแพทย์"));
     resize(1366, 740);
 
     PaTop = new QFrame(this);
@@ -157,6 +160,7 @@ TaForm21::TaForm21(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(SpeedButton1, &QToolButton::clicked, this, guard(this, [this] { SpeedButton1Click(); }));
     connect(SpeedButton7, &QToolButton::clicked, this, guard(this, [this] { SpeedButton7Click(); }));
     connect(SpeedButton8, &QToolButton::clicked, this, guard(this, [this] { SpeedButton8Click(); }));
+    closeOnEscape(this, guard(this, [this] { closeByEscape(); }));
     connect(ScrollBar2, &QScrollBar::valueChanged, this, guard(this, [this](int v) { ScrollBar2Change(v); }));
     connect(ScrollBar1, &QScrollBar::valueChanged, this, guard(this, [this](int v) { ScrollBar1Change(v); }));
     // The page's fields below (or above) its frame are reached by Tab: the
@@ -471,6 +475,16 @@ void TaForm21::SpeedButton8Click()
     hide();
 }
 
+void TaForm21::closeByEscape()
+{
+    // The next opening fills the page afresh: a key pressed in haste asks
+    // before what was typed goes.
+    const bool typed = std::any_of(m_edits.cbegin(), m_edits.cend(), [](const QLineEdit *e) { return e->isModified(); });
+    if (typed && !confirmRemoval(kCloseTypedCertificate, this))
+        return;
+    SpeedButton8Click();
+}
+
 report::PreviewWindow *TaForm21::SpeedButton6Click()
 {
     TaForm212 &r = certificateReport1();
@@ -483,7 +497,7 @@ report::PreviewWindow *TaForm21::SpPrintClick()
     TaForm213 &r = certificateReport2();
     r.fill(pageTexts(2), m_logo2, links.paper ? links.paper() : std::nullopt);
     r.setPrinterName(QString());   // the application's current printer
-    r.setTitle(windowTitle());
+    r.setTitle(QStringLiteral("Tolvaro3.0"));   // the print job's name, as the program's other jobs
     return r.preview(this);
 }
 

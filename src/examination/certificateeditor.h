@@ -92,6 +92,7 @@ public:
     void ScrollBar2Change(int position);
     void ScrollBar1Change(int position);
     void SpeedButton8Click();   // close
+    void closeByEscape();       // close, asking first when something was typed
     report::PreviewWindow *SpeedButton6Click();   // print style 1
     report::PreviewWindow *SpPrintClick();        // print style 2
 
@@ -114,6 +115,9 @@ private:
     QHash<QString, QLineEdit *> m_edits;
     QImage m_logo1, m_logo2;
 };
+
+inline const QString kCloseTypedCertificate =
+    QStringLiteral("ปิดใบรับรองแพทย์หรือไม่ ข้อความที่พิมพ์ไว้จะไม่ถูกเก็บ");
 
 extern TaForm21 *aForm21;
 

@@ -81,9 +81,12 @@ void TaFormDoctor::buildPickers()
         auto *row = new QHBoxLayout(search);
         row->setContentsMargins(0, 0, 0, 0);
         auto *title = new QLabel(icd10 ? QStringLiteral("ICD-10") : QStringLiteral("ICD-9"), search);
-        QLineEdit *code = makeEdit(search, icd10 ? "CodeICD10" : "CodeICD9", {}, QStringLiteral("ค้นหารหัส"));
+        // Each control told by its own caption and its picker, not by the page under it.
+        const QString kind = icd10 ? QStringLiteral("ICD-10") : QStringLiteral("ICD-9");
+        list->grid()->setAccessibleName(QStringLiteral("รายการ ") + kind);
+        QLineEdit *code = makeEdit(search, icd10 ? "CodeICD10" : "CodeICD9", {}, QStringLiteral("ค้นหารหัส ") + kind);
         code->setPlaceholderText(QStringLiteral("รหัส"));
-        QLineEdit *name = makeEdit(search, icd10 ? "NameICD10" : "NameICD9", {}, QStringLiteral("ค้นหาชื่อ"));
+        QLineEdit *name = makeEdit(search, icd10 ? "NameICD10" : "NameICD9", {}, QStringLiteral("ค้นหาชื่อ ") + kind);
         name->setPlaceholderText(QStringLiteral("ชื่อ"));
         row->addWidget(title);
         row->addWidget(code, 1);
@@ -93,8 +96,8 @@ void TaFormDoctor::buildPickers()
         auto *current = new QWidget(list);
         auto *row2 = new QHBoxLayout(current);
         row2->setContentsMargins(0, 0, 0, 0);
-        QLineEdit *curCode = makeEdit(current, icd10 ? "DBEdit53" : "DBEdit61", {});
-        QLineEdit *curName = makeEdit(current, icd10 ? "DBEdit55" : "DBEdit62", {});
+        QLineEdit *curCode = makeEdit(current, icd10 ? "DBEdit53" : "DBEdit61", {}, QStringLiteral("รหัส ") + kind + QStringLiteral(" ที่เลือก"));
+        QLineEdit *curName = makeEdit(current, icd10 ? "DBEdit55" : "DBEdit62", {}, QStringLiteral("ชื่อ ") + kind + QStringLiteral(" ที่เลือก"));
         curCode->setReadOnly(true);
         curName->setReadOnly(true);
         db::bindField(curCode, q, QStringLiteral("CODE"));
@@ -107,12 +110,17 @@ void TaFormDoctor::buildPickers()
         const char *navNames[2][4] = {{"SpeedButton158", "SpeedButton156", "SpeedButton157", "SpeedButton154"},
                                       {"SpeedButton151", "SpeedButton146", "SpeedButton150", "SpeedButton147"}};
         const QString caps[] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
+        const QString hints[] = {QStringLiteral("ข้อมูลแรกสุด"), QStringLiteral("ข้อมูลก่อนนี้"),
+                                 QStringLiteral("ข้อมูลต่อไป"), QStringLiteral("ข้อมูลท้ายสุด")};
         for (int i = 0; i < 4; ++i) {
             auto *b = makeToolButton(current, navNames[icd10][i], caps[i], {});
+            b->setToolTip(hints[i]);
+            b->setAccessibleName(hints[i] + QLatin1Char(' ') + kind);
             row2->addWidget(b);
             connect(b, &QToolButton::clicked, this, handler(this, [q, i] { q->navigate(i); }));
         }
         auto *close = makeToolButton(current, icd10 ? "SpeedButton152" : "SpeedButton159", QStringLiteral("ปิด"), {});
+        close->setAccessibleName(QStringLiteral("ปิด ") + kind);
         row2->addWidget(close);
         connect(close, &QToolButton::clicked, list, &QWidget::hide);
         list->body()->addWidget(current);

@@ -83,10 +83,12 @@ void TaFormDoctor::buildVisitPage()
     makeLabel(p, "Label5", QStringLiteral("แพ้ยา"), QRect(4, 146, 70, 24));
     add5 = makeEdit(p, "add5", QRect(76, 146, 470, 24), QStringLiteral("แพ้ยา"));
     SpeedButton12 = makeToolButton(p, "SpeedButton12", QStringLiteral("บันทึก"), QRect(550, 146, 104, 24));
+    SpeedButton12->setAccessibleName(QStringLiteral("บันทึกแพ้ยา"));
     connect(SpeedButton12, &QToolButton::clicked, this, handler(this, [this] { SpeedButton12Click(); }));
     makeLabel(p, "Label6", QStringLiteral("โรคประจำตัว"), QRect(4, 174, 70, 24));
     add6 = makeEdit(p, "add6", QRect(76, 174, 470, 24), QStringLiteral("โรคประจำตัว"));
     SpeedButton11 = makeToolButton(p, "SpeedButton11", QStringLiteral("บันทึก"), QRect(550, 174, 104, 24));
+    SpeedButton11->setAccessibleName(QStringLiteral("บันทึกโรคประจำตัว"));
     connect(SpeedButton11, &QToolButton::clicked, this, handler(this, [this] { SpeedButton11Click(); }));
 
     Button34 = makeButton(p, "Button34", QStringLiteral("อาการ"), QRect(4, 204, 110, 24));
@@ -99,6 +101,9 @@ void TaFormDoctor::buildVisitPage()
     Button37 = makeButton(p, "Button37", QStringLiteral("รักษา"), QRect(334, 334, 110, 24));
     Button54 = makeButton(p, "Button54", QStringLiteral("ICD9"), QRect(448, 334, 70, 24));
     Memo18 = makeMemo(p, "Memo18", QRect(334, 360, 322, 100), QStringLiteral("รักษา"));
+    // Each caption button opens the list of ready phrases for the note under it.
+    for (QPushButton *b : {Button34, Button35, Button36, Button37})
+        b->setAccessibleName(QStringLiteral("ข้อความสำเร็จรูป") + b->text());
     QPlainTextEdit *memos[] = {Memo12, Memo16, Memo17, Memo18};
     for (int i = 0; i < 4; ++i) {
         const QString column = visitpage::kNoteColumns[i];

@@ -101,6 +101,7 @@ RepeatMedicationPage::RepeatMedicationPage(QWidget *parent, db::Connection &conn
     connect(Panel75, &FloatingPickList::picked, this, handler(this, [this] { pickPatient(); }));
     // Opened from "RM" on another page: the keys come here, and go back on closing.
     PanelFocus::watch(this, EHn);
+    closeOnEscape(this, handler(this, [this] { Button53Click(); }));
     hide();
 }
 

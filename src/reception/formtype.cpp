@@ -188,12 +188,16 @@ void TaFormType::buildLayout()
     Memo1 = new MemoEdit(this);
     Edit83 = new QLineEdit(this);
     Edit83->setPlaceholderText(QStringLiteral("ค้นหา"));
+    // The note, the search and the list of common symptoms, each by what it is.
+    Memo1->setAccessibleName(QStringLiteral("อาการ"));
+    Edit83->setAccessibleName(QStringLiteral("ค้นหาอาการ"));
     DBGrid41 = new QTableView(this);
     m_phraseModel = new db::QueryModel(QState, this);
     m_phraseModel->setColumns({{QStringLiteral("NAME"), QStringLiteral("อาการ")}});
     db::linkView(DBGrid41, m_phraseModel);
     DBGrid41->horizontalHeader()->setStretchLastSection(true);
     DBGrid41->verticalHeader()->hide();
+    DBGrid41->setAccessibleName(QStringLiteral("รายการอาการที่ใช้บ่อย"));
     notes->addWidget(caption(QStringLiteral("อาการ"), this), 0, 0);
     notes->addWidget(Memo1, 1, 0, 2, 1);
     notes->addWidget(Edit83, 0, 1);

@@ -150,6 +150,8 @@ PatientListTab::PatientListTab(QWidget *sheet, db::Connection &conn, QWidget *ow
     BuMem = new QToolButton;
     BuMem->setText(QStringLiteral("+"));
     BuMem->setToolTip(QStringLiteral("เพิ่มข้อมูล"));
+    // Told apart from the "เพิ่มข้อมูล" button under the list, which does the same.
+    BuMem->setAccessibleName(QStringLiteral("เพิ่มข้อมูล ปุ่ม +"));
     SpDelete = new QPushButton(QStringLiteral("x"));
     SpDelete->setToolTip(QStringLiteral("ลบข้อมูล"));
     SpDelete->setFixedWidth(30);

@@ -112,6 +112,7 @@ void PatientRecordTab::buildPersonFields(QGridLayout *form, int &r)
     EdNL = new QLineEdit;
     form->addWidget(label(QStringLiteral("รหัสคนไข้")), r, 0);
     form->addWidget(row(sheet, {EdNum}), r++, 1);
+    CbNT->setAccessibleName(QStringLiteral("คำนำหน้าชื่อ"));
     form->addWidget(label(QStringLiteral("ชื่อ")), r, 0);
     form->addWidget(row(sheet, {CbNT, EdNF, label(QStringLiteral("นามสกุล")), EdNL}), r++, 1);
 
@@ -125,6 +126,9 @@ void PatientRecordTab::buildPersonFields(QGridLayout *form, int &r)
     ComboBox4 = editableCombo(nullptr, thaiMonthNames(), 120);
     ComboBox5 = editableCombo(nullptr, buddhistYearsDown(Y, 2440), 80);
     EdBD = new QLineEdit(sheet); EdBD->hide();
+    ComboBox3->setAccessibleName(QStringLiteral("วันเกิด"));
+    ComboBox4->setAccessibleName(QStringLiteral("เดือนเกิด"));
+    ComboBox5->setAccessibleName(QStringLiteral("ปีเกิด"));
     EdAge = new QLineEdit; EdAge->setFixedWidth(50);
     form->addWidget(label(QStringLiteral("วัน/เดือน/ปี เกิด")), r, 0);
     form->addWidget(row(sheet, {ComboBox3, ComboBox4, ComboBox5, label(QStringLiteral("อายุ")), EdAge,

@@ -397,6 +397,7 @@ void TaFormSetting::buildWebTab()
         row->addLayout(col, 1);
         auto *memo = new MemoEdit(QString::fromUtf8(pg.text), sheet);
         memo->setReadOnly(true);
+        memo->setAccessibleName(QStringLiteral("ขั้นตอน") + QString::fromUtf8(pg.caption));
         memo->setFrameShape(QFrame::NoFrame);
         memo->setMaximumHeight(110);
         col->addWidget(memo);

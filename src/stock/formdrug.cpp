@@ -130,6 +130,7 @@ TaFormDrug::TaFormDrug(QWidget *parent, const QString &dataFolder) : ModuleWindo
     // The details take the keys while they show, so nothing typed goes to
     // the list they cover; closed, the keys go back to that list.
     PanelFocus::watch(PaDetail, Edit36);
+    closeOnEscape(PaDetail, guard(this, [this] { SpeedButton109Click(); }));
     connect(SpeedButton109, &QToolButton::clicked, this, guard(this, [this] { SpeedButton109Click(); }));
     connect(Button26, &QPushButton::clicked, this, guard(this, [this] { Button26Click(); }));
 }

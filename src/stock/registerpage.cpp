@@ -37,6 +37,8 @@ RegisterPage::RegisterPage(QWidget *owner, db::Connection &conn, QTabWidget *pag
     Query7 = new db::Query(m_conn, this);
     Query7->setObjectName(QStringLiteral("Query7"));
     Form60 = new TaForm60(today, owner);
+    // Its title from the start, so it is told by it whenever it is reached.
+    Form60->setWindowTitle(QStringLiteral("พิมพ์ ") + QStringLiteral(" บ.จ.8"));
     runHeaderDialog = [](TaForm60 &d) { return d.exec() == QDialog::Accepted; };
     build(printerSetup);
     connectAll();

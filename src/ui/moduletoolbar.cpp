@@ -2,8 +2,10 @@
 
 #include "session/session.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -118,6 +120,104 @@ ModuleToolbar::ModuleToolbar(QWidget *parent) : QFrame(parent)
     }
     connect(Sp10, &QToolButton::clicked, this, &ModuleToolbar::helpClicked);
     connect(Sp11, &QToolButton::clicked, this, &ModuleToolbar::aboutClicked);
+
+    // Alt and the button's place on the strip, shown in its hint.
+    const QList<QToolButton *> strip{Sp01, Sp02, Sp03, Sp04, Sp12, Sp07, Sp09, Sp10, Sp11};
+    for (qsizetype i = 0; i < strip.size(); ++i) {
+        QToolButton *b = strip[i];
+        b->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)));
+        b->setToolTip(b->toolTip() + QStringLiteral(" (Alt+%1)").arg(i + 1));
+        b->installEventFilter(this);
+    }
+}
+
+QList<QToolButton *> ModuleToolbar::buttonsInUse() const
+{
+    QList<QToolButton *> in;
+    for (QToolButton *b : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (!b->isHidden() && b->isEnabled())
+            in.append(b);
+    std::stable_sort(in.begin(), in.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
+    return in;
+}
+
+bool ModuleToolbar::hasKeys() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus->parentWidget() == this;
+}
+
+void ModuleToolbar::takeKeys(Module here)
+{
+    const QList<QToolButton *> in = buttonsInUse();
+    if (in.isEmpty())
+        return;
+    if (!hasKeys())
+        m_cameFrom = QApplication::focusWidget();
+    QToolButton *own = button(here);
+    (in.contains(own) ? own : in.first())->setFocus(Qt::ShortcutFocusReason);
+}
+
+void ModuleToolbar::giveKeysBack()
+{
+    QWidget *back = m_cameFrom.data();
+    if (back && back->isVisible() && back->isEnabled() && back->window() == window())
+        back->setFocus(Qt::OtherFocusReason);
+    else if (!m_tabStops)
+        for (QWidget *w = window()->nextInFocusChain(); w && w != window(); w = w->nextInFocusChain())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+                w->setFocus(Qt::TabFocusReason);   // the window's first control
+                break;
+            }
+}
+
+void ModuleToolbar::makeTabStops()
+{
+    m_tabStops = true;
+    for (QToolButton *b : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        b->setFocusPolicy(Qt::TabFocus);
+}
+
+bool ModuleToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || watched->parent() != this)
+        return QFrame::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *at = static_cast<QToolButton *>(watched);
+    const QList<QToolButton *> in = buttonsInUse();
+    const qsizetype i = in.indexOf(at);
+    const auto go = [&](qsizetype to) {
+        if (!in.isEmpty())
+            in[(to + in.size()) % in.size()]->setFocus(Qt::TabFocusReason);
+        return true;
+    };
+    switch (key->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return go(i + 1);
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return go(i - 1);
+    case Qt::Key_Tab:
+        return key->modifiers() & ~Qt::KeypadModifier ? QFrame::eventFilter(watched, event) : go(i + 1);
+    case Qt::Key_Backtab:
+        return go(i - 1);
+    case Qt::Key_Home:
+        return go(0);
+    case Qt::Key_End:
+        return go(in.size() - 1);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!key->isAutoRepeat())
+            at->click();
+        return true;
+    case Qt::Key_Escape:
+        if (!m_tabStops)
+            giveKeysBack();
+        return true;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
 }
 
 QToolButton *ModuleToolbar::makeButton(const QString &name, const QString &caption, int left,

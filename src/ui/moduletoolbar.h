@@ -1,5 +1,6 @@
 #pragma once
 #include <QFrame>
+#include <QPointer>
 
 class QLabel;
 class QToolButton;
@@ -45,8 +46,24 @@ public:
     // Withdraws what the rights deny; never grants anything back.
     void applyRights(const session::Rights &rights, IncomeAccess access);
 
+    // The keys of the strip. Its buttons take no focus from a click, so the
+    // focus stays where the user works; F6 brings the keys onto the strip
+    // (and back), the arrow keys, Tab, Home and End move along it, Space and
+    // Enter press a button, Escape goes back to where the user was. Alt+1 …
+    // Alt+9 press the buttons left to right from anywhere in the window.
+    // The buttons in use, left to right.
+    QList<QToolButton *> buttonsInUse() const;
+    // The keys onto the strip: the button of `here` (the window's own), else
+    // the first; and back to where they came from.
+    void takeKeys(Module here);
+    void giveKeysBack();
+    bool hasKeys() const;
+    // A window with nothing else to work in: Tab goes round the strip.
+    void makeTabStops();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void moduleClicked(Module target);
@@ -54,6 +71,8 @@ signals:
     void aboutClicked();
 
 private:
+    QPointer<QWidget> m_cameFrom;
+    bool m_tabStops = false;
     QToolButton *makeButton(const QString &name, const QString &caption, int left, int top,
                             int icon);
 };

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QHash>
 #include <QPointer>
 #include <QTableView>
@@ -44,6 +45,20 @@ ModuleWindow::ModuleWindow(QWidget *parent) : QMainWindow(parent)
     connect(m_toolbar, &ModuleToolbar::moduleClicked, this, &ModuleWindow::moduleButtonClicked);
     connect(m_toolbar, &ModuleToolbar::helpClicked, this, &ModuleWindow::Sp10Click);
     connect(m_toolbar, &ModuleToolbar::aboutClicked, this, &ModuleWindow::Sp11Click);
+    // F6 moves the keys between the work and the module strip, as between
+    // the panes of a window.
+    auto *pane = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(pane, &QShortcut::activated, this, [this] {
+        if (m_toolbar->hasKeys()) {
+            m_toolbar->giveKeysBack();
+            return;
+        }
+        Module here = Module::Main;
+        for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+            if (it.value() == this)
+                here = static_cast<Module>(it.key());
+        m_toolbar->takeKeys(here);
+    });
 }
 
 ModuleWindow::~ModuleWindow() = default;

@@ -1,9 +1,36 @@
 #include "ui/panelfocus.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
+
+class EscapeCloses : public QObject
+{
+public:
+    EscapeCloses(QWidget *panel, std::function<void()> close) : QObject(panel), m_close(std::move(close))
+    {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The key comes here only when the control holding the focus left it.
+        if (watched == parent() && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                m_close();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_close;
+};
 
 bool canTakePanelFocus(const QWidget *w)
 {
@@ -15,6 +42,11 @@ bool canTakePanelFocus(const QWidget *w)
 PanelFocus::PanelFocus(QWidget *panel) : QObject(panel), m_panel(panel)
 {
     panel->installEventFilter(this);
+}
+
+void closeOnEscape(QWidget *panel, std::function<void()> close)
+{
+    new EscapeCloses(panel, std::move(close));
 }
 
 PanelFocus *PanelFocus::watch(QWidget *panel, QWidget *first)

@@ -44,3 +44,8 @@ private:
     std::function<void()> m_onClose;
     QPointer<QWidget> m_cameFrom;
 };
+
+// Escape pressed in `panel` (a panel or a window) that no control inside it
+// takes runs `close`: what its close button does, or asks first where that
+// would lose what was typed.
+void closeOnEscape(QWidget *panel, std::function<void()> close);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -373,6 +374,43 @@ QString layoutCaption(QLayout *layout, int index)
     return {};
 }
 
+// The controls named after a label, by the label: a heading that carries a
+// count changes, and their names change with it.
+QHash<const QLabel *, QList<QPointer<QWidget>>> &namedAfter()
+{
+    static QHash<const QLabel *, QList<QPointer<QWidget>>> named;
+    return named;
+}
+
+// The label of `window` whose plain text is `caption`.
+QLabel *labelReading(QWidget *window, const QString &caption)
+{
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->window() == window && labelText(l) == caption)
+            return l;
+    return nullptr;
+}
+
+// The names taken from `label` read what it reads now.
+void followLabel(const QLabel *label)
+{
+    auto it = namedAfter().find(label);
+    if (it == namedAfter().end())
+        return;
+    const QString now = labelText(label);
+    const QString was = label->property("ui_namedAs").toString();
+    if (now == was)
+        return;
+    const_cast<QLabel *>(label)->setProperty("ui_namedAs", now);
+    for (const QPointer<QWidget> &w : std::as_const(*it))
+        if (w && w->accessibleName() == was && !now.isEmpty()) {
+            w->setAccessibleName(now);
+            for (QLineEdit *e : w->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+                if (e->accessibleName() == was)
+                    e->setAccessibleName(now);
+        }
+}
+
 // The caption of `w` as its place shows it.
 QString captionOf(QWidget *w, const QHash<const QWidget *, QLabel *> &buddies)
 {
@@ -451,6 +489,99 @@ QString pageCaption(QWidget *w)
     return {};
 }
 
+// Shown where it stands: neither it nor what holds it is put away, but for
+// the tab pages not in front.
+bool shownInPlace(const QWidget *w)
+{
+    for (const QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+            return false;
+    return true;
+}
+
+// A control the user reaches and hears by its name: what Tab stops at.
+bool isNamedControl(const QWidget *w)
+{
+    if (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<const QTabWidget *>(w) || qobject_cast<const QTabBar *>(w)
+        || qobject_cast<const QScrollArea *>(w) || qobject_cast<const QStackedWidget *>(w))
+        return false;
+    const QWidget *parent = w->parentWidget();
+    return !(qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent));
+}
+
+QString toldName(QWidget *w)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+// The three boxes of a date on one line, parted by "/" labels.
+bool isDate(const QList<QWidget *> &boxes)
+{
+    if (boxes.size() != 3)
+        return false;
+    QWidget *parent = boxes.first()->parentWidget();
+    int slashes = 0;
+    for (QLabel *l : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (plainCaption(l->text()) == QLatin1String("/") && l->x() > boxes[0]->x() && l->x() < boxes[2]->x())
+            ++slashes;
+    const QString caption = toldName(boxes.first());
+    const bool datedCaption = caption.contains(QStringLiteral("วัน")) || caption.contains(QStringLiteral("วันที่"));
+    return (slashes >= 2 || datedCaption) && std::all_of(boxes.begin(), boxes.end(), [&](QWidget *b) {
+        return b->parentWidget() == parent && std::abs(b->y() - boxes[0]->y()) < b->height();
+    });
+}
+
+// No two controls of `window` share a name: those that do are told apart by
+// the group they stand in, else the tab page, else the part of a date or
+// their place in the row.
+void keepNamesApart(QWidget *window)
+{
+    QHash<QString, QList<QWidget *>> byName;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->window() == window && isNamedControl(w) && shownInPlace(w))
+            if (const QString name = toldName(w); !name.isEmpty())
+                byName[name].append(w);
+    for (auto it = byName.begin(); it != byName.end(); ++it) {
+        QList<QWidget *> &same = it.value();
+        if (same.size() < 2)
+            continue;
+        const QString name = it.key();
+        std::stable_sort(same.begin(), same.end(), [window](QWidget *a, QWidget *b) {
+            const QPoint ca = a->mapTo(window, a->rect().center()), cb = b->mapTo(window, b->rect().center());
+            return std::abs(ca.y() - cb.y()) < 10 ? ca.x() < cb.x() : ca.y() < cb.y();
+        });
+        QHash<QWidget *, QString> told;
+        for (const auto &by : {groupCaption, pageCaption}) {
+            QHash<QString, int> seen;
+            for (QWidget *w : same)
+                ++seen[by(w)];
+            if (seen.size() < 2)
+                continue;   // all in one group (or page): it tells none apart
+            for (QWidget *w : same)
+                if (const QString q = by(w); !q.isEmpty() && q != name && !told.value(w).contains(q))
+                    told[w] = (told.value(w) + QLatin1Char(' ') + q).trimmed();
+        }
+        // What still shares a name: the parts of a date, else the places.
+        QHash<QString, QList<QWidget *>> left;
+        for (QWidget *w : same)
+            left[told.value(w)].append(w);
+        for (const QList<QWidget *> &part : std::as_const(left)) {
+            if (part.size() < 2)
+                continue;
+            static const QString dateParts[] = {QStringLiteral("วัน"), QStringLiteral("เดือน"), QStringLiteral("ปี")};
+            const bool date = isDate(part);
+            for (qsizetype i = 0; i < part.size(); ++i)
+                told[part[i]] = (told.value(part[i]) + QLatin1Char(' ')
+                                 + (date ? dateParts[i] : QStringLiteral("ช่องที่ %1").arg(i + 1)))
+                                    .trimmed();
+        }
+        for (QWidget *w : same)
+            if (const QString q = told.value(w); !q.isEmpty())
+                w->setAccessibleName(name + QLatin1Char(' ') + q);
+    }
+}
+
 // What a drop-down tells assistive technology: its caption as its name and
 // what it holds as its value, and the focus on its typing part when it has
 // one. (Qt's own tells the value as the name on this platform.)
@@ -510,10 +641,32 @@ private:
     QComboBox *box() const { return static_cast<QComboBox *>(object()); }
 };
 
+// A window of the program's own made of a plain widget: told as a window
+// (or, opened over another, a dialog) by its title, where Qt tells a bare
+// area with no name.
+class WindowAccessible : public QAccessibleWidget
+{
+public:
+    WindowAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *dropDownFactory(const QString &, QObject *object)
 {
     if (auto *box = qobject_cast<QComboBox *>(object))
         return new DropDownAccessible(box);
+    if (auto *w = qobject_cast<QWidget *>(object); w && w->isWindow()
+        && !QByteArray(w->metaObject()->className()).startsWith('Q')
+        && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) && !qobject_cast<QDialog *>(w)
+        && !qobject_cast<QMainWindow *>(w))
+        return new WindowAccessible(w, w->parentWidget() || w->windowType() == Qt::Dialog ? QAccessible::Dialog
+                                                                                           : QAccessible::Window);
     return nullptr;
 }
 
@@ -522,11 +675,32 @@ class ReadingOrderRule : public QObject
 public:
     using QObject::QObject;
 
+private:
+    QList<QPointer<QWidget>> m_pending;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A heading drawn anew may read another count.
+        if (event->type() == QEvent::Paint)
+            if (auto *label = qobject_cast<QLabel *>(watched))
+                followLabel(label);
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
+            // A panel shown in a window already read: its controls are kept
+            // apart from the window's once what shows with it has shown.
+            if (!w->isWindow() && !event->spontaneous() && w->window()->isVisible()
+                && !QByteArray(w->window()->metaObject()->className()).startsWith('Q')) {
+                QPointer<QWidget> window(w->window());
+                if (!m_pending.contains(window)) {
+                    m_pending.append(window);
+                    QMetaObject::invokeMethod(this, [this, window] {
+                        m_pending.removeAll(window);
+                        if (window && window->isVisible())
+                            keepNamesApart(window);
+                    }, Qt::QueuedConnection);
+                }
+            }
             // Qt's own dialogs (message boxes, file and printer dialogs) keep
             // the order Qt gives them.
             if (w->isWindow() && !QByteArray(w->metaObject()->className()).startsWith('Q'))
@@ -598,9 +772,20 @@ void nameControlsByCaptions(QWidget *window)
             caption = plainCaption(list->model()->headerData(0, Qt::Horizontal).toString());
         if (caption.isEmpty() && (list || isShowOnly(w)))
             caption = pageCaption(w);
-        if (!caption.isEmpty())
+        if (!caption.isEmpty()) {
             w->setAccessibleName(caption);
+            // A caption with a count follows its heading.
+            if (std::any_of(caption.begin(), caption.end(), [](QChar c) { return c.isDigit(); }))
+                if (QLabel *heading = labelReading(window, caption)) {
+                    heading->setProperty("ui_namedAs", caption);
+                    if (!namedAfter().contains(heading))
+                        QObject::connect(heading, &QObject::destroyed, [heading] { namedAfter().remove(heading); });
+                    if (!namedAfter()[heading].contains(w))
+                        namedAfter()[heading].append(w);
+                }
+        }
     }
+    keepNamesApart(window);
     // The typing part of a drop-down or a date box, where the focus lands,
     // tells the caption of its box.
     for (QWidget *box : window->findChildren<QWidget *>()) {

@@ -28,6 +28,7 @@
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
+#include "ui/readingorder.h"
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -181,6 +182,7 @@ private slots:
     void everyGridLeftByTab();
     void tabFollowsReadingOrder();
     void controlsNamedAndApart();
+    void modulesOpenByKeys();
     void toolbarFillsTheWindow_data();
     void toolbarFillsTheWindow();
 };
@@ -1242,10 +1244,27 @@ void TestShell::controlsNamedAndApart()
     QStringList faults;
     static const QRegularExpression word(QStringLiteral("\\w"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression markup(QStringLiteral("<[a-zA-Z/][^>]*>"));
+    static const QRegularExpression digit(QStringLiteral("\\d")), digits(QStringLiteral("[\\d,]+"));
     forEachView([&](QWidget *top, QWidget *) {
+        // Told as a window or a dialog, by its own title (a bare page kept
+        // aside for a tab that is not in use is no window).
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(top);
+        if (top->inherits("QDialog") || !QByteArray(top->metaObject()->className()).startsWith('Q')) {
+            if (window->role() != QAccessible::Dialog && window->role() != QAccessible::Window)
+                faults << "a window told as no window: " + QLatin1String(top->metaObject()->className());
+            if (window->text(QAccessible::Name) != top->windowTitle() || top->windowTitle().isEmpty()
+                || (!qobject_cast<ModuleWindow *>(top) && top->windowTitle() == aFormMain->windowTitle()))
+                faults << "a window not told by its own title: " + QLatin1String(top->metaObject()->className())
+                              + " \"" + window->text(QAccessible::Name) + "\"";
+        }
         QList<QWidget *> shown;
         QHash<QString, QWidget *> boxNames;   // what the boxes, lists and drop-downs are called
         QList<QWidget *> buttons;
+        QHash<QString, QWidget *> named;   // every control by what it is called
+        QStringList captions;              // what the window's labels read now
+        for (QLabel *l : top->findChildren<QLabel *>())
+            if (l->window() == top && l->isVisible())
+                captions << plainCaption(l->text());
         for (QWidget *w : top->findChildren<QWidget *>()) {
             if (w->window() != top || !w->isVisible())
                 continue;
@@ -1272,6 +1291,18 @@ void TestShell::controlsNamedAndApart()
                                   + top->metaObject()->className();
                 if (!qobject_cast<QAbstractButton *>(w))
                     boxNames.insert(name, w);
+                // No two controls of a window share a name.
+                if (QWidget *other = named.value(name); other && other != w)
+                    faults << "one name for two controls: " + where(other) + " / " + where(w) + " in "
+                                  + top->metaObject()->className();
+                named.insert(name, w);
+                // A name carrying a count reads what its heading reads now.
+                if (name.contains(digit) && !captions.contains(name)) {
+                    const QString bare = QString(name).remove(digits).simplified();
+                    for (const QString &c : captions)
+                        if (QString(c).remove(digits).simplified() == bare)
+                            faults << "a count out of date: " + where(w) + " while the heading reads \"" + c + "\"";
+                }
                 // What it is, and a tick whether it is set.
                 if (!hasControlRole(w))
                     faults << "no role of a control: " + where(w);
@@ -1309,6 +1340,52 @@ void TestShell::controlsNamedAndApart()
     });
     qApp->setFont(oldFont);
     reportFaults(faults);
+}
+
+// A worker on the keyboard alone opens every module: in the main menu the
+// keys are on the module strip and Tab goes along it; in a module window F6
+// brings them onto the strip (on the window's own button) and Escape back to
+// where the user works; Space and Enter press a button, the arrows move along
+// the strip, Alt and its place press it from anywhere. A click on the strip
+// leaves the focus where the user works.
+void TestShell::modulesOpenByKeys()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    QVERIFY(QTest::qWaitForWindowActive(aFormMain));
+    ModuleToolbar *strip = aFormMain->moduleToolbar();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(strip->Sp01));
+    QTest::keyClick(strip->Sp01, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(strip->Sp02));
+    QTest::keyClick(strip->Sp02, Qt::Key_Space);
+    ModuleWindow *doctor = ModuleWindow::module(Module::Examination);
+    QTRY_VERIFY(doctor->isVisible());
+    QVERIFY(!aFormMain->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(doctor));
+
+    QWidget *working = QApplication::focusWidget();
+    QVERIFY(working && working->window() == doctor);
+    QVERIFY(working->parentWidget() != doctor->moduleToolbar());
+    QTest::keyClick(working, Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(doctor->moduleToolbar()->Sp02));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), working);
+    QTest::mouseClick(doctor->moduleToolbar()->Sp02, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), working);
+
+    QTest::keyClick(working, Qt::Key_F6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(doctor->moduleToolbar()->Sp03));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ModuleWindow *cashier = ModuleWindow::module(Module::Charges);
+    QTRY_VERIFY(cashier->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(cashier));
+    QVERIFY(QApplication::focusWidget());
+
+    // Alt and the place on the strip: the fourth, the stock desk.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_4, Qt::AltModifier);
+    QTRY_VERIFY(ModuleWindow::module(Module::DrugStock)->isVisible());
+    QVERIFY(!cashier->isVisible());
 }
 
 void TestShell::settingsAndAboutFit()

@@ -13,6 +13,7 @@
 #include "support/testdb.h"
 #include "support/thaitext.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -94,7 +95,7 @@ class TestCashierDesk : public QObject
             typeText(d->EdCash, arg);
         } else if (verb == "enter") {
             QWidget *w = d->EdCash->isVisible() ? static_cast<QWidget *>(d->EdCash)
-                                                : static_cast<QWidget *>(d->Edit1);
+                                                : static_cast<QWidget *>(d->SpeedButton24);
             QTest::keyClick(w, Qt::Key_Return);
         } else if (verb == "paid") {
             d->SpeedButton24->click();
@@ -356,8 +357,8 @@ private slots:
 
     // The window opens with the focus in the queue, and Page Down there opens
     // the cash entry of the bill on screen: the queue stays where it is. The
-    // queue moves by the arrows, Home and End, the bill following. The large
-    // display shows no text cursor.
+    // queue moves by the arrows, Home and End, the bill following. With the
+    // large display up, Enter books on the paid button the focus is on.
     void pageDownInTheQueueAndTheLargeDisplay()
     {
         desk->activateWindow();
@@ -389,15 +390,18 @@ private slots:
         run(desk.get(), "cash 100");
         run(desk.get(), "enter");
         QVERIFY(desk->PaBig->isVisible());
-        QVERIFY(desk->Edit1->hasFocus());
-        // Whatever the blink phase, the key catcher draws nothing but black.
-        for (int phase = 0; phase < 2; ++phase) {
-            const QImage shot = desk->Edit1->grab().toImage();
-            for (int y = 0; y < shot.height(); ++y)
-                for (int x = 0; x < shot.width(); ++x)
-                    QCOMPARE(shot.pixelColor(x, y).name(), QStringLiteral("#000000"));
-            QTest::qWait(QApplication::cursorFlashTime() / 2 + 50);
-        }
+        // The focus is on the control that books, shown where the cashier
+        // looks and told as what it does.
+        QWidget *at = QApplication::focusWidget();
+        QCOMPARE(at, static_cast<QWidget *>(desk->SpeedButton24));
+        QVERIFY(at->isVisible());
+        const QRect shown(at->mapTo(desk.get(), QPoint(0, 0)), at->size());
+        QVERIFY(desk->rect().contains(shown));
+        QVERIFY(!QRect(desk->PaBig->mapTo(desk.get(), QPoint(0, 0)), desk->PaBig->size()).intersects(shown));
+        QVERIFY(shown.width() >= at->sizeHint().width() && shown.height() >= at->sizeHint().height());
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(at);
+        QCOMPARE(told->role(), QAccessible::Button);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("ชำระเงินแล้ว"));
         run(desk.get(), "enter");   // Enter on the display still books
         QCOMPARE(check(desk.get(), "booked"), QStringLiteral("1"));
     }
@@ -854,7 +858,7 @@ private slots:
                 in.doctorName = kOtherDoctor;
                 QCOMPARE(handover::finishVisit(*doctorConn, in), handover::FinishResult::Finished);
             } else {
-                QTest::keyClick(desk->Edit1, Qt::Key_Return);
+                QTest::keyClick(desk->SpeedButton24, Qt::Key_Return);
             }
         }
 

@@ -188,7 +188,7 @@ private slots:
         typeText(m_cashier->EdCash, "500\r");
         QVERIFY(m_cashier->PaBig->isVisible());
         QCOMPARE(m_cashier->PaNet->text(), page.section(" / ", 2));
-        QTest::keyClick(m_cashier->Edit1, Qt::Key_Return);
+        QTest::keyClick(m_cashier->SpeedButton24, Qt::Key_Return);
         QCOMPARE(spy.shown().size(), boxes);
         QCOMPARE(stored("select concat_ws('/', cast(t.TOTAL2 as decimal(12, 2)), cast(t.DISCOUNT as decimal(12, 2)), "
                         "cast(p.NET as decimal(12, 2))) from treat t "

@@ -264,7 +264,7 @@ private slots:
             if (box == "display") {
                 QTest::keyClick(desk->EdCash, Qt::Key_Return);
                 QVERIFY(desk->PaBig->isVisible());
-                typing = desk->Edit1;
+                typing = desk->SpeedButton24;
                 typed = QString();
             }
         } else if (box == "fee") {
@@ -292,7 +292,8 @@ private slots:
         QCOMPARE(desk->billNumber(), QStringLiteral("12"));
         QVERIFY(typing->isVisible());
         QVERIFY(typing->hasFocus());
-        QCOMPARE(static_cast<QLineEdit *>(typing)->text(), typed);
+        if (auto *box = qobject_cast<QLineEdit *>(typing))
+            QCOMPARE(box->text(), typed);
         QCOMPARE(desk->LaNet->text(), net);
         if (box == "display")
             QCOMPARE(desk->PaCash->text(), QStringLiteral("500.00"));

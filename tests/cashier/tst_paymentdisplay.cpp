@@ -61,20 +61,20 @@ private slots:
         tdb.reset();
     }
 
-    // Escape closes the display as its close button does, from the key
-    // catcher that has the focus or from the button: the cash taken stands
+    // Escape closes the display as its close button does, from the paid
+    // button that has the focus or from the close button: the cash taken stands
     // and the paid button still books it.
     void escapeClosesTheDisplay_data()
     {
         QTest::addColumn<bool>("fromButton");
-        QTest::newRow("key catcher") << false;
+        QTest::newRow("paid button") << false;
         QTest::newRow("close button") << true;
     }
     void escapeClosesTheDisplay()
     {
         QFETCH(bool, fromButton);
         takeCash("200");
-        QWidget *focus = desk->Edit1;
+        QWidget *focus = desk->SpeedButton24;
         if (fromButton) {
             focus = desk->PaBigx;
             focus->setFocus();

@@ -2,6 +2,7 @@
 #include "examination/certificateeditor.h"
 #include "examination/certificatelayout.h"
 #include "examination/layouts/taform212.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "report/output.h"
 #include "report/preview.h"
@@ -366,6 +367,39 @@ private slots:
         QCOMPARE(w->pageEdit("Edit9")->text(), QString());
         w->SpeedButton5->click();
         QCOMPARE(w->pageEdit("Ed12")->text(), QString());
+    }
+
+    // Escape closes the editor as its close button does; what was typed
+    // since it was filled goes only once the user says so, and a key
+    // pressed in haste (Enter, Escape) keeps it.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("nothing typed") << QString() << true << true;
+        QTest::newRow("typed, closed on yes") << "fever" << true << true;
+        QTest::newRow("typed, kept on no") << "fever" << false << false;
+    }
+    void escapeCloses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
+        QFETCH(bool, closes);
+        MessageSpy spy(answer);
+        std::unique_ptr<TaForm21> w(newEditor());
+        w->openFrom(CertificateSide::Doctor);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit *box = w->pageEdit("Edit9");
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(spy.shown().size(), typed.isEmpty() ? 0 : 1);
+        if (!typed.isEmpty())
+            QCOMPARE(spy.shown().first().kind, MessageKind::YesNo);
+        QCOMPARE(w->isVisible(), !closes);
+        if (!closes)
+            QCOMPARE(box->text(), typed);
     }
 
     void scroll()

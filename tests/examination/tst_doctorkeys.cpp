@@ -360,6 +360,7 @@ private slots:
         QTest::newRow("phrase list, its title") << "phrase list" << "button";
         QTest::newRow("phrase list, Escape in its list") << "phrase list" << "Escape in list";
         QTest::newRow("repeat medication, its close button") << "repeat medication" << "button";
+        QTest::newRow("repeat medication, Escape") << "repeat medication" << "Escape";
     }
     void panelTakesAndGivesBackTheKeys()
     {

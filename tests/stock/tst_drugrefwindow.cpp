@@ -167,8 +167,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("trade");
-        QTest::newRow("trade search") << "trade" << "b" << 0 << "Brufen";
-        QTest::newRow("generic search, second trade") << "generic" << "Parac" << 1 << "Sara";
+        QTest::addColumn<QString>("closing");   // "button" or "Escape"
+        QTest::newRow("trade search") << "trade" << "b" << 0 << "Brufen" << "button";
+        QTest::newRow("generic search, second trade") << "generic" << "Parac" << 1 << "Sara" << "button";
+        QTest::newRow("trade search, Escape") << "trade" << "b" << 0 << "Brufen" << "Escape";
+        QTest::newRow("generic search, Escape in a memo") << "generic" << "Parac" << 1 << "Sara" << "Escape";
     }
     void detailsByKeys()
     {
@@ -176,6 +179,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, row);
         QFETCH(QString, trade);
+        QFETCH(QString, closing);
         MessageSpy spy;
         TaFormDrug w(nullptr, m_dir.filePath("Data"));
         w.resize(1366, 768);
@@ -200,8 +204,14 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "zz");
         QVERIFY2(spy.shown().isEmpty(), qPrintable(spy.texts().join('|')));
 
-        w.SpeedButton109->setFocus();
-        QTest::keyClick(w.SpeedButton109, Qt::Key_Space);
+        if (closing == "button") {
+            w.SpeedButton109->setFocus();
+            QTest::keyClick(w.SpeedButton109, Qt::Key_Space);
+        } else {
+            QWidget *in = byTrade ? static_cast<QWidget *>(w.Edit36) : w.Memo28;
+            in->setFocus();
+            QTest::keyClick(in, Qt::Key_Escape);
+        }
         QVERIFY(!w.PaDetail->isVisible());
         QCOMPARE(QApplication::focusWidget(), w.DBGrid27);
         QCOMPARE(w.DBGrid27->currentRow(), row);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +36,14 @@ T *placed(QWidget *parent, const char *name, const QRect &r)
     w->setGeometry(r);
     return w;
 }
+
+// A window of the program's own, as its windows are made.
+class TaFormSample : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
 
 } // namespace
 
@@ -182,6 +191,80 @@ private slots:
 
     // What assistive technology is told of each control: its caption as its
     // name, a drop-down's value as the value, never a code name.
+    // A list named after a heading that counts its rows reads the count the
+    // heading reads now, not the one of when the window was built; a window
+    // of the program's own is told as a window, or over another as a dialog,
+    // by its title.
+    void namesFollowTheirHeading()
+    {
+        installReadingOrder();
+        TaFormSample w;
+        w.setWindowTitle("รายชื่อ");
+        w.resize(400, 300);
+        auto *heading = placed<QLabel>(&w, "", QRect(10, 10, 300, 24));
+        heading->setText("รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ");
+        auto *list = placed<QTableView>(&w, "DBGrid1", QRect(10, 36, 300, 200));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto told = [](QObject *c) { return QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name); };
+        QCOMPARE(told(list), "รายชื่อคนไข้ทั้งหมด 1000 รายชื่อ");
+        for (const QString count : {"3", "0", "12"}) {
+            heading->setText("รายชื่อคนไข้ทั้งหมด " + count + " รายชื่อ");
+            QTRY_COMPARE(told(list), heading->text());
+        }
+
+        struct Case { QWidget *window; QAccessible::Role role; };
+        auto *over = new TaFormSample(&w, Qt::Window);
+        over->setWindowTitle("จำนวนยาที่จ่าย");
+        for (const Case &c : {Case{&w, QAccessible::Window}, Case{over, QAccessible::Dialog}}) {
+            QCOMPARE(QAccessible::queryAccessibleInterface(c.window)->role(), c.role);
+            QCOMPARE(told(c.window), c.window->windowTitle());
+        }
+    }
+
+    // No two controls of a window share a name: the group tells them apart,
+    // then the part of a date, then the place in the row; a name given
+    // apart already stays.
+    void namesKeptApart()
+    {
+        installReadingOrder();
+        QWidget w;
+        QList<QPushButton *> exports;
+        for (const char *title : {"รายได้", "ค่ายา"}) {
+            auto *group = placed<QGroupBox>(&w, title, QRect(10, exports.size() * 60, 300, 56));
+            group->setTitle(QString::fromUtf8(title));
+            exports << placed<QPushButton>(group, "Export", QRect(10, 20, 80, 28));
+            exports.last()->setText("Export");
+        }
+        placed<QLabel>(&w, "", QRect(10, 130, 80, 24))->setText("วันออกบัตร");
+        QList<QLineEdit *> date;
+        for (int i = 0; i < 3; ++i) {
+            date << placed<QLineEdit>(&w, "", QRect(100 + i * 60, 130, 40, 24));
+            if (i)
+                placed<QLabel>(&w, "", QRect(100 + i * 60 - 14, 130, 10, 24))->setText("/");
+        }
+        placed<QLabel>(&w, "", QRect(10, 170, 80, 24))->setText("เลขบัตร");
+        QList<QLineEdit *> card;
+        for (int i = 0; i < 4; ++i)
+            card << placed<QLineEdit>(&w, "", QRect(100 + i * 45, 170, 40, 24));
+        auto *own = placed<QLineEdit>(&w, "", QRect(10, 210, 80, 24));
+        own->setAccessibleName("ส่วนลด");
+        auto *unit = placed<QComboBox>(&w, "", QRect(100, 210, 80, 24));
+        unit->setAccessibleName("หน่วยส่วนลด");
+
+        nameControlsByCaptions(&w);
+        const auto told = [](QWidget *c) { return QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name); };
+        QCOMPARE(told(exports[0]), "Export รายได้");
+        QCOMPARE(told(exports[1]), "Export ค่ายา");
+        QCOMPARE(told(date[0]), "วันออกบัตร วัน");
+        QCOMPARE(told(date[1]), "วันออกบัตร เดือน");
+        QCOMPARE(told(date[2]), "วันออกบัตร ปี");
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(told(card[i]), QStringLiteral("เลขบัตร ช่องที่ %1").arg(i + 1));
+        QCOMPARE(told(own), "ส่วนลด");
+        QCOMPARE(told(unit), "หน่วยส่วนลด");
+    }
+
     void toldByCaptions()
     {
         installReadingOrder();
