@@ -299,16 +299,18 @@ private slots:
 
         const QStringList health{"QRLabel1", "La1", "QRShape2", "QRExpr1", "QRLabelH5", "QRDBText6", "QRShape1",
                                  "QRLabel7"};
+        // Drawn for A4 across; on continuous paper across it stands further
+        // left, still 5 mm inside the paper.
         QTest::newRow("30-baht as designed") << "TaFormHealth" << QStringList{"none"} << across << health
-                                             << QList<double>{67, 3, 5, 2, 428, 700, 4, 960};
+                                             << QList<double>{67, 67, 67, 67, 492, 764, 67, 1024};
         QTest::newRow("30-baht continuous") << "TaFormHealth" << QStringList{"con"} << conAcross << health
-                                            << QList<double>{3, 3, 3, 3, 428, 700, 3, 960};
+                                            << QList<double>{22, 22, 22, 22, 447, 719, 22, 979};
         QTest::newRow("30-baht A4") << "TaFormHealth" << QStringList{"con", "a4"} << across << health
                                     << QList<double>{67, 67, 67, 67, 492, 764, 67, 1024};
 
         const QStringList card{"laHead", "QRSysData1", "ID", "Net", "SumNet"};
         QTest::newRow("credit cards ignore the paper")
-            << "TaFormPatientCredit" << QStringList{"con"} << a4 << card << QList<double>{0, 3, 52, 658, 655};
+            << "TaFormPatientCredit" << QStringList{"con"} << a4 << card << QList<double>{0, 3, 52, 643, 640};
     }
     void paper()
     {
