@@ -95,6 +95,46 @@ private:
     bool m_error;
 };
 
+// The window the user left the program from: it lost the keyboard while it
+// stayed on the screen, and no window of the program has had it since.
+// Watched from the program's start, for a box may come at any time after.
+class LeftFrom : public QObject
+{
+public:
+    static QPointer<QWidget> &window()
+    {
+        static QPointer<QWidget> w;
+        return w;
+    }
+    static void watch() { QCoreApplication::instance()->installEventFilter(new LeftFrom); }
+
+private:
+    LeftFrom() : QObject(QCoreApplication::instance()) {}
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowActivate) {
+            window() = nullptr;
+        } else if (e->type() == QEvent::WindowDeactivate) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->isWindow() && w->isVisible() && !QApplication::activeWindow())
+                window() = w;
+        }
+        return false;
+    }
+};
+void watchWhereTheUserLeaves()
+{
+    LeftFrom::watch();
+}
+Q_COREAPP_STARTUP_FUNCTION(watchWhereTheUserLeaves)
+
+// Whether another program has the keyboard: the user left this one from a
+// window still on the screen.
+bool programLeft()
+{
+    return !QApplication::activeWindow() && LeftFrom::window() && LeftFrom::window()->isVisible();
+}
+
 // The window a box of `parent` waits for, because the user is not in it:
 // another window of the program is in front, or another program has the
 // keyboard. Whether a new window is activated is the window manager's
@@ -109,7 +149,7 @@ QWidget *windowNotInUse(QWidget *parent)
     if (!own->isVisible() || active == own)
         return nullptr;
     if (!active)
-        return own;
+        return programLeft() ? own : nullptr;
     // A box or dialog in front belongs to the window that opened it.
     QWidget *using_ = active;
     while (using_->parentWidget())
@@ -117,19 +157,6 @@ QWidget *windowNotInUse(QWidget *parent)
     if (using_ == own || !using_->isVisible() || (using_ == active && active->windowType() == Qt::Dialog))
         return nullptr;
     return own;
-}
-
-// A box of no window, raised while another program has the keyboard,
-// waits until the user comes back to the program: it then shows over the
-// window they come to.
-bool programNotInUse()
-{
-    if (QApplication::activeWindow())
-        return false;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *w) {
-        return w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup;
-    });
 }
 
 bool show(const ShownMessage &m, QWidget *parent);
@@ -205,7 +232,7 @@ bool show(const ShownMessage &m, QWidget *parent)
             WaitForUse::add(background, m, parent);
             return true;
         }
-        if (!parent && programNotInUse()) {
+        if (!parent && programLeft()) {
             WaitForUse::add(nullptr, m, nullptr);
             return true;
         }
