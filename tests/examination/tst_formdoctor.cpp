@@ -420,8 +420,14 @@ private slots:
         const qint64 t10 = send("10", kMe);
         send("12", kMe);
         w->FormShow();
-        // Another desk corrects the pulse after this desk loaded the visit.
+        // Another desk corrects the pulse after this desk loaded the visit:
+        // this desk's next write is refused, and the page shows the pulse.
         desk->other().exec("update treat set DAY3 = '90' where TREATID = :t", {{":t", t10}});
+        w->Memo12->setPlainText(QStringLiteral("ไข้สูง"));
+        QCOMPARE(desk->messages().texts(), QStringList{visitpage::kVisitChangedMessage});
+        QCOMPARE(w->day3->text(), "90");
+        QCOMPARE(stored("TREATDETAIL", t10), w->Memo12->toPlainText());
+        desk->messages().clear();
         w->Memo12->clear();
         typeInto(w->Memo12, QStringLiteral("ไข้ 'สูง' \"มาก\""));
         QTest::keyClick(w->Memo12, Qt::Key_Return);
