@@ -15,7 +15,7 @@ namespace {
 constexpr int kLineGreetingSeconds = 8;
 // An answer on the open line is waited for this long: a late answer still
 // counts, and the statement is judged by the silence, not by the line.
-constexpr int kLineAnswerSeconds = 30;
+constexpr int kLineAnswerSeconds = 6;
 // While a statement waits, the server is checked again this long after each
 // answer.
 constexpr auto kCheckAgain = 1s;
