@@ -103,8 +103,8 @@ struct Timeouts
     // nothing at all is heard within `silentMs` of a check has stopped (a
     // host asleep or cut off), and the statement is given up. An answer
     // however late is heard.
-    int checkAfterMs = 300;
-    int silentMs = 4000;
+    int checkAfterMs = 500;
+    int silentMs = 3500;
 };
 
 // A statement's text with its ":name" placeholders made positional ("?"),

@@ -73,7 +73,7 @@ private:
     ServerAddress m_address;
     quint64 m_addressSerial = 0;
     int m_checkAfterMs = 1000;
-    int m_silentMs = 4000;
+    int m_silentMs = 3500;
     std::atomic<bool> m_outOfReach{false};
     QList<OwnSession> m_sessionsToEnd;
     int m_lineSocket = -1;         // while the line is open, for a stop to cut
