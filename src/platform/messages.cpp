@@ -116,7 +116,9 @@ private:
             window() = nullptr;
         } else if (e->type() == QEvent::WindowDeactivate) {
             auto *w = qobject_cast<QWidget *>(watched);
-            if (w && w->isWindow() && w->isVisible() && !QApplication::activeWindow())
+            // A window being hidden is still visible as it loses the
+            // keyboard: the user did not leave the program through it.
+            if (w && w->isWindow() && w->isVisible() && !w->isHidden() && !QApplication::activeWindow())
                 window() = w;
         }
         return false;

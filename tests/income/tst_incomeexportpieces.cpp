@@ -106,13 +106,16 @@ private slots:
                " select TREATID, NUMBER, TREATDATE, TREATID * 1.5, 100, if(TREATID % 4 = 0, null, 200), 300,"
                " if(TREATID % 5 = 0, null, 10), 590 + TREATID from treat where TREATID % 3 <> 0");
         // Lines of a later visit entered first on the same day, so entry
-        // order and visit order differ.
+        // order and visit order differ. Read from a copy of the visits: a
+        // line's insert renews its visit's stamp, and a statement may not
+        // write a table it reads.
+        c.exec("create temporary table visits as select TREATID, TREATDATE from treat");
         c.exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICEBUY, PRICETOTAL, DRUGI)"
                " with recursive n(k) as (select 1 union all select k + 1 from n where k < 4)"
                " select t.TREATID, elt(n.k, 0, 1, 1, 2), elt(n.k, '', elt(t.TREATID % 6 + 1, 'D1', 'd1', 'D2', 'ยา1',"
                " 'D3', 'ZZZ'), 'D2', ''), elt(n.k, 'CBC', 'ยา', 'ไดอะ', 'ทำแผล, เล็ก'), n.k, 2.5,"
                " if(t.TREATID % 7 = 0, null, 1), n.k * 2.5, if(t.TREATID % 2 = 0, 5, null)"
-               " from treat t join n order by t.TREATDATE, 400 - t.TREATID, n.k");
+               " from visits t join n order by t.TREATDATE, 400 - t.TREATID, n.k");
         QVERIFY(c.scalar("select count(*) from sell").toInt() > 1000);
     }
     void cleanupTestCase() { delete tdb; }
