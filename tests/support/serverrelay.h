@@ -7,6 +7,7 @@
 // taken, and nothing is answered until it wakes).
 #include "support/testdb.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPair>
@@ -193,6 +194,15 @@ private:
                 l.late.removeFirst();
             }
         }
+        // A timer may still fire a little early: what is not due yet gets a
+        // timer of its own, or it would wait for the next answer.
+        qint64 next = -1;
+        for (const Link &l : m_links)
+            if (!l.late.isEmpty() && (next < 0 || l.late.first().first < next))
+                next = l.late.first().first;
+        if (!m_hung && next >= 0)
+            QTimer::singleShot(int(std::max<qint64>(1, next - now)), Qt::PreciseTimer, &m_home,
+                               [this] { deliverLate(); });
     }
     void wake()
     {
@@ -224,7 +234,7 @@ private:
                     const QByteArray got = from->readAll();
                     if (!got.isEmpty()) {
                         l.late.append({m_clock.elapsed() + l.delayMs, got});
-                        QTimer::singleShot(l.delayMs, &m_home, [this] { deliverLate(); });
+                        QTimer::singleShot(l.delayMs, Qt::PreciseTimer, &m_home, [this] { deliverLate(); });
                     }
                     return;
                 }
