@@ -298,6 +298,43 @@ void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const Q
     });
 }
 
+void ChangedColumns::change(const QString &column)
+{
+    const quint64 mark = m_nextMark++;
+    for (Change &c : m_changed)
+        if (c.column == column) {
+            c.mark = mark;
+            return;
+        }
+    m_changed.append({column, mark});
+}
+
+QStringList ChangedColumns::columns() const
+{
+    QStringList out;
+    for (const Change &c : m_changed)
+        out << c.column;
+    return out;
+}
+
+ChangedColumns::Pending ChangedColumns::pending() const
+{
+    Pending p;
+    for (const Change &c : m_changed) {
+        p.columns << c.column;
+        p.marks << c.mark;
+    }
+    return p;
+}
+
+void ChangedColumns::written(const Pending &sent)
+{
+    m_changed.removeIf([&sent](const Change &c) {
+        const qsizetype i = sent.columns.indexOf(c.column);
+        return i >= 0 && sent.marks.value(i) == c.mark;
+    });
+}
+
 QString visitStateMessage(VisitState state)
 {
     switch (state) {

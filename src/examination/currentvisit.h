@@ -126,6 +126,44 @@ void saveWarning(db::Connection &c, const QString &hn, Warning which, const QStr
 void saveEyeValues(db::Connection &c, qint64 treatId, const QString &hn, const QStringList &columns,
                    const QStringList &values);
 
+// The columns of the visit the user changed since the page last read it or
+// last wrote them. A write sends these alone: a column the page has not
+// changed since is never put back with the page's copy, whatever wrote it
+// meanwhile. A write that fails or is held leaves its columns here, so the
+// next write carries them again.
+class ChangedColumns
+{
+public:
+    // What a write sends: the columns, and which change of each it carries.
+    struct Pending
+    {
+        QStringList columns;
+        QList<quint64> marks;
+    };
+
+    void change(const QString &column);
+    // In the order they were first changed.
+    QStringList columns() const;
+    Pending pending() const;
+    // The write of `sent` was committed: its columns are the visit's, except
+    // those changed again since it was taken.
+    void written(const Pending &sent);
+    // The visit was read again.
+    void clear() { m_changed.clear(); }
+    bool isEmpty() const { return m_changed.isEmpty(); }
+
+private:
+    struct Change
+    {
+        QString column;
+        quint64 mark;
+    };
+    QList<Change> m_changed;
+    // Never reused, so a write taken before a clear() cannot settle a
+    // change made after it.
+    quint64 m_nextMark = 1;
+};
+
 // Where the loaded visit stands when the page is about to write to it.
 enum class VisitState {
     Waiting,         // unpaid, and its patient waits in the examination queue

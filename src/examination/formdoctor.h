@@ -245,8 +245,9 @@ private:
     void visitClosed(const visitpage::VisitClosed &e);
     // A write of the loaded visit for m_held: made at once, it goes to the
     // visit while it waits; made again after an outage held it, only while
-    // no desk has finished the visit since it was typed.
-    visitpage::HeldWrites::Write heldWrite(std::function<void()> write);
+    // no desk has finished the visit since it was typed. `stored` runs once
+    // it is committed.
+    visitpage::HeldWrites::Write heldWrite(std::function<void()> write, std::function<void()> stored = {});
     // A write to the loaded visit was refused: `message`, then the page
     // loads the patient afresh when they still wait here, else stays empty.
     void leaveVisit(const QString &message);
@@ -277,8 +278,10 @@ private:
     } m_heldBase;
     bool m_writingHeld = false;     // the write being made was held by an outage
     qint64 m_newStamp = 0;          // the stamp the last write tried gave the visit
-    QStringList m_touchedTexts;     // visit columns this desk changed since the load
-    QStringList m_touchedEye;
+    // Visit columns the user changed since the page read the visit or last
+    // wrote them: the notes and vital signs, and the eye values.
+    visitpage::ChangedColumns m_changedTexts;
+    visitpage::ChangedColumns m_changedEye;
     int m_noteEditAt[4] = {};       // where the last edit of each note began
     bool m_filling = false;         // the page is being filled: no writes
     bool m_polling = false;         // a tick is being handled (or its error shown)

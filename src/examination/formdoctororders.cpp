@@ -144,8 +144,9 @@ void TaFormDoctor::SpTreatedClick()
     in.th = m_visit->th;
     in.doctorName = fullName();
     in.stamp = m_visit->stamp;
-    // Only what this desk changed since the load goes back to the visit.
-    for (const QString &c : m_touchedTexts) {
+    // Only what the user changed since the page read the visit or last wrote
+    // it goes back to the visit: none, once every write has been stored.
+    for (const QString &c : m_changedTexts.columns()) {
         const int n = visitpage::kNoteColumns.indexOf(c);
         in.columns << c;
         in.values << (n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(visitpage::kDayColumns.indexOf(c)));

@@ -222,8 +222,8 @@ void TaFormDoctor::loadVisitOf(const QString &hn)
         if (r == visitpage::HeldWrites::Result::VisitLeft)
             return;   // the page has loaded what follows a closed visit
     }
-    m_touchedTexts.clear();
-    m_touchedEye.clear();
+    m_changedTexts.clear();
+    m_changedEye.clear();
     const qint64 before = m_visit ? m_visit->treatId : 0;
     // What was typed on the order pages for one visit never goes to another;
     // typed with none loaded, it waits for the visit that loads.
@@ -347,8 +347,7 @@ void TaFormDoctor::Memo12Change(const QString &column)
         }
         // What the field shows is the visit's from now: the finish writes
         // it, and so does a write held by an outage when it is made again.
-        if (!m_touchedTexts.contains(column))
-            m_touchedTexts << column;
+        m_changedTexts.change(column);
         if (note >= 0)
             m_visit->notes[note] = value;
         else if (day >= 0)
@@ -359,28 +358,34 @@ void TaFormDoctor::Memo12Change(const QString &column)
     lbRes->setText(bmiClass(bmi.index, lbRes->text()));
     if (!m_visit || !m_visit->hasVisit())
         return;
+    const visitpage::ChangedColumns::Pending sent = m_changedTexts.pending();
     QStringList values;
-    for (const QString &c : std::as_const(m_touchedTexts)) {
+    for (const QString &c : sent.columns) {
         const int n = visitpage::kNoteColumns.indexOf(c);
         values << (n >= 0 ? m_visit->notes.value(n) : m_visit->days.value(visitpage::kDayColumns.indexOf(c)));
     }
     const qint64 treatId = m_visit->treatId;
-    m_held.put(QStringLiteral("texts"), heldWrite([this, treatId, columns = m_touchedTexts, values] {
-        visitpage::saveVisitTexts(m_conn, treatId, columns, values);
-    }));
+    m_held.put(QStringLiteral("texts"),
+               heldWrite([this, treatId, columns = sent.columns,
+                          values] { visitpage::saveVisitTexts(m_conn, treatId, columns, values); },
+                         [this, sent] { m_changedTexts.written(sent); }));
 }
 
-visitpage::HeldWrites::Write TaFormDoctor::heldWrite(std::function<void()> write)
+visitpage::HeldWrites::Write TaFormDoctor::heldWrite(std::function<void()> write, std::function<void()> stored)
 {
     // Whether an outage came between the typing and the write. A write typed
     // while others are held, or taking the place of one, counts as they do.
     if (m_held.isEmpty())
         m_heldBase = {m_conn.isUnreachable(), m_conn.outageCount()};
-    return [this, write = std::move(write), base = m_heldBase] {
+    return [this, write = std::move(write), stored = std::move(stored), base = m_heldBase] {
         // A write that an outage held and that the visit's stamp refuses is
         // told as dropped: the visit was finished elsewhere meanwhile.
         const QScopedValueRollback held(m_writingHeld, base.inOutage || m_conn.outageCount() != base.outages);
-        return m_guard.run(m_conn, write);
+        if (!m_guard.run(m_conn, write))
+            return false;
+        if (stored)
+            stored();
+        return true;
     };
 }
 
@@ -543,15 +548,16 @@ void TaFormDoctor::EditEyeValuesChange(const QString &column)
         showMessage(e.message(), this);
         return;
     }
-    if (!m_touchedEye.contains(column))
-        m_touchedEye << column;
+    m_changedEye.change(column);
     m_visit->eye[index] = edit->text();
+    const visitpage::ChangedColumns::Pending sent = m_changedEye.pending();
     QStringList values;
-    for (const QString &c : std::as_const(m_touchedEye))
+    for (const QString &c : sent.columns)
         values << m_visit->eye.value(visitpage::kEyeColumns.indexOf(c));
     const qint64 treatId = m_visit->treatId;
     const QString hn = m_visit->hn;
-    m_held.put(QStringLiteral("eye"), heldWrite([this, treatId, hn, columns = m_touchedEye, values] {
-        visitpage::saveEyeValues(m_conn, treatId, hn, columns, values);
-    }));
+    m_held.put(QStringLiteral("eye"),
+               heldWrite([this, treatId, hn, columns = sent.columns,
+                          values] { visitpage::saveEyeValues(m_conn, treatId, hn, columns, values); },
+                         [this, sent] { m_changedEye.written(sent); }));
 }

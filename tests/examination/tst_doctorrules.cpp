@@ -320,6 +320,47 @@ private slots:
         QCOMPARE(conn().scalar("select PD from treat where TREATID = :t", {{":t", id}}).toString(), "62");
     }
 
+    // Which columns a write of the visit page sends, step by step: "+X" the
+    // user changes X, "take" a write is made of what is changed then,
+    // "stored" that write is committed, "read" the visit is read again. A
+    // write not stored (failed, or held by an outage) keeps its columns.
+    void changedColumns_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("sent");   // what a write taken now sends
+        QTest::newRow("nothing changed") << QStringList{} << QStringList{};
+        QTest::newRow("each once, in order") << QStringList{"+B", "+A", "+B"} << QStringList{"B", "A"};
+        QTest::newRow("stored: none left") << QStringList{"+A", "+B", "take", "stored"} << QStringList{};
+        QTest::newRow("written, then another") << QStringList{"+A", "take", "stored", "+B"} << QStringList{"B"};
+        QTest::newRow("not stored: carried again")
+            << QStringList{"+A", "take", "+B"} << QStringList{"A", "B"};
+        QTest::newRow("changed again while written")
+            << QStringList{"+A", "+B", "take", "+A", "stored"} << QStringList{"A"};
+        QTest::newRow("read again") << QStringList{"+A", "+B", "read"} << QStringList{};
+        QTest::newRow("read again, then a write taken before it is stored")
+            << QStringList{"+A", "take", "read", "+A", "stored"} << QStringList{"A"};
+    }
+    void changedColumns()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, sent);
+        ChangedColumns changed;
+        ChangedColumns::Pending taken;
+        for (const QString &step : steps) {
+            if (step.startsWith('+'))
+                changed.change(step.mid(1));
+            else if (step == "take")
+                taken = changed.pending();
+            else if (step == "stored")
+                changed.written(taken);
+            else if (step == "read")
+                changed.clear();
+        }
+        QCOMPARE(changed.pending().columns, sent);
+        QCOMPARE(changed.columns(), sent);
+        QCOMPARE(changed.isEmpty(), sent.isEmpty());
+    }
+
     void separators()
     {
         QCOMPARE(appendPhrase("", "ไข้"), QStringLiteral("ไข้"));

@@ -790,6 +790,78 @@ private slots:
         QCOMPARE(stored("TREATDETAIL2"), QStringLiteral("ไส้ติ่งอักเสบ"));
     }
 
+    // Puts a value in a column of the visit and gives the visit back the
+    // stamp it had: no page can tell, so the column changes again only if a
+    // write sends it.
+    void behindTheStamp(const QString &column, const QString &value)
+    {
+        const qint64 stamp = stored("STAMP").toLongLong();
+        other().exec(QStringLiteral("update treat set %1 = :v where TREATID = :t").arg(column),
+                     {{":v", value}, {":t", t10}});
+        other().exec("update treat set STAMP = :s where TREATID = :t", {{":s", stamp}, {":t", t10}});
+    }
+
+    // A write of the page sends only the columns the user changed since it
+    // read the visit or last wrote them: a column written before, then
+    // changed unseen, stays as it was changed after the page writes again,
+    // reads the visit again after the same doctor's correction, or finishes.
+    void writeSendsOnlyWhatChangedSince_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("note, then another note") << "note" << "another note";
+        QTest::newRow("note, then a vital sign") << "note" << "vital sign";
+        QTest::newRow("vital sign, then a note") << "vital sign" << "another note";
+        QTest::newRow("eye value, then another") << "eye value" << "another eye value";
+        QTest::newRow("note, then the finish") << "note" << "finish";
+        QTest::newRow("note, then the doctor's correction and another note") << "note" << "correction, note";
+    }
+    void writeSendsOnlyWhatChangedSince()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        struct Box
+        {
+            QString column, value;
+            std::function<void(const QString &)> type;
+        };
+        const std::map<QString, Box> boxes = {
+            {"note", {"TREATDETAIL", QStringLiteral("ไอ"), [this](const QString &v) { w->Memo12->setPlainText(v); }}},
+            {"another note",
+             {"TREATDETAIL2", QStringLiteral("หวัด"), [this](const QString &v) { w->Memo17->setPlainText(v); }}},
+            {"vital sign", {"DAY3", "88", [this](const QString &v) { w->day3->setText(v); }}},
+            {"eye value", {"OD_sph", "-1.25", [this](const QString &v) { w->edtOD[0]->setText(v); }}},
+            {"another eye value", {"OS_sph", "-0.50", [this](const QString &v) { w->edtOS[0]->setText(v); }}},
+        };
+        const Box &a = boxes.at(first);
+        desk->messages().clear();
+        a.type(a.value);
+        QCOMPARE(stored(qPrintable(a.column)), a.value);
+        if (then == "correction, note") {
+            EarlierVisitsPage *e = earlierOnToday(*w);
+            QVERIFY(e);
+            e->Memo35->setPlainText(QStringLiteral("กดเจ็บท้องขวาล่าง"));
+            e->SpeedButton160->click();
+            QCOMPARE(w->Memo16->toPlainText(), QStringLiteral("กดเจ็บท้องขวาล่าง"));
+        }
+        const QString unseen = "x";
+        behindTheStamp(a.column, unseen);
+
+        if (then == "finish") {
+            w->SpTreated->click();
+            QCOMPARE(desk->messages().texts(), QStringList{handover::kFinishQuestion});
+            QCOMPARE(conn().scalar("select count(*) from patience1 where NUMBER = '10'").toInt(), 0);
+            QCOMPARE(stored("DOCTORNAME"), kMe);
+            QCOMPARE(stored(qPrintable(a.column)), unseen);
+            return;
+        }
+        const Box &b = boxes.at(then == "correction, note" ? QStringLiteral("another note") : then);
+        b.type(b.value);
+        QVERIFY2(desk->messages().shown().isEmpty(), qPrintable(desk->messages().texts().join("; ")));
+        QCOMPARE(stored(qPrintable(b.column)), b.value);
+        QCOMPARE(stored(qPrintable(a.column)), unseen);
+    }
+
     // A desk of the release before the stamp writes the visit as it always
     // did, leaving the stamp alone: the page that read the visit before is
     // refused, and the older desk's write kept.
