@@ -93,15 +93,6 @@ void PastVisitsPage::visitsChanged(const QString &hn)
         refresh();
 }
 
-bool PastVisitsPage::shownVisitStillThere()
-{
-    if (pastvisits::visitExists(m_conn, currentTreatId()))
-        return true;
-    showMessage(pastvisits::kVisitGoneMessage, this);
-    refresh();
-    return false;
-}
-
 bool PastVisitsPage::writeShownVisit(const std::function<void()> &write)
 {
     try {
@@ -202,12 +193,9 @@ void PastVisitsPage::Button1Click()
         // Only what was corrected here, and only to the visit as the tab
         // read it: the session end saves too, and must not put back texts
         // the doctor has changed since. Nothing corrected writes nothing.
-        if (pastvisits::hasVisitCorrections(m_shown, n)) {
-            if (!shownVisitStillThere())
-                return;
-            if (!writeShownVisit([&] { pastvisits::saveVisitCorrections(m_conn, t, m_shown, n); }))
-                return;
-        }
+        if (pastvisits::hasVisitCorrections(m_shown, n)
+            && !writeShownVisit([&] { pastvisits::saveVisitCorrections(m_conn, t, m_shown, n); }))
+            return;
     }
     // The list is read again and stands on its first visit.
     if (DBEdit37->text().isEmpty())
@@ -235,7 +223,7 @@ void PastVisitsPage::fillResultMemo()
 void PastVisitsPage::Button2Click()
 {
     const qint64 s = currentKey(Query49, "SELLID");
-    if (s == 0 || !shownVisitStillThere())
+    if (s == 0)
         return;
     if (!writeShownVisit([&] { pastvisits::saveUsageLines(m_conn, s, Memo22->toPlainText()); }))
         return;
@@ -246,7 +234,7 @@ void PastVisitsPage::Button2Click()
 void PastVisitsPage::Button3Click()
 {
     const qint64 s = currentKey(Query38, "SELLID");
-    if (s == 0 || !shownVisitStillThere())
+    if (s == 0)
         return;
     const QString name = Query38->field(QStringLiteral("NAME")).asString();
     if (!writeShownVisit([&] { pastvisits::saveLabResult(m_conn, s, name, Memo24->toPlainText()); }))
@@ -286,7 +274,7 @@ void PastVisitsPage::Button57Click()
     if (!entry)
         return;
     const qint64 t = currentTreatId();
-    if (t == 0 || !shownVisitStillThere())
+    if (t == 0)
         return;
     qint64 sellId = 0;
     try {
@@ -347,8 +335,6 @@ void PastVisitsPage::Button60Click()
     const qint64 t = currentTreatId();
     if (x.isEmpty() || t == 0)
         return;   // nothing picked, or no visit shown
-    if (!shownVisitStillThere())
-        return;
     qint64 sellId = 0;
     try {
         if (!writeShownVisit([&] {
@@ -407,7 +393,7 @@ void PastVisitsPage::Button67Click()
 {
     const QString x = Edit96->text();
     const qint64 t = currentTreatId();
-    if (x.isEmpty() || t == 0 || !shownVisitStillThere())
+    if (x.isEmpty() || t == 0)
         return;
     qint64 sellId = 0;
     try {

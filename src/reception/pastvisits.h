@@ -155,13 +155,12 @@ protected:
 
 private:
     enum class VisitListRow { First, Newest };
-    // True when the shown visit is still recorded; otherwise says so, reads
-    // the list again and returns false, so no edit silently does nothing.
-    bool shownVisitStillThere();
     // Runs `write` on the shown visit as it was read (its stamp) and gives
     // it a new stamp. Another desk or page wrote it since, or it is gone:
     // nothing is written, the user is told, the list is read again on it,
-    // and false.
+    // and false. No read goes before it: one that met an outage the tab has
+    // told would end the step untold, and the user would take the write as
+    // made.
     bool writeShownVisit(const std::function<void()> &write);
     // Lists the visits of `hn` (none when empty), stands on `row` and loads
     // that visit.

@@ -134,10 +134,7 @@ ProfileSave saveProfile(db::Connection &c, const std::optional<Profile> &loaded,
     const bool hadFile = QFileInfo::exists(numFile);
     const QString before = hadFile ? readItemsFile(numFile) : QString();
     writeItemsFile(numFile, typed.taxNumber);
-    bool saved = false;
-    const auto putBack = qScopeGuard([&] {
-        if (saved)
-            return;
+    auto putBack = qScopeGuard([&] {
         try {
             if (hadFile)
                 writeItemsFile(numFile, before);
@@ -171,7 +168,7 @@ ProfileSave saveProfile(db::Connection &c, const std::optional<Profile> &loaded,
                 {QStringLiteral(":t"), db::nonNullText(typed.hours)}});
     }
     tx.commit();
-    saved = true;
+    putBack.dismiss();
     return ProfileSave::Saved;
 }
 

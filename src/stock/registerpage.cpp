@@ -107,7 +107,6 @@ void RegisterPage::TabSheet19Show()
 
 void RegisterPage::SpPrint8Click()
 {
-    Form60->setWindowTitle(QStringLiteral("พิมพ์ ") + QStringLiteral(" บ.จ.8"));
     if (!runHeaderDialog || !runHeaderDialog(*Form60))
         return;
     bj8::Period p;

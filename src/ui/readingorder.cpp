@@ -525,8 +525,8 @@ bool isDate(const QList<QWidget *> &boxes)
     for (QLabel *l : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         if (plainCaption(l->text()) == QLatin1String("/") && l->x() > boxes[0]->x() && l->x() < boxes[2]->x())
             ++slashes;
-    const QString caption = toldName(boxes.first());
-    const bool datedCaption = caption.contains(QStringLiteral("วัน")) || caption.contains(QStringLiteral("วันที่"));
+    // "วัน" begins "วันที่" (date) and "วันเกิด" (birthday) alike.
+    const bool datedCaption = toldName(boxes.first()).contains(QStringLiteral("วัน"));
     return (slashes >= 2 || datedCaption) && std::all_of(boxes.begin(), boxes.end(), [&](QWidget *b) {
         return b->parentWidget() == parent && std::abs(b->y() - boxes[0]->y()) < b->height();
     });

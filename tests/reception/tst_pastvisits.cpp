@@ -4,6 +4,7 @@
 #include "reception/pastvisits.h"
 #include "visit/pastvisitstore.h"
 #include "support/modeltester.h"
+#include "support/serverrelay.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -464,6 +465,75 @@ private slots:
         QVERIFY2(spy.texts().isEmpty(), qPrintable(spy.texts().join('|')));
         QVERIFY(snapshot() != before);
         QVERIFY(f->c().scalar("select STAMP from treat where TREATID = :t", {{":t", t}}).toLongLong() != stamp);
+    }
+
+    // A write asked for while the server is away is told as not made, also
+    // once the tab has told the outage: the user asked for it. Nothing is
+    // written, then or when the server is back.
+    void writeInAToldOutageIsTold_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char *w : {"notes", "usage lines", "lab result", "lab line added", "other charge added"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void writeInAToldOutageIsTold()
+    {
+        QFETCH(QString, write);
+        const qint64 t = f->visits[2];
+        f->c().exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, PRICE, PRICETOTAL, DRUGI) "
+                    "values (:t, 1, 'P1', 'Tylenol 500', 2, 2, 4, :d), (:t, 0, '', 'CBC', 1, 150, 150, NULL)",
+                    {{":t", t}, {":d", f->para}});
+        const auto stored = [this, t] {
+            QStringList rows;
+            QSqlQuery q = f->c().run("select concat_ws('|', SELLID, NAME, USE1, LABDETAIL) from sell "
+                                     "where TREATID = :t order by SELLID", {{":t", t}});
+            while (q.next())
+                rows << q.value(0).toString();
+            rows << f->text("select concat_ws('|', TREATDETAIL1, STAMP) from treat where TREATID = :t", {{":t", t}});
+            return rows;
+        };
+        ServerRelay relay;
+        db::Connection desk(QStringLiteral("desk"));
+        desk.setTarget(relay.target(f->tdb));
+        desk.connect();
+        PastVisitsPage tab(desk);
+        tab.resize(1000, 650);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        tab.loadPatient("HN-7");
+        QCOMPARE(tab.currentTreatId(), t);
+        const auto doIt = [&] {
+            if (write == "notes") {
+                tab.Memo45->setPlainText(QStringLiteral("คอแดง"));
+                tab.Button1->click();
+            } else if (write == "usage lines") {
+                tab.Memo22->setPlainText(QStringLiteral("ก่อนนอน"));
+                tab.Button2->click();
+            } else if (write == "lab result") {
+                tab.Memo24->setPlainText(QStringLiteral("ปกติ"));
+                tab.Button3->click();
+            } else if (write == "lab line added") {
+                tab.Edit73->setText("FBS");
+                tab.Button60->click();
+            } else {
+                tab.Edit96->setText(QStringLiteral("ฉีดยา"));
+                tab.Button67->click();
+            }
+        };
+        const QStringList before = stored();
+
+        MessageSpy spy;
+        relay.takeAway(QStringLiteral("refused"));
+        doIt();
+        const qsizetype told = spy.shown().size();
+        QVERIFY(told >= 1);
+        // The outage told: the pick list's search typed with it is not told
+        // again, the write is.
+        doIt();
+        QVERIFY2(spy.shown().size() == told + 1, qPrintable(spy.texts().join('|')));
+        relay.setUp(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.isOutOfReach(), 8000);
+        QCOMPARE(stored(), before);
     }
 
     // Drug line picked by typing, added with Enter, the stock going down,
