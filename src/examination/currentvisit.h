@@ -210,7 +210,7 @@ qint64 visitStamp(db::Connection &c, qint64 treatId);
 
 // The check every write of the current-visit page runs first, in the write's
 // transaction, and what the page does when it refuses. Empty parts are
-// skipped: a page that corrects past visits writes without a check.
+// skipped.
 struct VisitGuard
 {
     std::function<void(db::Connection &)> check;     // throws VisitClosed

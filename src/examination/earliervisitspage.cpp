@@ -367,23 +367,14 @@ void EarlierVisitsPage::DB110Change()
     LaTotal->setText(visitpage::totalLabel(earliervisits::totalSatang(m_visit)));
 }
 
-bool EarlierVisitsPage::visitStillThere()
-{
-    const qint64 t = currentTreatId();
-    if (pastvisits::visitExists(m_conn, t))
-        return true;
-    showMessage(kNoTreatmentMessage, this);
-    Edit61Change();
-    return false;
-}
-
 void EarlierVisitsPage::SpeedButton160Click()
 {
     const qint64 t = m_visit.treatId;
     if (t == 0)
         return;
-    if (!visitStillThere())
-        return;
+    // No read before the write: in an outage a read ends the step as a read,
+    // untold once the outage is, while the write's own lock tells it and
+    // also finds a visit removed meanwhile.
     pastvisits::VisitNotes edited = m_visit.notes;
     QLineEdit *d[] = {day11, day21, day31, day41, day51, day61};
     for (int i = 0; i < 6; ++i)

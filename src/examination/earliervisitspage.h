@@ -122,8 +122,6 @@ private:
     void buildNotesPage();
     void buildDrugPage();
     void clearShown();
-    // The chosen visit is still recorded; otherwise says so and lists again.
-    bool visitStillThere();
     // A write refused: the list read again, standing on the same visit.
     void readVisitAgain();
 

@@ -228,6 +228,7 @@ private slots:
         desk->messages().clear();
 
         // A visit removed meanwhile is said so; nothing is written.
+        p->Memo35->setPlainText(QStringLiteral("คอแดง"));
         other().exec("delete from treat where TREATID = :t", {{":t", later}});
         p->SpeedButton160->click();
         QCOMPARE(desk->messages().texts(), QStringList{kNoTreatment});

@@ -2,10 +2,13 @@
 // once it is back, and one outage gives the window one box. Every test runs
 // twice: with the server stopped (refused at once) and with its host hung
 // (connections open, nothing answered).
+#include "db/query.h"
 #include "examination/appointmentpanel.h"
+#include "examination/earliervisitspage.h"
 #include "examination/formdoctor.h"
 #include "examination/handover.h"
 #include "common/itemsfile.h"
+#include "platform/fields.h"
 #include "platform/inputgate.h"
 #include "platform/timer.h"
 #include "support/doctordesk.h"
@@ -160,6 +163,7 @@ private slots:
         QTest::addColumn<QString>("write");
         QTest::newRow("finish") << "finish";
         QTest::newRow("appointment") << "appointment";
+        QTest::newRow("earlier visit's notes") << "earlier";
     }
     void writeInAToldOutageIsTold()
     {
@@ -168,14 +172,22 @@ private slots:
         if (write == "appointment") {
             w->Panel66->SpeedButton81Click();
             QVERIFY(w->Panel66->isVisible());
+        } else if (write == "earlier") {
+            setEditText(w->earlierVisits->Edit61, "21");
+            QVERIFY(w->earlierVisits->Query4->locateExact("TREATID", visit));
         }
+        const QString symptoms = stored("TREATDETAIL");
         relay->takeAway(how);
         tick();
         QCOMPARE(errorBoxes(), 1);
-        if (write == "finish")
+        if (write == "finish") {
             w->SpTreated->click();
-        else
+        } else if (write == "appointment") {
             w->Panel66->SpeedButton83->click();
+        } else {
+            w->earlierVisits->Memo34->setPlainText(QStringLiteral("แก้จากประวัติ"));
+            w->earlierVisits->SpeedButton160->click();
+        }
         QCOMPARE(errorBoxes(), 2);
         QVERIFY2(boxes().last().contains(QStringLiteral("ฐานข้อมูล")), qPrintable(boxes().last()));
         QCOMPARE(queuedFor("patience1"), 1);
@@ -184,6 +196,7 @@ private slots:
         QVERIFY(relay->bringBack(db::Connection::main()));
         QCOMPARE(queuedFor("patience1"), 1);
         QCOMPARE(queuedFor("appointment"), 0);
+        QCOMPARE(stored("TREATDETAIL"), symptoms);
     }
 
     // While a note waits for the server the finish refuses in Thai, the
