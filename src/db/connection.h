@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QList>
 #include <QPair>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -298,11 +299,19 @@ private:
         qint64 session = 0;          // the server session that sent it
         qint64 serverStart = 0;      // and the start of its server run
         qint64 seq = 0;
+        // When it was cut, by the wall clock and by one that a clock set
+        // anew does not move (but a machine asleep stops).
+        qint64 wallMs = 0;
+        std::chrono::steady_clock::time_point steady;
     };
     std::optional<CutCommit> m_cutCommit;
+    // The cut is old enough for its mark to have been removed as a gone
+    // program's.
+    static bool mayHaveLostMark(const CutCommit &cut);
 
     friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
-    // Tests: plays a server started again since a session began.
+    // Tests: plays a server started again since a session began, and a
+    // commit cut long ago.
     friend struct SessionSeam;
 };
 
@@ -337,8 +346,9 @@ bool runAgainAfter(Connection &c, const DbError &e, int attempt);
 // Removes the commit marks of programs gone long since: last marked over a
 // day ago, by a session the server no longer runs (a program that ended
 // without closing, or was cut off and never came back). A mark still needed
-// to settle a cut commit is refreshed by that commit itself. Quiet when it
-// cannot be done now.
+// to settle a cut commit is refreshed by that commit itself; a desk cut off
+// longer than that may find its mark gone, and then says it cannot tell.
+// Quiet when it cannot be done now.
 void removeOldCommitMarks(Connection &c);
 
 template <typename F>
