@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPair>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -145,6 +146,14 @@ public:
     // quickly.
     void setTimeouts(const Timeouts &t) { m_timeouts = t; }
 
+    // While connect() waits for a server slow to greet, it runs an event
+    // loop of the calling thread, so that its windows paint (their input
+    // waits until connect() has returned), and tells `waited` the seconds
+    // waited so far, counted from 1, once a second; `waited` must not throw.
+    // Meanwhile the connection takes no statement. For the log-in, whose
+    // user waits on it; empty, connect() waits without a word.
+    void setGreetingWait(std::function<void(int seconds)> waited) { m_greetingWait = std::move(waited); }
+
     // Opens the connection to the target; throws DbError when it cannot.
     // From then on a statement finding the connection closed (the server
     // went away) tries once to open it again, until disconnect().
@@ -273,6 +282,8 @@ private:
 
     QString m_name;
     std::unique_ptr<detail::ServerWatch> m_watch;
+    std::function<void(int)> m_greetingWait;
+    bool m_awaitingGreeting = false;   // connect() runs an event loop meanwhile
     int m_socket = -1;
     Target m_target;
     Timeouts m_timeouts;

@@ -617,6 +617,42 @@ private slots:
         QCOMPARE(c->outageCount(), 0);
     }
 
+    // A log-in told of its wait hears how long it has waited, once a second,
+    // from an event loop that runs meanwhile; the connection takes no
+    // statement until it is open. A server that greets at once is no wait.
+    void logInToldOfItsWait_data()
+    {
+        QTest::addColumn<int>("greetingMs");
+        QTest::addColumn<int>("toldUpTo");   // seconds told at least, from 1
+        QTest::newRow("greeted at once") << 0 << 0;
+        QTest::newRow("greeted after 2.5 s") << 2500 << 3;
+    }
+    void logInToldOfItsWait()
+    {
+        QFETCH(int, greetingMs);
+        QFETCH(int, toldUpTo);
+        relay->setGreetingDelay(greetingMs);
+        db::Connection c(QStringLiteral("desk"));
+        c.setTarget(relay->target(*tdb));
+        QList<int> heard;
+        QList<db::DbError::Kind> meanwhile;
+        c.setGreetingWait([&](int seconds) {
+            heard << seconds;
+            try {
+                c.scalar("select 1");
+            } catch (const db::DbError &e) {
+                meanwhile << e.kind();
+            }
+        });
+        QVERIFY(guarded(nullptr, [&] { c.connect(); }));
+        QVERIFY(heard.size() >= toldUpTo && heard.size() <= toldUpTo + 1);
+        for (int i = 0; i < heard.size(); ++i)
+            QCOMPARE(heard.at(i), i + 1);
+        QCOMPARE(meanwhile, QList<db::DbError::Kind>(heard.size(), db::DbError::Kind::NotConnected));
+        QCOMPARE(rows(c), 1);
+        QCOMPARE(c.outageCount(), 0);
+    }
+
     // Once the host wakes, the connection comes back even though every new
     // connection is greeted only after the watch's check limit.
     void comesBackWhileGreetingIsSlow()
