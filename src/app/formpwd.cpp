@@ -184,8 +184,19 @@ void TaFormPwd::logIn()
 {
     createModuleWindows();
     db::Connection &c = db::Connection::main();
-    if (failedLogin != 1)
+    if (failedLogin != 1) {
+        // A server slow to greet keeps the log-in a while: the window says
+        // so, and keeps painting.
+        const QString prompt = Label1->text();
+        c.setGreetingWait([this](int seconds) {
+            Label1->setText(QStringLiteral("กำลังรอเซิร์ฟเวอร์ฐานข้อมูลตอบ... %1 วินาที").arg(seconds));
+        });
+        const auto told = qScopeGuard([&] {
+            c.setGreetingWait({});
+            Label1->setText(prompt);
+        });
         ProDir->setText(db::repointFromServerDb(c, programFolder()));
+    }
     // Nothing is written, not even the schema's additions, while a restore runs.
     if (const QString refusal = session::loginRefusal(c); !refusal.isEmpty()) {
         showMessage(refusal, this);

@@ -4,14 +4,22 @@
 #include "db/serverwatch.h"
 #include "platform/inputgate.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace db {
 
@@ -38,6 +46,10 @@ const char *const kIdleTransactionEnd = " /*M!100300 , idle_transaction_timeout 
 constexpr int kSlowGreetingSeconds = 20;
 constexpr qint64 kGreetingHeardWithinMs = 9000;
 
+// A log-in whose server greets a line of its own within this long opens
+// its own at once; later, it tells the user it waits.
+constexpr auto kGreetingUntold = std::chrono::milliseconds(500);
+
 // Bound statements kept for reuse per connection.
 constexpr int kPreparedLimit = 64;
 
@@ -55,6 +67,69 @@ StatementWatcher &watcher()
 {
     static StatementWatcher w;
     return w;
+}
+
+// Opens a line of its own to `a` on a thread of its own and waits for its
+// greeting, at most `seconds`. Meanwhile, past kGreetingUntold, the calling
+// thread runs an event loop without user input and is told the seconds
+// waited. Nothing when no thread could be started.
+std::optional<SpareLine::Outcome> awaitGreeting(const ServerAddress &a, int seconds,
+                                                const std::function<void(int)> &waited)
+{
+    struct Heard
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<SpareLine::Outcome> outcome;
+    } heard;
+    std::thread line;
+    try {
+        line = std::thread([&heard, a, seconds] {
+            SpareLine probe;
+            const SpareLine::Outcome o = probe.open(a, seconds, 2);
+            probe.close();
+            {
+                std::lock_guard lock(heard.mutex);
+                heard.outcome = o;
+            }
+            heard.done.notify_all();
+        });
+    } catch (const std::system_error &) {
+        return std::nullopt;
+    }
+    const auto answered = [&] {
+        std::lock_guard lock(heard.mutex);
+        return heard.outcome.has_value();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    {
+        std::unique_lock lock(heard.mutex);
+        heard.done.wait_for(lock, kGreetingUntold, [&] { return heard.outcome.has_value(); });
+    }
+    if (!answered() && QCoreApplication::instance()) {
+        QEventLoop loop;
+        QTimer poll;
+        int told = -1;
+        const auto look = [&] {
+            if (answered()) {
+                loop.quit();
+                return;
+            }
+            const int s = int((clock.elapsed() + 999) / 1000);
+            if (s != told && waited) {
+                told = s;
+                waited(s);
+            }
+        };
+        QObject::connect(&poll, &QTimer::timeout, &loop, look);
+        poll.start(20);
+        look();
+        if (!answered())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    line.join();
+    return heard.outcome;
 }
 
 } // namespace
@@ -151,9 +226,9 @@ void Connection::open(int connectTimeout, bool greetingMayBeSlow)
     d.setDatabaseName(m_target.database);
     d.setUserName(m_target.user);
     d.setPassword(m_target.password);
-    m_watch->setServer({host.toUtf8(), unsigned(m_target.port), m_target.user.toUtf8(),
-                        m_target.password.toUtf8()},
-                       m_timeouts.checkAfterMs, m_timeouts.silentMs);
+    const ServerAddress address{host.toUtf8(), unsigned(m_target.port), m_target.user.toUtf8(),
+                                m_target.password.toUtf8()};
+    m_watch->setServer(address, m_timeouts.checkAfterMs, m_timeouts.silentMs);
     // Long work runs as long as the server answers the watch's checks; only
     // without the watch would a stalled server hold the program for ever.
     const bool watched = m_watch->isWatching();
@@ -166,8 +241,39 @@ void Connection::open(int connectTimeout, bool greetingMayBeSlow)
     const qint64 started = platform::inputClockMs();
     QElapsedTimer waited;
     waited.start();
+    bool greetingJudged = false;
+    if (greetingMayBeSlow && m_greetingWait && !m_awaitingGreeting) {
+        // The window's own connection waits on its thread without a word,
+        // and cannot be handed over from another: a line of its own tells
+        // first whether and how soon the server greets, while the window
+        // says it waits.
+        m_awaitingGreeting = true;
+        const auto heard = [&] {
+            const auto done = qScopeGuard([this] { m_awaitingGreeting = false; });
+            return awaitGreeting(address, int(kGreetingHeardWithinMs / 1000), m_greetingWait);
+        }();
+        if (heard == SpareLine::Outcome::Silent && waited.elapsed() >= kGreetingHeardWithinMs * 9 / 10) {
+            // Connected, never greeted: the host is there and says nothing.
+            setUnreachable();
+            m_watch->markOutOfReach();
+            dropInputSince(started);
+            throw DbError(tr16(kCannotConnect), 0, QStringLiteral("server not greeting"),
+                          DbError::Kind::CannotConnect);
+        }
+        if (heard && heard != SpareLine::Outcome::Silent && waited.elapsed() >= qint64(connectTimeout) * 500) {
+            // Slow to greet: the window's own connection waits as long.
+            connectTimeout = kSlowGreetingSeconds;
+            d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                               "MYSQL_OPT_WRITE_TIMEOUT=%3")
+                                    .arg(connectTimeout)
+                                    .arg(watched ? 0 : m_timeouts.read)
+                                    .arg(watched ? 0 : m_timeouts.write));
+        }
+        greetingJudged = heard.has_value();
+        waited.restart();
+    }
     bool opened = d.open();
-    if (!opened && greetingMayBeSlow && waited.elapsed() >= qint64(connectTimeout) * 900
+    if (!opened && greetingMayBeSlow && !greetingJudged && waited.elapsed() >= qint64(connectTimeout) * 900
         && m_watch->lineGreeted(std::chrono::milliseconds(std::max<qint64>(0, kGreetingHeardWithinMs - waited.elapsed())))) {
         // Connected, not greeted in time, yet the server greeted the
         // watch's line meanwhile: it is slow, not gone. Waited for.
@@ -362,6 +468,9 @@ bool Connection::isConnected() const
 
 QSqlDatabase Connection::openHandle(bool reopen)
 {
+    // Not while connect() waits in an event loop for the server to greet.
+    if (m_awaitingGreeting)
+        throw DbError(tr16(kNotConnected), 0, QString(), DbError::Kind::NotConnected);
     if (m_watch->outOfReach()) {
         // Known silent: no step waits on it again until a check reaches it.
         const bool inTransaction = m_txDepth > 0;

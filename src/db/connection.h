@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QList>
 #include <QPair>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -144,6 +146,14 @@ public:
     // quickly.
     void setTimeouts(const Timeouts &t) { m_timeouts = t; }
 
+    // While connect() waits for a server slow to greet, it runs an event
+    // loop of the calling thread, so that its windows paint (their input
+    // waits until connect() has returned), and tells `waited` the seconds
+    // waited so far, counted from 1, once a second; `waited` must not throw.
+    // Meanwhile the connection takes no statement. For the log-in, whose
+    // user waits on it; empty, connect() waits without a word.
+    void setGreetingWait(std::function<void(int seconds)> waited) { m_greetingWait = std::move(waited); }
+
     // Opens the connection to the target; throws DbError when it cannot.
     // From then on a statement finding the connection closed (the server
     // went away) tries once to open it again, until disconnect().
@@ -272,6 +282,8 @@ private:
 
     QString m_name;
     std::unique_ptr<detail::ServerWatch> m_watch;
+    std::function<void(int)> m_greetingWait;
+    bool m_awaitingGreeting = false;   // connect() runs an event loop meanwhile
     int m_socket = -1;
     Target m_target;
     Timeouts m_timeouts;
@@ -298,11 +310,19 @@ private:
         qint64 session = 0;          // the server session that sent it
         qint64 serverStart = 0;      // and the start of its server run
         qint64 seq = 0;
+        // When it was cut, by the wall clock and by one that a clock set
+        // anew does not move (but a machine asleep stops).
+        qint64 wallMs = 0;
+        std::chrono::steady_clock::time_point steady;
     };
     std::optional<CutCommit> m_cutCommit;
+    // The cut is old enough for its mark to have been removed as a gone
+    // program's.
+    static bool mayHaveLostMark(const CutCommit &cut);
 
     friend bool runAgainAfter(Connection &c, const DbError &e, int attempt);
-    // Tests: plays a server started again since a session began.
+    // Tests: plays a server started again since a session began, and a
+    // commit cut long ago.
     friend struct SessionSeam;
 };
 
@@ -337,8 +357,9 @@ bool runAgainAfter(Connection &c, const DbError &e, int attempt);
 // Removes the commit marks of programs gone long since: last marked over a
 // day ago, by a session the server no longer runs (a program that ended
 // without closing, or was cut off and never came back). A mark still needed
-// to settle a cut commit is refreshed by that commit itself. Quiet when it
-// cannot be done now.
+// to settle a cut commit is refreshed by that commit itself; a desk cut off
+// longer than that may find its mark gone, and then says it cannot tell.
+// Quiet when it cannot be done now.
 void removeOldCommitMarks(Connection &c);
 
 template <typename F>

@@ -35,6 +35,11 @@ inline constexpr char16_t kCommitStored[] =
     u"รายการที่บันทึกค้างไว้เมื่อฐานข้อมูลไม่ตอบสนอง ถูกบันทึกแล้ว ไม่ต้องทำซ้ำ";
 inline constexpr char16_t kCommitNotStored[] =
     u"รายการที่บันทึกค้างไว้เมื่อฐานข้อมูลไม่ตอบสนอง ไม่ได้บันทึก กรุณาทำรายการนั้นใหม่อีกครั้ง";
+// The mark that would tell may have been removed meanwhile as the mark of a
+// program gone long since: the user checks what is stored.
+inline constexpr char16_t kCommitMayBeStored[] =
+    u"รายการที่บันทึกค้างไว้เมื่อฐานข้อมูลไม่ตอบสนองเป็นเวลานาน โปรแกรมไม่สามารถทราบได้ว่าบันทึกไว้หรือไม่ "
+    u"กรุณาตรวจดูข้อมูลว่ามีรายการนั้นอยู่แล้วหรือยัง ก่อนทำรายการนั้นใหม่";
 inline constexpr char16_t kTransactionLost[] =
     u"การติดต่อฐานข้อมูลขาดหายระหว่างทำรายการ รายการนี้ไม่ได้บันทึก กรุณาทำใหม่อีกครั้ง";
 // Follows the "not answering" sentence when a step waited on a server that

@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -121,7 +122,8 @@ void Connection::commit()
             // the server answers again.
             if (!marked || session.id <= 0)
                 throw;
-            m_cutCommit = CutCommit{session.id, session.serverStart, m_commitSeq};
+            m_cutCommit = CutCommit{session.id, session.serverStart, m_commitSeq,
+                                    QDateTime::currentMSecsSinceEpoch(), std::chrono::steady_clock::now()};
             throw DbError(tr16(kCommitUnknown), e.nativeCode(), e.detail(), DbError::Kind::ConnectionLost);
         }
     } else {
@@ -159,6 +161,24 @@ bool Connection::markCommit()
     }
     ++m_commitSeq;
     return true;
+}
+
+namespace {
+
+// Marks are removed a day after their stamp (removeOldCommitMarks); a cut
+// older than this, which leaves room for the server's clock and the desk's
+// being set differently, may have lost its mark.
+constexpr auto kMarkMayBeGoneAfter = std::chrono::hours(20);
+
+} // namespace
+
+bool Connection::mayHaveLostMark(const CutCommit &cut)
+{
+    // Whichever clock says longer: a wall clock set back, or a machine that
+    // slept (its steady clock stopped), does not make an old cut look new.
+    const auto wall = std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch() - cut.wallMs);
+    const auto steady = std::chrono::steady_clock::now() - cut.steady;
+    return wall >= kMarkMayBeGoneAfter || steady >= kMarkMayBeGoneAfter;
 }
 
 void Connection::settleCutCommit() noexcept
@@ -217,11 +237,16 @@ void Connection::settleCutCommit() noexcept
         QSqlQuery q(d);
         if (!ask(q, QStringLiteral("select SEQ from commitmark where TOKEN = ?"), m_commitToken))
             return;
-        const bool stored = q.next() && q.value(0).toLongLong() >= cut.seq;
+        const bool marked = q.next();
+        const bool stored = marked && q.value(0).toLongLong() >= cut.seq;
         q.finish();
         m_cutCommit.reset();
-        // Told once the step that reached the server has returned.
-        const QString text = tr16(stored ? kCommitStored : kCommitNotStored);
+        // Without its mark, a commit cut long ago may have landed all the
+        // same: the mark went with the old ones (removeOldCommitMarks), and
+        // "not stored" would have the work done twice.
+        const QString text = tr16(stored ? kCommitStored
+                                  : !marked && mayHaveLostMark(cut) ? kCommitMayBeStored
+                                                                     : kCommitNotStored);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { showMessage(text); },
                                   Qt::QueuedConnection);
     } catch (...) {

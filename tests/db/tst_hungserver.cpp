@@ -42,6 +42,16 @@ struct SessionSeam
         c.m_cutCommit->session = otherSession;
         c.m_cutCommit->serverStart -= 1000;
     }
+    // `clocks`: "both", "wall" (the machine slept meanwhile) or "steady"
+    // (the wall clock was set back since).
+    static void cutCommitADayAgo(Connection &c, const QString &clocks)
+    {
+        constexpr auto aDay = std::chrono::hours(25);
+        if (clocks != QLatin1String("steady"))
+            c.m_cutCommit->wallMs -= std::chrono::milliseconds(aDay).count();
+        if (clocks != QLatin1String("wall"))
+            c.m_cutCommit->steady -= aDay;
+    }
 };
 
 } // namespace db
@@ -324,16 +334,33 @@ private slots:
 
     // A commit cut off on its way is told as not known yet; once the host
     // answers again the desk finds out whether it landed and says which, and
-    // what it reads is what is stored.
+    // what it reads is what is stored. A desk back after more than a day
+    // whose mark another desk's log-in removed meanwhile cannot tell, and
+    // says so rather than "not stored".
     void commitCutOffIsSettledWhenBack_data()
     {
         QTest::addColumn<bool>("lands");
-        QTest::newRow("the host wakes and the commit lands") << true;
-        QTest::newRow("the connection is lost with the commit") << false;
+        QTest::addColumn<QString>("aDayAgo");       // by which clocks the cut was a day ago
+        QTest::addColumn<bool>("markRemoved");
+        QTest::addColumn<QString>("toldText");
+        const QString stored = QStringLiteral("ถูกบันทึกแล้ว");
+        const QString notStored = QStringLiteral("ไม่ได้บันทึก");
+        const QString check = QStringLiteral("กรุณาตรวจดูข้อมูล");
+        QTest::newRow("the host wakes and the commit lands") << true << "" << false << stored;
+        QTest::newRow("the connection is lost with the commit") << false << "" << false << notStored;
+        QTest::newRow("landed a day ago, mark kept") << true << "both" << false << stored;
+        QTest::newRow("lost a day ago, mark kept") << false << "both" << false << notStored;
+        QTest::newRow("landed a day ago, mark removed") << true << "both" << true << check;
+        QTest::newRow("lost a day ago, mark removed") << false << "both" << true << check;
+        QTest::newRow("landed, the desk slept a day, mark removed") << true << "wall" << true << check;
+        QTest::newRow("landed a day ago, clock set back, mark removed") << true << "steady" << true << check;
     }
     void commitCutOffIsSettledWhenBack()
     {
         QFETCH(bool, lands);
+        QFETCH(QString, aDayAgo);
+        QFETCH(bool, markRemoved);
+        QFETCH(QString, toldText);
         db::Connection &server = tdb->conn();
         server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300), ('D0', 'ยา', 0)");
         auto c = desk();
@@ -380,14 +407,28 @@ private slots:
         if (!lands)
             relay->setUp(false);
         QVERIFY(relay->bringBack(*c));
+        if (!aDayAgo.isEmpty()) {
+            db::SessionSeam::cutCommitADayAgo(*c, aDayAgo);
+            // The desk's old session has ended (its commit landed or not),
+            // and its mark is as old as the cut.
+            const QString gone = QStringLiteral("SESSION not in (select ID from information_schema.PROCESSLIST)");
+            const QString deskMarks = QStringLiteral("select count(*) from commitmark where ") + gone;
+            QTRY_COMPARE(server.scalar(deskMarks).toInt(), 1);
+            server.exec("update commitmark set STAMPED = NOW() - INTERVAL 25 HOUR where " + gone);
+            if (markRemoved) {
+                // Another desk logs in before this one is back.
+                auto other = tdb->newConnection();
+                db::removeOldCommitMarks(*other);
+                QCOMPARE(server.scalar(deskMarks).toInt(), 0);
+            }
+        }
         QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { c->scalar("select 1"); }), 8000);
         QTRY_COMPARE(spy.shown().size(), 1);
         const int stored = server.scalar("select NUM from drug where CODE = 'D1'").toInt();
         QCOMPARE(stored, lands ? 307 : 300);
         QCOMPARE(c->scalar("select NUM from drug where CODE = 'D1'").toInt(), stored);
         const QString told = spy.texts().first();
-        QVERIFY2(told.contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
-                 qPrintable(told));
+        QVERIFY2(told.contains(toldText), qPrintable(told));
     }
 
     // Once the host answers again, the desk ends its old session only when
@@ -574,6 +615,42 @@ private slots:
         QCOMPARE(rows(*c), 1);
         QVERIFY(!c->isOutOfReach());
         QCOMPARE(c->outageCount(), 0);
+    }
+
+    // A log-in told of its wait hears how long it has waited, once a second,
+    // from an event loop that runs meanwhile; the connection takes no
+    // statement until it is open. A server that greets at once is no wait.
+    void logInToldOfItsWait_data()
+    {
+        QTest::addColumn<int>("greetingMs");
+        QTest::addColumn<int>("toldUpTo");   // seconds told at least, from 1
+        QTest::newRow("greeted at once") << 0 << 0;
+        QTest::newRow("greeted after 2.5 s") << 2500 << 3;
+    }
+    void logInToldOfItsWait()
+    {
+        QFETCH(int, greetingMs);
+        QFETCH(int, toldUpTo);
+        relay->setGreetingDelay(greetingMs);
+        db::Connection c(QStringLiteral("desk"));
+        c.setTarget(relay->target(*tdb));
+        QList<int> heard;
+        QList<db::DbError::Kind> meanwhile;
+        c.setGreetingWait([&](int seconds) {
+            heard << seconds;
+            try {
+                c.scalar("select 1");
+            } catch (const db::DbError &e) {
+                meanwhile << e.kind();
+            }
+        });
+        QVERIFY(guarded(nullptr, [&] { c.connect(); }));
+        QVERIFY(heard.size() >= toldUpTo && heard.size() <= toldUpTo + 1);
+        for (int i = 0; i < heard.size(); ++i)
+            QCOMPARE(heard.at(i), i + 1);
+        QCOMPARE(meanwhile, QList<db::DbError::Kind>(heard.size(), db::DbError::Kind::NotConnected));
+        QCOMPARE(rows(c), 1);
+        QCOMPARE(c.outageCount(), 0);
     }
 
     // Once the host wakes, the connection comes back even though every new
