@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config lld clang libclang-rt-dev
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libmariadb-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libmariadb-dev qt6-serialport-dev libgl-dev libxcb1-dev
   libsodium-dev libzint-dev pxlib-dev
   mariadb-server mariadb-client
   qt6-tools-dev qt6-l10n-tools libzbar-dev

@@ -96,7 +96,15 @@ void Connection::commit()
         rollback();
         throw lost;
     }
-    const bool marked = m_txDepth == 1 && m_txWrote && markCommit();
+    bool marked = false;
+    try {
+        marked = m_txDepth == 1 && m_txWrote && markCommit();
+    } catch (...) {
+        // The commit was never sent: the transaction ends here, undone, or
+        // every later one on this connection would be refused as lost.
+        rollback();
+        throw;
+    }
     --m_txDepth;
     if (m_txDepth == 0) {
         struct Ended

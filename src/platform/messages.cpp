@@ -14,8 +14,13 @@
 #include <QSet>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -161,6 +166,52 @@ QWidget *windowNotInUse(QWidget *parent)
     return own;
 }
 
+// Whether the window system has given the keyboard to another program's
+// window. The program hears of it only when it takes its events again: as a
+// long wait on the database ends, it still counts itself in use.
+bool keyboardElsewhere()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    // The window and those around it up to the screen: the window manager
+    // may give the keyboard to the frame it puts round a window.
+    const auto withParents = [c](xcb_window_t at, const auto &each) {
+        for (int depth = 0; at != XCB_NONE && depth < 16; ++depth) {
+            if (!each(at))
+                return;
+            xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+            if (!tree)
+                return;
+            at = tree->parent == tree->root ? XCB_NONE : tree->parent;
+            std::free(tree);
+        }
+    };
+    xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!focus)
+        return false;
+    const xcb_window_t has = focus->focus;
+    std::free(focus);
+    // No window has it, or whichever is under the pointer: not told apart.
+    if (has == XCB_NONE || has == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return false;
+    QSet<xcb_window_t> own;
+    for (QWindow *w : QGuiApplication::allWindows())
+        if (w->handle() && w->isVisible())
+            withParents(xcb_window_t(w->winId()), [&own](xcb_window_t at) {
+                own.insert(at);
+                return true;
+            });
+    // It may also sit in a window inside one of the program's.
+    bool elsewhere = true;
+    withParents(has, [&](xcb_window_t at) {
+        elsewhere = !own.contains(at);
+        return elsewhere;
+    });
+    return elsewhere;
+}
+
 bool show(const ShownMessage &m, QWidget *parent);
 
 // Boxes of a window the user is not in wait until the user comes to it (or,
@@ -236,6 +287,13 @@ bool show(const ShownMessage &m, QWidget *parent)
         }
         if (!parent && programLeft()) {
             WaitForUse::add(nullptr, m, nullptr);
+            return true;
+        }
+        // Left while the program took no events: it waits for the user's
+        // return to the window, which the program then hears of.
+        if (keyboardElsewhere()) {
+            QWidget *window = parent ? parent->window() : nullptr;
+            WaitForUse::add(window && window->isVisible() ? window : nullptr, m, parent);
             return true;
         }
     }

@@ -431,6 +431,47 @@ private slots:
         QVERIFY2(told.contains(toldText), qPrintable(told));
     }
 
+    // Cut off while the commit's mark is on its way, before the commit is
+    // sent: the write is told as not stored and is not, and the desk's next
+    // transaction goes through once the server is back, not refused as a
+    // transaction lost for the rest of the session.
+    void cutAtTheCommitMarkEndsTheTransaction_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("hung") << "hung";
+        QTest::newRow("refused") << "refused";
+    }
+    void cutAtTheCommitMarkEndsTheTransaction()
+    {
+        QFETCH(QString, how);
+        db::Connection &server = tdb->conn();
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        auto c = desk();
+        const QString update = QStringLiteral("update drug set NUM = NUM + 7 where CODE = 'D1'");
+        {
+            db::Transaction tx(*c);
+            c->exec(update);
+            // The mark is the first thing the commit sends.
+            relay->takeAway(how);
+            try {
+                tx.commit();
+                QFAIL("the commit went through on a server taken away");
+            } catch (const db::DbError &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("ไม่ได้บันทึก")), qPrintable(e.message()));
+            }
+        }
+        QVERIFY(relay->bringBack(*c));
+        QCOMPARE(server.scalar("select NUM from drug where CODE = 'D1'").toInt(), 300);
+
+        QTRY_VERIFY_WITH_TIMEOUT(guarded(nullptr, [&] { c->scalar("select 1"); }), 8000);
+        {
+            db::Transaction tx(*c);
+            c->exec(update);
+            tx.commit();
+        }
+        QCOMPARE(server.scalar("select NUM from drug where CODE = 'D1'").toInt(), 307);
+    }
+
     // Once the host answers again, the desk ends its old session only when
     // it is surely its own: after a server restart the old id may name
     // another desk's live session, which goes on.

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -287,6 +288,60 @@ private slots:
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("45")}, &ok);
         QVERIFY(ok);
         QTRY_COMPARE_WITH_TIMEOUT(fee->text(), QStringLiteral("45"), 30000);
+        other.kill();
+        other.waitForFinished(30000);
+    }
+
+    // The user goes to another program while the doctor's program waits on
+    // the database and takes no events; the step fails as the wait ends. The
+    // program has not heard yet that it lost the keyboard, but its box must
+    // not come up over the program the user is in: it waits for the user.
+    void boxAfterAWaitTheUserLeftIn()
+    {
+        QWidget doctor;
+        doctor.setWindowTitle(QStringLiteral("doctor"));
+        auto *fee = new QLineEdit(&doctor);
+        (new QVBoxLayout(&doctor))->addWidget(fee);
+        doctor.setGeometry(40, 60, 400, 120);
+        doctor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&doctor, 30000));
+        const QString doctorId = QString::number(doctor.winId());
+
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--typist")});
+        QVERIFY(other.waitForStarted(30000));
+        const QString otherId = QString::fromLatin1(
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                            QStringLiteral("^typist$")})
+                .trimmed());
+        QVERIFY(!otherId.isEmpty());
+        QVERIFY(activate(doctorId));
+        QTRY_VERIFY_WITH_TIMEOUT(doctor.isActiveWindow(), 30000);
+        fee->setFocus();
+
+        int shownElsewhere = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QList<QMessageBox *> shown = boxesShown();
+            shownElsewhere += int(shown.size());
+            for (QMessageBox *box : shown)
+                box->done(QMessageBox::Ok);
+        });
+        watch.start(10);
+
+        // The wait: the user switches meanwhile, and the program hears of it
+        // only after the box is raised.
+        std::thread user([&] { activate(otherId); });
+        user.join();
+        QTest::qSleep(300);
+        showErrorBox(QStringLiteral("ฐานข้อมูลไม่ตอบสนอง"), fee);
+        QTest::qWait(1500);
+        QCOMPARE(shownElsewhere, 0);
+
+        // Back at the doctor's window, the box is there.
+        QVERIFY(activate(doctorId));
+        QTRY_COMPARE_WITH_TIMEOUT(shownElsewhere, 1, 30000);
+        watch.stop();
         other.kill();
         other.waitForFinished(30000);
     }
