@@ -750,10 +750,10 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    // The drug label is read from the bottle: the drug with its quantity
-    // and every usage line print whole, every letter at 7 points or more
-    // on paper, wrapping onto more rows or further stickers of the same
-    // drug; a usage line is no smaller because the drug's name or the
+    // The drug label is read from the bottle: every usage line prints
+    // whole, every letter at 7 points or more on paper, wrapping onto more
+    // rows or further stickers of the same drug, each of which names the
+    // drug with its quantity; a usage line is no smaller because the drug's name or the
     // patient's is long, and nothing overprints or leaves the sticker.
     void drugLabelPrintsWhole_data()
     {
@@ -821,15 +821,38 @@ private slots:
         // Every letter of each usage pair, in order, over the stickers.
         QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRExpr1")), letters(row.uses[0] + row.uses[1]));
         QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRExpr2")), letters(row.uses[2] + row.uses[3]));
-        // The drug: whole on each sticker, or run on over the stickers.
+        // Every sticker names its drug under at least one usage line: whole,
+        // or shortened with an ellipsis before its quantity and unit, which
+        // print whole.
         const QString drugText = cashier::labelNameText(drug, kQuantity, kUnit);
-        const std::vector<const PlacedItem *> drugs = pages.itemsOf(QStringLiteral("QRDBText1"));
-        QCOMPARE(drugs.empty(), !drugLine);
-        if (drugLine && !layoutcheck::printedWhole(pages, QStringLiteral("QRDBText1"), drugText).isEmpty())
-            QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRDBText1")), letters(drugText));
-        // Every sticker carries the patient's name and the date.
+        const QString quantity = letters(drugText.mid(drugText.lastIndexOf(QStringLiteral(" ("))));
+        for (int page = 0; page < pages.pageCount; ++page) {
+            int drugs = 0, uses = 0;
+            for (const PlacedItem &item : pages.items) {
+                if (item.page != page)
+                    continue;
+                if (item.element == QLatin1String("QRExpr1") || item.element == QLatin1String("QRExpr2"))
+                    ++uses;
+                if (item.element != QLatin1String("QRDBText1"))
+                    continue;
+                ++drugs;
+                // The quantity keeps together with no-break blanks.
+                const QString got = letters(item.lines.join(QString())).remove(QChar(0x00A0));
+                const qsizetype cut = got.indexOf(QChar(0x2026));
+                if (got != letters(drugText)
+                    && (cut <= 0 || !letters(drug).startsWith(got.left(cut)) || got.mid(cut + 1) != quantity))
+                    problems << QStringLiteral("page %1: the drug prints \"%2\"").arg(page + 1).arg(item.lines.join('|'));
+            }
+            if (drugs != (drugLine ? 1 : 0))
+                problems << QStringLiteral("page %1: the drug prints %2 times").arg(page + 1).arg(drugs);
+            if (uses == 0)
+                problems << QStringLiteral("page %1: no usage line").arg(page + 1);
+        }
+        // Every sticker carries the patient's name and the date, and the
+        // practice's line when it is chosen.
         for (const char *element : {"La8", "La10"})
             QCOMPARE(int(pages.itemsOf(QString::fromLatin1(element)).size()), pages.pageCount);
+        QCOMPARE(int(pages.itemsOf(QStringLiteral("La1")).size()), practiceLine ? pages.pageCount : 0);
         // Each sticker is one label's worth: nothing runs past its foot.
         for (const PlacedItem &item : pages.items)
             if (item.rect.bottom() > mmToPx(38) + 0.5)
