@@ -399,6 +399,44 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // A card or sticker keeps a margin at every edge, also when the longest
+    // name in the widest letters takes three lines and the practice's
+    // lines give way to it: the label stock takes no ink at its very edge.
+    void labelsKeepAMargin_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("longName");
+        for (const bool longName : {false, true}) {
+            const char *name = longName ? "longest name" : "short name";
+            QTest::addRow("patient card, %s", name) << "patient card" << "" << longName;
+            QTest::addRow("drug label 0, %s", name) << "drug label" << "0" << longName;
+            QTest::addRow("drug label 2, %s", name) << "drug label" << "2" << longName;
+            QTest::addRow("appointment card, %s", name) << "appointment card" << "cashier" << longName;
+        }
+    }
+    void labelsKeepAMargin()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, variant);
+        QFETCH(bool, longName);
+        if (longName)
+            patient = {kPatient.number, QString(columnWidth("patience", "NAMET"), QChar(0x0E12)),
+                       QString(columnWidth("patience", "NAMEF"), QChar(0x0E12)),
+                       QString(columnWidth("patience", "NAMEL"), QChar(0x0E2C))};
+        else
+            patient = {kPatient.number, QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")};
+        const ReportPages pages = pagesOf(layout, variant, 60);
+        patient = kPatient;
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        const double edge = mmToPx(1.5);
+        const QRectF inside = layoutcheck::printableArea(pages.pageSizeMm).adjusted(edge, edge, -edge, -edge);
+        const QStringList problems = layoutcheck::check(pages, inside);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The register is the legal record and the patient's papers carry the
     // patient's name: entries of their columns' full width print whole,
     // every letter, each inside its box and its cell.
