@@ -437,6 +437,97 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // The order lines of the examination card and the lab sheet at their
+    // columns' full width, in words and in the widest letters: each stays
+    // in its column, at 7 points or more on paper, wrapping where the sheet
+    // has room and otherwise shortened with an ellipsis, never cut silently;
+    // no line runs into the quantity or off the printable area.
+    void orderLinesKeepToTheirColumns_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QChar>("letter");   // the widest letters; none: words
+        for (const char *layout : {"exam card", "lab sheet"})
+            for (const char *paper : {"A4", "continuous"}) {
+                QTest::addRow("%s %s, words", layout, paper) << layout << paper << QChar();
+                QTest::addRow("%s %s, widest letters", layout, paper) << layout << paper << QChar(0x0E12);
+            }
+    }
+    void orderLinesKeepToTheirColumns()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, paper);
+        QFETCH(QChar, letter);
+        const auto text = [&](int n) { return letter.isNull() ? thai(n) : QString(n, letter); };
+        const QString drug = text(kName), lab = text(columnWidth("lab", "NAME")),
+                      detail = text(columnWidth("sell", "LABDETAIL")), unit = text(columnWidth("drug", "UNIT"));
+        // A patient of their own, so the card lists these lines only.
+        db::Connection &c = tdb->conn();
+        const QString number = QStringLiteral("HN-LINES");
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) values (:n, 'นาย', 'ก', 'ข', 40)",
+               {{":n", number}});
+        const qint64 visit = c.exec("insert into treat (NUMBER, TREATDATE, TOTAL2) values (:n, '2026-12-13', 10)",
+                                    {{":n", number}})
+                                 .lastInsertId;
+        const auto line = [&](orders::LineType type, const QString &name, const QString &labDetail) {
+            c.exec("insert into sell (TREATID, TYPE, CODE, NAME, GNAME, QUANTITY, UNIT, PRICE, PRICETOTAL, LABDETAIL) "
+                   "values (:t, :y, 'X1', :n, :n, :q, :u, 1234567, 1234567, :l)",
+                   {{":t", visit}, {":y", int(type)}, {":n", name}, {":q", kQuantity}, {":u", unit},
+                    {":l", labDetail}});
+        };
+        line(orders::LineType::Drug, drug, QString());
+        line(orders::LineType::Lab, lab, detail);
+        line(orders::LineType::Drug, drug, QString());
+        const PrintedPatient who{number, QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข"),
+                                 QStringLiteral("40")};
+        const Paper sheet = paper == "A4" ? Paper::A4 : Paper::Continuous;
+        ReportPages pages;
+        QStringList names;   // the elements that print an order line's texts
+        if (layout == "exam card") {
+            TaForm122 r(c);
+            fillExamCard(r, practice, who, sheet);
+            pages = r.layOut();
+            names = QStringList{"QRDBText6"};
+        } else {
+            TaFormLab r(c);
+            fillLabSheet(r, practice, who, visit, QDate(2026, 12, 13), sheet);
+            pages = r.layOut();
+            names = QStringList{"QRDBText2", "QRDBText3"};
+        }
+        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
+        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
+        c.exec("delete from patience where NUMBER = :n", {{":n", number}});
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        for (const QString &element : names)
+            problems << layoutcheck::ruledThrough(pages, element);
+        // Each text whole, or its start up to an ellipsis at its end.
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QChar ellipsis(0x2026);
+        const QStringList wanted = layout == "exam card" ? QStringList{drug, lab, drug} : QStringList{lab, detail};
+        int at = 0;
+        for (const QString &element : names) {
+            const std::vector<const PlacedItem *> items = pages.itemsOf(element);
+            if (items.empty())
+                problems << QStringLiteral("%1 does not print").arg(element);
+            for (const PlacedItem *item : items) {
+                const QString want = letters(wanted.at(layout == "exam card" ? at++ : names.indexOf(element)));
+                QString got = letters(item->lines.join(QString()));
+                const bool shortened = got.endsWith(ellipsis);
+                if (shortened)
+                    got.chop(1);
+                if (shortened ? !want.startsWith(got) || got.isEmpty() : got != want)
+                    problems << QStringLiteral("page %1: %2 prints \"%3\"")
+                                    .arg(item->page + 1)
+                                    .arg(element, item->lines.join(QLatin1Char('|')));
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The register is the legal record and the patient's papers carry the
     // patient's name: entries of their columns' full width print whole,
     // every letter, each inside its box and its cell.
