@@ -528,6 +528,78 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // The OPD card lists each drug with its quantity and unit in step: a
+    // long name or unit wraps inside its column, the quantity prints whole,
+    // and drugs the box has no room for are left out after an ellipsis,
+    // never cut without one.
+    void opdCardDrugsInStep_data()
+    {
+        QTest::addColumn<QChar>("letter");   // the widest letters; none: words
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("whole");   // whether all of them fit the box
+        QTest::newRow("words") << QChar() << 3 << true;
+        QTest::newRow("widest letters") << QChar(0x0E12) << 3 << false;
+        QTest::newRow("more than the box holds") << QChar() << 30 << false;
+    }
+    void opdCardDrugsInStep()
+    {
+        QFETCH(QChar, letter);
+        QFETCH(int, count);
+        QFETCH(bool, whole);
+        const auto text = [&](int n) { return letter.isNull() ? thai(n) : QString(n, letter); };
+        const QString drug = text(kName), unit = text(columnWidth("drug", "UNIT"));
+        db::Connection &c = tdb->conn();
+        const qint64 visit = c.exec("insert into treat (NUMBER, TREATDATE, TOTAL2) values (:n, '2026-12-13', 10)",
+                                    {{":n", kPatient.number}})
+                                 .lastInsertId;
+        for (int i = 0; i < count; ++i)
+            c.exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL) "
+                   "values (:t, 1, 'X1', :n, :q, :u, 1, 1)",
+                   {{":t", visit}, {":n", drug}, {":q", kQuantity}, {":u", unit}});
+        TaOPDCardForm r;
+        cashier::fillOpdCard(r, c, visit);
+        const ReportPages pages = r.layOut();
+        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
+        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", "OPD card");
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        const PlacedItem *names = pages.firstOf(QStringLiteral("rmmD"));
+        const PlacedItem *quantities = pages.firstOf(QStringLiteral("rmmV"));
+        const PlacedItem *units = pages.firstOf(QStringLiteral("rmmU"));
+        QVERIFY(names && quantities && units);
+        // Line by line in step: a drug's first line carries its quantity.
+        QCOMPARE(names->lineHeight, quantities->lineHeight);
+        QCOMPARE(names->rect.top(), quantities->rect.top());
+        QCOMPARE(names->lines.size(), quantities->lines.size());
+        QCOMPARE(names->lines.size(), units->lines.size());
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        QString drugs, amounts, unitsWanted;
+        for (int i = 0; i < count; ++i) {
+            drugs += letters(drug);
+            amounts += QString::number(kQuantity);
+            unitsWanted += letters(unit);
+        }
+        const QString printedNames = letters(names->lines.join(QString()));
+        const QChar ellipsis(0x2026);
+        if (printedNames.endsWith(ellipsis)) {
+            QVERIFY2(!whole, "the drugs fit the box whole");
+            QVERIFY(drugs.startsWith(printedNames.chopped(1)));
+            QVERIFY(amounts.startsWith(letters(quantities->lines.join(QString()))));
+        } else {
+            QCOMPARE(printedNames, drugs);
+            QCOMPARE(letters(quantities->lines.join(QString())), amounts);
+            QCOMPARE(letters(units->lines.join(QString())), unitsWanted);
+        }
+        // No quantity is cut: each line holds a whole one or none.
+        for (const QString &q : quantities->lines)
+            if (!q.isEmpty() && q != QString::number(kQuantity))
+                problems << QStringLiteral("a quantity prints as \"%1\"").arg(q);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The register is the legal record and the patient's papers carry the
     // patient's name: entries of their columns' full width print whole,
     // every letter, each inside its box and its cell.
