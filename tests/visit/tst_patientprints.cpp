@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(bars.kind, PlacedItem::Kind::Barcode);
         QCOMPARE(bars.text, QStringLiteral("*HN-0042*"));
         QVERIFY(!bars.bars.empty());
-        QVERIFY(bars.rectMm().bottom() <= 36);   // the bars fit the card's band
+        QVERIFY(bars.rectMm().bottom() <= 38 - 1.5);   // the bars keep the card's margin
         r.writePdf(pdfPath(tmp, "patient_card"));
     }
 

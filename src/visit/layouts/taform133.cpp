@@ -29,7 +29,8 @@ TaForm133::TaForm133()
     setTitle(QStringLiteral("บัตรคนไข้"));
 
     QRBand1 = addBand(BandKind::Title, QStringLiteral("QRBand1"), 0);
-    QRBand2 = addBand(BandKind::Detail, QStringLiteral("QRBand2"), mmToPx(36));
+    // The card's rows keep its margin at the foot too.
+    QRBand2 = addBand(BandKind::Detail, QStringLiteral("QRBand2"), mmToPx(38 - kEdgeMm));
     const FontSpec caption{QStringLiteral("AngsanaUPC"), 12, true};
 
     La1 = QRBand2->addLabel(QStringLiteral("La1"), mmToPx(10.5), mmToPx(7.5));
@@ -140,7 +141,7 @@ void TaForm133::arrange()
     double address = La2->text().isEmpty() ? addressLine : printedHeight(*this, La2);
 
     // Up from the bottom of the band, one row after another.
-    double bottom = QRBand2->height() - mmToPx(0.4);
+    double bottom = QRBand2->height();
     auto rowAbove = [&](std::initializer_list<Element *> row, double height) {
         const double top = bottom - height;
         for (Element *e : row)
