@@ -605,6 +605,49 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // The OPD card's notes, lab tests and procedures at their columns' full
+    // width in the widest letters keep to their boxes at 7 points or more
+    // on paper: whole, or up to an ellipsis, never cut without one.
+    void opdCardBoxesNeverCutSilently()
+    {
+        const QString note = QString(columnWidth("treat", "TREATDETAIL"), QChar(0x0E12));
+        const QString name = QString(columnWidth("lab", "NAME"), QChar(0x0E12));
+        db::Connection &c = tdb->conn();
+        const qint64 visit = c.exec("insert into treat (NUMBER, TREATDATE, TREATDETAIL, TREATDETAIL1, TREATDETAIL2, "
+                                    "TREATDETAIL3, TOTAL2) values (:n, '2026-12-13', :a, :a, :a, :a, 10)",
+                                    {{":n", kPatient.number}, {":a", note}})
+                                 .lastInsertId;
+        for (const int type : {0, 0, 2, 2})
+            c.exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL) "
+                   "values (:t, :y, 'X1', :n, 1, 'x', 1, 1)",
+                   {{":t", visit}, {":y", type}, {":n", name}});
+        TaOPDCardForm r;
+        cashier::fillOpdCard(r, c, visit);
+        const ReportPages pages = r.layOut();
+        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
+        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentTestFunction()) + ".pdf", "OPD card");
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QChar ellipsis(0x2026);
+        const std::pair<const char *, QString> boxes[] = {{"rmm1", note}, {"rmm2", note}, {"rmm3", note},
+                                                          {"rmm4", note}, {"rmmL", name + name}, {"rmmH", name + name}};
+        for (const auto &[element, whole] : boxes) {
+            const PlacedItem *box = pages.firstOf(QString::fromLatin1(element));
+            if (!box) {
+                problems << QStringLiteral("%1 does not print").arg(element);
+                continue;
+            }
+            const QString got = letters(box->lines.join(QString()));
+            if (got.endsWith(ellipsis) ? !whole.startsWith(got.chopped(1)) : got != whole)
+                problems << QStringLiteral("%1 prints \"%2\"").arg(element, box->lines.join(QLatin1Char('|')));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The register is the legal record and the patient's papers carry the
     // patient's name: entries of their columns' full width print whole,
     // every letter, each inside its box and its cell.

@@ -90,6 +90,9 @@ TaOPDCardForm::TaOPDCardForm()
     for (int i = 0; i < 4; ++i) {
         m_noteHeads[i] = heading(b, QStringLiteral("QRLabel%1").arg(9 + i), 8, 0, notes[i]);
         *boxes[i] = b->addMemo(QStringLiteral("rmm%1").arg(i + 1), 8, 0, 253, 65);
+        // A long note shrinks as far as reads on paper, then ends in an
+        // ellipsis where its box does.
+        (*boxes[i])->setShrinkToLegible();
     }
     // Drugs: three boxes filled line by line in step, never wrapped.
     m_drugBox = b->addFrame(QStringLiteral("QRShape5"), 268, 0, 261, 0);
@@ -114,6 +117,10 @@ TaOPDCardForm::TaOPDCardForm()
     m_procHead = heading(b, QStringLiteral("QRLabel18"), 536, 0, QStringLiteral("รายการหัตถการ"));
     m_procRule = b->addHLine(QStringLiteral("QRShape11"), 532, 0, 181);
     rmmH = b->addMemo(QStringLiteral("rmmH"), 536, 0, 173, 0);
+    for (Memo *m : {rmmL, rmmH}) {
+        m->setWordWrap(true);
+        m->setShrinkToLegible();
+    }
     placeBody(m_drawnD);
 
     rightEdge(b, QStringLiteral("QRLabel19"), 642, 463, QStringLiteral("วันที่พิมพ์ :"));
