@@ -257,11 +257,9 @@ bool fillOpdCard(TaOPDCardForm &r, db::Connection &c, qint64 treatId)
     r.rmm3->setText(text(v, "TREATDETAIL2"));
     r.rmm4->setText(text(v, "TREATDETAIL3"));
 
-    for (Memo *m : {r.rmmD, r.rmmV, r.rmmU, r.rmmL, r.rmmH})
+    for (Memo *m : {r.rmmL, r.rmmH})
         m->clear();
-    // Each drug takes one line of each of the three boxes, cut at the box's
-    // edge, so the columns stay in step.
-    const auto cut = [](Memo *m, const QString &s) { return cutToWidth(s, printFont(m->font()), m->width()); };
+    QList<TaOPDCardForm::DrugLine> drugs;
     QSqlQuery lines = c.run(QStringLiteral("select TYPE, NAME, QUANTITY, UNIT from sell where TREATID = :t "
                                            "order by SELLID"), {{QStringLiteral(":t"), treatId}});
     while (lines.next()) {
@@ -270,15 +268,14 @@ bool fillOpdCard(TaOPDCardForm &r, db::Connection &c, qint64 treatId)
         const qint64 type = lines.value(0).toLongLong();
         const QString name = lines.value(1).toString();
         if (type == kDrugType) {
-            r.rmmD->addLine(cut(r.rmmD, name));
-            r.rmmV->addLine(cut(r.rmmV, lines.value(2).toString()));
-            r.rmmU->addLine(cut(r.rmmU, lines.value(3).toString()));
+            drugs.append({name, lines.value(2).toString(), lines.value(3).toString()});
         } else if (type == kLabType) {
             r.rmmL->addLine(name);
         } else if (type == kOtherType) {
             r.rmmH->addLine(name);
         }
     }
+    r.setDrugs(drugs);
     return true;
 }
 

@@ -395,7 +395,256 @@ private slots:
         const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
         if (!keep.isEmpty())
             writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
-        const QStringList problems = layoutcheck::check(pages);
+        QStringList problems = layoutcheck::check(pages);
+        // What the patient and the doctor read prints at 7 points or more
+        // on paper; the stock's and the takings' lists are not tried here.
+        static const QStringList lists{"purchase order", "psychotropic register", "takings list", "scheme list"};
+        if (!lists.contains(layout))
+            problems << layoutcheck::smallerThan(pages, 7);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A card or sticker keeps a margin at every edge, also when the longest
+    // name in the widest letters takes three lines and the practice's
+    // lines give way to it: the label stock takes no ink at its very edge.
+    void labelsKeepAMargin_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("longName");
+        for (const bool longName : {false, true}) {
+            const char *name = longName ? "longest name" : "short name";
+            QTest::addRow("patient card, %s", name) << "patient card" << "" << longName;
+            QTest::addRow("drug label 0, %s", name) << "drug label" << "0" << longName;
+            QTest::addRow("drug label 2, %s", name) << "drug label" << "2" << longName;
+            QTest::addRow("appointment card, %s", name) << "appointment card" << "cashier" << longName;
+        }
+    }
+    void labelsKeepAMargin()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, variant);
+        QFETCH(bool, longName);
+        if (longName)
+            patient = {kPatient.number, QString(columnWidth("patience", "NAMET"), QChar(0x0E12)),
+                       QString(columnWidth("patience", "NAMEF"), QChar(0x0E12)),
+                       QString(columnWidth("patience", "NAMEL"), QChar(0x0E2C))};
+        else
+            patient = {kPatient.number, QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")};
+        const ReportPages pages = pagesOf(layout, variant, 60);
+        patient = kPatient;
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        const double edge = mmToPx(1.5);
+        const QRectF inside = layoutcheck::printableArea(pages.pageSizeMm).adjusted(edge, edge, -edge, -edge);
+        const QStringList problems = layoutcheck::check(pages, inside);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The order lines of the examination card and the lab sheet at their
+    // columns' full width, in words and in the widest letters: each stays
+    // in its column, at 7 points or more on paper, wrapping where the sheet
+    // has room and otherwise shortened with an ellipsis, never cut silently;
+    // no line runs into the quantity or off the printable area.
+    void orderLinesKeepToTheirColumns_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QChar>("letter");   // the widest letters; none: words
+        for (const char *layout : {"exam card", "lab sheet"})
+            for (const char *paper : {"A4", "continuous"}) {
+                QTest::addRow("%s %s, words", layout, paper) << layout << paper << QChar();
+                QTest::addRow("%s %s, widest letters", layout, paper) << layout << paper << QChar(0x0E12);
+            }
+    }
+    void orderLinesKeepToTheirColumns()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, paper);
+        QFETCH(QChar, letter);
+        const auto text = [&](int n) { return letter.isNull() ? thai(n) : QString(n, letter); };
+        const QString drug = text(kName), lab = text(columnWidth("lab", "NAME")),
+                      detail = text(columnWidth("sell", "LABDETAIL")), unit = text(columnWidth("drug", "UNIT"));
+        // A patient of their own, so the card lists these lines only.
+        db::Connection &c = tdb->conn();
+        const QString number = QStringLiteral("HN-LINES");
+        c.exec("insert into patience (NUMBER, NAMET, NAMEF, NAMEL, SOCSEC) values (:n, 'นาย', 'ก', 'ข', 40)",
+               {{":n", number}});
+        const qint64 visit = c.exec("insert into treat (NUMBER, TREATDATE, TOTAL2) values (:n, '2026-12-13', 10)",
+                                    {{":n", number}})
+                                 .lastInsertId;
+        const auto line = [&](orders::LineType type, const QString &name, const QString &labDetail) {
+            c.exec("insert into sell (TREATID, TYPE, CODE, NAME, GNAME, QUANTITY, UNIT, PRICE, PRICETOTAL, LABDETAIL) "
+                   "values (:t, :y, 'X1', :n, :n, :q, :u, 1234567, 1234567, :l)",
+                   {{":t", visit}, {":y", int(type)}, {":n", name}, {":q", kQuantity}, {":u", unit},
+                    {":l", labDetail}});
+        };
+        line(orders::LineType::Drug, drug, QString());
+        line(orders::LineType::Lab, lab, detail);
+        line(orders::LineType::Drug, drug, QString());
+        const PrintedPatient who{number, QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข"),
+                                 QStringLiteral("40")};
+        const Paper sheet = paper == "A4" ? Paper::A4 : Paper::Continuous;
+        ReportPages pages;
+        QStringList names;   // the elements that print an order line's texts
+        if (layout == "exam card") {
+            TaForm122 r(c);
+            fillExamCard(r, practice, who, sheet);
+            pages = r.layOut();
+            names = QStringList{"QRDBText6"};
+        } else {
+            TaFormLab r(c);
+            fillLabSheet(r, practice, who, visit, QDate(2026, 12, 13), sheet);
+            pages = r.layOut();
+            names = QStringList{"QRDBText2", "QRDBText3"};
+        }
+        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
+        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
+        c.exec("delete from patience where NUMBER = :n", {{":n", number}});
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        for (const QString &element : names)
+            problems << layoutcheck::ruledThrough(pages, element);
+        // Each text whole, or its start up to an ellipsis at its end.
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QChar ellipsis(0x2026);
+        const QStringList wanted = layout == "exam card" ? QStringList{drug, lab, drug} : QStringList{lab, detail};
+        int at = 0;
+        for (const QString &element : names) {
+            const std::vector<const PlacedItem *> items = pages.itemsOf(element);
+            if (items.empty())
+                problems << QStringLiteral("%1 does not print").arg(element);
+            for (const PlacedItem *item : items) {
+                const QString want = letters(wanted.at(layout == "exam card" ? at++ : names.indexOf(element)));
+                QString got = letters(item->lines.join(QString()));
+                const bool shortened = got.endsWith(ellipsis);
+                if (shortened)
+                    got.chop(1);
+                if (shortened ? !want.startsWith(got) || got.isEmpty() : got != want)
+                    problems << QStringLiteral("page %1: %2 prints \"%3\"")
+                                    .arg(item->page + 1)
+                                    .arg(element, item->lines.join(QLatin1Char('|')));
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The OPD card lists each drug with its quantity and unit in step: a
+    // long name or unit wraps inside its column, the quantity prints whole,
+    // and drugs the box has no room for are left out after an ellipsis,
+    // never cut without one.
+    void opdCardDrugsInStep_data()
+    {
+        QTest::addColumn<QChar>("letter");   // the widest letters; none: words
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("whole");   // whether all of them fit the box
+        QTest::newRow("words") << QChar() << 3 << true;
+        QTest::newRow("widest letters") << QChar(0x0E12) << 3 << false;
+        QTest::newRow("more than the box holds") << QChar() << 30 << false;
+    }
+    void opdCardDrugsInStep()
+    {
+        QFETCH(QChar, letter);
+        QFETCH(int, count);
+        QFETCH(bool, whole);
+        const auto text = [&](int n) { return letter.isNull() ? thai(n) : QString(n, letter); };
+        const QString drug = text(kName), unit = text(columnWidth("drug", "UNIT"));
+        db::Connection &c = tdb->conn();
+        const qint64 visit = c.exec("insert into treat (NUMBER, TREATDATE, TOTAL2) values (:n, '2026-12-13', 10)",
+                                    {{":n", kPatient.number}})
+                                 .lastInsertId;
+        for (int i = 0; i < count; ++i)
+            c.exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL) "
+                   "values (:t, 1, 'X1', :n, :q, :u, 1, 1)",
+                   {{":t", visit}, {":n", drug}, {":q", kQuantity}, {":u", unit}});
+        TaOPDCardForm r;
+        cashier::fillOpdCard(r, c, visit);
+        const ReportPages pages = r.layOut();
+        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
+        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", "OPD card");
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        const PlacedItem *names = pages.firstOf(QStringLiteral("rmmD"));
+        const PlacedItem *quantities = pages.firstOf(QStringLiteral("rmmV"));
+        const PlacedItem *units = pages.firstOf(QStringLiteral("rmmU"));
+        QVERIFY(names && quantities && units);
+        // Line by line in step: a drug's first line carries its quantity.
+        QCOMPARE(names->lineHeight, quantities->lineHeight);
+        QCOMPARE(names->rect.top(), quantities->rect.top());
+        QCOMPARE(names->lines.size(), quantities->lines.size());
+        QCOMPARE(names->lines.size(), units->lines.size());
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        QString drugs, amounts, unitsWanted;
+        for (int i = 0; i < count; ++i) {
+            drugs += letters(drug);
+            amounts += QString::number(kQuantity);
+            unitsWanted += letters(unit);
+        }
+        const QString printedNames = letters(names->lines.join(QString()));
+        const QChar ellipsis(0x2026);
+        if (printedNames.endsWith(ellipsis)) {
+            QVERIFY2(!whole, "the drugs fit the box whole");
+            QVERIFY(drugs.startsWith(printedNames.chopped(1)));
+            QVERIFY(amounts.startsWith(letters(quantities->lines.join(QString()))));
+        } else {
+            QCOMPARE(printedNames, drugs);
+            QCOMPARE(letters(quantities->lines.join(QString())), amounts);
+            QCOMPARE(letters(units->lines.join(QString())), unitsWanted);
+        }
+        // No quantity is cut: each line holds a whole one or none.
+        for (const QString &q : quantities->lines)
+            if (!q.isEmpty() && q != QString::number(kQuantity))
+                problems << QStringLiteral("a quantity prints as \"%1\"").arg(q);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The OPD card's notes, lab tests and procedures at their columns' full
+    // width in the widest letters keep to their boxes at 7 points or more
+    // on paper: whole, or up to an ellipsis, never cut without one.
+    void opdCardBoxesNeverCutSilently()
+    {
+        const QString note = QString(columnWidth("treat", "TREATDETAIL"), QChar(0x0E12));
+        const QString name = QString(columnWidth("lab", "NAME"), QChar(0x0E12));
+        db::Connection &c = tdb->conn();
+        const qint64 visit = c.exec("insert into treat (NUMBER, TREATDATE, TREATDETAIL, TREATDETAIL1, TREATDETAIL2, "
+                                    "TREATDETAIL3, TOTAL2) values (:n, '2026-12-13', :a, :a, :a, :a, 10)",
+                                    {{":n", kPatient.number}, {":a", note}})
+                                 .lastInsertId;
+        for (const int type : {0, 0, 2, 2})
+            c.exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL) "
+                   "values (:t, :y, 'X1', :n, 1, 'x', 1, 1)",
+                   {{":t", visit}, {":y", type}, {":n", name}});
+        TaOPDCardForm r;
+        cashier::fillOpdCard(r, c, visit);
+        const ReportPages pages = r.layOut();
+        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
+        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
+        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+        if (!keep.isEmpty())
+            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentTestFunction()) + ".pdf", "OPD card");
+        QStringList problems = layoutcheck::check(pages);
+        problems << layoutcheck::smallerThan(pages, 7);
+        const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QChar ellipsis(0x2026);
+        const std::pair<const char *, QString> boxes[] = {{"rmm1", note}, {"rmm2", note}, {"rmm3", note},
+                                                          {"rmm4", note}, {"rmmL", name + name}, {"rmmH", name + name}};
+        for (const auto &[element, whole] : boxes) {
+            const PlacedItem *box = pages.firstOf(QString::fromLatin1(element));
+            if (!box) {
+                problems << QStringLiteral("%1 does not print").arg(element);
+                continue;
+            }
+            const QString got = letters(box->lines.join(QString()));
+            if (got.endsWith(ellipsis) ? !whole.startsWith(got.chopped(1)) : got != whole)
+                problems << QStringLiteral("%1 prints \"%2\"").arg(element, box->lines.join(QLatin1Char('|')));
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
@@ -750,10 +999,10 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    // The drug label is read from the bottle: the drug with its quantity
-    // and every usage line print whole, every letter at 7 points or more
-    // on paper, wrapping onto more rows or further stickers of the same
-    // drug; a usage line is no smaller because the drug's name or the
+    // The drug label is read from the bottle: every usage line prints
+    // whole, every letter at 7 points or more on paper, wrapping onto more
+    // rows or further stickers of the same drug, each of which names the
+    // drug with its quantity; a usage line is no smaller because the drug's name or the
     // patient's is long, and nothing overprints or leaves the sticker.
     void drugLabelPrintsWhole_data()
     {
@@ -821,15 +1070,38 @@ private slots:
         // Every letter of each usage pair, in order, over the stickers.
         QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRExpr1")), letters(row.uses[0] + row.uses[1]));
         QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRExpr2")), letters(row.uses[2] + row.uses[3]));
-        // The drug: whole on each sticker, or run on over the stickers.
+        // Every sticker names its drug under at least one usage line: whole,
+        // or shortened with an ellipsis before its quantity and unit, which
+        // print whole.
         const QString drugText = cashier::labelNameText(drug, kQuantity, kUnit);
-        const std::vector<const PlacedItem *> drugs = pages.itemsOf(QStringLiteral("QRDBText1"));
-        QCOMPARE(drugs.empty(), !drugLine);
-        if (drugLine && !layoutcheck::printedWhole(pages, QStringLiteral("QRDBText1"), drugText).isEmpty())
-            QCOMPARE(layoutcheck::printedLetters(pages, QStringLiteral("QRDBText1")), letters(drugText));
-        // Every sticker carries the patient's name and the date.
+        const QString quantity = letters(drugText.mid(drugText.lastIndexOf(QStringLiteral(" ("))));
+        for (int page = 0; page < pages.pageCount; ++page) {
+            int drugs = 0, uses = 0;
+            for (const PlacedItem &item : pages.items) {
+                if (item.page != page)
+                    continue;
+                if (item.element == QLatin1String("QRExpr1") || item.element == QLatin1String("QRExpr2"))
+                    ++uses;
+                if (item.element != QLatin1String("QRDBText1"))
+                    continue;
+                ++drugs;
+                // The quantity keeps together with no-break blanks.
+                const QString got = letters(item.lines.join(QString())).remove(QChar(0x00A0));
+                const qsizetype cut = got.indexOf(QChar(0x2026));
+                if (got != letters(drugText)
+                    && (cut <= 0 || !letters(drug).startsWith(got.left(cut)) || got.mid(cut + 1) != quantity))
+                    problems << QStringLiteral("page %1: the drug prints \"%2\"").arg(page + 1).arg(item.lines.join('|'));
+            }
+            if (drugs != (drugLine ? 1 : 0))
+                problems << QStringLiteral("page %1: the drug prints %2 times").arg(page + 1).arg(drugs);
+            if (uses == 0)
+                problems << QStringLiteral("page %1: no usage line").arg(page + 1);
+        }
+        // Every sticker carries the patient's name and the date, and the
+        // practice's line when it is chosen.
         for (const char *element : {"La8", "La10"})
             QCOMPARE(int(pages.itemsOf(QString::fromLatin1(element)).size()), pages.pageCount);
+        QCOMPARE(int(pages.itemsOf(QStringLiteral("La1")).size()), practiceLine ? pages.pageCount : 0);
         // Each sticker is one label's worth: nothing runs past its foot.
         for (const PlacedItem &item : pages.items)
             if (item.rect.bottom() > mmToPx(38) + 0.5)

@@ -734,14 +734,17 @@ private slots:
         const PlacedItem *note = pages.firstOf("rmm3");
         QVERIFY(note->lines.size() > 1);
         QVERIFY(note->lines.size() * note->lineHeight <= 65 + 0.5);
-        // The drug boxes: one line per drug in each, the long name cut at the edge.
+        // The drug boxes in step: the long name wraps onto a second line
+        // inside its column, the quantity and unit blank beside it.
         const PlacedItem *names = pages.firstOf("rmmD");
-        QCOMPARE(names->lines.size(), 2);
-        QVERIFY(longName.startsWith(names->lines.at(0)));
-        QVERIFY(names->lines.at(0).size() < longName.size());
-        QVERIFY(r.rmmD->textWidth(names->lines.at(0)) <= 167);
-        QCOMPARE(pages.firstOf("rmmV")->lines, (QStringList{"10", "20"}));
-        QCOMPARE(pages.firstOf("rmmU")->lines, (QStringList{"เม็ด", "เม็ด"}));
+        QCOMPARE(names->lines.size(), 3);
+        QCOMPARE(QString(names->lines.at(0) + names->lines.at(1)).remove(QLatin1Char(' ')),
+                 QString(longName).remove(QLatin1Char(' ')));
+        for (const QString &line : names->lines)
+            QVERIFY(r.rmmD->textWidth(line) <= 167);
+        QCOMPARE(names->lines.at(2), QStringLiteral("พารา"));
+        QCOMPARE(pages.firstOf("rmmV")->lines, (QStringList{"10", "", "20"}));
+        QCOMPARE(pages.firstOf("rmmU")->lines, (QStringList{"เม็ด", "", "เม็ด"}));
         // No lab test, no procedure: empty boxes.
         QVERIFY(!pages.firstOf("rmmL") || pages.firstOf("rmmL")->text.isEmpty());
         QVERIFY(!pages.firstOf("rmmH") || pages.firstOf("rmmH")->text.isEmpty());

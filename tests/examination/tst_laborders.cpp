@@ -362,10 +362,10 @@ private slots:
                  20.0 / 16.0);
         const report::PlacedItem &result = *pc.itemsOf("QRDBText3").front();
         QCOMPARE(result.rect.width(), 555.0);
-        QCOMPARE(result.rect.height(), 115.0);
-        QVERIFY(result.lines.size() >= 2);
-        QVERIFY(result.lines.size() * result.lineHeight <= 115.0 + 0.5);
-        QVERIFY(result.text.size() < longResult.size());   // what does not fit is not printed
+        // Every row of the result prints: the line grows down to hold them.
+        QCOMPARE(result.lines, rows);
+        QVERIFY(result.rect.height() > 115.0);
+        QVERIFY(result.lines.size() * result.lineHeight <= result.rect.height() + 0.5);
         if (const QString dir = qEnvironmentVariable("TOLVARO_SHOTS"); !dir.isEmpty()) {
             con.writePdf(dir + "/lab_sheet_continuous.pdf");
             a4.writePdf(dir + "/lab_sheet_a4.pdf");

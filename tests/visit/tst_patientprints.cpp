@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(bars.kind, PlacedItem::Kind::Barcode);
         QCOMPARE(bars.text, QStringLiteral("*HN-0042*"));
         QVERIFY(!bars.bars.empty());
-        QVERIFY(bars.rectMm().bottom() <= 36);   // the bars fit the card's band
+        QVERIFY(bars.rectMm().bottom() <= 38 - 1.5);   // the bars keep the card's margin
         r.writePdf(pdfPath(tmp, "patient_card"));
     }
 
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(item(pages, "La7").text, QStringLiteral("42 ปี"));
         QCOMPARE(item(pages, "LaB").text, QStringLiteral("054-123456     เวลาทำการ  17.00-20.00 น."));
         QVERIFY(qAbs(item(pages, "La1").rect.x() - (77 + shift)) < 0.5);
-        QVERIFY(qAbs(item(pages, "QRDBText7").rect.x() - (624 + shift)) < 0.5);
+        QVERIFY(qAbs(item(pages, "QRDBText7").rect.x() - (mmToPx(160) + shift)) < 0.5);
         QVERIFY(qAbs(item(pages, "La3").rect.right() - (mmToPx(190) + shift)) < 0.5);
         // Groups by date, oldest first; two visits of 9 December share one.
         const auto dates = pages.itemsOf("QRDBText1");

@@ -37,6 +37,25 @@ TaForm322::Block fitBlock(const QString &text, const FontSpec &font, double widt
     }
     return best;
 }
+
+// The drug's line shortened to `room`: whole at the largest size down to
+// what reads on paper that holds it, else at that size up to an ellipsis,
+// the quantity and unit from `tailFrom` on always whole.
+TaForm322::Block shortenedBlock(const QString &text, const FontSpec &font, double width, double room,
+                                qsizetype tailFrom)
+{
+    const double floor = std::min(font.pointSize, layoutPointsFor(font.family, kLegiblePaperPt));
+    const int steps = int(std::floor((font.pointSize - floor) * 2 + 1e-9));
+    FontSpec f = font;
+    FittedText fitted;
+    for (int i = 0; i <= steps; ++i) {
+        f = font.withSize(font.pointSize - i * 0.5);
+        fitted = fitText(text, f, QSizeF(width, room), f.pointSize, true, tailFrom);
+        if (!fitted.cut)
+            break;
+    }
+    return {f, fitted.lines, fitted.lineHeight, std::ceil(fitted.lines.size() * fitted.lineHeight)};
+}
 } // namespace
 
 TaForm322::TaForm322()
@@ -162,10 +181,23 @@ void TaForm322::planStickers()
         const std::vector<Block> uses{
             fitBlock(value(row, "USE1") + gap + value(row, "USE2"), useFont, QRExpr1->width(), kUseRow),
             fitBlock(value(row, "USE3") + gap + value(row, "USE4"), useFont, QRExpr2->width(), kUseRow)};
-        const Block name = fitBlock(value(row, "NamePlusQua"), kOwn, QRDBText1->width(), kDrugRow);
+        const QString drugText = value(row, "NamePlusQua");
+        const Block whole = fitBlock(drugText, kOwn, QRDBText1->width(), kDrugRow);
+        // Every sticker names the drug under at least one usage line: a name
+        // too long for that is shortened on each, its quantity kept whole.
+        const auto firstLine = [](const Block &b) { return b.lines.size() == 1 ? b.height : std::ceil(b.lineHeight); };
+        const double useLine = std::max(firstLine(uses[0]), firstLine(uses[1]));
+        const auto nameAt = [&](double top) {
+            const double room = QRBand1->height() - top - useLine;
+            if (whole.height <= room + 0.5)
+                return whole;
+            return shortenedBlock(drugText, kOwn, QRDBText1->width(), room, drugText.lastIndexOf(QStringLiteral(" (")));
+        };
+        const Block name = nameAt(drawnTop);
         std::vector<Sticker> stickers = planDrug(uses, drug ? &name : nullptr, drawnTop);
         if (stickers.size() > 1 && nameTop < drawnTop) {
-            std::vector<Sticker> closer = planDrug(uses, drug ? &name : nullptr, nameTop);
+            const Block closerName = nameAt(nameTop);
+            std::vector<Sticker> closer = planDrug(uses, drug ? &closerName : nullptr, nameTop);
             if (closer.size() < stickers.size())
                 stickers = std::move(closer);
         }
@@ -185,17 +217,13 @@ std::vector<TaForm322::Sticker> TaForm322::planDrug(const std::vector<Block> &us
     const auto partHeight = [](const Block &b, qsizetype from, qsizetype count) {
         return from == 0 && count == b.lines.size() ? b.height : std::ceil(count * b.lineHeight);
     };
-    // The drug names the bottle on each of its stickers, unless it leaves
-    // no room for a usage line: then its lines follow the usage lines.
-    const double drugHeight = name ? name->height : 0;
-    const double useLine = std::max(partHeight(uses[0], 0, 1), partHeight(uses[1], 0, 1));
-    const bool repeat = name && drugHeight + useLine <= foot - top + 0.5;
-    const double tail = std::max(kDrugRow, repeat ? drugHeight : 0.0);
+    // The drug names the bottle on each of its stickers (planStickers gives
+    // it no more room than leaves a usage line under it).
+    const double tail = std::max(kDrugRow, name ? name->height : 0.0);
 
     size_t block = 0;
-    qsizetype line = 0, drugLine = 0;
+    qsizetype line = 0;
     const auto usesLeft = [&] { return block < uses.size(); };
-    const auto drugLeft = [&] { return name && !repeat && drugLine < name->lines.size(); };
     do {
         Sticker s;
         s.top = top;
@@ -221,22 +249,10 @@ std::vector<TaForm322::Sticker> TaForm322::planDrug(const std::vector<Block> &us
             }
         }
         s.dateTop = y + kDateDown;
-        if (repeat) {
-            s.parts.push_back({QRDBText1, name->font, name->lines, drugHeight});
-        } else if (!usesLeft() && drugLeft()) {
-            qsizetype count = 0;
-            while (drugLine + count < name->lines.size() && y + partHeight(*name, drugLine, count + 1) <= foot + 0.5)
-                ++count;
-            if (count == 0 && !any)
-                count = 1;
-            if (count > 0) {
-                s.parts.push_back({QRDBText1, name->font, name->lines.mid(drugLine, count),
-                                   partHeight(*name, drugLine, count)});
-                drugLine += count;
-            }
-        }
+        if (name)
+            s.parts.push_back({QRDBText1, name->font, name->lines, name->height});
         out.push_back(std::move(s));
-    } while (usesLeft() || drugLeft());
+    } while (usesLeft());
     return out;
 }
 

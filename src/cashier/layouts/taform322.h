@@ -43,8 +43,9 @@ private:
     // takes them from the room above the practice's line, then from below.
     void makeRoomForName();
     // The usage lines and the drug never shrink below what reads on paper:
-    // a long one wraps, and what a sticker has no room for goes on the next
-    // sticker of the same drug.
+    // a long one wraps, and usage lines a sticker has no room for go on the
+    // next sticker of the same drug, which names the drug again (shortened
+    // with an ellipsis when it would leave no room for a usage line).
     void planStickers();
     bool showSticker();
 

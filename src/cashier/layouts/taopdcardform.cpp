@@ -90,6 +90,9 @@ TaOPDCardForm::TaOPDCardForm()
     for (int i = 0; i < 4; ++i) {
         m_noteHeads[i] = heading(b, QStringLiteral("QRLabel%1").arg(9 + i), 8, 0, notes[i]);
         *boxes[i] = b->addMemo(QStringLiteral("rmm%1").arg(i + 1), 8, 0, 253, 65);
+        // A long note shrinks as far as reads on paper, then ends in an
+        // ellipsis where its box does.
+        (*boxes[i])->setShrinkToLegible();
     }
     // Drugs: three boxes filled line by line in step, never wrapped.
     m_drugBox = b->addFrame(QStringLiteral("QRShape5"), 268, 0, 261, 0);
@@ -114,6 +117,10 @@ TaOPDCardForm::TaOPDCardForm()
     m_procHead = heading(b, QStringLiteral("QRLabel18"), 536, 0, QStringLiteral("รายการหัตถการ"));
     m_procRule = b->addHLine(QStringLiteral("QRShape11"), 532, 0, 181);
     rmmH = b->addMemo(QStringLiteral("rmmH"), 536, 0, 173, 0);
+    for (Memo *m : {rmmL, rmmH}) {
+        m->setWordWrap(true);
+        m->setShrinkToLegible();
+    }
     placeBody(m_drawnD);
 
     rightEdge(b, QStringLiteral("QRLabel19"), 642, 463, QStringLiteral("วันที่พิมพ์ :"));
@@ -121,7 +128,59 @@ TaOPDCardForm::TaOPDCardForm()
     beforePrint = [this] {
         qrPrintDate->setText(cashier::opdDateText(QDate::currentDate()));
         makeRoomForName();
+        keepDrugsToBox();
     };
+}
+
+namespace {
+// The designed columns of the drugs: name, quantity (right-aligned), unit.
+constexpr double kDrugLeft = 272, kQuantityLeft = 441, kQuantityWidth = 32;
+}
+
+void TaOPDCardForm::setDrugs(const QList<DrugLine> &drugs)
+{
+    const QFontMetricsF fm(printFont(rmmV->font()), layoutDevice());
+    double quantity = kQuantityWidth;
+    for (const DrugLine &d : drugs)
+        quantity = std::max(quantity, std::ceil(fm.horizontalAdvance(d.quantity)));
+    rmmV->setLeft(kQuantityLeft + kQuantityWidth - quantity);
+    rmmV->setWidth(quantity);
+    rmmD->setLeft(kDrugLeft);
+    rmmD->setWidth(rmmV->left() - 2 - kDrugLeft);
+    const auto wrapped = [](const Memo *m, const QString &text) {
+        return fitText(text, m->font(), QSizeF(m->width(), 1e6), 0, true).lines;
+    };
+    m_drugNames.clear();
+    m_quantities.clear();
+    m_units.clear();
+    for (const DrugLine &d : drugs) {
+        const QStringList name = wrapped(rmmD, d.name), unit = wrapped(rmmU, d.unit);
+        const qsizetype rows = std::max<qsizetype>({name.size(), unit.size(), 1});
+        for (qsizetype i = 0; i < rows; ++i) {
+            m_drugNames << name.value(i);
+            m_quantities << (i == 0 ? d.quantity : QString());
+            m_units << unit.value(i);
+        }
+    }
+    keepDrugsToBox();
+}
+
+void TaOPDCardForm::keepDrugsToBox()
+{
+    QStringList names = m_drugNames, quantities = m_quantities, units = m_units;
+    const QFont f = printFont(rmmD->font());
+    const QFontMetricsF fm(f, layoutDevice());
+    const qsizetype fit = std::max(1, int(std::floor((rmmD->height() + 0.5) / fm.lineSpacing())));
+    if (names.size() > fit) {
+        names = names.mid(0, fit);
+        quantities = quantities.mid(0, fit);
+        units = units.mid(0, fit);
+        const QString ellipsis(QChar(0x2026));
+        names.last() = cashier::cutToWidth(names.last(), f, rmmD->width() - fm.horizontalAdvance(ellipsis)) + ellipsis;
+    }
+    rmmD->setLines(names);
+    rmmV->setLines(quantities);
+    rmmU->setLines(units);
 }
 
 void TaOPDCardForm::placeBody(double d)

@@ -15,6 +15,17 @@ public:
     report::Memo *rmmD, *rmmV, *rmmU;   // drug names, quantities, units: line n is drug n
     report::Memo *rmmL, *rmmH;          // laboratory tests, procedures
 
+    // One drug of the visit as its three columns print it.
+    struct DrugLine
+    {
+        QString name, quantity, unit;
+    };
+    // Puts the drugs into rmmD, rmmV and rmmU in step: a name or unit wider
+    // than its column wraps onto further lines (the others blank there),
+    // the quantity prints whole, its column widening into the names'; what
+    // the box has no room for is left out after an ellipsis.
+    void setDrugs(const QList<DrugLine> &drugs);
+
 private:
     // The heading stands `d` lower than drawn for the name's lines and the
     // boxes below start that much lower, giving up that height.
@@ -22,6 +33,11 @@ private:
     // The heading holds as many lines as the patient's or the doctor's
     // name takes.
     void makeRoomForName();
+
+    // The drugs' lines as setDrugs laid them out, kept to the box as the
+    // card is laid out (the box is as tall as the name leaves it).
+    void keepDrugsToBox();
+    QStringList m_drugNames, m_quantities, m_units;
 
     double m_nameHeight = 0;   // three lines at the card's size
     double m_drawnD = 0;

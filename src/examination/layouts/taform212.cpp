@@ -140,14 +140,12 @@ void CertificateReport::fitOneLine(Label *label, const Fit &fit)
     // still does not fit is cut at the line's end rather than wrapped over
     // the rows below.
     label->setWordWrap(false);
-    // A practice line is shortened rather than printed smaller than reads
-    // on paper, and its box holds a line at that size.
-    const double floor = fit.grows ? layoutPointsFor(fit.font.family, kLegiblePaperPt) : 0;
+    // A line is shortened rather than printed smaller than reads on paper,
+    // and its box holds a line at that size.
+    const double floor = layoutPointsFor(fit.font.family, kLegiblePaperPt);
     const double legibleLine =
-        fit.grows ? std::ceil(QFontMetricsF(printFont(fit.font.withSize(std::min(floor, fit.font.pointSize))),
-                                            layoutDevice())
-                                  .lineSpacing())
-                  : 0;
+        std::ceil(QFontMetricsF(printFont(fit.font.withSize(std::min(floor, fit.font.pointSize))), layoutDevice())
+                      .lineSpacing());
     label->setHeight(std::max(fit.height, legibleLine));
     shrinkToFit(label, fit.font, fit.room, floor);
     // A growing text's box is as wide as it prints, up to its room. The
@@ -155,7 +153,7 @@ void CertificateReport::fitOneLine(Label *label, const Fit &fit)
     // at the floor is cut at the line's end.
     label->setAutoSize(false);
     label->setWidth(fit.grows ? std::min(label->textWidth(label->text()), fit.room) : fit.room);
-    label->setShrinkFloor(std::min(std::max(7.0, floor), label->font().pointSize));
+    label->setShrinkFloor(std::min(floor, label->font().pointSize));
 }
 
 void CertificateReport::makeRoomForNames()
@@ -186,7 +184,7 @@ void CertificateReport::makeRoomForNames()
             const double extra = std::max(0.0, room);
             name->setHeight(fit.height + extra);
             name->setKeepWhole(false);
-            name->setShrinkFloor(std::min(7.0, fit.font.pointSize));
+            name->setShrinkFloor(std::min(layoutPointsFor(fit.font.family, kLegiblePaperPt), fit.font.pointSize));
             m_drawn->pushDown(below, extra);
             room -= extra;
         } else {

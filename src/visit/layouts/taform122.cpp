@@ -113,8 +113,18 @@ TaForm122::TaForm122(db::Connection &conn) : Query1(conn), m_rows(Query1)
     // One line per order line.
     QRBand3 = addBand(BandKind::Detail, QStringLiteral("QRBand3"), mm(6));
     QRDBText6 = QRBand3->addDbText(QStringLiteral("QRDBText6"), mm(38), 0, QStringLiteral("NAME"), mm(120), 0);
-    QRDBText7 = QRBand3->addDbText(QStringLiteral("QRDBText7"), mm(165), 0, QStringLiteral("QUANTITY"));
-    QRDBText8 = QRBand3->addDbText(QStringLiteral("QRDBText8"), mm(173.5), 0, QStringLiteral("UNIT"));
+    // A long name wraps inside its column at its size; the line grows down
+    // with its rules rather than run into the quantity.
+    QRDBText6->setWordWrap(true);
+    QRDBText6->setAutoStretch(true);
+    QRBand3->setStretches(true);
+    // The quantity ends where the unit begins, which wraps inside the column.
+    QRDBText7 = QRBand3->addDbText(QStringLiteral("QRDBText7"), mm(160), 0, QStringLiteral("QUANTITY"), mm(12.5), 0);
+    QRDBText7->setAlignment(Align::Right);
+    QRDBText7->setShrinkToLegible();
+    QRDBText8 = QRBand3->addDbText(QStringLiteral("QRDBText8"), mm(173.5), 0, QStringLiteral("UNIT"), mm(16), 0);
+    QRDBText8->setWordWrap(true);
+    QRDBText8->setAutoStretch(true);
     for (const double x : {mm(20), mm(159), mm(190)})
         QRBand3->addVLine(QStringLiteral("Ld_%1").arg(int(x)), x - 0.5, 0, mm(6));
     QRBand3->addHLine(QStringLiteral("Ldb"), left, mm(6) - 1, width);

@@ -13,6 +13,9 @@ namespace {
 // The patient's name: the smallest size it takes on its one line before it
 // wraps.
 constexpr double kNameOneLinePt = 10;
+// What the card keeps clear at its edges, as the other labels do: the
+// label printer puts no ink at the very edge of its stock.
+constexpr double kEdgeMm = 1.5;
 
 } // namespace
 
@@ -26,7 +29,8 @@ TaForm133::TaForm133()
     setTitle(QStringLiteral("บัตรคนไข้"));
 
     QRBand1 = addBand(BandKind::Title, QStringLiteral("QRBand1"), 0);
-    QRBand2 = addBand(BandKind::Detail, QStringLiteral("QRBand2"), mmToPx(36));
+    // The card's rows keep its margin at the foot too.
+    QRBand2 = addBand(BandKind::Detail, QStringLiteral("QRBand2"), mmToPx(38 - kEdgeMm));
     const FontSpec caption{QStringLiteral("AngsanaUPC"), 12, true};
 
     La1 = QRBand2->addLabel(QStringLiteral("La1"), mmToPx(10.5), mmToPx(7.5));
@@ -122,7 +126,8 @@ void TaForm133::arrange()
     La5->setHeight(name);
 
     // Down: the address in at most two lines, shrinking when it must.
-    La2->setHeight(0);
+    La2->setGeometry(mmToPx(10.5), La2->top(), mmToPx(66), 0);
+    La2->setWordWrap(true);
     La2->setAutoStretch(true);
     La2->setShrinkFloor(0);
     La2->setFontSize(11);
@@ -136,7 +141,7 @@ void TaForm133::arrange()
     double address = La2->text().isEmpty() ? addressLine : printedHeight(*this, La2);
 
     // Up from the bottom of the band, one row after another.
-    double bottom = QRBand2->height() - mmToPx(0.4);
+    double bottom = QRBand2->height();
     auto rowAbove = [&](std::initializer_list<Element *> row, double height) {
         const double top = bottom - height;
         for (Element *e : row)
@@ -152,21 +157,44 @@ void TaForm133::arrange()
     // The address gives way to the name: it keeps to the room left under
     // the practice's line, shrinking and only then cut, but keeps one line
     // that reads on paper. When even that has no room, the practice's line
-    // shrinks too, as far as reads on paper, so that it stays on the card.
+    // shrinks too, as far as reads on paper, so that it stays on the card
+    // inside its margin, and the address moves up beside it.
     const double line = std::ceil(QFontMetricsF(printFont(La2->font().withSize(legible)), layoutDevice()).lineSpacing());
     const double addressLeast = std::min(address, line);
-    double practiceRow = std::max(lineHeightOf(La1), lineHeightOf(La3));
-    if (bottom - gap - practiceRow < addressLeast) {
-        const auto legibleRow = [](const TextElement *e) {
-            const FontSpec f = e->font();
-            return QFontMetricsF(printFont(f.withSize(layoutPointsFor(f.family, kLegiblePaperPt))), layoutDevice())
-                .lineSpacing();
-        };
-        practiceRow = std::max({std::floor(bottom - gap - addressLeast), legibleRow(La1), legibleRow(La3)});
+    const double ownRow = std::max(lineHeightOf(La1), lineHeightOf(La3));
+    double practiceRow = ownRow;
+    const double top = mmToPx(kEdgeMm);
+    const auto legibleRow = [](const TextElement *e) {
+        const FontSpec f = e->font();
+        return QFontMetricsF(printFont(f.withSize(layoutPointsFor(f.family, kLegiblePaperPt))), layoutDevice())
+            .lineSpacing();
+    };
+    if (bottom - top - gap - practiceRow < addressLeast) {
+        practiceRow = std::max({std::floor(bottom - top - gap - addressLeast), legibleRow(La1), legibleRow(La3)});
         La1->setHeight(practiceRow);
         La3->setHeight(practiceRow);
     }
-    const double room = std::floor(bottom - gap - practiceRow);
+    const double room = std::floor(bottom - top - gap - practiceRow);
+    if (!La2->text().isEmpty() && room < line - 0.5) {
+        // No room for a line of its own inside the card's margin: the
+        // address follows the practice's name on its row, each shortened
+        // with an ellipsis; the name gives way to the address down to half
+        // the row.
+        practiceRow = std::max({std::min(ownRow, std::floor(bottom - top - gap)), legibleRow(La1), legibleRow(La3)});
+        La1->setHeight(practiceRow);
+        La3->setHeight(practiceRow);
+        const double row = La1->width();   // up to the phone
+        La1->setWidth(std::min(La1->textWidth(La1->text()),
+                               std::max(std::floor(row / 2), row - captionGap - La2->textWidth(La2->text()))));
+        La2->setLeft(La1->left() + La1->width() + captionGap);
+        La2->setWidth(La3->left() - captionGap - La2->left());
+        La2->setWordWrap(false);
+        La2->setAutoStretch(false);
+        La2->setShrinkFloor(legible);
+        La2->setHeight(practiceRow);
+        rowAbove({La1, La2, La3}, practiceRow);
+        return;
+    }
     const bool squeezed = address > room;
     La2->setAutoStretch(!squeezed);
     La2->setShrinkFloor(squeezed ? legible : 0);

@@ -60,11 +60,18 @@ TaFormLab::TaFormLab(db::Connection &conn) : Query1(conn), m_rows(Query1)
     QRBand2->setFont(label.withSize(14));
     La11 = QRBand2->addLabel(QStringLiteral("La11"), 78, 9, QStringLiteral("รายการตรวจ"));
     La11->setBold(true);
-    QRDBText2 = QRBand2->addDbText(QStringLiteral("QRDBText2"), 160, 9, QStringLiteral("NAME"));
+    // The test's name keeps to its row above the result, shrinking as far
+    // as reads on paper and only then shortened; the result wraps and the
+    // line grows down to hold all of it.
+    QRDBText2 = QRBand2->addDbText(QStringLiteral("QRDBText2"), 160, 9, QStringLiteral("NAME"), 555, 41 - 9);
+    QRDBText2->setWordWrap(true);
+    QRDBText2->setShrinkToLegible();
     QRLabel2 = QRBand2->addLabel(QStringLiteral("QRLabel2"), 78, 41, QStringLiteral("ผลการตรวจ"));
     QRLabel2->setBold(true);
     QRDBText3 = QRBand2->addDbText(QStringLiteral("QRDBText3"), 160, 43, QStringLiteral("LABDETAIL"), 555, 115);
     QRDBText3->setWordWrap(true);
+    QRDBText3->setAutoStretch(true);
+    QRBand2->setStretches(true);
     // The patient's name prints whole, never smaller than reads on paper.
     La5->setHeight(La5->fitHeight());
     La5->setPersonName();
