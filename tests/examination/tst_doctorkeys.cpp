@@ -353,6 +353,7 @@ private slots:
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("closing");   // "Escape" or "button"
         QTest::newRow("appointments, its close button") << "appointments" << "button";
+        QTest::newRow("appointments, Escape") << "appointments" << "Escape";
         QTest::newRow("ICD-10 picker, Escape") << "ICD-10 picker" << "Escape";
         QTest::newRow("ICD-10 picker, its close button") << "ICD-10 picker" << "button";
         QTest::newRow("ICD-9 picker, Escape") << "ICD-9 picker" << "Escape";
@@ -403,6 +404,31 @@ private slots:
             QTest::keyClick(w->Button35, Qt::Key_Space);   // another list opens, as the first did
             QCOMPARE(QApplication::focusWidget(), w->Edit83);
         }
+    }
+
+    // Escape on the appointment panel with an entry the user changed and
+    // did not save asks first; a key pressed in haste (Enter, Escape) keeps
+    // the entry and the panel.
+    void appointmentEscapeAsksBeforeTypedEntryGoes()
+    {
+        desk->messages().clear();
+        w->SpeedButton81->setFocus();
+        QTest::keyClick(w->SpeedButton81, Qt::Key_Space);
+        AppointmentPanel *p = w->Panel66;
+        QVERIFY(p->isVisible());
+        p->Memo25->setFocus();
+        QTest::keyClicks(p->Memo25, "follow up");
+        desk->messages().answerWithEnter();
+        QTest::keyClick(p->Memo25, Qt::Key_Escape);
+        QCOMPARE(desk->messages().texts(), QStringList{kCloseTypedAppointment});
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->Memo25->toPlainText(), QStringLiteral("follow up"));
+        QCOMPARE(QApplication::focusWidget(), p->Memo25);
+
+        desk->messages().setAnswer(true);
+        QTest::keyClick(p->Memo25, Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->SpeedButton81);
     }
 
     // Each opening of an ICD picker searches afresh: what was typed at the
