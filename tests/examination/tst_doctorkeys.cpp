@@ -431,6 +431,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->SpeedButton81);
     }
 
+    // The drug's four usage lines are one box: Enter and Tab go down its
+    // lines and then to its save button, so a usage of several lines is
+    // typed and saved from the keyboard.
+    void usageLinesByKeys()
+    {
+        w->PageControl6->setCurrentWidget(w->TabSheet7);
+        QLineEdit *const *use = w->drugs->Eduse;
+        QVERIFY(!w->drugs->Eduse[0]->isReadOnly());   // the patient's one drug line is selected
+        use[0]->setFocus();
+        use[0]->selectAll();
+        QTest::keyClicks(use[0], "1 tab");
+        QTest::keyClick(use[0], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), use[1]);
+        QTest::keyClicks(use[1], "after meals");
+        QTest::keyClick(use[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), use[2]);
+        QTest::keyClick(use[2], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), use[3]);
+        QTest::keyClick(use[3], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->drugs->SpeedButton119);
+        QTest::keyClick(w->drugs->SpeedButton119, Qt::Key_Space);
+        const db::Params line{{":t", t10}};
+        QCOMPARE(desk->conn().scalar("select USE1 from sell where TREATID = :t and TYPE = 1", line).toString(),
+                 QStringLiteral("1 tab"));
+        QCOMPARE(desk->conn().scalar("select USE2 from sell where TREATID = :t and TYPE = 1", line).toString(),
+                 QStringLiteral("after meals"));
+    }
+
     // Each opening of an ICD picker searches afresh: what was typed at the
     // last opening, perhaps for another patient, is gone, so the code typed
     // now finds its row and Enter takes it.
