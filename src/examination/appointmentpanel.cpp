@@ -127,6 +127,7 @@ AppointmentPanel::AppointmentPanel(db::Connection &conn, QWidget *parent) : QFra
     // Opened, the keys go to the entry's first box, not the covered button
     // that opened it; closed, back to that button.
     PanelFocus::watch(this, ComboBox13);
+    closeOnEscape(this, guard(this, [this] { closeByEscape(); }));
 }
 
 QString AppointmentPanel::monthTitle(int year, int month)
@@ -446,6 +447,23 @@ void AppointmentPanel::DBEdit44Change()
 void AppointmentPanel::setMode(const QString &mode)
 {
     La9->setText(mode);
+    if (!mode.isEmpty())
+        m_entryShown = entryTexts();
+}
+
+QStringList AppointmentPanel::entryTexts() const
+{
+    return {ComboBox13->currentText(), m_date.toString(Qt::ISODate), DateTimePicker4->text(),
+            DateTimePicker5->text(),   Edit31->text(),                  Memo25->toPlainText()};
+}
+
+void AppointmentPanel::closeByEscape()
+{
+    // A key pressed in haste asks before an entry the user changed and did
+    // not save goes.
+    if (!mode().isEmpty() && entryTexts() != m_entryShown && !confirmRemoval(kCloseTypedAppointment, this))
+        return;
+    SpeedButton134Click();
 }
 
 void AppointmentPanel::markButton(QToolButton *blue)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QFrame>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
@@ -65,6 +66,9 @@ struct AppointmentPanelLinks
 
 // The doctor's appointment panel (it covers the doctor's work area when
 // shown) and the due-appointments tab of the queue side. Both show one list.
+inline const QString kCloseTypedAppointment =
+    QStringLiteral("ปิดหน้านัดหมายหรือไม่ นัดหมายที่พิมพ์ไว้จะไม่ถูกบันทึก");
+
 class AppointmentPanel : public QFrame
 {
     Q_OBJECT
@@ -168,9 +172,14 @@ private:
     // Whether both time boxes hold a time; the first that does not is told
     // and gets the focus.
     bool timesTyped();
+    // What the entry holds, to tell whether the user changed it since it
+    // was opened or loaded.
+    QStringList entryTexts() const;
+    void closeByEscape();
 
     db::Connection &m_conn;
     QDate m_date;
+    QStringList m_entryShown;     // entryTexts() as the entry began
     bool m_loading = false;       // "แก้ไข" is filling the entry: no day filter
     bool m_doctorsFilled = false;
     qint64 m_editId = 0;          // the appointment "แก้ไข" captured

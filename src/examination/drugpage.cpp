@@ -9,6 +9,7 @@
 #include "ui/listopen.h"
 #include "examination/quantitydialog.h"
 #include "examination/widgets.h"
+#include "platform/enternext.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -87,20 +88,27 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     Memo10->setReadOnly(true);
     Memo10->setFocusPolicy(Qt::NoFocus);
     Memo10->setStyleSheet(QStringLiteral("background: white"));
+    // The four lines stand in one box of their own, so that Tab reads them
+    // down before the save button beside the first.
+    auto *usageLines = new QWidget(page);
+    usageLines->setObjectName(QStringLiteral("usageLines"));
+    usageLines->setGeometry(12, 364, 392, 3 * 26 + 24);
     for (int i = 0; i < 4; ++i) {
-        Eduse[i] = new QLineEdit(page);
+        Eduse[i] = new QLineEdit(usageLines);
         Eduse[i]->setObjectName(QStringLiteral("Eduse%1").arg(i + 1));
         Eduse[i]->setAccessibleName(QStringLiteral("วิธีใช้ บรรทัดที่ %1").arg(i + 1));
         Eduse[i]->setFrame(false);
-        Eduse[i]->setGeometry(12, 364 + i * 26, 392, 24);
-        Eduse[i]->raise();
+        Eduse[i]->setGeometry(0, i * 26, 392, 24);
     }
+    usageLines->raise();
     SpeedButton119 = new QToolButton(page);
     SpeedButton119->setObjectName(QStringLiteral("SpeedButton119"));
     SpeedButton119->setText(QStringLiteral("+"));
     SpeedButton119->setToolTip(QStringLiteral("บันทึก"));
     SpeedButton119->setGeometry(412, 360, 40, 28);
     connect(SpeedButton119, &QToolButton::clicked, this, handler(page, [this] { SpeedButton119Click(); }));
+    // Enter goes down the lines as Tab does, then on to the button that saves them.
+    EnterMovesFocus::install({Eduse[0], Eduse[1], Eduse[2], Eduse[3]}, this);
 
     // The usage edits follow the selected line (DBEdit22).
     connect(Query21, &db::Query::currentRowChanged, this, handler(page, [this] { DBEdit22Change(); }));

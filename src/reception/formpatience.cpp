@@ -358,20 +358,19 @@ bool TaFormPatience::refused(const std::function<void()> &step)
 
 void TaFormPatience::Button15Click()
 {
+    // A refused field takes the focus, so that the keys go on where the fault is.
+    auto refuse = [this](const QString &message, QWidget *field) {
+        showMessage(message, this);
+        field->setFocus();
+    };
     if (!ComboBox3->currentText().isEmpty()) {
         // A saved birth month must be one of the twelve month names.
-        if (monthFromThaiName(ComboBox4->currentText()) == 0) {
-            showMessage(QStringLiteral("กรุณาระบุเดือนเกิด"), this);
-            return;
-        }
-        if (ComboBox5->currentText().isEmpty()) {
-            showMessage(QStringLiteral("กรุณาระบุปีเกิด"), this);
-            return;
-        }
-        if (!birthDateExists(ComboBox3->currentText(), ComboBox4->currentText(), ComboBox5->currentText())) {
-            showMessage(kBadBirthDateMessage, this);
-            return;
-        }
+        if (monthFromThaiName(ComboBox4->currentText()) == 0)
+            return refuse(QStringLiteral("กรุณาระบุเดือนเกิด"), ComboBox4);
+        if (ComboBox5->currentText().isEmpty())
+            return refuse(QStringLiteral("กรุณาระบุปีเกิด"), ComboBox5);
+        if (!birthDateExists(ComboBox3->currentText(), ComboBox4->currentText(), ComboBox5->currentText()))
+            return refuse(kBadBirthDateMessage, ComboBox3);
     }
     PatientStore store(conn());
     QString saved;
@@ -382,10 +381,8 @@ void TaFormPatience::Button15Click()
             EdNum->setFocus();
             return;
         }
-        if (rec.namef.isEmpty()) {
-            showMessage(QStringLiteral("กรุณาใส่ชื่อคนไข้"), this);
-            return;
-        }
+        if (rec.namef.isEmpty())
+            return refuse(QStringLiteral("กรุณาใส่ชื่อคนไข้"), EdNF);
         if (refused([&] { requireStorablePatient(rec); requireStorableCard(recordTab->card()); }))
             return;
         // A number proposed by the automatic numbering that another desk took

@@ -320,10 +320,11 @@ void PatientRecordTab::wireFieldRules()
                               EdHNo, ComboBox15, ComboBox16, ComboBox17, Edit2, CBox1, Edit1},
                              m_owner);
     for (QObject *o : {static_cast<QObject *>(EdMoney), static_cast<QObject *>(EdHHosp2),
-                       static_cast<QObject *>(MAddress), static_cast<QObject *>(CBox2)})
+                       static_cast<QObject *>(MAddress), static_cast<QObject *>(CBox2), static_cast<QObject *>(CbAdd5)})
         o->installEventFilter(this);
-    if (CBox2->lineEdit())
-        CBox2->lineEdit()->installEventFilter(this);
+    for (QComboBox *c : {CBox2, CbAdd5})
+        if (c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
     // The buttons beside the district, the province and the employer are
     // Tab stops; Enter walks on past them from the field they go with.
     for (QWidget *f : {static_cast<QWidget *>(cbLocalAddress1), static_cast<QWidget *>(cbLocalAddress2),
@@ -601,6 +602,10 @@ bool PatientRecordTab::eventFilter(QObject *watched, QEvent *event)
         return turnTo(2);
     if (enter && (watched == CBox2 || watched == CBox2->lineEdit()))
         return turnTo(0);
+    // From the allergies, the last field above the cards, on into the card
+    // shown; the tab row between them takes no typing.
+    if (enter && (watched == CbAdd5 || watched == CbAdd5->lineEdit()))
+        return turnTo(PageControl19->currentIndex());
     return QObject::eventFilter(watched, event);
 }
 

@@ -353,6 +353,7 @@ private slots:
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("closing");   // "Escape" or "button"
         QTest::newRow("appointments, its close button") << "appointments" << "button";
+        QTest::newRow("appointments, Escape") << "appointments" << "Escape";
         QTest::newRow("ICD-10 picker, Escape") << "ICD-10 picker" << "Escape";
         QTest::newRow("ICD-10 picker, its close button") << "ICD-10 picker" << "button";
         QTest::newRow("ICD-9 picker, Escape") << "ICD-9 picker" << "Escape";
@@ -403,6 +404,59 @@ private slots:
             QTest::keyClick(w->Button35, Qt::Key_Space);   // another list opens, as the first did
             QCOMPARE(QApplication::focusWidget(), w->Edit83);
         }
+    }
+
+    // Escape on the appointment panel with an entry the user changed and
+    // did not save asks first; a key pressed in haste (Enter, Escape) keeps
+    // the entry and the panel.
+    void appointmentEscapeAsksBeforeTypedEntryGoes()
+    {
+        desk->messages().clear();
+        w->SpeedButton81->setFocus();
+        QTest::keyClick(w->SpeedButton81, Qt::Key_Space);
+        AppointmentPanel *p = w->Panel66;
+        QVERIFY(p->isVisible());
+        p->Memo25->setFocus();
+        QTest::keyClicks(p->Memo25, "follow up");
+        desk->messages().answerWithEnter();
+        QTest::keyClick(p->Memo25, Qt::Key_Escape);
+        QCOMPARE(desk->messages().texts(), QStringList{kCloseTypedAppointment});
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->Memo25->toPlainText(), QStringLiteral("follow up"));
+        QCOMPARE(QApplication::focusWidget(), p->Memo25);
+
+        desk->messages().setAnswer(true);
+        QTest::keyClick(p->Memo25, Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->SpeedButton81);
+    }
+
+    // The drug's four usage lines are one box: Enter and Tab go down its
+    // lines and then to its save button, so a usage of several lines is
+    // typed and saved from the keyboard.
+    void usageLinesByKeys()
+    {
+        w->PageControl6->setCurrentWidget(w->TabSheet7);
+        QLineEdit *const *use = w->drugs->Eduse;
+        QVERIFY(!w->drugs->Eduse[0]->isReadOnly());   // the patient's one drug line is selected
+        use[0]->setFocus();
+        use[0]->selectAll();
+        QTest::keyClicks(use[0], "1 tab");
+        QTest::keyClick(use[0], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), use[1]);
+        QTest::keyClicks(use[1], "after meals");
+        QTest::keyClick(use[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), use[2]);
+        QTest::keyClick(use[2], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), use[3]);
+        QTest::keyClick(use[3], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->drugs->SpeedButton119);
+        QTest::keyClick(w->drugs->SpeedButton119, Qt::Key_Space);
+        const db::Params line{{":t", t10}};
+        QCOMPARE(desk->conn().scalar("select USE1 from sell where TREATID = :t and TYPE = 1", line).toString(),
+                 QStringLiteral("1 tab"));
+        QCOMPARE(desk->conn().scalar("select USE2 from sell where TREATID = :t and TYPE = 1", line).toString(),
+                 QStringLiteral("after meals"));
     }
 
     // Each opening of an ICD picker searches afresh: what was typed at the

@@ -44,6 +44,8 @@ private slots:
     void longIdentityNumberKept();
     void enterMovesOn_data();
     void enterMovesOn();
+    void refusedSaveFocusesTheField_data();
+    void refusedSaveFocusesTheField();
     void searchModeList();
     void searchKeysAndExport();
     void pickListsAndPlusButtons();
@@ -72,7 +74,9 @@ private:
             {"EdAge", w->EdAge}, {"CbAdd1", w->CbAdd1}, {"EdComp", w->EdComp}, {"EdHosp", w->EdHosp},
             {"EdMoney", w->EdMoney}, {"EdHNo", w->EdHNo}, {"EdHHosp2", w->EdHHosp2}, {"Edit1", w->Edit1},
             {"CBox2", w->CBox2}, {"Edit20", w->Edit20}, {"cbLocalAddress1", w->cbLocalAddress1},
-            {"cbLocalAddress2", w->cbLocalAddress2}, {"EdPhone", w->EdPhone}};
+            {"cbLocalAddress2", w->cbLocalAddress2}, {"EdPhone", w->EdPhone}, {"CbAdd5", w->CbAdd5},
+            {"CbAdd6", w->CbAdd6}, {"ComboBox3", w->ComboBox3}, {"ComboBox4", w->ComboBox4},
+            {"ComboBox5", w->ComboBox5}, {"EdNF", w->EdNF}};
         return f.value(name);
     }
     // The named field, or the field whose inner editor has the focus.
@@ -81,7 +85,8 @@ private:
         QWidget *f = QApplication::focusWidget();
         for (const QString n : {"EdNum", "CbNT", "EdNL", "Edit11", "EdAge", "CbAdd1", "EdComp", "EdHosp", "EdMoney",
                                  "EdHNo", "EdHHosp2", "Edit1", "CBox2", "Edit20", "cbLocalAddress1",
-                                 "cbLocalAddress2", "EdPhone"})
+                                 "cbLocalAddress2", "EdPhone", "CbAdd5", "CbAdd6", "ComboBox3", "ComboBox4",
+                                 "ComboBox5", "EdNF"})
             if (f && (f == field(n) || field(n)->isAncestorOf(f)))
                 return n;
         return f ? QString::fromLatin1(f->metaObject()->className()) : QString();
@@ -395,6 +400,8 @@ void TestFormPatience::enterMovesOn_data()
     QTest::newRow("employer to hospital") << "EdComp" << "EdHosp" << 0;
     QTest::newRow("district to province") << "cbLocalAddress1" << "cbLocalAddress2" << 0;
     QTest::newRow("province to phone") << "cbLocalAddress2" << "EdPhone" << 0;
+    QTest::newRow("illness to allergy") << "CbAdd6" << "CbAdd5" << 0;
+    QTest::newRow("allergy to social security") << "CbAdd5" << "Edit20" << 0;
     QTest::newRow("limit turns to health") << "EdMoney" << "EdHNo" << 1;
     QTest::newRow("health turns to card") << "EdHHosp2" << "Edit1" << 2;
     QTest::newRow("card turns to social security") << "CBox2" << "Edit20" << 0;
@@ -417,6 +424,46 @@ void TestFormPatience::enterMovesOn()
     QCOMPARE(focusedField(), to);
     QCOMPARE(w->PageControl19->currentIndex(), page);
     QVERIFY(w->pnlcom->isHidden());
+    w->Button17Click();
+}
+
+void TestFormPatience::refusedSaveFocusesTheField_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("month typed as a number") << "สมชาย" << "15" << "3" << "2520" << "กรุณาระบุเดือนเกิด" << "ComboBox4";
+    QTest::newRow("no year") << "สมชาย" << "15" << "มีนาคม" << "" << "กรุณาระบุปีเกิด" << "ComboBox5";
+    QTest::newRow("no such day") << "สมชาย" << "29" << "กุมภาพันธ์" << "2521" << "วันเกิดไม่ถูกต้อง" << "ComboBox3";
+    QTest::newRow("no name") << "" << "" << "" << "" << "กรุณาใส่ชื่อคนไข้" << "EdNF";
+}
+
+// Saved from the keyboard and refused: the told field takes the focus, not
+// the save button, so the next keys mend what was wrong.
+void TestFormPatience::refusedSaveFocusesTheField()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, day);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+    MessageSpy spy;
+    const auto patients = [this] { return m_tdb->conn().scalar("select count(*) from patience").toInt(); };
+    const int before = patients();
+    w->SpeedButton32Click();
+    w->EdNF->setText(name);
+    w->ComboBox3->setEditText(day);
+    w->ComboBox4->setEditText(month);
+    w->ComboBox5->setEditText(year);
+    w->Button15->setFocus();
+    QTest::keyClick(w->Button15, Qt::Key_Space);
+    QCOMPARE(spy.texts(), QStringList{message});
+    QCOMPARE(focusedField(), field);
+    QCOMPARE(patients(), before);
     w->Button17Click();
 }
 
