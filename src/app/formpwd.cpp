@@ -208,6 +208,7 @@ bool TaFormPwd::upgradeDatabase(db::Connection &c)
 {
     const QString prompt = Label1->text();
     db::SchemaUpgrade result = db::SchemaUpgrade::Current;
+    QString reason;
     try {
         const QStringList changes = db::pendingSchemaChanges(c);
         if (changes.isEmpty())
@@ -225,10 +226,22 @@ bool TaFormPwd::upgradeDatabase(db::Connection &c)
                                 .arg(upgradeWaitSeconds));
             Label1->repaint();
         };
+        wait.refused = [&reason](const QString &why) { reason = why; };
         result = db::applySchemaChanges(c, changes, wait);
-    } catch (const AppError &) {
+    } catch (const AppError &e) {
+        // What the database lacks is not known: its writes could fail.
+        result = db::SchemaUpgrade::Refused;
+        reason = e.message();
     }
     Label1->setText(prompt);
+    if (result == db::SchemaUpgrade::Refused) {
+        showMessage(QStringLiteral("ปรับปรุงฐานข้อมูลไม่สำเร็จ จึงยังเข้าสู่ระบบที่เครื่องนี้ไม่ได้ "
+                                   "กรุณาแจ้งผู้ดูแลระบบ (บัญชีฐานข้อมูลต้องแก้ไขตารางได้) "
+                                   "แล้วเข้าสู่ระบบอีกครั้ง")
+                        + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+                    this);
+        return false;
+    }
     if (result != db::SchemaUpgrade::TableInUse)
         return true;
     showMessage(QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "

@@ -411,6 +411,14 @@ bool names(const QString &sql, const QString &table)
                                            QRegularExpression::CaseInsensitiveOption));
 }
 
+// Whether the desk's writes need a change: all but a key (reads are only
+// slower without it) and the masking of stored card data.
+bool needed(const QString &sql)
+{
+    return !sql.startsWith(QLatin1String("CREATE INDEX ")) && !sql.startsWith(QLatin1String("UPDATE patiencecredit"))
+        && !sql.startsWith(QLatin1String("ALTER TABLE patiencecredit COMMENT"));
+}
+
 } // namespace
 
 SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, const SchemaWait &wait)
@@ -423,6 +431,7 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
     SchemaUpgrade result = SchemaUpgrade::Applied;
     bool cardsDone = true;
+    QString reason;   // the server's, for the first refused change the desk needs
     QElapsedTimer waited;
     waited.start();
     QStringList todo = changes;
@@ -440,10 +449,13 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
             try {
                 c.exec(takingTheTableFirst(sql));
             } catch (const DbError &e) {
-                if (e.isLockConflict())
+                if (e.isLockConflict()) {
                     busy << sql;
-                else if (sql.startsWith(QLatin1String("UPDATE patiencecredit")))
+                } else if (sql.startsWith(QLatin1String("UPDATE patiencecredit"))) {
                     cardsDone = false;
+                } else if (needed(sql) && reason.isEmpty()) {
+                    reason = e.detail().isEmpty() ? e.summary() : e.detail();
+                }
                 // Another refusal (no right to alter a table) waits for the next start.
             }
         }
@@ -466,6 +478,16 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
     }
     c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    // A refusal may only mean that another desk starting at the same time
+    // made the change first: what is still missing tells.
+    if (!reason.isEmpty() && result == SchemaUpgrade::Applied) {
+        const QStringList left = pendingSchemaChanges(c);
+        if (std::any_of(left.cbegin(), left.cend(), needed)) {
+            if (wait.refused)
+                wait.refused(reason);
+            return SchemaUpgrade::Refused;
+        }
+    }
     return result;
 }
 
