@@ -76,8 +76,10 @@ TaFormPwd::TaFormPwd(QWidget *parent) : QWidget(parent)
 
     Label1 = new QLabel(QStringLiteral("กรุณาใส่ชื่อและรหัสผ่านก่อนเข้าใช้โปรแกรม"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 90, 365, 32);
+    // Two lines' room: what the log-in's upgrade waits for is told here too.
+    Label1->setGeometry(20, 88, 365, 48);
     Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("ชื่อ  :"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(40, 140, 90, 30);

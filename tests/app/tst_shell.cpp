@@ -591,9 +591,15 @@ void TestShell::busyTableIsWaitedForAtTheLogIn()
     taken.get_future().wait();
     const QScopedValueRollback limit(TaFormPwd::upgradeWaitSeconds, letGo ? 30 : 4);
     QString shownWhenMade;
+    bool shownWhole = true;
     db::watchStatements([&](const db::RanStatement &r) {
-        if (r.sql.startsWith(QLatin1String("ALTER TABLE treat ")))
-            shownWhenMade = aFormPwd->Label1->text();
+        if (!r.sql.startsWith(QLatin1String("ALTER TABLE treat ")))
+            return;
+        const QLabel *l = aFormPwd->Label1;
+        shownWhenMade = l->text();
+        const QRect room = l->contentsRect();
+        const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        shownWhole = shownWhole && room.contains(l->fontMetrics().boundingRect(room, flags, l->text()));
     });
     QElapsedTimer t;
     t.start();
@@ -609,6 +615,8 @@ void TestShell::busyTableIsWaitedForAtTheLogIn()
         QVERIFY2(took >= 2500, qPrintable(QString::number(took)));
         // What the log-in waited for was on the window.
         QVERIFY2(shownWhenMade.contains(QStringLiteral("treat")), qPrintable(shownWhenMade));
+        // Whole, the seconds too: not cut at the label's edges.
+        QVERIFY2(shownWhole, qPrintable(shownWhenMade));
         QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.texts().join('|')));
         QCOMPARE(s.loginRows(), 1);
         QCOMPARE(db::pendingSchemaChanges(c), QStringList());
