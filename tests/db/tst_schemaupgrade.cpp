@@ -625,8 +625,11 @@ private slots:
         QTest::addColumn<QString>("prepare");   // on a current database
         QTest::addColumn<int>("result");
         const QString rows = QStringLiteral("SELECT, INSERT, UPDATE, DELETE");
+        // The triggers write the stamp: made without it, they would break
+        // every write of an order line.
         QTest::newRow("no right to alter") << rows + ", CREATE, INDEX, TRIGGER, DROP"
-            << "ALTER TABLE treat DROP COLUMN STAMP" << int(db::SchemaUpgrade::Refused);
+            << "DROP TRIGGER treat_stamp_bu; DROP TRIGGER sell_stamp_ai; DROP TRIGGER sell_stamp_au; "
+               "DROP TRIGGER sell_stamp_ad; ALTER TABLE treat DROP COLUMN STAMP" << int(db::SchemaUpgrade::Refused);
         QTest::newRow("no right to make tables") << rows + ", ALTER, INDEX, TRIGGER, DROP"
             << "DROP TABLE commitmark" << int(db::SchemaUpgrade::Refused);
         QTest::newRow("no right to make triggers") << rows + ", ALTER, CREATE, INDEX, DROP"
@@ -641,9 +644,10 @@ private slots:
         QFETCH(int, result);
         TestDatabase tdb;
         upgrade(tdb.conn());
-        tdb.conn().exec(prepare);
+        for (const QString &sql : prepare.split(QLatin1String("; ")))
+            tdb.conn().exec(sql);
         const QStringList missing = db::pendingSchemaChanges(tdb.conn());
-        QCOMPARE(missing.size(), 1);
+        QCOMPARE(missing.size(), prepare.count(QLatin1String("; ")) + 1);
         NarrowAccount account(tdb, rights);
         auto desk = account.connect();
         QStringList reasons;
@@ -653,6 +657,15 @@ private slots:
         QCOMPARE(int(db::applyStartupColumnAdditions(*desk, wait)), result);
 
         QCOMPARE(db::pendingSchemaChanges(tdb.conn()), missing);
+        // The desks already at work still write a visit and its lines.
+        try {
+            desk->exec("INSERT INTO treat (NUMBER, TREATDETAIL) VALUES ('HN-1', 'ไข้')");
+            const qint64 visit = desk->scalar("SELECT TREATID FROM treat WHERE NUMBER = 'HN-1'").toLongLong();
+            desk->exec("INSERT INTO sell (TREATID, TYPE, CODE, QUANTITY) VALUES (:t, 1, 'P1', 1)", {{":t", visit}});
+            desk->exec("UPDATE treat SET TREATDETAIL = 'ไอ' WHERE NUMBER = 'HN-1'");
+        } catch (const db::DbError &e) {
+            QFAIL(qPrintable(e.detail()));
+        }
         if (result == int(db::SchemaUpgrade::Refused)) {
             QCOMPARE(reasons.size(), 1);
             QVERIFY2(reasons.first().contains(account.user), qPrintable(reasons.first()));
