@@ -76,8 +76,10 @@ TaFormPwd::TaFormPwd(QWidget *parent) : QWidget(parent)
 
     Label1 = new QLabel(QStringLiteral("กรุณาใส่ชื่อและรหัสผ่านก่อนเข้าใช้โปรแกรม"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 90, 365, 32);
+    // Two lines' room: what the log-in's upgrade waits for is told here too.
+    Label1->setGeometry(20, 88, 365, 48);
     Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("ชื่อ  :"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(40, 140, 90, 30);
@@ -219,6 +221,7 @@ bool TaFormPwd::upgradeDatabase(db::Connection &c)
 {
     const QString prompt = Label1->text();
     db::SchemaUpgrade result = db::SchemaUpgrade::Current;
+    QString reason;
     try {
         const QStringList changes = db::pendingSchemaChanges(c);
         if (changes.isEmpty())
@@ -236,10 +239,22 @@ bool TaFormPwd::upgradeDatabase(db::Connection &c)
                                 .arg(upgradeWaitSeconds));
             Label1->repaint();
         };
+        wait.refused = [&reason](const QString &why) { reason = why; };
         result = db::applySchemaChanges(c, changes, wait);
-    } catch (const AppError &) {
+    } catch (const AppError &e) {
+        // What the database lacks is not known: its writes could fail.
+        result = db::SchemaUpgrade::Refused;
+        reason = e.message();
     }
     Label1->setText(prompt);
+    if (result == db::SchemaUpgrade::Refused) {
+        showMessage(QStringLiteral("ปรับปรุงฐานข้อมูลไม่สำเร็จ จึงยังเข้าสู่ระบบที่เครื่องนี้ไม่ได้ "
+                                   "กรุณาแจ้งผู้ดูแลระบบ (บัญชีฐานข้อมูลต้องแก้ไขตารางได้) "
+                                   "แล้วเข้าสู่ระบบอีกครั้ง")
+                        + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+                    this);
+        return false;
+    }
     if (result != db::SchemaUpgrade::TableInUse)
         return true;
     showMessage(QStringLiteral("ยังปรับปรุงฐานข้อมูลไม่ได้ เพราะเครื่องอื่นกำลังใช้ข้อมูลอยู่ "

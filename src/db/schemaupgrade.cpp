@@ -411,6 +411,25 @@ bool names(const QString &sql, const QString &table)
                                            QRegularExpression::CaseInsensitiveOption));
 }
 
+// Whether the desk's writes need a change: all but a key (reads are only
+// slower without it) and the masking of stored card data.
+bool needed(const QString &sql)
+{
+    return !sql.startsWith(QLatin1String("CREATE INDEX ")) && !sql.startsWith(QLatin1String("UPDATE patiencecredit"))
+        && !sql.startsWith(QLatin1String("ALTER TABLE patiencecredit COMMENT"));
+}
+
+// Whether a change the server refused is still to make: another desk
+// starting at the same time may have made it first.
+bool stillMissing(Connection &c, const QString &sql)
+{
+    try {
+        return pendingSchemaChanges(c).contains(sql);
+    } catch (const DbError &) {
+        return true;
+    }
+}
+
 } // namespace
 
 SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, const SchemaWait &wait)
@@ -423,6 +442,8 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kSchemaLockWaitSeconds));
     SchemaUpgrade result = SchemaUpgrade::Applied;
     bool cardsDone = true;
+    QString reason;   // the server's, for the first refused change the desk needs
+    QStringList refusedTables;
     QElapsedTimer waited;
     waited.start();
     QStringList todo = changes;
@@ -437,13 +458,23 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
                 busy << sql;
                 continue;
             }
+            // A trigger made over a refused column would break every write
+            // of its table: it waits for the next start with the column.
+            if (std::any_of(refusedTables.cbegin(), refusedTables.cend(),
+                            [&sql](const QString &t) { return names(sql, t); }))
+                continue;
             try {
                 c.exec(takingTheTableFirst(sql));
             } catch (const DbError &e) {
-                if (e.isLockConflict())
+                if (e.isLockConflict()) {
                     busy << sql;
-                else if (sql.startsWith(QLatin1String("UPDATE patiencecredit")))
+                } else if (sql.startsWith(QLatin1String("UPDATE patiencecredit"))) {
                     cardsDone = false;
+                } else if (needed(sql) && stillMissing(c, sql)) {
+                    if (reason.isEmpty())
+                        reason = e.detail().isEmpty() ? e.summary() : e.detail();
+                    refusedTables << tableOf(sql);
+                }
                 // Another refusal (no right to alter a table) waits for the next start.
             }
         }
@@ -466,6 +497,15 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
     }
     c.tryExec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"));
     c.tryExec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    // What is missing at the end tells: another desk may have made the rest.
+    if (!reason.isEmpty() && result == SchemaUpgrade::Applied) {
+        const QStringList left = pendingSchemaChanges(c);
+        if (std::any_of(left.cbegin(), left.cend(), needed)) {
+            if (wait.refused)
+                wait.refused(reason);
+            return SchemaUpgrade::Refused;
+        }
+    }
     return result;
 }
 

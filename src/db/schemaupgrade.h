@@ -36,13 +36,17 @@ struct SchemaWait
 {
     int limitSeconds = kSchemaWaitLimitSeconds;
     std::function<void(const QStringList &busyTables, int seconds)> progress;
+    // The server's reason for the first change the desk's writes need that
+    // it refused for another cause than a busy table.
+    std::function<void(const QString &reason)> refused;
 };
 
 // What bringing the database up to date came to.
 enum class SchemaUpgrade {
     Current,     // nothing was missing
-    Applied,     // the missing changes ran (one the account may not make is left out)
+    Applied,     // the missing changes ran (a key or the masking of card data may be left out)
     TableInUse,  // another desk kept a table busy past the limit: its changes are not made
+    Refused,     // the server refused a change the desk's writes need (no right to alter a table)
 };
 
 // Makes `changes` (as pendingSchemaChanges gives them), each taking its
@@ -51,8 +55,10 @@ enum class SchemaUpgrade {
 // row of it is copied. The changes of other tables go on meanwhile (a change
 // that names a table kept back waits with it), and the ones kept back are
 // tried again round after round until they are made or `wait` runs out.
-// Another refusal (no right to alter a table) leaves that change for the
-// next start and goes on.
+// Another refusal (no right to alter a table) leaves that change, and those
+// that name its table, for the next start and goes on; when a change other than a key or the masking of
+// card data is still missing at the end (not made by another desk meanwhile),
+// the database lacks what the desk writes, and the result says so.
 SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, const SchemaWait &wait = {});
 
 // pendingSchemaChanges, then applySchemaChanges. A current database costs

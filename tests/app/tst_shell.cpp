@@ -54,6 +54,7 @@
 #include <functional>
 #include <QFileInfo>
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <memory>
@@ -158,6 +159,7 @@ private slots:
     void missingSettingsFileWritesNothing();
     void unwritableProgramFolderWritesNothing();
     void logInUpgradesTheDatabaseItUses();
+    void upgradeTheAccountMayNotMakeKeepsTheDeskOut();
     void startWhileAnotherDeskHoldsUsr_data();
     void startWhileAnotherDeskHoldsUsr();
     void pressesDuringTheUpgradeAreNotTaken();
@@ -416,6 +418,41 @@ void TestShell::logInUpgradesTheDatabaseItUses()
     QVERIFY(db::pendingSchemaChanges(c).isEmpty());
 }
 
+// The workstation's account may not add a visit's stamp, so the desk's
+// writes would find it missing: the log-in is refused with the server's
+// reason and no session starts; with the right given, the next log-in
+// makes it and starts.
+void TestShell::upgradeTheAccountMayNotMakeKeepsTheDeskOut()
+{
+    Shell s;
+    auto &c = s.tdb.conn();
+    db::applyStartupColumnAdditions(c);
+    c.exec("alter table treat drop column STAMP");
+    const QString user = QStringLiteral("narrow_%1").arg(QCoreApplication::applicationPid());
+    c.exec(QStringLiteral("create user '%1'@'127.0.0.1' identified by 'pw'").arg(user));
+    const auto dropUser = qScopeGuard([&] { c.tryExec(QStringLiteral("drop user if exists '%1'@'127.0.0.1'").arg(user)); });
+    c.exec(QStringLiteral("grant select, insert, update, delete, create, index, trigger on `%1`.* to '%2'@'127.0.0.1'")
+               .arg(s.tdb.name(), user));
+    const db::Target t = TestDatabase::serverTarget();
+    db::saveServerDb(s.programDir, {t.host, QStringLiteral("pw"), user, t.protocol});
+
+    QVERIFY(!s.logIn());
+    QCOMPARE(s.messages.texts().size(), 1);
+    QVERIFY2(s.messages.texts().first().startsWith(QStringLiteral("ปรับปรุงฐานข้อมูลไม่สำเร็จ")),
+             qPrintable(s.messages.texts().first()));
+    QVERIFY2(s.messages.texts().first().contains(user), qPrintable(s.messages.texts().first()));
+    QCOMPARE(s.loginRows(), 0);
+    QVERIFY(!aFormMain->isVisible());
+    QVERIFY(aFormPwd->SpeedButton1->isEnabled());
+    QCOMPARE(aFormPwd->Label1->text(), kPrompt);
+
+    c.exec(QStringLiteral("grant alter on `%1`.* to '%2'@'127.0.0.1'").arg(s.tdb.name(), user));
+    s.messages.clear();
+    QVERIFY2(s.logIn(), qPrintable(s.messages.texts().join('|')));
+    QCOMPARE(db::pendingSchemaChanges(c), QStringList());
+    QCOMPARE(s.loginRows(), 1);
+}
+
 // Another desk (or a consistent backup) holds a transaction that read `usr`:
 // the start and the log-in go through at once, and the session is recorded.
 void TestShell::startWhileAnotherDeskHoldsUsr_data()
@@ -554,9 +591,15 @@ void TestShell::busyTableIsWaitedForAtTheLogIn()
     taken.get_future().wait();
     const QScopedValueRollback limit(TaFormPwd::upgradeWaitSeconds, letGo ? 30 : 4);
     QString shownWhenMade;
+    bool shownWhole = true;
     db::watchStatements([&](const db::RanStatement &r) {
-        if (r.sql.startsWith(QLatin1String("ALTER TABLE treat ")))
-            shownWhenMade = aFormPwd->Label1->text();
+        if (!r.sql.startsWith(QLatin1String("ALTER TABLE treat ")))
+            return;
+        const QLabel *l = aFormPwd->Label1;
+        shownWhenMade = l->text();
+        const QRect room = l->contentsRect();
+        const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        shownWhole = shownWhole && room.contains(l->fontMetrics().boundingRect(room, flags, l->text()));
     });
     QElapsedTimer t;
     t.start();
@@ -572,6 +615,8 @@ void TestShell::busyTableIsWaitedForAtTheLogIn()
         QVERIFY2(took >= 2500, qPrintable(QString::number(took)));
         // What the log-in waited for was on the window.
         QVERIFY2(shownWhenMade.contains(QStringLiteral("treat")), qPrintable(shownWhenMade));
+        // Whole, the seconds too: not cut at the label's edges.
+        QVERIFY2(shownWhole, qPrintable(shownWhenMade));
         QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.texts().join('|')));
         QCOMPARE(s.loginRows(), 1);
         QCOMPARE(db::pendingSchemaChanges(c), QStringList());

@@ -86,6 +86,33 @@ void upgrade(db::Connection &c)
 const QStringList kEyeValues = {"OD_sph", "OD_cyl", "OD_ang", "OD_pri", "OD_bas", "OD_add",
                                 "OS_sph", "OS_cyl", "OS_ang", "OS_pri", "OS_bas", "OS_add"};
 
+// A database account of the clinic's own making, with only the given rights
+// on the test's database; gone again at the end.
+struct NarrowAccount
+{
+    TestDatabase &tdb;
+    QString user;
+    NarrowAccount(TestDatabase &t, const QString &rights) : tdb(t)
+    {
+        static int made = 0;
+        user = QStringLiteral("narrow_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        db::Connection &c = tdb.conn();
+        c.exec(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw'").arg(user));
+        c.exec(QStringLiteral("GRANT %1 ON `%2`.* TO '%3'@'127.0.0.1'").arg(rights, tdb.name(), user));
+    }
+    ~NarrowAccount() { tdb.conn().tryExec(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(user)); }
+    std::unique_ptr<db::Connection> connect() const
+    {
+        auto c = std::make_unique<db::Connection>(user);
+        db::Target t = tdb.target();
+        t.user = user;
+        t.password = QStringLiteral("pw");
+        c->setTarget(t);
+        c->connect();
+        return c;
+    }
+};
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject
@@ -586,6 +613,86 @@ private slots:
             }
             QCOMPARE(desk->scalar("SELECT STAMP FROM treat WHERE NUMBER = 'HN-2'").toLongLong(), 8);
         }
+    }
+
+    // An account that may not make a change the desk's writes need (a
+    // column, the commit marks, a trigger) leaves the database as it was
+    // for that change and the upgrade says it was refused, with the server's
+    // reason once; one that may only not add a key is let through.
+    void changeTheAccountMayNotMakeIsTold_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("prepare");   // on a current database
+        QTest::addColumn<int>("result");
+        const QString rows = QStringLiteral("SELECT, INSERT, UPDATE, DELETE");
+        // The triggers write the stamp: made without it, they would break
+        // every write of an order line.
+        QTest::newRow("no right to alter") << rows + ", CREATE, INDEX, TRIGGER, DROP"
+            << "DROP TRIGGER treat_stamp_bu; DROP TRIGGER sell_stamp_ai; DROP TRIGGER sell_stamp_au; "
+               "DROP TRIGGER sell_stamp_ad; ALTER TABLE treat DROP COLUMN STAMP" << int(db::SchemaUpgrade::Refused);
+        QTest::newRow("no right to make tables") << rows + ", ALTER, INDEX, TRIGGER, DROP"
+            << "DROP TABLE commitmark" << int(db::SchemaUpgrade::Refused);
+        QTest::newRow("no right to make triggers") << rows + ", ALTER, CREATE, INDEX, DROP"
+            << "DROP TRIGGER sell_stamp_au" << int(db::SchemaUpgrade::Refused);
+        QTest::newRow("no right to add keys") << rows + ", ALTER, CREATE, TRIGGER, DROP"
+            << "DROP INDEX ix_treat_credit_treatdate ON treat" << int(db::SchemaUpgrade::Applied);
+    }
+    void changeTheAccountMayNotMakeIsTold()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QString, prepare);
+        QFETCH(int, result);
+        TestDatabase tdb;
+        upgrade(tdb.conn());
+        for (const QString &sql : prepare.split(QLatin1String("; ")))
+            tdb.conn().exec(sql);
+        const QStringList missing = db::pendingSchemaChanges(tdb.conn());
+        QCOMPARE(missing.size(), prepare.count(QLatin1String("; ")) + 1);
+        NarrowAccount account(tdb, rights);
+        auto desk = account.connect();
+        QStringList reasons;
+        db::SchemaWait wait;
+        wait.refused = [&](const QString &why) { reasons << why; };
+
+        QCOMPARE(int(db::applyStartupColumnAdditions(*desk, wait)), result);
+
+        QCOMPARE(db::pendingSchemaChanges(tdb.conn()), missing);
+        // The desks already at work still write a visit and its lines.
+        try {
+            desk->exec("INSERT INTO treat (NUMBER, TREATDETAIL) VALUES ('HN-1', 'ไข้')");
+            const qint64 visit = desk->scalar("SELECT TREATID FROM treat WHERE NUMBER = 'HN-1'").toLongLong();
+            desk->exec("INSERT INTO sell (TREATID, TYPE, CODE, QUANTITY) VALUES (:t, 1, 'P1', 1)", {{":t", visit}});
+            desk->exec("UPDATE treat SET TREATDETAIL = 'ไอ' WHERE NUMBER = 'HN-1'");
+        } catch (const db::DbError &e) {
+            QFAIL(qPrintable(e.detail()));
+        }
+        if (result == int(db::SchemaUpgrade::Refused)) {
+            QCOMPARE(reasons.size(), 1);
+            QVERIFY2(reasons.first().contains(account.user), qPrintable(reasons.first()));
+        } else {
+            QCOMPARE(reasons, QStringList());
+        }
+        // An account with the rights makes it at the next start.
+        QCOMPARE(db::applyStartupColumnAdditions(tdb.conn()), db::SchemaUpgrade::Applied);
+        QCOMPARE(db::pendingSchemaChanges(tdb.conn()), QStringList());
+    }
+
+    // Two desks starting at once on an older database: what the other made
+    // first is refused here as already there, which is no refusal.
+    void changesAnotherDeskMadeFirstAreNoRefusal()
+    {
+        TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
+        const QStringList changes = db::pendingSchemaChanges(tdb.conn());
+        auto other = tdb.newConnection();
+        QCOMPARE(db::applyStartupColumnAdditions(*other), db::SchemaUpgrade::Applied);
+        QStringList reasons;
+        db::SchemaWait wait;
+        wait.refused = [&](const QString &why) { reasons << why; };
+
+        QCOMPARE(db::applySchemaChanges(tdb.conn(), changes, wait), db::SchemaUpgrade::Applied);
+
+        QCOMPARE(reasons, QStringList());
+        QCOMPARE(db::pendingSchemaChanges(tdb.conn()), QStringList());
     }
 
     // Card rows of an older database keep only the last four digits and no
