@@ -90,7 +90,7 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     for (int i = 0; i < 4; ++i) {
         Eduse[i] = new QLineEdit(page);
         Eduse[i]->setObjectName(QStringLiteral("Eduse%1").arg(i + 1));
-        Eduse[i]->setAccessibleName(QStringLiteral("วิธีใช้ บรรทัดที่ %1").arg(i + 1));
+        Eduse[i]->setAccessibleName(QStringLiteral("วิธีใช้ ") + orders::usageLineMeaning(i));
         Eduse[i]->setFrame(false);
         Eduse[i]->setGeometry(12, 364 + i * 26, 392, 24);
         Eduse[i]->raise();
@@ -99,6 +99,7 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     SpeedButton119->setObjectName(QStringLiteral("SpeedButton119"));
     SpeedButton119->setText(QStringLiteral("+"));
     SpeedButton119->setToolTip(QStringLiteral("บันทึก"));
+    SpeedButton119->setAccessibleName(QStringLiteral("บันทึกวิธีใช้"));
     SpeedButton119->setGeometry(412, 360, 40, 28);
     connect(SpeedButton119, &QToolButton::clicked, this, handler(page, [this] { SpeedButton119Click(); }));
 

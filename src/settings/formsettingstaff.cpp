@@ -58,6 +58,8 @@ void TaFormSetting::buildStaffTab()
     outer->addLayout(top, 3);
     DBGrid0 = new QTableView(TabSheet34);
     DBGrid0->setObjectName(QStringLiteral("DBGrid0"));
+    // Not the page's caption: the rights hold a box "บุคลากร" too.
+    DBGrid0->setAccessibleName(QStringLiteral("รายชื่อบุคลากร"));
     auto *model = new db::QueryModel(Query45, DBGrid0);
     using Col = db::QueryModel::Column;
     model->setColumns({Col(QStringLiteral("NAME"), QStringLiteral("ชื่อล็อกอิน")),
