@@ -143,6 +143,8 @@ void TaFormSetting::buildStaffTab()
     for (const Box &b : boxes) {
         auto *c = new QCheckBox(QString::fromUtf8(b.caption), TabSheet34);
         c->setObjectName(QStringLiteral("Ch%1").arg(b.number));
+        // Told as a right, not as the module button of the same caption.
+        c->setAccessibleName(QStringLiteral("สิทธิ์ ") + c->text());
         Ch[b.number] = c;
         grid->addWidget(c, row % 5, row / 5);
         if (b.number == 9) {

@@ -30,6 +30,7 @@
 #include "stock/drugeditorpage.h"
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
+#include "ui/moduletoolbar.h"
 #include "ui/readingorder.h"
 
 #include <QAbstractItemView>
@@ -1282,7 +1283,11 @@ void TestShell::controlsNamedAndApart()
                     faults << "typing part not told as its box: " + where(w) + " in " + where(parent);
                 continue;
             }
-            const bool control = (w->focusPolicy() & Qt::TabFocus) && !w->inherits("QTabWidget")
+            // The module toolbar's buttons are reached by F6.
+            auto *module = qobject_cast<ModuleWindow *>(top);
+            const bool onStrip = module && qobject_cast<QAbstractButton *>(w)
+                                 && module->moduleToolbar()->isAncestorOf(w);
+            const bool control = ((w->focusPolicy() & Qt::TabFocus) || onStrip) && !w->inherits("QTabWidget")
                                  && !w->inherits("QScrollArea");
             if (control && !w->inherits("QTabBar")) {
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
