@@ -186,6 +186,7 @@ private slots:
     void tabFollowsReadingOrder();
     void controlsNamedAndApart();
     void boxesToldByWhatTheyHold_data();
+    void aboutToldByItsOwnTitle();
     void boxesToldByWhatTheyHold();
     void modulesOpenByKeys();
     void toolbarFillsTheWindow_data();
@@ -1440,6 +1441,22 @@ void TestShell::boxesToldByWhatTheyHold()
     }
     QCOMPARE(told, names);
     aForm21->hide();
+}
+
+// The about window, opened over every module window, is told as a dialog
+// by its own title, and its notice line by a name.
+void TestShell::aboutToldByItsOwnTitle()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    aFormMain->moduleToolbar()->Sp11->click();
+    QVERIFY(aFormContact->isVisible());
+    QAccessibleInterface *about = QAccessible::queryAccessibleInterface(aFormContact);
+    QCOMPARE(about->role(), QAccessible::Dialog);
+    QCOMPARE(about->text(QAccessible::Name), aFormContact->windowTitle());
+    QVERIFY(aFormContact->windowTitle() != aFormMain->windowTitle());
+    QVERIFY(!QAccessible::queryAccessibleInterface(aFormContact->Memo2)->text(QAccessible::Name).isEmpty());
+    aFormContact->hide();
 }
 
 void TestShell::modulesOpenByKeys()
