@@ -87,6 +87,8 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     Memo10->setReadOnly(true);
     Memo10->setFocusPolicy(Qt::NoFocus);
     Memo10->setStyleSheet(QStringLiteral("background: white"));
+    // The frame of the usage lines, not the toolbar's help button "วิธีใช้".
+    Memo10->setAccessibleName(QStringLiteral("วิธีใช้ของรายการยาที่เลือก"));
     for (int i = 0; i < 4; ++i) {
         Eduse[i] = new QLineEdit(page);
         Eduse[i]->setObjectName(QStringLiteral("Eduse%1").arg(i + 1));

@@ -1380,9 +1380,10 @@ void TestShell::boxesToldByWhatTheyHold_data()
     };
     QTest::newRow("identity card") << "identity" << parts("เลขบัตรประชาชน");
     QTest::newRow("social security card") << "social security" << parts("เลขบัตรประกันสังคม");
+    // The frame behind them too, read by a screen reader's review.
     QTest::newRow("doctor's usage lines")
         << "usage" << QStringList{"วิธีใช้ ขนาดยาต่อครั้ง", "วิธีใช้ จำนวนครั้งต่อวัน", "วิธีใช้ ก่อนหรือหลังอาหาร",
-                                  "วิธีใช้ เวลาที่ใช้ยา"};
+                                  "วิธีใช้ เวลาที่ใช้ยา", "วิธีใช้ของรายการยาที่เลือก"};
     QTest::newRow("drug's usage lines")
         << "drug usage" << QStringList{"การใช้ยา ขนาดยาต่อครั้ง", "การใช้ยา จำนวนครั้งต่อวัน",
                                        "การใช้ยา ก่อนหรือหลังอาหาร", "การใช้ยา เวลาที่ใช้ยา"};
@@ -1425,7 +1426,7 @@ void TestShell::boxesToldByWhatTheyHold()
     else if (view == "usage")
         boxes = shownOn(aFormDoctor, aFormDoctor->drugs->Eduse[0],
                         {aFormDoctor->drugs->Eduse[0], aFormDoctor->drugs->Eduse[1], aFormDoctor->drugs->Eduse[2],
-                         aFormDoctor->drugs->Eduse[3]});
+                         aFormDoctor->drugs->Eduse[3], aFormDoctor->drugs->Memo10});
     else if (view == "drug usage")
         boxes = shownOn(aFormDrugstore, aFormDrugstore->editor->CB02,
                         {aFormDrugstore->editor->CB02, aFormDrugstore->editor->CB04, aFormDrugstore->editor->CB03,
