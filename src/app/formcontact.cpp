@@ -11,7 +11,8 @@ TaFormContact *aFormContact = nullptr;
 TaFormContact::TaFormContact(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("aFormContact"));
-    setWindowTitle(QStringLiteral("Tolvaro3.0"));
+    // Its own title, told apart from the main window behind it.
+    setWindowTitle(QStringLiteral("เกี่ยวกับโปรแกรม"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(700, 410);
@@ -57,6 +58,7 @@ TaFormContact::TaFormContact(QWidget *parent) : QDialog(parent)
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setReadOnly(true);
+    Memo2->setAccessibleName(QStringLiteral("หมายเหตุ"));
     Memo2->setPlainText(QStringLiteral("   โปรแกรมนี้ใช้สำหรับคลินิกเท่านั้น"));
     Memo3 = new QLabel(QStringLiteral("*"), this);
     Memo3->setObjectName(QStringLiteral("Memo3"));

@@ -198,6 +198,8 @@ void TaFormCashier::buildBillPage()
         *kindPanels[i] = makeAmountButton(TabSheet2, kindNames[i], QRect(left + 104, top, 200, rowH));
     }
     Panel54->setObjectName(QStringLiteral("Panel54"));
+    // The fee, not the module button "ค่ารักษา" on the toolbar.
+    Panel54->setAccessibleName(QStringLiteral("ยอดค่ารักษา"));
     // Only the fee opens for editing; the kind totals come from the lines.
     for (QPushButton *p : {Panel90, Panel87, Panel88})
         p->setFocusPolicy(Qt::NoFocus);

@@ -265,15 +265,25 @@ void TaForm21::buildPage(int style, QFrame *page)
             if (QLineEdit *e = m_edits.value(sources[n]))
                 e->setAccessibleName(QStringLiteral("%1 บรรทัดที่ %2").arg(caption).arg(n + 1));
     };
+    // A date is told by what it dates, not by the bare "วันที่" beside it.
+    const auto name = [this](const char *source, const QString &told) {
+        if (QLineEdit *e = m_edits.value(QLatin1String(source)))
+            e->setAccessibleName(told);
+    };
     if (style == 1) {
         lines(QStringLiteral("มีความเห็นว่า"), {"Edit11", "Edit12", "Edit13", "Edit14", "Edit15"});
+        name("Edit1", QStringLiteral("วันที่ออกใบรับรอง"));
+        name("Edit19", QStringLiteral("วันที่รับใบรับรอง"));
+        name("Edit17", QStringLiteral("ลงชื่อผู้รับใบรับรองแพทย์"));
+        name("Edit20", QStringLiteral("ลงชื่อแพทย์ผู้ตรวจ"));
     } else {
+        name("Edit23", QStringLiteral("วันที่ออกใบรับรอง"));
+        name("Ed06", QStringLiteral("ตรวจเมื่อวันที่"));
+        name("Ed09", QStringLiteral("ขอรับรองว่า"));
         lines(QStringLiteral("โรคที่เกี่ยวข้องกับการปฏิบัติงาน"), {"Ed10", "Ed11"});
         lines(QStringLiteral("สรุปข้อคิดเห็น และ คำแนะนำของแพทย์"), {"Ed12", "Ed13", "Ed14"});
-        if (QLineEdit *e = m_edits.value(QStringLiteral("Ed15")))
-            e->setAccessibleName(QStringLiteral("ลงชื่อผู้รับการตรวจ"));
-        if (QLineEdit *e = m_edits.value(QStringLiteral("Ed16")))
-            e->setAccessibleName(QStringLiteral("ลงชื่อแพทย์ผู้ตรวจ"));
+        name("Ed15", QStringLiteral("ลงชื่อผู้รับการตรวจ"));
+        name("Ed16", QStringLiteral("ลงชื่อแพทย์ผู้ตรวจ"));
     }
 }
 

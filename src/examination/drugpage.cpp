@@ -88,6 +88,8 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     Memo10->setReadOnly(true);
     Memo10->setFocusPolicy(Qt::NoFocus);
     Memo10->setStyleSheet(QStringLiteral("background: white"));
+    // The frame of the usage lines, not the toolbar's help button "วิธีใช้".
+    Memo10->setAccessibleName(QStringLiteral("วิธีใช้ของรายการยาที่เลือก"));
     // The four lines stand in one box of their own, so that Tab reads them
     // down before the save button beside the first.
     auto *usageLines = new QWidget(page);
@@ -96,7 +98,7 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     for (int i = 0; i < 4; ++i) {
         Eduse[i] = new QLineEdit(usageLines);
         Eduse[i]->setObjectName(QStringLiteral("Eduse%1").arg(i + 1));
-        Eduse[i]->setAccessibleName(QStringLiteral("วิธีใช้ บรรทัดที่ %1").arg(i + 1));
+        Eduse[i]->setAccessibleName(QStringLiteral("วิธีใช้ ") + orders::usageLineMeaning(i));
         Eduse[i]->setFrame(false);
         Eduse[i]->setGeometry(0, i * 26, 392, 24);
     }
@@ -105,6 +107,7 @@ DrugOrderPage::DrugOrderPage(QWidget *page, db::Connection &conn, db::Query *lin
     SpeedButton119->setObjectName(QStringLiteral("SpeedButton119"));
     SpeedButton119->setText(QStringLiteral("+"));
     SpeedButton119->setToolTip(QStringLiteral("บันทึก"));
+    SpeedButton119->setAccessibleName(QStringLiteral("บันทึกวิธีใช้"));
     SpeedButton119->setGeometry(412, 360, 40, 28);
     connect(SpeedButton119, &QToolButton::clicked, this, handler(page, [this] { SpeedButton119Click(); }));
     // Enter goes down the lines as Tab does, then on to the button that saves them.

@@ -233,8 +233,10 @@ void EarlierVisitsPage::buildDrugPage()
     for (int i = 0; i < 4; ++i)
         DBGrid4->setColumnWidth(i, widths[i]);
     makeLabel(p, "Label283", QStringLiteral("วิธีใช้"), QRect(6, 254, 100, 22));
-    Memo11 = makeMemo(p, "Memo11", QRect(6, 276, 450, 86), QStringLiteral("วิธีใช้"));
+    // The chosen line's usage, not the toolbar's help button "วิธีใช้".
+    Memo11 = makeMemo(p, "Memo11", QRect(6, 276, 450, 86), QStringLiteral("วิธีใช้ของรายการยาที่เลือก"));
     SpeedButton161 = makeButton(p, "SpeedButton161", QStringLiteral("+"), QRect(462, 276, 40, 26), QStringLiteral("บันทึก"));
+    SpeedButton161->setAccessibleName(QStringLiteral("บันทึกวิธีใช้"));
 
     connect(Button45, &QPushButton::clicked, this, handler(this, [this] { Button45Click(); }));
     connect(Button47, &QPushButton::clicked, this, handler(this, [this] { Button47Click(); }));

@@ -60,6 +60,9 @@ PriceListOrderTab::PriceListOrderTab(QWidget *page, db::Connection &conn, orders
                             {QStringLiteral("PRICE"), QStringLiteral("ราคา"), db::QueryModel::Format::Money}});
     linesGrid = new QTableView(page);
     linesGrid->setObjectName(QLatin1String(names.lines));
+    // The lines ordered, not the search box's caption beside them.
+    linesGrid->setAccessibleName(type == orders::LineType::Lab ? QStringLiteral("รายการแล็บที่สั่ง")
+                                                               : QStringLiteral("รายการหัตถการและอื่นๆ ที่สั่ง"));
     linesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     linesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     linesGrid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -274,6 +274,8 @@ void PastVisitsPage::buildDrugTab()
         use->addWidget(new QLabel(QStringLiteral("วิธีใช้:"), TabSheet54), 0, Qt::AlignTop);
         Memo22 = new MemoEdit(TabSheet54);
         Memo22->setMaximumHeight(90);
+        // The chosen line's usage, not the toolbar's help button "วิธีใช้".
+        Memo22->setAccessibleName(QStringLiteral("วิธีใช้ของรายการยาที่เลือก"));
         use->addWidget(Memo22, 1);
         Button2 = new QPushButton(QStringLiteral("+"), TabSheet54);
         Button2->setMaximumWidth(32);

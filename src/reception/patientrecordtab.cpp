@@ -37,6 +37,23 @@
 
 using namespace patientform;
 
+namespace {
+
+// Each box of a number split in five is told by the number, its place and
+// how many digits it takes, as a listener cannot see the boxes' widths.
+void nameDigitParts(const QString &number, std::initializer_list<std::pair<QLineEdit *, int>> parts)
+{
+    int n = 0;
+    for (const auto &[box, digits] : parts)
+        box->setAccessibleName(QStringLiteral("%1 ชุดที่ %2 จาก %3 (%4 หลัก)")
+                                   .arg(number)
+                                   .arg(++n)
+                                   .arg(parts.size())
+                                   .arg(digits));
+}
+
+} // namespace
+
 // Five boxes of a thirteen-digit number, the hidden edit holding it whole
 // and the field after the last box.
 struct PatientRecordTab::DigitGroup
@@ -119,6 +136,7 @@ void PatientRecordTab::buildPersonFields(QGridLayout *form, int &r)
     Edit11 = digitEdit(1, nullptr); Edit18 = digitEdit(4, nullptr); Edit19 = digitEdit(5, nullptr);
     Edit22 = digitEdit(2, nullptr); Edit23 = digitEdit(1, nullptr);
     EdIden = new QLineEdit(sheet); EdIden->hide();
+    nameDigitParts(QStringLiteral("เลขบัตรประชาชน"), {{Edit11, 1}, {Edit18, 4}, {Edit19, 5}, {Edit22, 2}, {Edit23, 1}});
     form->addWidget(label(QStringLiteral("เลขบัตรประชาชน")), r, 0);
     form->addWidget(row(sheet, {Edit11, Edit18, Edit19, Edit22, Edit23}), r++, 1);
 
@@ -178,6 +196,7 @@ void PatientRecordTab::buildSocialSecurityPage()
     Edit20 = digitEdit(1, nullptr); Edit21 = digitEdit(4, nullptr); Edit26 = digitEdit(5, nullptr);
     Edit27 = digitEdit(2, nullptr); Edit28 = digitEdit(1, nullptr);
     EdNO = new QLineEdit(TabSheet43); EdNO->hide();
+    nameDigitParts(QStringLiteral("เลขบัตรประกันสังคม"), {{Edit20, 1}, {Edit21, 4}, {Edit26, 5}, {Edit27, 2}, {Edit28, 1}});
     ss->addWidget(label(QStringLiteral("เลขบัตรประกันสังคม")), 0, 0);
     ss->addWidget(row(TabSheet43, {Edit20, Edit21, Edit26, Edit27, Edit28}), 0, 1);
     ComboBox9 = editableCombo(nullptr, dayItems(), 60);
@@ -256,6 +275,8 @@ void PatientRecordTab::buildCardPage()
     cc->addWidget(row(TabSheet4, {Edit2}), 1, 1);
     cc->addWidget(label(QStringLiteral("วันหมดอายุ")), 2, 0);
     cc->addWidget(row(TabSheet4, {CBox1, label(QStringLiteral("/")), CBox2}), 2, 1);
+    CBox1->setAccessibleName(QStringLiteral("วันหมดอายุบัตรเครดิต เดือน"));
+    CBox2->setAccessibleName(QStringLiteral("วันหมดอายุบัตรเครดิต ปี"));
     cc->setRowStretch(3, 1);
 }
 

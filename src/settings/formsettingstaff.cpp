@@ -58,6 +58,8 @@ void TaFormSetting::buildStaffTab()
     outer->addLayout(top, 3);
     DBGrid0 = new QTableView(TabSheet34);
     DBGrid0->setObjectName(QStringLiteral("DBGrid0"));
+    // Not the page's caption: the rights hold a box "บุคลากร" too.
+    DBGrid0->setAccessibleName(QStringLiteral("รายชื่อบุคลากร"));
     auto *model = new db::QueryModel(Query45, DBGrid0);
     using Col = db::QueryModel::Column;
     model->setColumns({Col(QStringLiteral("NAME"), QStringLiteral("ชื่อล็อกอิน")),
@@ -141,6 +143,8 @@ void TaFormSetting::buildStaffTab()
     for (const Box &b : boxes) {
         auto *c = new QCheckBox(QString::fromUtf8(b.caption), TabSheet34);
         c->setObjectName(QStringLiteral("Ch%1").arg(b.number));
+        // Told as a right, not as the module button of the same caption.
+        c->setAccessibleName(QStringLiteral("สิทธิ์ ") + c->text());
         Ch[b.number] = c;
         grid->addWidget(c, row % 5, row / 5);
         if (b.number == 9) {

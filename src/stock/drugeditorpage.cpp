@@ -9,6 +9,7 @@
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "stock/storewidgets.h"
+#include "visit/orderlines.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -296,6 +297,10 @@ void DrugEditorPage::layOutForm(QVBoxLayout *lay)
     pair(0, QStringLiteral("การใช้ยา"), CB03);
     form->addWidget(CB05, r, 2, 1, 2);
     ++r;
+    // Four boxes under one caption: each is told by what its line says.
+    QComboBox *const uses[] = {CB02, CB04, CB03, CB05};
+    for (int i = 0; i < 4; ++i)
+        uses[i]->setAccessibleName(QStringLiteral("การใช้ยา ") + orders::usageLineMeaning(i));
     // The first column holds the usage lines, the longest texts of a row.
     form->setColumnStretch(1, 3);
     form->setColumnStretch(3, 2);

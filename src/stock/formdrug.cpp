@@ -80,6 +80,7 @@ TaFormDrug::TaFormDrug(QWidget *parent, const QString &dataFolder) : ModuleWindo
     EdFindName = makeSearch(TabSheet28, "EdFindName");
     DBGrid26 = makeGrid(TabSheet28, "DBGrid26", {QStringLiteral("รหัส"), QStringLiteral("ชื่อสามัญ")},
                         QRect(8, 46, 400, 505));
+    DBGrid26->setAccessibleName(QStringLiteral("รายชื่อยาสามัญ"));
     DBGrid26->setColumnWidth(0, 52);
     DBGrid26->setColumnWidth(1, 292);
     EdFindName2 = makeSearch(TabSheet29, "EdFindName2");

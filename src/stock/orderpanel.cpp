@@ -192,8 +192,13 @@ void PurchaseOrderPanel::connectAll()
     PanelFocus::watch(Panel24, Edit17);
     PanelFocus::watch(Panel25, Edit46);
     // The order opened takes the keys into its lines, so a second Space does
-    // not press the covered button again and build the order anew.
-    PanelFocus::watch(Panel14, DBGrid35);
+    // not press the covered button again and build the order anew. Its pick
+    // lists close with it: one left open would come back over the lines the
+    // next time, with the keys in it rather than in the lines.
+    PanelFocus::watch(Panel14, DBGrid35)->setOnClose([this] {
+        Panel24->hide();
+        Panel25->hide();
+    });
 }
 
 void PurchaseOrderPanel::resetForSession()

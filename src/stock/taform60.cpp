@@ -46,6 +46,8 @@ TaForm60::TaForm60(const QDate &today, QWidget *parent) : QDialog(parent)
     when->addWidget(CoMonth, 1);
     when->addWidget(CoYear);
     form->addRow(QStringLiteral("เดือน / ปี"), when);
+    CoMonth->setAccessibleName(QStringLiteral("เดือน"));
+    CoYear->setAccessibleName(QStringLiteral("ปี"));
     Print = new QPushButton(QStringLiteral("พิมพ์"), this);
     Print->setObjectName(QStringLiteral("Print"));
     Print->setDefault(true);

@@ -477,16 +477,27 @@ QString groupCaption(QWidget *w)
     return {};
 }
 
-// The title of the tab page a control stands on.
-QString pageCaption(QWidget *w)
+// The title of the tab page a control stands on; `outer` 1: of the page
+// that holds that page's tabs, and so on.
+QString pageCaptionAt(QWidget *w, int outer)
 {
     for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
         auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget());
         auto *pages = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
-        if (pages && pages->indexOf(p) >= 0)
+        if (pages && pages->indexOf(p) >= 0 && outer-- == 0)
             return plainCaption(pages->tabText(pages->indexOf(p)));
     }
     return {};
+}
+
+QString pageCaption(QWidget *w)
+{
+    return pageCaptionAt(w, 0);
+}
+
+QString outerPageCaption(QWidget *w)
+{
+    return pageCaptionAt(w, 1);
 }
 
 // Shown where it stands: neither it nor what holds it is put away, but for
@@ -533,8 +544,8 @@ bool isDate(const QList<QWidget *> &boxes)
 }
 
 // No two controls of `window` share a name: those that do are told apart by
-// the group they stand in, else the tab page, else the part of a date or
-// their place in the row.
+// the group they stand in, else the tab page (or the page holding it), else
+// the part of a date or their place in the row.
 void keepNamesApart(QWidget *window)
 {
     QHash<QString, QList<QWidget *>> byName;
@@ -552,7 +563,9 @@ void keepNamesApart(QWidget *window)
             return std::abs(ca.y() - cb.y()) < 10 ? ca.x() < cb.x() : ca.y() < cb.y();
         });
         QHash<QWidget *, QString> told;
-        for (const auto &by : {groupCaption, pageCaption}) {
+        // The same page of two tab sets (the lab tab of today's visit and of
+        // an earlier one) is told apart by the page that holds it.
+        for (const auto &by : {groupCaption, pageCaption, outerPageCaption}) {
             QHash<QString, int> seen;
             for (QWidget *w : same)
                 ++seen[by(w)];

@@ -337,6 +337,13 @@ QList<qint64> copyVisitDrugLines(db::Connection &c, qint64 sourceTreatId, qint64
     return made;
 }
 
+QString usageLineMeaning(int line)
+{
+    static const QString meanings[] = {QStringLiteral("ขนาดยาต่อครั้ง"), QStringLiteral("จำนวนครั้งต่อวัน"),
+                                       QStringLiteral("ก่อนหรือหลังอาหาร"), QStringLiteral("เวลาที่ใช้ยา")};
+    return line >= 0 && line < 4 ? meanings[line] : QString();
+}
+
 bool saveUsageLines(db::Connection &c, qint64 sellId, const QStringList &lines)
 {
     QStringList u;

@@ -129,6 +129,12 @@ QList<qint64> copyVisitDrugLines(db::Connection &c, qint64 sourceTreatId, qint64
 inline constexpr int kUsageWidth = columnWidth("sell", "USE1");
 bool saveUsageLines(db::Connection &c, qint64 sellId, const QStringList &lines);
 
+// What usage line `line` (0 to 3) says, as its box is told to a listener:
+// the label prints lines 1 and 2 on one row ("รับประทานครั้งละ 1 เม็ด",
+// "วันละ 3 ครั้ง") and lines 3 and 4 on the next ("หลังอาหาร",
+// "เช้า กลางวัน เย็น").
+QString usageLineMeaning(int line);
+
 // Adds a laboratory test (Lab, from table lab) or a procedure or other
 // charge (Other, from table other) by its exact name, quantity 1 at the list
 // price (0 when the list has no such name). A name the visit already has in

@@ -15,6 +15,7 @@
 #include "db/serversettings.h"
 #include "db/statementwatch.h"
 #include "examination/certificateeditor.h"
+#include "examination/drugpage.h"
 #include "examination/formdoctor.h"
 #include "income/formlogin.h"
 #include "income/incomeprints.h"
@@ -26,8 +27,10 @@
 #include "session/practiceprofile.h"
 #include "settings/formsetting.h"
 #include "stock/formdrug.h"
+#include "stock/drugeditorpage.h"
 #include "stock/formdrugstore.h"
 #include "support/testdb.h"
+#include "ui/moduletoolbar.h"
 #include "ui/readingorder.h"
 
 #include <QAbstractItemView>
@@ -184,6 +187,9 @@ private slots:
     void everyGridLeftByTab();
     void tabFollowsReadingOrder();
     void controlsNamedAndApart();
+    void boxesToldByWhatTheyHold_data();
+    void aboutToldByItsOwnTitle();
+    void boxesToldByWhatTheyHold();
     void modulesOpenByKeys();
     void toolbarFillsTheWindow_data();
     void toolbarFillsTheWindow();
@@ -1290,6 +1296,7 @@ void TestShell::controlsNamedAndApart()
     static const QRegularExpression word(QStringLiteral("\\w"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression markup(QStringLiteral("<[a-zA-Z/][^>]*>"));
     static const QRegularExpression digit(QStringLiteral("\\d")), digits(QStringLiteral("[\\d,]+"));
+    static const QRegularExpression placeOnly(QStringLiteral("ช่องที่ \\d+$"));
     forEachView([&](QWidget *top, QWidget *) {
         // Told as a window or a dialog, by its own title (a bare page kept
         // aside for a tab that is not in use is no window).
@@ -1322,7 +1329,11 @@ void TestShell::controlsNamedAndApart()
                     faults << "typing part not told as its box: " + where(w) + " in " + where(parent);
                 continue;
             }
-            const bool control = (w->focusPolicy() & Qt::TabFocus) && !w->inherits("QTabWidget")
+            // The module toolbar's buttons are reached by F6.
+            auto *module = qobject_cast<ModuleWindow *>(top);
+            const bool onStrip = module && qobject_cast<QAbstractButton *>(w)
+                                 && module->moduleToolbar()->isAncestorOf(w);
+            const bool control = ((w->focusPolicy() & Qt::TabFocus) || onStrip) && !w->inherits("QTabWidget")
                                  && !w->inherits("QScrollArea");
             if (control && !w->inherits("QTabBar")) {
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
@@ -1331,6 +1342,11 @@ void TestShell::controlsNamedAndApart()
                 // name; a drop-down by its caption, its value as the value.
                 if (!name.contains(word) || name.contains(markup) || name == w->objectName())
                     faults << "no caption: " + where(w) + " in " + top->metaObject()->className();
+                // Told by what it holds: a place in a row ("ช่องที่ 2") says
+                // nothing of what goes in it.
+                if (name.contains(placeOnly))
+                    faults << "told only by its place \"" + name + "\": " + where(w) + " in "
+                                  + top->metaObject()->className();
                 if (qobject_cast<QComboBox *>(w) && name != w->accessibleName())
                     faults << "named by its value \"" + name + "\": " + where(w) + " in "
                                   + top->metaObject()->className();
@@ -1393,6 +1409,102 @@ void TestShell::controlsNamedAndApart()
 // where the user works; Space and Enter press a button, the arrows move along
 // the strip, Alt and its place press it from anywhere. A click on the strip
 // leaves the focus where the user works.
+// Boxes that share one caption are told by what each holds, not by their
+// place alone: a listener cannot see which part of a number or which line
+// of a usage a box is.
+void TestShell::boxesToldByWhatTheyHold_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("names");
+    const auto parts = [](const QString &number) {
+        QStringList names;
+        const int digits[] = {1, 4, 5, 2, 1};
+        for (int i = 0; i < 5; ++i)
+            names << number + QStringLiteral(" ชุดที่ %1 จาก 5 (%2 หลัก)").arg(i + 1).arg(digits[i]);
+        return names;
+    };
+    QTest::newRow("identity card") << "identity" << parts("เลขบัตรประชาชน");
+    QTest::newRow("social security card") << "social security" << parts("เลขบัตรประกันสังคม");
+    // The frame behind them too, read by a screen reader's review.
+    QTest::newRow("doctor's usage lines")
+        << "usage" << QStringList{"วิธีใช้ ขนาดยาต่อครั้ง", "วิธีใช้ จำนวนครั้งต่อวัน", "วิธีใช้ ก่อนหรือหลังอาหาร",
+                                  "วิธีใช้ เวลาที่ใช้ยา", "วิธีใช้ของรายการยาที่เลือก"};
+    QTest::newRow("drug's usage lines")
+        << "drug usage" << QStringList{"การใช้ยา ขนาดยาต่อครั้ง", "การใช้ยา จำนวนครั้งต่อวัน",
+                                       "การใช้ยา ก่อนหรือหลังอาหาร", "การใช้ยา เวลาที่ใช้ยา"};
+    QTest::newRow("certificate, style 1") << "certificate 1" << QStringList{"วันที่ออกใบรับรอง", "วันที่รับใบรับรอง"};
+    QTest::newRow("certificate, style 2") << "certificate 2" << QStringList{"วันที่ออกใบรับรอง"};
+}
+
+void TestShell::boxesToldByWhatTheyHold()
+{
+    QFETCH(QString, view);
+    QFETCH(QStringList, names);
+    Shell s;
+    QVERIFY(s.logIn());
+    // The boxes as they show, the window's names given and kept apart.
+    const auto shownOn = [](QWidget *top, QWidget *page, const QList<QWidget *> &boxes) {
+        showAt1366(top);
+        bringForward(page);
+        QCoreApplication::processEvents();
+        return boxes;
+    };
+    const auto certificate = [](QToolButton *style, const QStringList &sources) {
+        aFormDoctor->SpeedButton10Click();
+        showAt1366(aForm21);
+        style->click();
+        QCoreApplication::processEvents();
+        QList<QWidget *> boxes;
+        for (const QString &source : sources)
+            boxes << aForm21->pageControl(source);
+        return boxes;
+    };
+    QList<QWidget *> boxes;
+    if (view == "identity")
+        boxes = shownOn(aFormPatience, aFormPatience->Edit11,
+                        {aFormPatience->Edit11, aFormPatience->Edit18, aFormPatience->Edit19, aFormPatience->Edit22,
+                         aFormPatience->Edit23});
+    else if (view == "social security")
+        boxes = shownOn(aFormPatience, aFormPatience->TabSheet43,
+                        {aFormPatience->Edit20, aFormPatience->Edit21, aFormPatience->Edit26, aFormPatience->Edit27,
+                         aFormPatience->Edit28});
+    else if (view == "usage")
+        boxes = shownOn(aFormDoctor, aFormDoctor->drugs->Eduse[0],
+                        {aFormDoctor->drugs->Eduse[0], aFormDoctor->drugs->Eduse[1], aFormDoctor->drugs->Eduse[2],
+                         aFormDoctor->drugs->Eduse[3], aFormDoctor->drugs->Memo10});
+    else if (view == "drug usage")
+        boxes = shownOn(aFormDrugstore, aFormDrugstore->editor->CB02,
+                        {aFormDrugstore->editor->CB02, aFormDrugstore->editor->CB04, aFormDrugstore->editor->CB03,
+                         aFormDrugstore->editor->CB05});
+    else if (view == "certificate 1")
+        boxes = certificate(aForm21->SpeedButton4, {"Edit1", "Edit19"});
+    else if (view == "certificate 2")
+        boxes = certificate(aForm21->SpeedButton5, {"Edit23"});
+    QStringList told;
+    for (QWidget *box : std::as_const(boxes)) {
+        QVERIFY(box && box->isVisible());
+        told << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+    }
+    QCOMPARE(told, names);
+    aForm21->hide();
+}
+
+// The about window, opened over every module window, is told as a dialog
+// by its own title, and its notice line by a name.
+void TestShell::aboutToldByItsOwnTitle()
+{
+    Shell s;
+    QVERIFY(s.logIn());
+    aFormMain->moduleToolbar()->Sp11->click();
+    QVERIFY(aFormContact->isVisible());
+    QAccessibleInterface *about = QAccessible::queryAccessibleInterface(aFormContact);
+    QCOMPARE(about->role(), QAccessible::Dialog);
+    QCOMPARE(about->text(QAccessible::Name), aFormContact->windowTitle());
+    QVERIFY(aFormContact->windowTitle() != aFormMain->windowTitle());
+    QVERIFY(!QAccessible::queryAccessibleInterface(aFormContact->Memo2)->text(QAccessible::Name).isEmpty());
+    aFormContact->hide();
+}
+
 void TestShell::modulesOpenByKeys()
 {
     Shell s;

@@ -625,6 +625,26 @@ private slots:
         QVERIFY(pick->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!pick->isVisible());
+        // A list left open as the order closes does not come back with the
+        // order: the keys go into its lines, and the button opens it anew.
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(pick->isVisible());
+        w->order->SpeedButton118->click();
+        QVERIFY(!w->order->Panel14->isVisible());
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Space);
+        QVERIFY(w->order->Panel14->isVisible());
+        QVERIFY(!pick->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->order->DBGrid35);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(pick->isVisible());
+        const int opened = names->recNo();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(names->recNo(), opened + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!pick->isVisible());
         conn().exec("delete from generic_drug");
         conn().exec("delete from trade_drug");
     }

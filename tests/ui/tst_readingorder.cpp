@@ -251,6 +251,19 @@ private slots:
         own->setAccessibleName("ส่วนลด");
         auto *unit = placed<QComboBox>(&w, "", QRect(100, 210, 80, 24));
         unit->setAccessibleName("หน่วยส่วนลด");
+        // The same page in two tab sets: the page holding each tells them.
+        auto *visits = placed<QTabWidget>(&w, "", QRect(10, 250, 300, 200));
+        QList<QLineEdit *> labs;
+        for (const char *visit : {"วันนี้", "ครั้งก่อน"}) {
+            auto *page = new QWidget;
+            visits->addTab(page, QString::fromUtf8(visit));
+            auto *inner = new QTabWidget(page);
+            inner->setGeometry(0, 0, 280, 150);
+            auto *lab = new QWidget;
+            inner->addTab(lab, QStringLiteral("แล็บ"));
+            labs << placed<QLineEdit>(lab, "", QRect(10, 10, 100, 24));
+            labs.last()->setAccessibleName("ชื่อแล็บ");
+        }
 
         nameControlsByCaptions(&w);
         const auto told = [](QWidget *c) { return QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name); };
@@ -263,6 +276,8 @@ private slots:
             QCOMPARE(told(card[i]), QStringLiteral("เลขบัตร ช่องที่ %1").arg(i + 1));
         QCOMPARE(told(own), "ส่วนลด");
         QCOMPARE(told(unit), "หน่วยส่วนลด");
+        QCOMPARE(told(labs[0]), "ชื่อแล็บ วันนี้");
+        QCOMPARE(told(labs[1]), "ชื่อแล็บ ครั้งก่อน");
     }
 
     void toldByCaptions()
