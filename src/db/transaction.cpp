@@ -40,8 +40,9 @@ qint64 Connection::drawCounter(const QString &column)
 bool runAgainAfter(Connection &c, const DbError &e, int attempt)
 {
     // A lock wait that ran out has already waited the server's whole limit:
-    // one more run, no more. A deadlock is found at once: a few more runs.
-    const int limit = e.nativeCode() == 1205 ? 2 : 5;
+    // one more run, no more. A deadlock is found at once, so more runs cost
+    // little: on a busy machine the same desks may meet several times over.
+    const int limit = e.nativeCode() == 1205 ? 2 : 10;
     if (!e.isLockConflict() || c.transactionDepth() > 0 || attempt >= limit)
         return false;
     // A short random pause, longer each time, so that the desks that met do

@@ -382,7 +382,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("insideTransaction");
         QTest::addColumn<int>("runs");
-        QTest::newRow("deadlock") << 1213 << false << 5;
+        QTest::newRow("deadlock") << 1213 << false << 10;
         QTest::newRow("lock wait ran out: once more") << 1205 << false << 2;
         QTest::newRow("other server error") << 1062 << false << 1;
         QTest::newRow("program error") << 0 << false << 1;
