@@ -7,15 +7,18 @@
 #include "platform/paths.h"
 #include "platform/timer.h"
 #include "reception/formpatience.h"
+#include "reception/formtype.h"
 #include "reception/patientlisttab.h"
 #include "db/query.h"
 #include "support/serverrelay.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +35,8 @@ private slots:
     void oneBoxInTheWindowInUse_data();
     void oneBoxInTheWindowInUse();
     void everyOutageIsTold();
+    void writeInAToldOutageIsTold_data();
+    void writeInAToldOutageIsTold();
 
 private:
     void tick() { QMetaObject::invokeMethod(m_doctor->Timer1, "timeout", Qt::DirectConnection); }
@@ -222,6 +227,70 @@ void TestOutageBox::everyOutageIsTold()
     list->EdFind->clear();
     m_tdb->conn().exec("delete from patience where NUMBER = 'HN-21'");
     m_tdb->conn().exec("update patience set TEL = '01' where NUMBER = 'HN-1'");
+}
+
+// A write asked for in an outage the window has told already is told as not
+// made, also when its step reads before it writes; nothing of it is stored,
+// then or once the server is back.
+void TestOutageBox::writeInAToldOutageIsTold_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("how");
+    for (const char *write : {"new patient", "saved as new", "sent to the doctor"})
+        for (const char *how : {"refused", "hung"})
+            QTest::addRow("%s, %s", write, how) << QString::fromLatin1(write) << QString::fromLatin1(how);
+}
+
+void TestOutageBox::writeInAToldOutageIsTold()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, how);
+    const auto stored = [this] {
+        return m_tdb->conn().scalar("select count(*) from patience where NUMBER = 'HN-9'").toInt()
+               + m_tdb->conn().scalar("select count(*) from patience1").toInt();
+    };
+    MessageSpy spy;
+    m_desk->openPatient("HN-1");
+    if (write == "new patient") {
+        m_desk->SpeedButton32Click();
+        m_desk->EdNum->setText("HN-9");
+        m_desk->EdNF->setText(QStringLiteral("สมหญิง"));
+    } else if (write == "saved as new") {
+        m_desk->EdNum->setText("HN-9");
+    } else {
+        m_desk->SpWaitClick();
+        QVERIFY(aFormType && aFormType->isVisible());
+    }
+    const auto doIt = [&] {
+        if (write == "new patient")
+            m_desk->Button15Click();
+        else if (write == "saved as new")
+            m_desk->Button5Click();
+        else {
+            // The dialog in use: its boxes come at once.
+            QApplication::setActiveWindow(aFormType);
+            aFormType->Button1Click();
+        }
+    };
+    m_relay->takeAway(how);
+    const auto back = qScopeGuard([this] { m_relay->setUp(true); });   // also after a failed check
+    // The outage told first in the window the write is asked in.
+    if (write == "sent to the doctor")
+        doIt();
+    else
+        m_desk->listTab->EdFind->setText(QStringLiteral("ส"));
+    QCOMPARE(spy.shown().size(), 1);
+    doIt();
+    QVERIFY2(spy.shown().size() == 2, qPrintable(spy.texts().join('|')));
+    QCOMPARE(spy.shown().last().kind, MessageKind::Error);
+    QVERIFY(m_relay->bringBack(*m_conn));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_conn->isUnreachable(), 15000);
+    QCOMPARE(stored(), 0);
+
+    if (aFormType)
+        aFormType->hide();
+    m_desk->Button17Click();
+    m_desk->listTab->EdFind->clear();
 }
 
 QTEST_MAIN(TestOutageBox)
