@@ -1,4 +1,5 @@
 #include "db/connectiondetail.h"
+#include "db/writestep.h"
 
 #include "platform/messages.h"
 
@@ -352,6 +353,16 @@ void Transaction::commit()
         throw DbError(tr16(kTransactionLost), 0, QString(), DbError::Kind::TransactionLost);
     m_done = true;
     m_conn.commit();
+}
+
+WriteStep::WriteStep()
+{
+    writeBegins();
+}
+
+WriteStep::~WriteStep()
+{
+    writeEnds();
 }
 
 } // namespace db

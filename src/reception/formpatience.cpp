@@ -13,6 +13,7 @@
 #include "reception/patientrecordtab.h"
 
 #include "common/thaidate.h"
+#include "db/writestep.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -389,7 +390,12 @@ void TaFormPatience::Button15Click()
         // meanwhile is replaced at the insert; a typed one is refused here.
         const bool proposed = !d->proposedNumber.isEmpty() && rec.number == d->proposedNumber;
         std::optional<PatientStore::Clash> clash;
-        if (refused([&] { clash = store.findClash(rec.number, rec.namef, rec.namel, !proposed); }))
+        // A read before the insert: in an outage told already it still
+        // tells the save as not made.
+        if (refused([&] {
+                const db::WriteStep step;
+                clash = store.findClash(rec.number, rec.namef, rec.namel, !proposed);
+            }))
             return;
         if (clash) {
             if (clash->numberTaken) {
@@ -444,7 +450,11 @@ void TaFormPatience::Button5Click()
         return;
     }
     bool taken = false;
-    if (refused([&] { requireStorablePatient(rec); taken = store.numberExists(rec.number); }))
+    if (refused([&] {
+            requireStorablePatient(rec);
+            const db::WriteStep step;   // a read before the insert, as in the save
+            taken = store.numberExists(rec.number);
+        }))
         return;
     if (taken) {
         showMessage(kSaveAsNumberTakenMessage, this);

@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "db/writestep.h"
 #include "platform/enternext.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
@@ -332,6 +333,9 @@ bool TaFormType::Button1Click()
         SentVisit sent;
         // A refusal is a notice; the dialog stays open with its entries.
         try {
+            // The doctors' list is read before the send: in an outage told
+            // already the send is still told as not made.
+            const db::WriteStep step;
             requireListedDoctor(m_conn, e.doctorName);
         } catch (const VisitInputRefused &refused) {
             // A name no doctor's queue lists would leave the patient unseen.

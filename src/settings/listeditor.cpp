@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "db/writestep.h"
 #include "platform/fields.h"
 #include "platform/messages.h"
 
@@ -70,6 +71,9 @@ db::Params listParams(const ListKind &listKind)
 std::optional<QString> takenName(db::Connection &c, const ListKind &listKind, const QString &name,
                                  const QVariant &exceptKey)
 {
+    // Looked for only just before a write: an outage met here ends a write
+    // the user asked for, and is told even once the window has told it.
+    const db::WriteStep step;
     QString sql = QStringLiteral("select NAME from %1 where NAME = :n").arg(listKind.table) + statusCondition(listKind);
     db::Params params{{QStringLiteral(":n"), db::nonNullText(name)}};
     if (exceptKey.isValid()) {

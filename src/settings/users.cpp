@@ -143,9 +143,11 @@ qint64 addUser(db::Connection &c, const UserForm &f, qint64 actingUsrId)
         refuse(kPasswordMissing, Focus::Password1);
     const qint64 licence = licenceNumber(f.licence);
     checkFields(f);
-    requireStaffRight(c, actingUsrId);
 
+    // The right is read in the write's transaction: read before it, an
+    // outage the window has told would end the save untold.
     db::Transaction tx(c);
+    requireStaffRight(c, actingUsrId);
     checkUnique(c, f, 0);
     qint64 id = 0;
     try {
@@ -170,6 +172,8 @@ qint64 addUser(db::Connection &c, const UserForm &f, qint64 actingUsrId)
 void changeUser(db::Connection &c, qint64 usrId, const UserForm &f, qint64 actingUsrId)
 {
     checkCommon(f);
+    // The reads that check the change run in its transaction, as in addUser.
+    db::Transaction tx(c);
     QSqlQuery row = c.run(QStringLiteral("select NAME, PASS, ADMIN from usr where USRID = :id"),
                           {{QStringLiteral(":id"), usrId}});
     if (!row.next())
@@ -190,7 +194,6 @@ void changeUser(db::Connection &c, qint64 usrId, const UserForm &f, qint64 actin
     checkFields(f);
     requireStaffRight(c, actingUsrId);
 
-    db::Transaction tx(c);
     const QList<qint64> holders = lockStaffHolders(c);
     if (hadStaff && !f.boxes[7] && holders == QList<qint64>{usrId})
         refuse(kLastStaff, Focus::Rights);
@@ -216,8 +219,8 @@ void deleteUser(db::Connection &c, qint64 usrId, qint64 actingUsrId)
 {
     if (usrId == actingUsrId)
         refuse(kSelf, Focus::Unchanged);
-    requireStaffRight(c, actingUsrId);
     db::Transaction tx(c);
+    requireStaffRight(c, actingUsrId);
     const QList<qint64> holders = lockStaffHolders(c);
     if (holders == QList<qint64>{usrId})
         refuse(kLastStaff, Focus::Unchanged);

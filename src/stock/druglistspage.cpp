@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/querymodel.h"
+#include "db/writestep.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
 #include "stock/storewidgets.h"
@@ -341,7 +342,14 @@ void DrugListsPage::Sp35Click()
     if (id > 0) {
         const QString which = Query1->field(QStringLiteral("CODE")).asString() + QStringLiteral(" ")
                               + Query1->field(QStringLiteral("NAMETRADE")).asString();
-        if (confirmRemoval(deleteQuestion(which, dispensedLineCount(m_conn, id)), m_owner)) {
+        qint64 dispensed = 0;
+        {
+            // Read for the question of a delete asked for: in an outage the
+            // window has told, the delete is still told as not made.
+            const db::WriteStep step;
+            dispensed = dispensedLineCount(m_conn, id);
+        }
+        if (confirmRemoval(deleteQuestion(which, dispensed), m_owner)) {
             const int row = Query1->recNo();
             try {
                 deleteDrug(m_conn, id);

@@ -314,12 +314,16 @@ bool updateDrug(db::Connection &c, qint64 id, const DrugForm &loaded, const Drug
         sets.add(QStringLiteral("EXP"), dateValue(edited.exp));
     if (loaded.made != edited.made)
         sets.add(QStringLiteral("BJCODE"), dateValue(edited.made));
+    // The look for the drug inside the write's transaction: outside, in an
+    // outage told already, it would end the save untold.
+    db::Transaction tx(c);
     if (!readDrug(c, id))
         throw AppError(QStringLiteral("ไม่พบรายการยานี้แล้ว อาจถูกลบจากเครื่องอื่น"));
     if (sets.isEmpty())
         return false;
     c.exec(QStringLiteral("update drug set %1 where I = :id").arg(sets.sql()),
            sets.params({{QStringLiteral(":id"), id}}));
+    tx.commit();
     return true;
 }
 

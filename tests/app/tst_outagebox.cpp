@@ -7,16 +7,22 @@
 #include "platform/paths.h"
 #include "platform/timer.h"
 #include "reception/formpatience.h"
+#include "reception/formtype.h"
+#include "settings/formsetting.h"
 #include "reception/patientlisttab.h"
 #include "db/query.h"
 #include "support/serverrelay.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +38,10 @@ private slots:
     void oneBoxInTheWindowInUse_data();
     void oneBoxInTheWindowInUse();
     void everyOutageIsTold();
+    void writeInAToldOutageIsTold_data();
+    void writeInAToldOutageIsTold();
+    void settingsWriteInAToldOutageIsTold_data();
+    void settingsWriteInAToldOutageIsTold();
 
 private:
     void tick() { QMetaObject::invokeMethod(m_doctor->Timer1, "timeout", Qt::DirectConnection); }
@@ -222,6 +232,148 @@ void TestOutageBox::everyOutageIsTold()
     list->EdFind->clear();
     m_tdb->conn().exec("delete from patience where NUMBER = 'HN-21'");
     m_tdb->conn().exec("update patience set TEL = '01' where NUMBER = 'HN-1'");
+}
+
+// A write asked for in an outage the window has told already is told as not
+// made, also when its step reads before it writes; nothing of it is stored,
+// then or once the server is back.
+void TestOutageBox::writeInAToldOutageIsTold_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("how");
+    for (const char *write : {"new patient", "saved as new", "sent to the doctor"})
+        for (const char *how : {"refused", "hung"})
+            QTest::addRow("%s, %s", write, how) << QString::fromLatin1(write) << QString::fromLatin1(how);
+}
+
+void TestOutageBox::writeInAToldOutageIsTold()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, how);
+    const auto stored = [this] {
+        return m_tdb->conn().scalar("select count(*) from patience where NUMBER = 'HN-9'").toInt()
+               + m_tdb->conn().scalar("select count(*) from patience1").toInt();
+    };
+    MessageSpy spy;
+    m_desk->openPatient("HN-1");
+    if (write == "new patient") {
+        m_desk->SpeedButton32Click();
+        m_desk->EdNum->setText("HN-9");
+        m_desk->EdNF->setText(QStringLiteral("สมหญิง"));
+    } else if (write == "saved as new") {
+        m_desk->EdNum->setText("HN-9");
+    } else {
+        m_desk->SpWaitClick();
+        QVERIFY(aFormType && aFormType->isVisible());
+    }
+    const auto doIt = [&] {
+        if (write == "new patient")
+            m_desk->Button15Click();
+        else if (write == "saved as new")
+            m_desk->Button5Click();
+        else {
+            // The dialog in use: its boxes come at once.
+            QApplication::setActiveWindow(aFormType);
+            aFormType->Button1Click();
+        }
+    };
+    m_relay->takeAway(how);
+    const auto back = qScopeGuard([this] { m_relay->setUp(true); });   // also after a failed check
+    // The outage told first in the window the write is asked in.
+    if (write == "sent to the doctor")
+        doIt();
+    else
+        m_desk->listTab->EdFind->setText(QStringLiteral("ส"));
+    QCOMPARE(spy.shown().size(), 1);
+    doIt();
+    QVERIFY2(spy.shown().size() == 2, qPrintable(spy.texts().join('|')));
+    QCOMPARE(spy.shown().last().kind, MessageKind::Error);
+    QVERIFY(m_relay->bringBack(*m_conn));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_conn->isUnreachable(), 15000);
+    QCOMPARE(stored(), 0);
+
+    if (aFormType)
+        aFormType->hide();
+    m_desk->Button17Click();
+    m_desk->listTab->EdFind->clear();
+}
+
+// The same for the settings window: each write is asked twice in one outage,
+// the first telling it; the second, which reads first, is told all the same.
+void TestOutageBox::settingsWriteInAToldOutageIsTold_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("how");
+    for (const char *write : {"staff added", "staff changed", "staff deleted", "phrase added"})
+        for (const char *how : {"refused", "hung"})
+            QTest::addRow("%s, %s", write, how) << QString::fromLatin1(write) << QString::fromLatin1(how);
+}
+
+void TestOutageBox::settingsWriteInAToldOutageIsTold()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, how);
+    db::Connection &server = m_tdb->conn();
+    const qint64 admin = server.exec("insert into usr (NAME, PASS, FULLNAME, ADMIN) "
+                                     "values ('boss', 'x', 'ผู้ดูแล', '1111111111111111')").lastInsertId;
+    const qint64 clerk = server.exec("insert into usr (NAME, PASS, FULLNAME, ADMIN) "
+                                     "values ('clerk', 'y', 'เสมียน', '0000000000000000')").lastInsertId;
+    const auto removeRows = qScopeGuard([&] {
+        server.exec("delete from usr where USRID in (:a, :c) or NAME = 'nurse'", {{":a", admin}, {":c", clerk}});
+        server.exec("delete from state");
+    });
+    const auto stored = [&] {
+        return server.scalar("select group_concat(concat(NAME, '/', PASS) order by USRID) from usr").toString()
+               + '|' + server.scalar("select count(*) from state").toString();
+    };
+    TaFormSetting w(*m_conn);
+    w.loggedInUser = [admin] { return admin; };
+    w.resize(1366, 740);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (write.startsWith("staff")) {
+        w.PageControl17->setCurrentWidget(w.TabSheet34);
+        QVERIFY(w.Query45->locateExact("USRID", clerk));
+    } else {
+        w.PageControl17->setCurrentWidget(w.TabSheet33);
+        w.PageControl12->setCurrentIndex(0);
+        w.Edit57->setText(QStringLiteral("ไข้"));
+    }
+    if (write == "staff added") {
+        w.SpNewClick();
+        w.User->setText("nurse");
+        w.Password1->setText("pw");
+        w.Password2->setText("pw");
+        w.Fullname->setText(QStringLiteral("พยาบาล"));
+    } else if (write == "staff changed") {
+        w.ChangeClick();
+        w.User->setText("clerk");
+        w.Password1->setText("y");
+        w.Password2->setText("y");
+        w.Fullname->setText(QStringLiteral("เสมียน"));
+        w.Edit15->setText("new");
+        w.Edit16->setText("new");
+    }
+    const auto doIt = [&] {
+        if (write == "staff deleted")
+            w.Delete->click();
+        else if (write.startsWith("staff"))
+            w.Add->click();
+        else
+            w.Button33->click();
+    };
+    const QString before = stored();
+    MessageSpy spy;
+    m_relay->takeAway(how);
+    const auto back = qScopeGuard([this] { m_relay->setUp(true); });   // also after a failed check
+    doIt();
+    QVERIFY2(spy.shown().size() == 1, qPrintable(spy.texts().join('|')));
+    doIt();
+    QVERIFY2(spy.shown().size() == 2, qPrintable(spy.texts().join('|')));
+    QCOMPARE(spy.shown().last().kind, MessageKind::Error);
+    QVERIFY(m_relay->bringBack(*m_conn));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_conn->isUnreachable(), 15000);
+    QCOMPARE(stored(), before);
 }
 
 QTEST_MAIN(TestOutageBox)

@@ -76,11 +76,19 @@ private slots:
         QCOMPARE(spy.shown().size(), 1);
     }
 
-    // A stock receipt asked for in an outage the window has told already
-    // is told as not made, and the drug shows the stock stored.
-    void receiptInAToldOutageIsTold_data() { oneBoxAndTheHighlightFollowsTheEditor_data(); }
-    void receiptInAToldOutageIsTold()
+    // A stock receipt, an edit or a delete asked for in an outage the window
+    // has told already is told as not made, and the drug stays as stored.
+    void writeInAToldOutageIsTold_data()
     {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("how");
+        for (const char *write : {"receipt", "edit", "delete"})
+            for (const char *how : {"refused", "hung"})
+                QTest::addRow("%s, %s", write, how) << QString::fromLatin1(write) << QString::fromLatin1(how);
+    }
+    void writeInAToldOutageIsTold()
+    {
+        QFETCH(QString, write);
         QFETCH(QString, how);
         TestDatabase tdb;
         for (const char *code : {"R001", "R002"})
@@ -104,15 +112,29 @@ private slots:
         relay.takeAway(how);
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(spy.shown().size(), 1);
-        w.editor->In1a->setText(QStringLiteral("5"));
-        w.editor->SpeedButton1->click();
+        if (write == "receipt") {
+            w.editor->In1a->setText(QStringLiteral("5"));
+            w.editor->SpeedButton1->click();
+        } else if (write == "edit") {
+            w.editor->Button4->click();
+            w.editor->Ed02->setText(QStringLiteral("ยาใหม่"));
+            w.editor->SpPosta->click();
+        } else {
+            w.lists->Sp35->click();
+        }
         QVERIFY2(spy.shown().size() == 2, qPrintable(spy.texts().join('|')));
-        QVERIFY2(spy.texts().last().contains(QStringLiteral("ไม่สำเร็จ")), qPrintable(spy.texts().last()));
-        QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
-        QCOMPARE(tdb.conn().scalar("select NUM from drug where CODE = 'R001'").toInt(), 8);
+        QCOMPARE(spy.shown().last().kind, MessageKind::Error);
+        if (write != "delete")
+            QVERIFY2(spy.texts().last().contains(QStringLiteral("ไม่สำเร็จ")), qPrintable(spy.texts().last()));
+        if (write == "receipt")
+            QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
+        const auto stored = [&] {
+            return tdb.conn().scalar("select concat(NUM, NAMETRADE) from drug where CODE = 'R001'").toString();
+        };
+        QCOMPARE(stored(), QStringLiteral("8R001"));
         relay.setUp(true);
         QTRY_VERIFY_WITH_TIMEOUT(!desk.isOutOfReach(), 8000);
-        QCOMPARE(tdb.conn().scalar("select NUM from drug where CODE = 'R001'").toInt(), 8);
+        QCOMPARE(stored(), QStringLiteral("8R001"));
     }
 
     // An edit whose save meets the outage: the save's box tells it, and the
