@@ -233,6 +233,9 @@ public:
     // The open transaction ended on its own (lost connection, deadlock):
     // every statement throws until the outermost scope has ended.
     bool transactionLost() const { return m_txDepth > 0 && m_txLost; }
+    // A commit was cut off on its way and whether it landed is not known
+    // yet: told once the server answers again.
+    bool commitUnsettled() const { return m_cutCommit.has_value(); }
 
     // How many prepared statements are kept for reuse (a few dozen at most).
     int preparedCount() const { return int(m_prepared.size()); }

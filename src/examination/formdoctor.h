@@ -251,6 +251,8 @@ private:
     // A write to the loaded visit was refused: `message`, then the page
     // loads the patient afresh when they still wait here, else stays empty.
     void leaveVisit(const QString &message);
+    // Empties the page without writing; what an outage held is dropped.
+    void emptyPage();
     // Every entry of the order pages and their pick lists emptied: what was
     // typed for one visit never goes to another.
     void clearOrderEntries();

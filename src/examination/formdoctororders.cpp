@@ -155,6 +155,7 @@ void TaFormDoctor::SpTreatedClick()
         in.usageSellId = usage->sellId;
         in.usage = usage->lines;
     }
+    const bool unsettledBefore = m_conn.commitUnsettled();
     try {
         const handover::FinishResult r = handover::finishVisit(m_conn, in);
         if (r != handover::FinishResult::Finished) {
@@ -166,6 +167,14 @@ void TaFormDoctor::SpTreatedClick()
     } catch (const FieldRefused &e) {
         showMessage(e.message(), this);
         return;
+    } catch (const db::DbError &) {
+        // The finish was cut off on its way and may have landed: the patient
+        // may wait at the cashier already. The page empties without writing
+        // rather than show a visit that may be closed; opening the patient
+        // again once the server has told reads what is stored.
+        if (!unsettledBefore && m_conn.commitUnsettled())
+            emptyPage();
+        throw;
     }
     reloadQueue();
     Query9->reopen(handover::cashierQueueSql());
@@ -193,9 +202,7 @@ void TaFormDoctor::leaveVisit(const QString &message)
     // page stays empty, with the keys in the queue, until the doctor opens
     // the next patient.
     const QString hn = m_visit ? m_visit->hn : QString();
-    PCRM->Button53Click();
-    TabSheet6Show();
-    loadVisitOf(QString());
+    emptyPage();
     reloadQueue();
     if (!hn.isEmpty() && Query2->locateExact(QStringLiteral("NUMBER"), hn)) {
         DBEdit13Change();
@@ -203,6 +210,14 @@ void TaFormDoctor::leaveVisit(const QString &message)
     }
     Query2->first();
     DBGrid2->setFocus();
+}
+
+void TaFormDoctor::emptyPage()
+{
+    m_held.drop();
+    PCRM->Button53Click();
+    TabSheet6Show();
+    loadVisitOf(QString());
 }
 
 void TaFormDoctor::SpeedButton121Click()

@@ -228,6 +228,55 @@ private slots:
         QCOMPARE(queuedFor("patience2"), 1);
     }
 
+    // A finish cut off on its way may have landed: the page empties rather
+    // than show a visit that may wait at the cashier already, and once the
+    // server has told, the queue and the page show what is stored.
+    void finishCutOffOnItsWay_data()
+    {
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("the host wakes and the finish lands") << true;
+        QTest::newRow("the connection is lost with the finish") << false;
+    }
+    void finishCutOffOnItsWay()
+    {
+        QFETCH(bool, lands);
+        openDesk(false);
+        // The host hangs once the commit's mark is answered: the commit
+        // itself is what waits.
+        db::watchStatements([this](const db::RanStatement &s) {
+            if (s.sql.contains(QLatin1String("into commitmark")))
+                relay->setHung(true);
+        });
+        w->SpTreated->click();
+        db::watchStatements({});
+        QVERIFY2(boxes().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(boxes().join('|')));
+        QVERIFY(!w->loadedVisit());
+        QCOMPARE(w->Memo12->toPlainText(), QString());
+
+        desk->messages().clear();
+        if (!lands)
+            relay->setUp(false);
+        QVERIFY(relay->bringBack(db::Connection::main()));
+        tick();
+        QTRY_COMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
+                 qPrintable(boxes().first()));
+        QCOMPARE(queuedFor("patience1"), lands ? 0 : 1);
+        QCOMPARE(queuedFor("patience2"), lands ? 1 : 0);
+        tick();
+        QCOMPARE(w->Query2->recordCount(), lands ? 0 : 1);
+        QVERIFY(!w->loadedVisit());
+        if (lands)
+            return;
+        // Not stored: the doctor opens the patient again and finishes.
+        QTest::keyClick(w->DBGrid2, Qt::Key_Return);
+        QVERIFY(w->loadedVisit() && w->loadedVisit()->treatId == visit);
+        w->SpTreated->click();
+        QCOMPARE(queuedFor("patience1"), 0);
+        QCOMPARE(queuedFor("patience2"), 1);
+        QVERIFY(!w->loadedVisit());
+    }
+
     // A note held through an outage while another desk finished the visit
     // and sent the patient back: dropped at whatever chance comes first once
     // the server is back, the other desk's note kept and this desk told.
