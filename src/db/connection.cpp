@@ -232,11 +232,14 @@ void Connection::open(int connectTimeout, bool greetingMayBeSlow)
     // Long work runs as long as the server answers the watch's checks; only
     // without the watch would a stalled server hold the program for ever.
     const bool watched = m_watch->isWatching();
-    d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                       "MYSQL_OPT_WRITE_TIMEOUT=%3")
-                            .arg(connectTimeout)
-                            .arg(watched ? 0 : m_timeouts.read)
-                            .arg(watched ? 0 : m_timeouts.write));
+    const auto waitForGreeting = [&](int seconds) {
+        d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                           "MYSQL_OPT_WRITE_TIMEOUT=%3")
+                                .arg(seconds)
+                                .arg(watched ? 0 : m_timeouts.read)
+                                .arg(watched ? 0 : m_timeouts.write));
+    };
+    waitForGreeting(connectTimeout);
     platform::watchInput();
     const qint64 started = platform::inputClockMs();
     QElapsedTimer waited;
@@ -263,11 +266,7 @@ void Connection::open(int connectTimeout, bool greetingMayBeSlow)
         if (heard && heard != SpareLine::Outcome::Silent && waited.elapsed() >= qint64(connectTimeout) * 500) {
             // Slow to greet: the window's own connection waits as long.
             connectTimeout = kSlowGreetingSeconds;
-            d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                               "MYSQL_OPT_WRITE_TIMEOUT=%3")
-                                    .arg(connectTimeout)
-                                    .arg(watched ? 0 : m_timeouts.read)
-                                    .arg(watched ? 0 : m_timeouts.write));
+            waitForGreeting(connectTimeout);
         }
         greetingJudged = heard.has_value();
         waited.restart();
@@ -277,11 +276,7 @@ void Connection::open(int connectTimeout, bool greetingMayBeSlow)
         && m_watch->lineGreeted(std::chrono::milliseconds(std::max<qint64>(0, kGreetingHeardWithinMs - waited.elapsed())))) {
         // Connected, not greeted in time, yet the server greeted the
         // watch's line meanwhile: it is slow, not gone. Waited for.
-        d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                           "MYSQL_OPT_WRITE_TIMEOUT=%3")
-                                .arg(kSlowGreetingSeconds)
-                                .arg(watched ? 0 : m_timeouts.read)
-                                .arg(watched ? 0 : m_timeouts.write));
+        waitForGreeting(kSlowGreetingSeconds);
         opened = d.open();
     }
     if (!opened) {
