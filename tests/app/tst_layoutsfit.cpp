@@ -396,11 +396,8 @@ private slots:
         if (!keep.isEmpty())
             writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
         QStringList problems = layoutcheck::check(pages);
-        // What the patient and the doctor read prints at 7 points or more
-        // on paper; the stock's and the takings' lists are not tried here.
-        static const QStringList lists{"takings list", "scheme list"};
-        if (!lists.contains(layout))
-            problems << layoutcheck::smallerThan(pages, 7);
+        // Every line prints at 7 points or more on paper.
+        problems << layoutcheck::smallerThan(pages, 7);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
