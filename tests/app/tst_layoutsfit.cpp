@@ -396,11 +396,8 @@ private slots:
         if (!keep.isEmpty())
             writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
         QStringList problems = layoutcheck::check(pages);
-        // What the patient and the doctor read prints at 7 points or more
-        // on paper; the stock's and the takings' lists are not tried here.
-        static const QStringList lists{"purchase order", "psychotropic register", "takings list", "scheme list"};
-        if (!lists.contains(layout))
-            problems << layoutcheck::smallerThan(pages, 7);
+        // Every line prints at 7 points or more on paper.
+        problems << layoutcheck::smallerThan(pages, 7);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
@@ -656,9 +653,17 @@ private slots:
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("text");
-        for (const char *field : {"BJ8DRUG", "BJ8FROM", "BJ8NAME", "BJ8ADDRESS"})
+        for (const char *field : {"BJ8DRUG", "BJ8FROM", "BJ8NAME", "BJ8AGE", "BJ8ADDRESS", "BJ8PEOPLEID"})
             QTest::addRow("register %s", field) << "psychotropic register" << QString::fromLatin1(field)
                                                 << longValue(QString::fromLatin1(field)).toString();
+        for (const char *field : {"BJ8IN", "BJ8OUT", "BJ8REMAIN"})
+            QTest::addRow("register %s", field) << "psychotropic register" << QString::fromLatin1(field)
+                                                << QStringLiteral("1234567.89");
+        // What the supplier reads off an order line.
+        QTest::newRow("order name") << "purchase order" << "LaName" << thai(kName);
+        QTest::newRow("order trade name") << "purchase order" << "LaTrade" << thai(columnWidth("drug", "NAMETRADE"));
+        QTest::newRow("order quantity") << "purchase order" << "LaQuantity" << QString::number(kQuantity);
+        QTest::newRow("order unit") << "purchase order" << "LaUnit" << kUnit;
         const QString name = kPatient.title + QLatin1Char(' ') + kPatient.firstName + QStringLiteral("   ")
                              + kPatient.lastName;
         QTest::newRow("patient card") << "patient card" << "La5" << name;
@@ -677,7 +682,7 @@ private slots:
         problems << layoutcheck::printedWhole(pages, element, text);
         // A register entry stays inside its cell, however many lines it takes.
         for (const PlacedItem *entry : pages.itemsOf(element)) {
-            if (entry->band != QLatin1String("Detail"))
+            if (layout != QLatin1String("psychotropic register") || entry->band != QLatin1String("Detail"))
                 continue;
             bool boxed = false;
             for (const PlacedItem &cell : pages.items)

@@ -75,7 +75,7 @@ void SchemeListLayout::build(const Title &t, const std::vector<Column> &columns,
         // A long entry keeps to its column: names wrap, and every cell
         // shrinks before it is cut, so an amount prints whole.
         cell->setWordWrap(c.align == Align::Left);
-        cell->setShrinkFloor(7);
+        cell->setShrinkToLegible();
         if (n != 1 && !c.field) {
             // The patient's name prints whole: its line grows for it.
             cell->setPersonName();

@@ -64,6 +64,10 @@ void TakingsGridLayout::addColumns(const std::vector<Column> &columns, const QSt
             cell->setPersonName();
             cell->setAutoStretch(true);
             DetailBand1->setStretches(true);
+        } else {
+            // Any other entry too long for its cell is shortened with an
+            // ellipsis where it no longer reads smaller.
+            cell->setShrinkToLegible();
         }
         cells.push_back(cell);
     }

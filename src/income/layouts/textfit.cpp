@@ -20,10 +20,11 @@ double DesignSizes::of(const TextElement &e) const
 
 void DesignSizes::fit(TextElement &e, const QStringList &texts) const
 {
-    constexpr double kSmallest = 8, kPadding = 2;
-    // A text with a floor of its own (a person's name, the practice's
-    // lines) wraps or is shortened rather than print smaller.
-    const double smallest = std::max(kSmallest, e.shrinkFloor());
+    constexpr double kPadding = 2;
+    // No text shrinks smaller than reads on paper; one with a floor of its
+    // own (a person's name, the practice's lines) wraps or is shortened
+    // rather than print smaller.
+    const double smallest = std::max(layoutPointsFor(e.font().family, kLegiblePaperPt), e.shrinkFloor());
     double pt = of(e);
     e.setFontSize(pt);
     if (e.width() <= 0)

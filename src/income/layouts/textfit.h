@@ -14,7 +14,7 @@ public:
     void record(const report::Report &r);   // every text element of the layout
     double of(const report::TextElement &e) const;
     // The drawn size, or the largest below it in half points (not under
-    // 8 pt) at which every one of `texts` fits the element's width.
+    // 7 points on paper) at which every one of `texts` fits the element's width.
     void fit(report::TextElement &e, const QStringList &texts) const;
 
 private:

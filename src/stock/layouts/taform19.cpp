@@ -4,7 +4,10 @@
 #include "stock/drugrefprint.h"
 #include "stock/purchaseorder.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 using namespace report;
 
@@ -12,7 +15,8 @@ TaForm19 *aForm19 = nullptr;
 
 namespace {
 constexpr double kLeft = 38, kRight = 738, kTableWidth = 701;
-const double kRules[] = {kLeft, 68, 227, 659, kRight};   // full-height column rules
+// The widest quantity the order is laid out for.
+const QString kWidestOrderQuantity = QStringLiteral("1234567");
 }
 
 TaForm19::TaForm19()
@@ -25,6 +29,17 @@ TaForm19::TaForm19()
     setTitle(QStringLiteral("ใบสั่งซื้อสินค้า"));
     const FontSpec base{QStringLiteral("AngsanaUPC"), 14};
     setFont(base);
+    // Nothing shrinks smaller than reads on paper.
+    const double legiblePt = layoutPointsFor(base.family, kLegiblePaperPt);
+    // The quantity prints whole at that size: its column takes what it
+    // lacks from the trade name's, which wraps.
+    constexpr double quantityLeft = 664, quantityWidth = 35;
+    const double quantityNeeds =
+        std::ceil(QFontMetricsF(printFont(base.withSize(legiblePt)), layoutDevice()).horizontalAdvance(kWidestOrderQuantity))
+        + 1;
+    const double widen = std::max(0.0, quantityNeeds - quantityWidth);
+    const double quantityRule = 659 - widen;
+    const double rules[] = {kLeft, 68, 227, quantityRule, kRight};   // full-height column rules
 
     TitleBand = addBand(BandKind::Title, QStringLiteral("TitleBand"), 122);
     QRLabel1 = TitleBand->addLabel(QStringLiteral("QRLabel1"), 40, 4, QStringLiteral("ใบสั่งซื้อสินค้า"), 718);
@@ -44,49 +59,50 @@ TaForm19::TaForm19()
 
     ColumnHeader = addBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 58);
     ColumnHeader->addHLine(QStringLiteral("HeadTop"), kLeft, 0, kTableWidth);
-    ColumnHeader->addHLine(QStringLiteral("HeadNames"), 227, 28, 432);
+    ColumnHeader->addHLine(QStringLiteral("HeadNames"), 227, 28, quantityRule - 227);
     ColumnHeader->addHLine(QStringLiteral("HeadBottom"), kLeft, 57, kTableWidth);
     int n = 0;
-    for (double x : kRules)
+    for (double x : rules)
         ColumnHeader->addVLine(QStringLiteral("HeadRule%1").arg(++n), x, 0, 58);
     ColumnHeader->addVLine(QStringLiteral("HeadRuleNames"), 431, 28, 30);
     const struct { const char *name; double left, top; const char *text; } heads[] = {
         {"HeadNo", 47, 16, "ที่"},           {"HeadCode", 136, 16, "รหัส"},
         {"HeadGeneric", 293, 30, "ชื่อสามัญทางยา"}, {"HeadItems", 376, 2, "รายการสินค้า"},
-        {"HeadTrade", 507, 30, "ชื่อทางการค้า"},  {"HeadQuantity", 660, 16, "จำนวน(หน่วย)"}};
+        {"HeadTrade", 507 - widen / 2, 30, "ชื่อทางการค้า"},
+        {"HeadQuantity", quantityRule + 1, 16, "จำนวน(หน่วย)"}};
     for (const auto &h : heads)
         ColumnHeader->addLabel(QLatin1String(h.name), h.left, h.top, QString::fromUtf8(h.text))
             ->setFont(base.withBold());
     // The quantity head fits its column.
     auto *quantityHead = static_cast<Label *>(ColumnHeader->elements().back().get());
     quantityHead->setAutoSize(false);
-    quantityHead->setWidth(78);
+    quantityHead->setWidth(kRight - quantityRule - 1);
     quantityHead->setAlignment(Align::Center);
     quantityHead->setFont(base.withSize(12).withBold());
 
     Detail = addBand(BandKind::Detail, QStringLiteral("Detail"), 52);
+    Detail->setStretches(true);
     LaNo = Detail->addLabel(QStringLiteral("LaNo"), 41, 14, {}, 26);
     LaNo->setAlignment(Align::Center);
     Bars = Detail->addBarcode(QStringLiteral("Bars"), 75, 3, 147, 26);
     LaCodeText = Detail->addLabel(QStringLiteral("LaCodeText"), 72, 28, {}, 153);
     LaCodeText->setAlignment(Align::Center);
     LaCodeText->setFont(base.withSize(12));
-    // Names wrap in their columns and shrink before they are cut. The
-    // quantity shrinks until it prints whole beside its unit.
+    // Names and the unit wrap in their columns, shrink no smaller than reads
+    // on paper and are never cut: the line grows for them, its rules with
+    // it. The quantity shrinks until it prints whole beside its unit.
     LaName = Detail->addLabel(QStringLiteral("LaName"), 231, 2, {}, 427 - 231, 48);
-    LaTrade = Detail->addLabel(QStringLiteral("LaTrade"), 435, 2, {}, 655 - 435, 48);
-    for (Label *l : {LaName, LaTrade}) {
-        l->setWordWrap(true);
-        l->setShrinkFloor(7);
-    }
-    LaQuantity = Detail->addLabel(QStringLiteral("LaQuantity"), 664, 14, {}, 35);
+    LaTrade = Detail->addLabel(QStringLiteral("LaTrade"), 435, 2, {}, quantityRule - 4 - 435, 48);
+    LaQuantity = Detail->addLabel(QStringLiteral("LaQuantity"), quantityLeft - widen, 14, {}, quantityWidth + widen);
     LaQuantity->setAlignment(Align::Right);
-    LaQuantity->setShrinkFloor(7);
+    LaQuantity->setShrinkFloor(legiblePt);
     LaUnit = Detail->addLabel(QStringLiteral("LaUnit"), 701, 2, {}, 36, 48);
-    LaUnit->setWordWrap(true);
-    LaUnit->setShrinkFloor(7);
+    for (Label *l : {LaName, LaTrade, LaUnit}) {
+        l->setPersonName();
+        l->setAutoStretch(true);
+    }
     n = 0;
-    for (double x : kRules)
+    for (double x : rules)
         Detail->addVLine(QStringLiteral("LineRule%1").arg(++n), x, 0, 52);
     Detail->addVLine(QStringLiteral("LineRuleNames"), 431, 0, 52);
     Detail->addHLine(QStringLiteral("LineBottom"), kLeft, 51, kTableWidth);

@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 
+#include <cmath>
+
 using namespace report;
 
 TaForm68QR *aForm68QR = nullptr;
@@ -17,15 +19,17 @@ struct PrintColumn
     QStringList head;    // lines of the column head
 };
 
-// The entries of any length: the substance, where it came from, and the
-// recipient's name and address.
-bool wraps(const char *field)
+// The quantities received, given and remaining: numbers that print whole.
+bool isQuantity(const char *field)
 {
-    for (const char *f : {"BJ8DRUG", "BJ8FROM", "BJ8NAME", "BJ8ADDRESS"})
+    for (const char *f : {"BJ8IN", "BJ8OUT", "BJ8REMAIN"})
         if (qstrcmp(field, f) == 0)
             return true;
     return false;
 }
+
+// The widest quantity the register is laid out for.
+const QString kWidestRegisterQuantity = QStringLiteral("1234567.89");
 
 } // namespace
 
@@ -38,6 +42,8 @@ TaForm68QR::TaForm68QR()
     setTitle(QStringLiteral(" บ.จ.8"));
     const FontSpec base{QStringLiteral("AngsanaUPC"), 13};
     setFont(base);
+    // Nothing shrinks smaller than reads on paper.
+    const double legiblePt = layoutPointsFor(base.family, kLegiblePaperPt);
 
     TitleBand = addBand(BandKind::Title, QStringLiteral("TitleBand"), 100);
     Label *heading = TitleBand->addLabel(QStringLiteral("Heading"), 0, 2,
@@ -50,13 +56,13 @@ TaForm68QR::TaForm68QR()
     TitleBand->addLabel(QStringLiteral("CapPremises"), 180, 70, QStringLiteral("สถานที่ชื่อ"));
     LaPremises = TitleBand->addLabel(QStringLiteral("LaPremises"), 290, 68, {}, 560);
     TitleBand->addHLine(QStringLiteral("DotsPremises"), 286, 90, 580)->setPenStyle(Qt::DotLine);
-    // Long entries shrink on their dotted lines and only then are cut.
+    // Long entries shrink on their dotted lines and only then are shortened.
     for (Label *l : {LaLicensee, LaPremises}) {
         l->setHeight(22);
-        l->setShrinkFloor(7);
+        l->setShrinkFloor(legiblePt);
     }
 
-    const PrintColumn cols[] = {
+    PrintColumn cols[] = {
         {"BJ8DATE", 78, {QStringLiteral("วัน เดือน ปี")}},
         {"BJ8DRUG", 150, {QStringLiteral("ชื่อวัตถุออกฤทธิ์")}},
         {"", 64, {QStringLiteral("เลขที่หรือ"), QStringLiteral("อักษรของ"), QStringLiteral("ครั้งที่ผลิต")}},
@@ -81,11 +87,24 @@ TaForm68QR::TaForm68QR()
     // Entries print at the size whose line fits the row as designed: a row
     // of one-line entries keeps its height, a longer entry adds lines.
     double entryPt = 13;
-    while (entryPt > 7
+    while (entryPt > legiblePt
            && QFontMetricsF(printFont(base.withSize(entryPt)), layoutDevice()).lineSpacing() > lineHeight - 4 + 0.5)
         entryPt -= 0.5;
     Detail->setFont(base.withSize(entryPt));
     Summary = addBand(BandKind::Summary, QStringLiteral("Summary"), lineHeight);
+
+    // A quantity prints whole at the smallest size that reads on paper: its
+    // column takes what it lacks from the receiver's name, which wraps.
+    const double quantityWidth =
+        std::ceil(QFontMetricsF(printFont(base.withSize(legiblePt)), layoutDevice()).horizontalAdvance(kWidestRegisterQuantity))
+        + 6 + 1;
+    for (PrintColumn &c : cols)
+        if (isQuantity(c.field) && c.width < quantityWidth) {
+            for (PrintColumn &name : cols)
+                if (qstrcmp(name.field, "BJ8NAME") == 0)
+                    name.width -= quantityWidth - c.width;
+            c.width = quantityWidth;
+        }
 
     double x = 0, giveFrom = 0, qtyFrom = 0, qtyTo = 0;
     for (int i = 0; i < 12; ++i) {
@@ -105,7 +124,7 @@ TaForm68QR::TaForm68QR()
         // than its column would wrap and push the last one out of the box.
         double size = 12;
         head->setFont(base.withSize(size));
-        while (head->textWidth(c.head.join(QLatin1Char('\n'))) > c.width - 4 && size > 9) {
+        while (head->textWidth(c.head.join(QLatin1Char('\n'))) > c.width - 4 && size > legiblePt) {
             size -= 0.25;
             head->setFont(base.withSize(size));
         }
@@ -113,14 +132,16 @@ TaForm68QR::TaForm68QR()
         if (*c.field) {
             DbText *t = Detail->addDbText(QLatin1String(c.field), x + 3, 2, QLatin1String(c.field), c.width - 6,
                                           lineHeight - 4);
-            if (wraps(c.field)) {
-                // The register is the legal record: a long entry takes the
-                // lines it needs and its row grows, nothing is cut.
+            if (!isQuantity(c.field)) {
+                // The register is the legal record: an entry too long for
+                // its cell takes the lines it needs and its row grows,
+                // nothing is cut.
                 t->setWordWrap(true);
                 t->setAutoStretch(true);
             } else {
-                // A short entry shrinks in its cell; a quantity always prints whole.
-                t->setShrinkFloor(7);
+                // A quantity shrinks in its cell, no smaller than reads on
+                // paper, where it still prints whole.
+                t->setShrinkFloor(legiblePt);
             }
             if (i == 0)
                 t->format = [](const QVariant &v) { return bj8::registerDate(v); };
@@ -146,9 +167,9 @@ TaForm68QR::TaForm68QR()
     qty->setFont(base.withSize(11));
     LaUnit = ColumnHeader->addLabel(QStringLiteral("LaUnit"), qtyTo - 44, headTop + 2, {}, 42);
     LaUnit->setFont(base.withSize(11));
-    LaUnit->setShrinkFloor(7);
+    LaUnit->setShrinkFloor(legiblePt);
     Summary->addLabel(QStringLiteral("SumCaption"), 3, 2, QStringLiteral("สรุป"), 72, lineHeight - 4)
-        ->setShrinkFloor(7);
+        ->setShrinkFloor(legiblePt);
 }
 
 void TaForm68QR::setRowsFrom(const db::Query &query)
