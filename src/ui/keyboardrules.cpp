@@ -4,13 +4,16 @@
 #include "ui/tabwalk.h"
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <utility>
@@ -124,6 +127,24 @@ private:
     std::vector<std::pair<QPointer<QTabBar>, int>> m_tabs;
 };
 
+// Enter on a push or tool button presses it, as Space does, in every
+// window and not only in dialogs. A held Enter presses it once.
+bool pressedByEnter(QObject *watched, QKeyEvent *key)
+{
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (!button || !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+        return false;
+    if (!isEnterKey(key) || (key->modifiers() & ~Qt::KeypadModifier) || !button->isEnabled() || !button->isVisible())
+        return false;
+    // Not a key passed up from a control inside the button.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != button && button->isAncestorOf(focus))
+        return false;
+    key->accept();
+    if (!key->isAutoRepeat())
+        button->click();
+    return true;
+}
+
 QTabBar *barOf(QObject *watched)
 {
     if (auto *bar = qobject_cast<QTabBar *>(watched))
@@ -186,6 +207,8 @@ private:
     bool handleInput(QObject *watched, QEvent *event)
     {
         if (event->type() == QEvent::KeyPress && takenFromCovered(watched))
+            return true;
+        if (event->type() == QEvent::KeyPress && pressedByEnter(watched, static_cast<QKeyEvent *>(event)))
             return true;
         Unreachable off;
         if (event->type() == QEvent::KeyPress) {

@@ -11,6 +11,9 @@
 // - A control a panel or list lies over takes no key: Tab, and Enter where
 //   it moves on as Tab does, pass it by, and a focus left on it when the
 //   panel opens goes into the panel.
+// - Enter on a push or tool button that has the focus presses it once, as
+//   Space does, in every window; in a dialog it is that button, not the
+//   default one, that Enter presses.
 // - A tab that is not shown is chosen by no key and no wheel.
 // - A field that takes the focus by a key or from the program is scrolled
 //   into view in the scroll areas it lies in.

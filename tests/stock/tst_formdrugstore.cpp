@@ -195,6 +195,14 @@ class TestFormDrugstore : public QObject
         } else if (verb == "receive") {
             setBox("In1a", command.section(' ', 1));
             w->editor->SpeedButton1->click();
+        } else if (verb == "receive-by-keys") {   // the add button reached by Tab, pressed by Enter
+            setBox("In1a", command.section(' ', 1));
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            box("Edit2")->setFocus();
+            QTest::keyClick(box("Edit2"), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w->editor->SpeedButton1);
+            QTest::keyClick(w->editor->SpeedButton1, Qt::Key_Return);
         } else if (verb == "tab") {
             w->lists->PageControl9->setCurrentIndex(tab);
         } else if (verb == "sort") {   // sort <tab> <0 code | 1 generic | 2 trade>
@@ -347,6 +355,8 @@ private slots:
             << QStringList{"receive 12", "receive -5", "receive ", "receive -200", "receive 1.5"}
             << QStringList{"db A001 NUM=107", "CB09=107", "In1a=1.5",
                            "msg=จำนวนยาที่มีในสต๊อกยามีไม่พอ|จำนวนยาที่เพิ่ม: ต้องเป็นจำนวนเต็ม"};
+        QTest::newRow("receiving by Tab to the add button and Enter")
+            << QStringList{"receive-by-keys 12"} << QStringList{"db A001 NUM=112", "CB09=112", "In1a="};
         QTest::newRow("receiving past the bound, as many as an int holds and more")
             << QStringList{"receive 2147483648", "receive 9223372036854775807", "receive 12345678901234567890"}
             << QStringList{"db A001 NUM=100",

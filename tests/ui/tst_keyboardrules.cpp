@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest/QtTest>
@@ -162,6 +163,51 @@ protected:
 
 private:
     QWidget *m_panel;
+};
+
+// A window or dialog with an edit of an Enter chain, buttons of each kind
+// after it, an edit outside the chain and, in a dialog, a default button.
+// Each button counts its presses.
+struct ButtonForm
+{
+    std::unique_ptr<QWidget> window;
+    QMap<QString, int> presses;
+
+    explicit ButtonForm(bool dialog)
+    {
+        window = dialog ? std::unique_ptr<QWidget>(new QDialog) : std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(window.get());
+        auto *chained = new QLineEdit(window.get());
+        chained->setObjectName("chained edit");
+        column->addWidget(chained);
+        EnterMovesFocus::install({chained}, window.get());
+        const auto add = [&](QAbstractButton *b, const char *name) {
+            b->setObjectName(name);
+            b->setText(name);
+            column->addWidget(b);
+            QObject::connect(b, &QAbstractButton::clicked, window.get(), [this, name] { ++presses[name]; });
+        };
+        auto *push = new QPushButton(window.get());
+        push->setAutoDefault(false);
+        add(push, "push button");
+        add(new QToolButton(window.get()), "tool button");
+        auto *off = new QPushButton(window.get());
+        off->setAutoDefault(false);
+        add(off, "disabled button");
+        off->setEnabled(false);
+        auto *autoDefault = new QPushButton(window.get());
+        autoDefault->setAutoDefault(dialog);
+        add(autoDefault, "auto-default button");
+        auto *plain = new QLineEdit(window.get());
+        plain->setObjectName("plain edit");
+        column->addWidget(plain);
+        if (dialog) {
+            auto *def = new QPushButton(window.get());
+            add(def, "default button");
+            def->setDefault(true);
+        }
+    }
+    QWidget *widget(const QString &name) const { return window->findChild<QWidget *>(name); }
 };
 
 // Where the focus goes at each of `n` presses of Tab (or Shift+Tab).
@@ -436,6 +482,69 @@ private slots:
         bar->setFocus();
         QTest::keyClick(bar, Qt::Key_Right);
         QCOMPARE(pages->currentIndex(), 1);
+    }
+
+    // Enter on a push or tool button that has the focus presses it once, as
+    // Space does, in a plain window as in a dialog, and a held Enter no
+    // more than once. A disabled button takes nothing, an edit of an Enter
+    // chain still moves on, and in a dialog Enter in an edit still presses
+    // the default button, but on another button presses that one.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("pressed");   // the one button pressed once, or none
+        QTest::addColumn<QString>("focusAfter");
+        const int ret = Qt::Key_Return, pad = Qt::Key_Enter;
+        for (const bool dialog : {false, true}) {
+            const char *in = dialog ? "dialog" : "window";
+            QTest::addRow("%s, push button", in) << dialog << "push button" << ret << false << "push button" << "push button";
+            QTest::addRow("%s, push button, keypad Enter", in) << dialog << "push button" << pad << false << "push button" << "push button";
+            QTest::addRow("%s, tool button", in) << dialog << "tool button" << ret << false << "tool button" << "tool button";
+            QTest::addRow("%s, push button, held", in) << dialog << "push button" << ret << true << "push button" << "push button";
+            QTest::addRow("%s, edit of an Enter chain", in) << dialog << "chained edit" << ret << false << "" << "push button";
+        }
+        QTest::newRow("window, disabled button") << false << "disabled button" << ret << false << "" << "";
+        QTest::newRow("dialog, auto-default button, held")
+            << true << "auto-default button" << ret << true << "auto-default button" << "auto-default button";
+        QTest::newRow("dialog, edit outside any chain")
+            << true << "plain edit" << ret << false << "default button" << "plain edit";
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(QString, on);
+        QFETCH(int, key);
+        QFETCH(bool, held);
+        QFETCH(QString, pressed);
+        QFETCH(QString, focusAfter);
+        ButtonForm f(dialog);
+        QVERIFY(showActive(f.window.get()));
+        QWidget *target = f.widget(on);
+        QVERIFY(target);
+        target->setFocus();
+        if (target->isEnabled())
+            QCOMPARE(QApplication::focusWidget(), target);
+        const auto mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        if (held) {
+            for (int i = 0; i < 4; ++i) {
+                QKeyEvent press(QEvent::KeyPress, key, mods, QStringLiteral("\r"), i > 0);
+                QApplication::sendEvent(target, &press);
+            }
+            QKeyEvent release(QEvent::KeyRelease, key, mods, QStringLiteral("\r"));
+            QApplication::sendEvent(target, &release);
+        } else {
+            QTest::keyClick(target, Qt::Key(key), mods);
+        }
+        QCoreApplication::processEvents();
+        QMap<QString, int> expected;
+        if (!pressed.isEmpty())
+            expected[pressed] = 1;
+        QCOMPARE(f.presses, expected);
+        if (!focusAfter.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), f.widget(focusAfter));
     }
 
     // A field given the focus, by a key or by the program, is scrolled into
