@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -236,6 +237,12 @@ public:
     // A commit was cut off on its way and whether it landed is not known
     // yet: told once the server answers again.
     bool commitUnsettled() const { return m_cutCommit.has_value(); }
+    // What a commit cut off on its way turned out to be once the server told.
+    enum class Settled { Stored, NotStored, MayBeStored };
+    // Runs `then` on `context` after the box that tells how the unsettled
+    // commit ended, so a window can show what is stored; dropped with
+    // `context`.
+    void whenCommitSettled(QObject *context, std::function<void(Settled)> then);
 
     // How many prepared statements are kept for reuse (a few dozen at most).
     int preparedCount() const { return int(m_prepared.size()); }
@@ -319,6 +326,7 @@ private:
         std::chrono::steady_clock::time_point steady;
     };
     std::optional<CutCommit> m_cutCommit;
+    QList<QPair<QPointer<QObject>, std::function<void(Settled)>>> m_settleWaiters;
     // The cut is old enough for its mark to have been removed as a gone
     // program's.
     static bool mayHaveLostMark(const CutCommit &cut);

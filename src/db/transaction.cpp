@@ -254,13 +254,26 @@ void Connection::settleCutCommit() noexcept
         // Without its mark, a commit cut long ago may have landed all the
         // same: the mark went with the old ones (removeOldCommitMarks), and
         // "not stored" would have the work done twice.
-        const QString text = tr16(stored ? kCommitStored
-                                  : !marked && mayHaveLostMark(cut) ? kCommitMayBeStored
-                                                                     : kCommitNotStored);
+        const Settled how = stored ? Settled::Stored
+                            : !marked && mayHaveLostMark(cut) ? Settled::MayBeStored
+                                                               : Settled::NotStored;
+        const QString text = tr16(how == Settled::Stored        ? kCommitStored
+                                  : how == Settled::MayBeStored ? kCommitMayBeStored
+                                                                : kCommitNotStored);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { showMessage(text); },
                                   Qt::QueuedConnection);
+        for (const auto &[context, then] : std::exchange(m_settleWaiters, {})) {
+            if (context)
+                QMetaObject::invokeMethod(context.data(), [then, how] { then(how); }, Qt::QueuedConnection);
+        }
     } catch (...) {
     }
+}
+
+void Connection::whenCommitSettled(QObject *context, std::function<void(Settled)> then)
+{
+    if (m_cutCommit)
+        m_settleWaiters.append({QPointer<QObject>(context), std::move(then)});
 }
 
 void Connection::dropCommitMark() noexcept

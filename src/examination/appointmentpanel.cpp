@@ -603,31 +603,62 @@ void AppointmentPanel::SpeedButton83Click()
     if (!timesTyped())
         return;
     qint64 saved = 0;
-    if (mode() == QStringLiteral("1")) {
-        if (!updateAppointment(m_conn, m_editId, m_loaded, entry(m_loaded.number))) {
-            showMessage(kGoneMessage, this);
-            openList(allList());
-            return;
-        }
-        saved = m_editId;
-    } else {
-        QString number;
-        if (mode() == QStringLiteral("0")) {
-            number = Edit35->text();
+    const bool unsettledBefore = m_conn.commitUnsettled();
+    try {
+        if (mode() == QStringLiteral("1")) {
+            if (!updateAppointment(m_conn, m_editId, m_loaded, entry(m_loaded.number))) {
+                showMessage(kGoneMessage, this);
+                openList(allList());
+                return;
+            }
+            saved = m_editId;
         } else {
-            const std::optional<AppointmentPatient> p = links.visitPatient ? links.visitPatient() : std::nullopt;
-            number = p ? p->number : QString();
+            QString number;
+            if (mode() == QStringLiteral("0")) {
+                number = Edit35->text();
+            } else {
+                const std::optional<AppointmentPatient> p =
+                    links.visitPatient ? links.visitPatient() : std::nullopt;
+                number = p ? p->number : QString();
+            }
+            if (number.trimmed().isEmpty()) {
+                showMessage(kNoPatientMessage, this);
+                return;
+            }
+            saved = insertAppointment(m_conn, entry(number));
         }
-        if (number.trimmed().isEmpty()) {
-            showMessage(kNoPatientMessage, this);
-            return;
+    } catch (const db::DbError &) {
+        // Cut off on its way, the save may have landed: once the server has
+        // told, the list shows what is stored and a stored entry is let go
+        // of, so it is not saved twice.
+        if (!unsettledBefore && m_conn.commitUnsettled()) {
+            const QString cutMode = mode();
+            const QStringList cutTexts = entryTexts();
+            const std::optional<qint64> kept = cutMode == QStringLiteral("1") ? std::optional(m_editId) : std::nullopt;
+            m_conn.whenCommitSettled(this, [this, cutMode, cutTexts, kept](db::Connection::Settled how) {
+                guarded(this, [&] { saveSettled(how == db::Connection::Settled::Stored, cutMode, cutTexts, kept); });
+            });
         }
-        saved = insertAppointment(m_conn, entry(number));
+        throw;
     }
     openList(allList(), saved);
     setMode(QString());
     markButton(nullptr);
     showMessage(kSavedMessage, this);
+}
+
+void AppointmentPanel::saveSettled(bool stored, const QString &cutMode, const QStringList &cutTexts,
+                                   std::optional<qint64> kept)
+{
+    // Closed meanwhile: the list is read afresh when the panel opens.
+    if (isHidden())
+        return;
+    const bool sameEntry = mode() == cutMode && entryTexts() == cutTexts;
+    openList(allList(), stored ? kept : std::nullopt);
+    if (stored && sameEntry) {
+        setMode(QString());
+        markButton(nullptr);
+    }
 }
 
 void AppointmentPanel::SpeedButton97Click()

@@ -172,6 +172,9 @@ private:
     // Whether both time boxes hold a time; the first that does not is told
     // and gets the focus.
     bool timesTyped();
+    // A save cut off on its way, once the server told: the list as stored,
+    // and the entry let go of when it was stored and is still as it was.
+    void saveSettled(bool stored, const QString &cutMode, const QStringList &cutTexts, std::optional<qint64> kept);
     // What the entry holds, to tell whether the user changed it since it
     // was opened or loaded.
     QStringList entryTexts() const;

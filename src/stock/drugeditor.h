@@ -40,6 +40,7 @@ public:
 
     qint64 id() const { return m_id; }
     Mode mode() const { return m_mode; }
+    db::Connection &connection() { return m_conn; }
     DrugForm &form() { return m_form; }
     const DrugForm &loaded() const { return m_loaded; }
 

@@ -602,6 +602,8 @@ void DrugEditorPage::SpeedButton1Click()
         return;
     }
     bool changed = false;
+    db::Connection &conn = m_editor.connection();
+    const bool unsettledBefore = conn.commitUnsettled();
     try {
         changed = m_editor.receive(In1a->text());
     } catch (const NumberRefused &e) {
@@ -609,6 +611,15 @@ void DrugEditorPage::SpeedButton1Click()
         In1a->setFocus();
         return;
     } catch (const db::DbError &e) {
+        // Cut off on its way, the receipt may have landed: once the server
+        // has told, the page shows the stock stored and lets go of the
+        // amount when it is in, so it is not received twice.
+        if (!unsettledBefore && conn.commitUnsettled()) {
+            const qint64 id = m_editor.id();
+            conn.whenCommitSettled(this, [this, id](db::Connection::Settled how) {
+                guarded(m_owner, [&] { receiptSettled(id, how == db::Connection::Settled::Stored); });
+            });
+        }
         drugstore::showWriteFailure(e, m_owner);
         return;
     } catch (const AppError &e) {
@@ -621,4 +632,16 @@ void DrugEditorPage::SpeedButton1Click()
     CB09->setEditText(m_editor.form().num);
     if (changed)
         written(m_editor.id());
+}
+
+void DrugEditorPage::receiptSettled(qint64 id, bool stored)
+{
+    // Another drug shown meanwhile read its own stock when it came.
+    if (m_editor.id() != id || m_editor.mode() == DrugEditor::Mode::New)
+        return;
+    if (stored)
+        In1a->clear();
+    rereadStock();
+    if (stored)
+        written(id);
 }

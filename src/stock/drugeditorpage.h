@@ -87,6 +87,8 @@ private:
     // Runs a write; a refusal is shown and gives false.
     template <typename F>
     bool tryWrite(F &&write);
+    // A receipt into drug `id` cut off on its way, once the server told.
+    void receiptSettled(qint64 id, bool stored);
 
     QWidget *m_owner;
     QWidget *m_sheet;

@@ -277,6 +277,51 @@ private slots:
         QVERIFY(!w->loadedVisit());
     }
 
+    // An appointment's save cut off on its way may have landed: once the
+    // server has told, the list shows what is stored and a stored entry is
+    // let go of, so the doctor does not save it twice.
+    void appointmentCutOffOnItsWay_data()
+    {
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("the host wakes and the save lands") << true;
+        QTest::newRow("the connection is lost with the save") << false;
+    }
+    void appointmentCutOffOnItsWay()
+    {
+        QFETCH(bool, lands);
+        openDesk(false);
+        AppointmentPanel *p = w->Panel66;
+        p->SpeedButton81Click();
+        QCOMPARE(p->mode(), QStringLiteral("0"));
+        QCOMPARE(p->QueryAP->rowCount(), 0);
+        db::watchStatements([this](const db::RanStatement &s) {
+            if (s.sql.contains(QLatin1String("into commitmark")))
+                relay->setHung(true);
+        });
+        p->SpeedButton83->click();
+        db::watchStatements({});
+        QVERIFY2(boxes().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(boxes().join('|')));
+
+        desk->messages().clear();
+        if (!lands)
+            relay->setUp(false);
+        QVERIFY(relay->bringBack(db::Connection::main()));
+        tick();
+        QTRY_COMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
+                 qPrintable(boxes().first()));
+        QCOMPARE(queuedFor("appointment"), lands ? 1 : 0);
+        QTRY_COMPARE(p->QueryAP->rowCount(), lands ? 1 : 0);
+        QCOMPARE(p->mode(), lands ? QString() : QStringLiteral("0"));
+        if (lands)
+            return;
+        // Not stored: the entry kept is saved as the doctor asks again.
+        p->SpeedButton83->click();
+        QCOMPARE(queuedFor("appointment"), 1);
+        QCOMPARE(p->QueryAP->rowCount(), 1);
+        QCOMPARE(p->mode(), QString());
+    }
+
     // A note held through an outage while another desk finished the visit
     // and sent the patient back: dropped at whatever chance comes first once
     // the server is back, the other desk's note kept and this desk told.

@@ -3,6 +3,7 @@
 // without a step of the user, and the list keeps highlighting the drug the
 // editor shows.
 #include "db/query.h"
+#include "db/statementwatch.h"
 #include "platform/messages.h"
 #include "stock/drugeditorpage.h"
 #include "stock/formdrugstore.h"
@@ -135,6 +136,69 @@ private slots:
         relay.setUp(true);
         QTRY_VERIFY_WITH_TIMEOUT(!desk.isOutOfReach(), 8000);
         QCOMPARE(stored(), QStringLiteral("8R001"));
+    }
+
+    // A receipt cut off on its way may have landed: once the server has
+    // told, the page shows the stock stored and lets go of the amount when
+    // it is in, so the user does not add it twice.
+    void receiptCutOffOnItsWay_data()
+    {
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("the host wakes and the receipt lands") << true;
+        QTest::newRow("the connection is lost with the receipt") << false;
+    }
+    void receiptCutOffOnItsWay()
+    {
+        QFETCH(bool, lands);
+        TestDatabase tdb;
+        tdb.conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, NUM) values ('C001', 'C001', 'C001', 'เม็ด', 8)");
+        ServerRelay relay;
+        db::Connection desk(QStringLiteral("desk"));
+        desk.setTarget(relay.target(tdb));
+        db::Timeouts quick;
+        quick.connect = quick.reconnect = quick.read = quick.write = 3;
+        desk.setTimeouts(quick);
+        desk.connect();
+        QTemporaryDir proDir;
+        TaFormDrugstore w(desk);
+        w.links.proDir = [&] { return proDir.path(); };
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.editor->LaCode->text(), QStringLiteral("C001"));
+        const auto storedStock = [&] {
+            return tdb.conn().scalar("select NUM from drug where CODE = 'C001'").toInt();
+        };
+
+        MessageSpy spy;
+        // The host hangs once the commit's mark is answered: the commit
+        // itself is what waits.
+        db::watchStatements([&relay](const db::RanStatement &s) {
+            if (s.connection == QLatin1String("desk") && s.sql.contains(QLatin1String("into commitmark")))
+                relay.setHung(true);
+        });
+        w.editor->In1a->setText(QStringLiteral("5"));
+        w.editor->SpeedButton1->click();
+        db::watchStatements({});
+        QVERIFY2(spy.texts().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(spy.texts().join('|')));
+        QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
+
+        if (!lands)
+            relay.setUp(false);
+        QVERIFY(relay.bringBackAndReach(desk));
+        QTRY_VERIFY2(spy.texts().last().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
+                     qPrintable(spy.texts().join('|')));
+        QCOMPARE(storedStock(), lands ? 13 : 8);
+        QTRY_COMPARE(w.editor->CB09->currentText(), lands ? QStringLiteral("13") : QStringLiteral("8"));
+        QCOMPARE(w.editor->In1a->text(), lands ? QString() : QStringLiteral("5"));
+        QCOMPARE(w.editor->LaCode->text(), QStringLiteral("C001"));
+        if (lands)
+            return;
+        // Not stored: the amount kept is received as the user asks again.
+        w.editor->SpeedButton1->click();
+        QCOMPARE(storedStock(), 13);
+        QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("13"));
+        QCOMPARE(w.editor->In1a->text(), QString());
     }
 
     // An edit whose save meets the outage: the save's box tells it, and the
