@@ -262,9 +262,10 @@ void Connection::settleCutCommit() noexcept
                                                                 : kCommitNotStored);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { showMessage(text); },
                                   Qt::QueuedConnection);
-        for (const auto &[context, then] : std::exchange(m_settleWaiters, {})) {
-            if (context)
-                QMetaObject::invokeMethod(context.data(), [then, how] { then(how); }, Qt::QueuedConnection);
+        for (const auto &waiter : std::exchange(m_settleWaiters, {})) {
+            if (waiter.first)
+                QMetaObject::invokeMethod(waiter.first.data(), [then = waiter.second, how] { then(how); },
+                                          Qt::QueuedConnection);
         }
     } catch (...) {
     }
