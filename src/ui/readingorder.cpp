@@ -1,5 +1,7 @@
 #include "ui/readingorder.h"
 
+#include "ui/tabstrip.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -674,6 +676,8 @@ QAccessibleInterface *dropDownFactory(const QString &, QObject *object)
 {
     if (auto *box = qobject_cast<QComboBox *>(object))
         return new DropDownAccessible(box);
+    if (auto *bar = qobject_cast<QTabBar *>(object))
+        return tabStripAccessible(bar);
     if (auto *w = qobject_cast<QWidget *>(object); w && w->isWindow()
         && !QByteArray(w->metaObject()->className()).startsWith('Q')
         && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) && !qobject_cast<QDialog *>(w)

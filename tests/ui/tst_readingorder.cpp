@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -278,6 +279,110 @@ private slots:
         QCOMPARE(told(unit), "หน่วยส่วนลด");
         QCOMPARE(told(labs[0]), "ชื่อแล็บ วันนี้");
         QCOMPARE(told(labs[1]), "ชื่อแล็บ ครั้งก่อน");
+    }
+
+    // A tab strip is told by a name of its own, never by the open tab whose
+    // caption the list on that page carries: by the page or group it stands
+    // on, else by the tabs it shows; a name given stays.
+    void tabStripsToldApart()
+    {
+        installReadingOrder();
+        TaFormSample w;
+        w.setWindowTitle("Tolvaro");
+        auto *queue = placed<QTabWidget>(&w, "queue", QRect(0, 0, 300, 400));
+        auto *queuePage = new QWidget;
+        queue->addTab(queuePage, "รายชื่อคนไข้");
+        auto *list = placed<QTableView>(queuePage, "DBGrid1", QRect(0, 0, 280, 300));
+        auto *record = placed<QTabWidget>(&w, "record", QRect(310, 0, 400, 400));
+        auto *today = new QWidget;
+        record->addTab(today, "ข้อมูลการตรวจรักษา");
+        record->addTab(new QWidget, "&ข้อมูลเก่า");
+        record->addTab(new QWidget, "ใบนัด");
+        record->setTabVisible(2, false);
+        auto *inner = placed<QTabWidget>(today, "inner", QRect(0, 0, 380, 300));
+        inner->addTab(new QWidget, "บันทึกการรักษา");
+        inner->addTab(new QWidget, "จ่ายยา");
+        auto *group = placed<QGroupBox>(&w, "group", QRect(0, 410, 300, 100));
+        group->setTitle("Lab");
+        auto *grouped = placed<QTabBar>(group, "", QRect(4, 20, 200, 30));
+        grouped->addTab("แล็บ");
+        auto *named = placed<QTabWidget>(&w, "named", QRect(310, 410, 300, 100));
+        named->setAccessibleName("แถบหน้ารายงาน");
+        named->addTab(new QWidget, "รายวัน");
+        // One tab holding a strip on a page of the same caption.
+        auto *history = placed<QTabWidget>(&w, "history", QRect(720, 0, 300, 300));
+        auto *past = new QWidget;
+        history->addTab(past, "ประวัติ");
+        auto *pastInner = placed<QTabWidget>(past, "pastInner", QRect(0, 0, 280, 200));
+        pastInner->addTab(new QWidget, "ยา");
+        pastInner->addTab(new QWidget, "แล็บ");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        const auto told = [](QWidget *c) { return QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name); };
+        QCOMPARE(told(list), "รายชื่อคนไข้");
+        QCOMPARE(told(queue->tabBar()), "แถบรายชื่อคนไข้");
+        QCOMPARE(told(record->tabBar()), "แถบข้อมูลการตรวจรักษา, ข้อมูลเก่า");
+        QCOMPARE(told(inner->tabBar()), "แถบข้อมูลการตรวจรักษา");
+        QCOMPARE(told(grouped), "แถบ Lab");
+        QCOMPARE(told(named->tabBar()), "แถบหน้ารายงาน");
+        QCOMPARE(told(history->tabBar()), "แถบประวัติ");
+        QCOMPARE(told(pastInner->tabBar()), "แถบประวัติ ยา, แล็บ");
+        // Turning to another tab leaves the strip its name.
+        record->setCurrentIndex(1);
+        QCOMPARE(told(record->tabBar()), "แถบข้อมูลการตรวจรักษา, ข้อมูลเก่า");
+        for (QTabBar *bar : w.findChildren<QTabBar *>())
+            QCOMPARE(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::PageTabList);
+    }
+
+    // The tabs stay the strip's children: each told by its caption, selected
+    // while open, opened by its press action; the scroll buttons follow them.
+    void tabStripKeepsItsTabs()
+    {
+        installReadingOrder();
+        TaFormSample w;
+        auto *pages = placed<QTabWidget>(&w, "pages", QRect(0, 0, 400, 300));
+        pages->addTab(new QWidget, "&บันทึกการรักษา");
+        pages->addTab(new QWidget, "จ่ายยา");
+        pages->addTab(new QWidget, "รายการแล็บ");
+        pages->setTabEnabled(2, false);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTabBar *bar = pages->tabBar();
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(strip->childCount(), 3 + 2);
+
+        const QStringList captions{"บันทึกการรักษา", "จ่ายยา", "รายการแล็บ"};
+        const auto check = [&](int open) {
+            for (int i = 0; i < 3; ++i) {
+                QAccessibleInterface *tab = strip->child(i);
+                QVERIFY(tab);
+                QCOMPARE(tab->role(), QAccessible::PageTab);
+                QCOMPARE(tab->text(QAccessible::Name), captions[i]);
+                QCOMPARE(tab->parent(), strip);
+                QCOMPARE(strip->indexOfChild(tab), i);
+                QCOMPARE(tab->rect(), QRect(bar->mapToGlobal(bar->tabRect(i).topLeft()), bar->tabRect(i).size()));
+                QVERIFY(tab->state().selectable);
+                QCOMPARE(bool(tab->state().selected), i == open);
+                QCOMPARE(bool(tab->state().disabled), i == 2);
+            }
+            QCOMPARE(strip->focusChild(), strip->child(open));
+        };
+        check(0);
+        QAccessibleInterface *second = strip->child(1);
+        QVERIFY(second->actionInterface());
+        second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pages->currentIndex(), 1);
+        check(1);
+        // A tab that cannot be opened stays shut.
+        strip->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pages->currentIndex(), 1);
+        for (int i : {3, 4}) {
+            QAccessibleInterface *scroll = strip->child(i);
+            QVERIFY(scroll);
+            QVERIFY(qobject_cast<QToolButton *>(scroll->object()));
+            QCOMPARE(strip->indexOfChild(scroll), i);
+        }
     }
 
     void toldByCaptions()
