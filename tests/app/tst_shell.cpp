@@ -48,6 +48,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -1335,7 +1336,7 @@ void TestShell::controlsNamedAndApart()
                                  && module->moduleToolbar()->isAncestorOf(w);
             const bool control = ((w->focusPolicy() & Qt::TabFocus) || onStrip) && !w->inherits("QTabWidget")
                                  && !w->inherits("QScrollArea");
-            if (control && !w->inherits("QTabBar")) {
+            if (control) {
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
                 const QString name = a->text(QAccessible::Name);
                 // Told by its caption in words: no markup, signs or code
@@ -1369,6 +1370,15 @@ void TestShell::controlsNamedAndApart()
                     faults << "no role of a control: " + where(w);
                 if (a->role() == QAccessible::CheckBox && !a->state().checkable)
                     faults << "no checked state: " + where(w);
+                // A tab strip's tabs are told by their captions, the open one selected.
+                if (auto *bar = qobject_cast<QTabBar *>(w))
+                    for (int i = 0; i < bar->count(); ++i) {
+                        QAccessibleInterface *tab = a->child(i);
+                        if (!tab || tab->role() != QAccessible::PageTab
+                            || tab->text(QAccessible::Name) != plainCaption(bar->tabText(i))
+                            || !tab->state().selectable || bool(tab->state().selected) != (i == bar->currentIndex()))
+                            faults << "a tab not told as a tab: \"" + bar->tabText(i) + "\" of " + where(w);
+                    }
             }
             // A button of signs ("+"), whether Tab reaches it or not.
             const auto *button = qobject_cast<QAbstractButton *>(w);
