@@ -563,8 +563,10 @@ bool Connection::probeIfIdle()
     markLost();
     if (givenUp || isTimeout(err, t.elapsed())) {
         dropInputSince(started);
-        throw DbError(tr16(kNotAnswering) + QLatin1Char(' ') + tr16(kInputNotTaken), codeOf(err),
-                      describe(err), DbError::Kind::NotAnswering);
+        QString text = tr16(kNotAnswering);
+        if (!platform::inputIsKept())
+            text += QLatin1Char(' ') + tr16(kInputNotTaken);
+        throw DbError(text, codeOf(err), describe(err), DbError::Kind::NotAnswering);
     }
     return true;
 }
@@ -706,7 +708,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, Retry retry)
             }
             QString text = tr16(inTransaction ? kNotAnsweringInTransaction
                                 : retry == Retry::Write ? kNotAnsweringWrite : kNotAnswering);
-            if (givenUp)
+            if (givenUp && !platform::inputIsKept())
                 text += QLatin1Char(' ') + tr16(kInputNotTaken);
             throw DbError(text, code, describe(err), DbError::Kind::NotAnswering);
         }

@@ -177,6 +177,12 @@ private:
     int m_untold = 0;       // dropped since input was last told
 };
 
+int &inputKept()
+{
+    static int kept = 0;
+    return kept;
+}
+
 InputGate *gate()
 {
     static QPointer<InputGate> g;
@@ -206,6 +212,8 @@ void watchInput()
 
 void dropInputMadeBetween(qint64 fromMs, qint64 toMs)
 {
+    if (inputKept() > 0)
+        return;
     if (InputGate *g = gate())
         g->drop(fromMs, toMs);
 }
@@ -226,6 +234,30 @@ bool inputDraining()
 {
     const InputGate *g = gate();
     return g && g->draining();
+}
+
+InputKept::InputKept()
+{
+    ++inputKept();
+}
+
+InputKept::~InputKept()
+{
+    --inputKept();
+}
+
+bool inputIsKept()
+{
+    return inputKept() > 0;
+}
+
+void afterQueuedInput(QObject *context, std::function<void()> fn)
+{
+    // Posted now, the call comes after what is queued; the time the gate
+    // gives a wait's input to arrive covers what the window system still
+    // holds.
+    QMetaObject::invokeMethod(
+        context, [context, fn = std::move(fn)] { QTimer::singleShot(kDrainMs, context, fn); }, Qt::QueuedConnection);
 }
 
 int droppedInputCount()

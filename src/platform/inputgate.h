@@ -2,6 +2,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
+class QObject;
+
 // Keys and clicks made while the program waited on the database for a step
 // that then failed are dropped, not delivered when the window wakes: by then
 // a box or another field has the focus, and a digit meant for one field
@@ -37,6 +41,28 @@ bool inputMayBeDropped();
 // A box says that input may not have been taken: what the gate drops of the
 // waits so far needs no notice of its own.
 void inputDropTold();
+
+// While it lives, input made during a wait is delivered whatever the step
+// comes to: for a read the program makes of its own accord, which leaves
+// the window as it stood when it fails, the user's clicks and keys are
+// theirs for that window. Such a read tells its failure after that input
+// (afterQueuedInput), or the box would take the keys.
+class InputKept
+{
+public:
+    InputKept();
+    ~InputKept();
+    InputKept(const InputKept &) = delete;
+    InputKept &operator=(const InputKept &) = delete;
+};
+
+// Whether an InputKept lives: a failure met now keeps the input, and its
+// box does not say otherwise.
+bool inputIsKept();
+
+// Runs `fn` once the input queued by now has been delivered (with
+// `context`; not at all when it is gone first).
+void afterQueuedInput(QObject *context, std::function<void()> fn);
 
 // Keys and clicks dropped so far (for tests and the log).
 int droppedInputCount();

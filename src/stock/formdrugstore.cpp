@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "platform/handler.h"
+#include "platform/inputgate.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "stock/storewidgets.h"
@@ -13,6 +14,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <exception>
 
 using namespace stock;
 
@@ -125,8 +128,22 @@ void TaFormDrugstore::showEvent(QShowEvent *event)
 void TaFormDrugstore::changeEvent(QEvent *event)
 {
     ModuleWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        guarded(this, [this] { FormActivate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // The user did not ask for this read: what they click and type in
+        // the window while it waits stays theirs, and a failure is told
+        // after it, not to a box that would take the keys.
+        std::exception_ptr failed;
+        {
+            const platform::InputKept kept;
+            try {
+                FormActivate();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }
+        if (failed)
+            platform::afterQueuedInput(this, [this, failed] { guarded(this, [&] { std::rethrow_exception(failed); }); });
+    }
 }
 
 void TaFormDrugstore::FormShow()

@@ -4,12 +4,14 @@
 // editor shows.
 #include "db/query.h"
 #include "db/statementwatch.h"
+#include "platform/inputgate.h"
 #include "platform/messages.h"
 #include "stock/drugeditorpage.h"
 #include "stock/formdrugstore.h"
 #include "support/serverrelay.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +21,23 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+namespace {
+
+// The window system's clock runs on a base of its own.
+constexpr qint64 kWindowSystemClock = 456789;
+
+QKeyEvent *typedDigit(int digit)
+{
+    auto *k = new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit, Qt::NoModifier, QString::number(digit));
+    k->setTimestamp(ulong(quint32(platform::inputClockMs() + kWindowSystemClock)));
+    return k;
+}
+
+} // namespace
 
 class TestDrugstoreOutage : public QObject
 {
@@ -263,6 +281,61 @@ private slots:
         QCOMPARE(highlighted(), QStringLiteral("D002"));
         QCOMPARE(w.editor->LaCode->text(), QStringLiteral("D002"));
         QCOMPARE(spy.shown().size(), 1);
+    }
+
+    // Coming back to the window reads the stock again. When that read waits
+    // on a hung host, the digits the user types meanwhile into the amount
+    // received are for the window as it stands, which the failed read left
+    // as it was: they all land there, and the outage's box comes after them.
+    void keysTypedWhileTheComebackReadWaits()
+    {
+        TestDatabase tdb;
+        tdb.conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, NUM) values ('K001', 'K001', 'K001', 'เม็ด', 8)");
+        ServerRelay relay;
+        db::Connection desk(QStringLiteral("desk"));
+        desk.setTarget(relay.target(tdb));
+        db::Timeouts quick;
+        quick.connect = quick.reconnect = quick.read = quick.write = 3;
+        desk.setTimeouts(quick);
+        desk.connect();
+        QTemporaryDir proDir;
+        TaFormDrugstore w(desk);
+        w.links.proDir = [&] { return proDir.path(); };
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(w.editor->LaCode->text(), QStringLiteral("K001"));
+        QLineEdit *amount = w.editor->In1a;
+        amount->setFocus();
+        // Enough keys on the typist's clock that the gate knows it.
+        QTest::qWait(400);
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::sendEvent(amount, typedDigit(1));
+        amount->clear();
+
+        MessageSpy spy;
+        QString typedWhenTold;
+        MessageHook toSpy = setMessageHook([&](const ShownMessage &m) {
+            typedWhenTold = amount->text();
+            return toSpy(m);
+        });
+        relay.setHung(true);
+        std::thread typist([amount] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            for (int d : {3, 2, 0, 7})
+                QCoreApplication::postEvent(amount, typedDigit(d));
+        });
+        QEvent activated(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&w, &activated);
+        typist.join();
+        QTRY_COMPARE(spy.shown().size(), 1);
+        QCOMPARE(amount->text(), QStringLiteral("3207"));
+        QCOMPARE(spy.shown().at(0).kind, MessageKind::Error);
+        QVERIFY2(!spy.texts().at(0).contains(QStringLiteral("ไม่ได้รับ")), qPrintable(spy.texts().at(0)));
+        setMessageHook(std::move(toSpy));
+        QCOMPARE(typedWhenTold, QStringLiteral("3207"));
+        QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
     }
 };
 
