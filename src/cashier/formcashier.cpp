@@ -415,10 +415,13 @@ void TaFormCashier::feeBack()
 
 void TaFormCashier::EdTotal2KeyUp()
 {
-    if (!m_treatId || !EdTotal2->isVisible() || !amountsAllowed([this] { feeBack(); }))
+    if (!m_treatId || !EdTotal2->isVisible())
         return;
+    // A key that left the stored fee (an arrow, the release of the Enter that
+    // closed a box) has nothing to check or store: a write would renew the
+    // visit's stamp for nothing, and in an outage tell it a second time.
     const std::optional<qint64> fee = feeFromText(EdTotal2->text());
-    if (!fee)
+    if (!fee || *fee * 100 == m_storedFee || !amountsAllowed([this] { feeBack(); }))
         return;
     bool stored = false;
     try {

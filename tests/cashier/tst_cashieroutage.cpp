@@ -195,6 +195,46 @@ private slots:
                         "join sell_person p on p.TREATID = t.TREATID where t.TREATID = :t and t.FINISH = 1"),
                  booked);
     }
+
+    // The fee box is open and a key comes up in it that changed nothing: the
+    // release of the Enter that closed the outage's box, an arrow. Nothing
+    // is checked or written: no second box for the outage, and the visit's
+    // stamp stays, so no other desk's page is refused over it.
+    void keyThatChangesNoFeeWritesNothing_data()
+    {
+        QTest::addColumn<QString>("how");   // the server taken away after the poll: "hung", "refused"; "": not
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter's release after the poll's box, host hung") << "hung" << int(Qt::Key_Return);
+        QTest::newRow("Enter's release after the poll's box, host refused") << "refused" << int(Qt::Key_Return);
+        QTest::newRow("arrow, server there") << "" << int(Qt::Key_Left);
+    }
+    void keyThatChangesNoFeeWritesNothing()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, key);
+        const QString stampSql = QStringLiteral("select STAMP from treat where TREATID = :t");
+        const QString stamp = stored(stampSql);
+        m_cashier->Panel54->click();
+        QVERIFY(m_cashier->EdTotal2->isVisible());
+        const QString opened = m_cashier->EdTotal2->text();
+        MessageSpy spy;
+        const int boxes = how.isEmpty() ? 0 : 1;
+        if (!how.isEmpty()) {
+            m_relay->takeAway(how);
+            poll();
+            QCOMPARE(spy.shown().size(), 1);   // the poll's box
+        }
+        m_cashier->EdTotal2->setFocus();
+        QTest::keyRelease(m_cashier->EdTotal2, Qt::Key(key));
+        QVERIFY2(spy.shown().size() == boxes, qPrintable(spy.texts().join('|')));
+        QVERIFY(m_cashier->EdTotal2->isVisible());
+        QCOMPARE(m_cashier->EdTotal2->text(), opened);
+        if (!how.isEmpty())
+            QVERIFY(m_relay->bringBack(*m_conn));
+        QCOMPARE(stored(stampSql), stamp);
+        QCOMPARE(stored("select concat(cast(TOTAL2 as decimal(12, 2))) from treat where TREATID = :t"),
+                 QStringLiteral("100.00"));
+    }
 };
 
 QTEST_MAIN(TestCashierOutage)
