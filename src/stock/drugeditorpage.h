@@ -88,7 +88,7 @@ private:
     template <typename F>
     bool tryWrite(F &&write);
     // A receipt into drug `id` cut off on its way, once the server told.
-    void receiptSettled(qint64 id, bool stored);
+    void receiptSettled(qint64 id, const QString &sent, bool stored);
 
     QWidget *m_owner;
     QWidget *m_sheet;
