@@ -87,6 +87,8 @@ private:
     // Runs a write; a refusal is shown and gives false.
     template <typename F>
     bool tryWrite(F &&write);
+    // The keys to the box a refusal of the form is about.
+    void focusRefusedBox(const QString &refusal);
     // A receipt into drug `id` cut off on its way, once the server told.
     void receiptSettled(qint64 id, const QString &sent, bool stored);
 
