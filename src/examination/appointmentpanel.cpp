@@ -627,6 +627,15 @@ void AppointmentPanel::SpeedButton83Click()
             }
             saved = insertAppointment(m_conn, entry(number));
         }
+    } catch (const EntryRefused &e) {
+        // Saved by the keys, they go on in the box whose text was refused.
+        showErrorBox(e.message(), this);
+        switch (e.field()) {
+        case EntryRefused::Field::Doctor: ComboBox13->setFocus(); break;
+        case EntryRefused::Field::Details: Memo25->setFocus(); break;
+        case EntryRefused::Field::Number: break;   // picked, not typed
+        }
+        return;
     } catch (const db::DbError &) {
         // Cut off on its way, the save may have landed: once the server has
         // told, the list shows what is stored and a stored entry is let go

@@ -109,9 +109,17 @@ QStringList doctorItems(db::Connection &c)
 
 void checkEntry(const Entry &e)
 {
-    requireStorableField(QStringLiteral("รหัสคนไข้"), e.number, kNumberWidth);
-    requireStorableField(QStringLiteral("ชื่อแพทย์"), e.doctor, kDoctorWidth);
-    requireStorableField(QStringLiteral("รายละเอียด"), e.details, kDetailsWidth);
+    using Field = EntryRefused::Field;
+    const struct
+    {
+        QString refusal;
+        Field field;
+    } texts[] = {{fieldRefusal(QStringLiteral("รหัสคนไข้"), e.number, kNumberWidth), Field::Number},
+                 {fieldRefusal(QStringLiteral("ชื่อแพทย์"), e.doctor, kDoctorWidth), Field::Doctor},
+                 {fieldRefusal(QStringLiteral("รายละเอียด"), e.details, kDetailsWidth), Field::Details}};
+    for (const auto &t : texts)
+        if (!t.refusal.isEmpty())
+            throw EntryRefused(t.refusal, t.field);
 }
 
 qint64 insertAppointment(db::Connection &c, const Entry &e)

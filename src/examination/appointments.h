@@ -1,6 +1,7 @@
 #pragma once
 #include "db/pagedmodel.h"
 #include "common/columnwidths.h"
+#include "common/fieldcheck.h"
 #include "db/connection.h"
 
 #include <QDate>
@@ -70,7 +71,20 @@ struct Entry
     bool operator==(const Entry &) const = default;
 };
 
-// Refuses (FieldRefused, naming the field) a text a column cannot hold.
+// A text of the entry that its column cannot hold, and which of the
+// entry's texts it is, so that the panel can put the keys there.
+class EntryRefused : public FieldRefused
+{
+public:
+    enum class Field { Number, Doctor, Details };
+    EntryRefused(const QString &message, Field field) : FieldRefused(message), m_field(field) {}
+    Field field() const { return m_field; }
+
+private:
+    Field m_field;
+};
+
+// Refuses (EntryRefused, naming the field) a text a column cannot hold.
 void checkEntry(const Entry &e);
 
 // Inserts the appointment; returns its APPOINTMENTID. Refuses an entry

@@ -60,8 +60,12 @@ void checkCommon(const UserForm &f)
 
 void checkFields(const UserForm &f)
 {
-    requireStorableField(QStringLiteral("ชื่อล็อคอิน"), f.login, columnWidth("usr", "NAME"));
-    requireStorableField(QStringLiteral("ชื่อเต็ม"), f.fullName, columnWidth("usr", "FULLNAME"));
+    // Refused with the keys in the field, as the other refusals here are.
+    if (const QString r = fieldRefusal(QStringLiteral("ชื่อล็อคอิน"), f.login, columnWidth("usr", "NAME")); !r.isEmpty())
+        refuse(r, Focus::User);
+    if (const QString r = fieldRefusal(QStringLiteral("ชื่อเต็ม"), f.fullName, columnWidth("usr", "FULLNAME"));
+        !r.isEmpty())
+        refuse(r, Focus::Fullname);
     if (f.fullName == kNoDoctorName)
         refuse(kFullNameReserved, Focus::Fullname);
 }

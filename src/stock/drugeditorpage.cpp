@@ -487,12 +487,33 @@ bool DrugEditorPage::tryWrite(F &&write)
         return true;
     } catch (const NumberRefused &e) {
         showMessage(e.message(), m_owner);
+        focusRefusedBox(e.message());
     } catch (const FieldRefused &e) {
         showMessage(e.message(), m_owner);
+        focusRefusedBox(e.message());
     } catch (const db::DbError &e) {
         drugstore::showWriteFailure(e, m_owner);
     }
     return false;
+}
+
+void DrugEditorPage::focusRefusedBox(const QString &refusal)
+{
+    // The keys go on where the fault is, not on the save button.
+    const QString DrugForm::*member = refusedBox(m_editor.form(), refusal);
+    if (!member)
+        return;
+    const std::pair<QString DrugForm::*, QWidget *> boxes[] = {
+        {&DrugForm::code, Ed01},      {&DrugForm::nameTrade, Ed02}, {&DrugForm::nameChem, Ed03},
+        {&DrugForm::type, CB01},      {&DrugForm::use1, CB02},      {&DrugForm::use3, CB03},
+        {&DrugForm::use2, CB04},      {&DrugForm::use4, CB05},      {&DrugForm::priceBuy, CB06},
+        {&DrugForm::price, CB07},     {&DrugForm::unit, CB08},      {&DrugForm::num, CB09},
+        {&DrugForm::numMin, CB10},    {&DrugForm::maker, CB11},     {&DrugForm::dealer, CB12},
+        {&DrugForm::numMax, CB13},    {&DrugForm::dealerAddr, M01}, {&DrugForm::dealerTel, Ed04},
+        {&DrugForm::dealerFax, Ed05}, {&DrugForm::dealerConn, Ed06}};
+    for (const auto &[m, box] : boxes)
+        if (m == member && box->isEnabled())
+            box->setFocus();
 }
 
 void DrugEditorPage::DBEdit17Change()
@@ -616,8 +637,9 @@ void DrugEditorPage::SpeedButton1Click()
         // amount when it is in, so it is not received twice.
         if (!unsettledBefore && conn.commitUnsettled()) {
             const qint64 id = m_editor.id();
-            conn.whenCommitSettled(this, [this, id](db::Connection::Settled how) {
-                guarded(m_owner, [&] { receiptSettled(id, how == db::Connection::Settled::Stored); });
+            const QString sent = In1a->text();
+            conn.whenCommitSettled(this, [this, id, sent](db::Connection::Settled how) {
+                guarded(m_owner, [&] { receiptSettled(id, sent, how == db::Connection::Settled::Stored); });
             });
         }
         drugstore::showWriteFailure(e, m_owner);
@@ -634,12 +656,13 @@ void DrugEditorPage::SpeedButton1Click()
         written(m_editor.id());
 }
 
-void DrugEditorPage::receiptSettled(qint64 id, bool stored)
+void DrugEditorPage::receiptSettled(qint64 id, const QString &sent, bool stored)
 {
     // Another drug shown meanwhile read its own stock when it came.
     if (m_editor.id() != id || m_editor.mode() == DrugEditor::Mode::New)
         return;
-    if (stored)
+    // An amount typed since is another receipt, not the one stored.
+    if (stored && In1a->text() == sent)
         In1a->clear();
     rereadStock();
     if (stored)

@@ -87,8 +87,10 @@ private:
     // Runs a write; a refusal is shown and gives false.
     template <typename F>
     bool tryWrite(F &&write);
+    // The keys to the box a refusal of the form is about.
+    void focusRefusedBox(const QString &refusal);
     // A receipt into drug `id` cut off on its way, once the server told.
-    void receiptSettled(qint64 id, bool stored);
+    void receiptSettled(qint64 id, const QString &sent, bool stored);
 
     QWidget *m_owner;
     QWidget *m_sheet;

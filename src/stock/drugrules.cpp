@@ -218,6 +218,19 @@ void checkForm(const DrugForm &f, bool withStock)
     }
 }
 
+QString DrugForm::*refusedBox(const DrugForm &f, const QString &refusal)
+{
+    for (const DrugColumn &col : columns()) {
+        try {
+            checkColumn(col, f.*col.member);
+        } catch (const AppError &e) {
+            if (e.message() == refusal)
+                return col.member;
+        }
+    }
+    return nullptr;
+}
+
 DrugForm formFromRow(const QVariantMap &row)
 {
     auto text = [&](const char *name) { return row.value(QLatin1String(name)).toString(); };

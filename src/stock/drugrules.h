@@ -86,6 +86,9 @@ QString numberRefusal(const QString &caption, NumberProblem problem, NumberBox b
 // empty box is stored NULL). Throws FieldRefused or NumberRefused.
 // `withStock` false leaves the quantity box unchecked (it is not written).
 void checkForm(const DrugForm &f, bool withStock = true);
+// The box of `f` that a refusal of those checks is about, found by its
+// message; nullptr when none is.
+QString DrugForm::*refusedBox(const DrugForm &f, const QString &refusal);
 
 // The row's values as the editor shows them (the list query's current row or
 // any row read by I).

@@ -448,15 +448,22 @@ private slots:
     {
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QString>("message");
-        QTest::newRow("new entry, nobody picked") << "new" << appointments::kNoPatientMessage;
-        QTest::newRow("idle without a visit") << "idle-no-visit" << appointments::kNoPatientMessage;
-        QTest::newRow("editing one with no date") << "edit-no-date" << QStringLiteral("กรุณาเลือกวันที่นัดหมาย");
-        QTest::newRow("details too long") << "long" << QString();
+        // A text refused for its column: the box names it, and the keys go to its box.
+        QTest::addColumn<QString>("field");
+        QTest::newRow("new entry, nobody picked") << "new" << appointments::kNoPatientMessage << QString();
+        QTest::newRow("idle without a visit") << "idle-no-visit" << appointments::kNoPatientMessage << QString();
+        QTest::newRow("editing one with no date")
+            << "edit-no-date" << QStringLiteral("กรุณาเลือกวันที่นัดหมาย") << QString();
+        QTest::newRow("details too long") << "long" << QStringLiteral("รายละเอียด") << "Memo25";
+        QTest::newRow("doctor's name too long") << "long-doctor" << QStringLiteral("ชื่อแพทย์") << "ComboBox13";
+        QTest::newRow("details with a letter the code page lacks")
+            << "details-letter" << QStringLiteral("รายละเอียด") << "Memo25";
     }
     void refusals()
     {
         QFETCH(QString, sequence);
         QFETCH(QString, message);
+        QFETCH(QString, field);
         p->SpeedButton81Click();
         if (sequence == "new") {
             p->SpeedButton107Click();
@@ -474,14 +481,22 @@ private slots:
             QCOMPARE(p->Edit32->text(), QString());
         } else if (sequence == "long") {
             typeDetails(QString(256, QChar(u'ก')));
+        } else if (sequence == "long-doctor") {
+            p->ComboBox13->setEditText(QString(256, QChar(u'ก')));
+        } else if (sequence == "details-letter") {
+            typeDetails(QStringLiteral("นัดตรวจ “ซ้ำ”"));
         }
         const int before = rows().size();
+        // Saved by the keys: the button has them as it is pressed.
+        p->SpeedButton83->setFocus();
         p->SpeedButton83->click();
         QCOMPARE(rows().size(), before);
-        if (sequence == "long") {
+        if (!field.isEmpty()) {
             QCOMPARE(desk->messages().shown().size(), 1);
             QCOMPARE(desk->messages().shown()[0].kind, MessageKind::Error);
-            QVERIFY(desk->messages().shown()[0].text.contains(QStringLiteral("รายละเอียด")));
+            QVERIFY(desk->messages().shown()[0].text.contains(message));
+            QWidget *focus = host->focusWidget();
+            QCOMPARE(focus ? focus->objectName() : QString(), field);
         } else {
             QCOMPARE(desk->messages().texts(), QStringList{message});
         }

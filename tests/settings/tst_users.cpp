@@ -88,6 +88,8 @@ class TestUsers : public QObject
             b->click();
         } else if (verb == "set") {
             w->findChild<QLineEdit *>(arg.section(' ', 0, 0))->setText(arg.section(' ', 1));
+        } else if (verb == "focus") {
+            w->findChild<QWidget *>(arg)->setFocus();
         } else if (verb == "tick" || verb == "untick") {
             for (const QString &n : arg.split(','))
                 w->Ch[n.toInt()]->setChecked(verb == "tick");
@@ -231,6 +233,13 @@ private slots:
         QTest::newRow("empty password")
             << newUser + QStringList{"set Password1 ", "set Password2 ", "click Add"}
             << QStringList{"กรุณาใส่ \"รหัสผ่าน\" ด้วย"} << adminRow << "Password1";
+        // What the columns cannot hold is refused with the keys in its field.
+        QTest::newRow("full name longer than its column")
+            << newUser + QStringList{QStringLiteral("set Fullname นายแพทย์สมศักดิ์ ศรีสุวรรณวงศ์ใ"), "focus No", "click Add"}
+            << QStringList{"ชื่อเต็ม ยาวเกินไป (ไม่เกิน 30 ตัวอักษร)"} << adminRow << "Fullname";
+        QTest::newRow("log-in name with a letter the code page lacks")
+            << newUser + QStringList{QStringLiteral("set User somchai€"), "focus No", "click Add"}
+            << QStringList{QStringLiteral("ชื่อล็อคอิน มีตัวอักษรที่บันทึกไม่ได้: €")} << adminRow << "User";
         QTest::newRow("licence not a whole number")
             << newUser + QStringList{"set No 12a", "click Add"} << QStringList{"กรุณาใส่ค่าที่เป็นตัวเลข"}
             << adminRow << "No";

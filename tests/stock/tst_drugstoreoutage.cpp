@@ -158,16 +158,21 @@ private slots:
 
     // A receipt cut off on its way may have landed: once the server has
     // told, the page shows the stock stored and lets go of the amount when
-    // it is in, so the user does not add it twice.
+    // it is in, so the user does not add it twice. An amount typed anew
+    // while the server was out is another receipt, and stays.
     void receiptCutOffOnItsWay_data()
     {
         QTest::addColumn<bool>("lands");
-        QTest::newRow("the host wakes and the receipt lands") << true;
-        QTest::newRow("the connection is lost with the receipt") << false;
+        QTest::addColumn<QString>("typedMeanwhile");
+        QTest::newRow("the host wakes and the receipt lands") << true << QString();
+        QTest::newRow("the connection is lost with the receipt") << false << QString();
+        QTest::newRow("it lands while another amount is typed") << true << QStringLiteral("7");
+        QTest::newRow("it is lost while another amount is typed") << false << QStringLiteral("7");
     }
     void receiptCutOffOnItsWay()
     {
         QFETCH(bool, lands);
+        QFETCH(QString, typedMeanwhile);
         TestDatabase tdb;
         tdb.conn().exec("insert into drug (CODE, NAMETRADE, NAMECHEM, UNIT, NUM) values ('C001', 'C001', 'C001', 'เม็ด', 8)");
         ServerRelay relay;
@@ -200,6 +205,10 @@ private slots:
         db::watchStatements({});
         QVERIFY2(spy.texts().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(spy.texts().join('|')));
         QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
+        if (!typedMeanwhile.isEmpty()) {
+            w.editor->In1a->clear();
+            QTest::keyClicks(w.editor->In1a, typedMeanwhile);
+        }
 
         if (!lands)
             relay.setUp(false);
@@ -208,14 +217,15 @@ private slots:
                      qPrintable(spy.texts().join('|')));
         QCOMPARE(storedStock(), lands ? 13 : 8);
         QTRY_COMPARE(w.editor->CB09->currentText(), lands ? QStringLiteral("13") : QStringLiteral("8"));
-        QCOMPARE(w.editor->In1a->text(), lands ? QString() : QStringLiteral("5"));
+        const QString kept = !typedMeanwhile.isEmpty() ? typedMeanwhile : lands ? QString() : QStringLiteral("5");
+        QCOMPARE(w.editor->In1a->text(), kept);
         QCOMPARE(w.editor->LaCode->text(), QStringLiteral("C001"));
         if (lands)
             return;
         // Not stored: the amount kept is received as the user asks again.
         w.editor->SpeedButton1->click();
-        QCOMPARE(storedStock(), 13);
-        QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("13"));
+        QCOMPARE(storedStock(), 8 + kept.toInt());
+        QCOMPARE(w.editor->CB09->currentText(), QString::number(8 + kept.toInt()));
         QCOMPARE(w.editor->In1a->text(), QString());
     }
 

@@ -480,6 +480,33 @@ private slots:
         }
     }
 
+    // A box refused as the edit is saved by the keys takes them, so the
+    // user mends it without walking back from the save button.
+    void refusedBoxTakesTheKeys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a unit too long") << "CB08" << QStringLiteral("กระป๋องใหญ่มากมาก");
+        QTest::newRow("a letter the code page lacks") << "Ed03" << QStringLiteral("Tylenol €");
+        QTest::newRow("a price that is no number") << "CB07" << QStringLiteral("สิบ");
+        QTest::newRow("a stock figure not whole") << "CB10" << QStringLiteral("1.5");
+        QTest::newRow("an address too long") << "M01" << QString(121, QChar(u'ก'));
+    }
+    void refusedBoxTakesTheKeys()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        run("edit");
+        run("set " + name + " " + typed);
+        w->editor->SpPosta->setFocus();
+        w->editor->SpPosta->click();
+        QCOMPARE(spy->texts().size(), 1);
+        QCOMPARE(check("saving"), QStringLiteral("on"));
+        QWidget *keys = w->focusWidget();
+        QVERIFY2(keys && (keys == box(name) || box(name)->isAncestorOf(keys)),
+                 qPrintable(keys ? keys->objectName() : QStringLiteral("none")));
+    }
+
     // The user highlights a row without a double-click, on any tab and by
     // any means; the units received land on the drug highlighted, which is
     // the drug the editor shows.
