@@ -76,6 +76,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // The work panel at its place, on an empty content area set as the
     // central widget; the window's controls sit on it at fixed places.
     QFrame *makeWorkPanel(const char *name);
