@@ -11,6 +11,7 @@
 #include "db/query.h"
 #include "db/querymodel.h"
 #include "platform/customerdisplay.h"
+#include "platform/enternext.h"
 #include "platform/fields.h"
 #include "platform/handler.h"
 #include "platform/messages.h"
@@ -103,6 +104,14 @@ bool TaFormCashier::eventFilter(QObject *watched, QEvent *event)
         // The box takes its new state as it handles the release; store after.
         QMetaObject::invokeMethod(this, [this] { guarded(this, [this] { cb1MouseUp(); }); },
                                   Qt::QueuedConnection);
+    } else if ((watched == EdDiscount || watched == CoDiscount) && event->type() == QEvent::KeyPress
+               && isEnterKey(static_cast<QKeyEvent *>(event))) {
+        // Enter goes on down the payment: the discount (taken as leaving the
+        // box takes it), its unit, the cash. Tab also stops on the fee to the
+        // left, whose Enter would open it instead.
+        QWidget *next = watched == EdDiscount ? static_cast<QWidget *>(CoDiscount) : LaCash;
+        next->setFocus(Qt::TabFocusReason);
+        return true;
     } else if (watched == EdCash && event->type() == QEvent::KeyPress && key() == Qt::Key_Escape) {
         closeCash();
         return true;

@@ -331,6 +331,8 @@ void TaFormCashier::connectHandlers()
     // the focus does not.
     NumberField::of(EdTotal2)->taken = [this] { feeTaken(); };
     connect(EdDiscount, &QLineEdit::textChanged, this, guard(this, [this] { NetClick(); }));
+    EdDiscount->installEventFilter(this);
+    CoDiscount->installEventFilter(this);
     connect(CoDiscount, &QComboBox::activated, this, guard(this, [this] {
         const auto backToStored = [this] {
             setComboIndex(CoDiscount, 0);   // the unit stays as the visit gave it

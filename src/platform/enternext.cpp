@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 bool isEnterKey(const QKeyEvent *key)
@@ -67,6 +69,25 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// A box that only shows a value (a result worked out from others) is read,
+// not filled in: Enter passes it, Tab still stops on it.
+bool onlyShows(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (auto *e = qobject_cast<const QAbstractSpinBox *>(w))
+        return e->isReadOnly();
+    if (auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return e->isReadOnly();
+    if (auto *e = qobject_cast<const QTextEdit *>(w))
+        return e->isReadOnly();
+    return false;
+}
+
+} // namespace
+
 QWidget *focusNextField(QWidget *from)
 {
     if (!from)
@@ -75,7 +96,7 @@ QWidget *focusNextField(QWidget *from)
     QWidget *w = from->nextInFocusChain();
     while (w && w != from) {
         if (w->window() == window && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus)
-            && w->isEnabled() && w->isVisibleTo(window) && !w->isWindow()) {
+            && w->isEnabled() && w->isVisibleTo(window) && !w->isWindow() && !onlyShows(w)) {
             w->setFocus(Qt::TabFocusReason);
             return w;
         }

@@ -10,7 +10,8 @@ class QWidget;
 bool isEnterKey(const QKeyEvent *key);
 
 // Enter in an entry field moves the focus to the next field in tab order
-// (tab stops only, forward) and the key goes no further. Fields where Enter
+// (tab stops only, forward, past boxes that only show a value) and the key
+// goes no further. Fields where Enter
 // performs a step (password, cash) are simply left out.
 class EnterMovesFocus : public QObject
 {
@@ -34,6 +35,6 @@ private:
 };
 
 // Moves the focus from `from` to the next widget of its window in tab order
-// that takes focus by Tab, is enabled and visible. Returns the widget that got
+// that takes focus by Tab, is enabled and visible, and is no read-only box. Returns the widget that got
 // the focus, or nullptr.
 QWidget *focusNextField(QWidget *from);

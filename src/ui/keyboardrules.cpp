@@ -7,9 +7,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -154,6 +157,34 @@ QTabBar *barOf(QObject *watched)
     return nullptr;
 }
 
+// The list or grid whose area `o` is.
+QAbstractItemView *viewOfArea(QObject *o)
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    auto *view = w ? qobject_cast<QAbstractItemView *>(w->parentWidget()) : nullptr;
+    return view && view->viewport() == w ? view : nullptr;
+}
+
+// A list with the keys and no current row draws no cell with the focus:
+// nothing would show where the keys are.
+bool showsNoFocus(const QAbstractItemView *view)
+{
+    return view->hasFocus() && !view->currentIndex().isValid();
+}
+
+void drawFocusFrame(QAbstractItemView *view)
+{
+    QWidget *area = view->viewport();
+    QPainter painter(area);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(area);
+    // Shown whether the keys or the mouse brought the focus.
+    frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    frame.rect = area->rect().adjusted(1, 1, -1, -1);
+    frame.backgroundColor = area->palette().color(area->backgroundRole());
+    view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, view);
+}
+
 class KeyboardRules : public QObject
 {
 public:
@@ -172,6 +203,21 @@ protected:
             if (auto *w = qobject_cast<QWidget *>(watched);
                 w && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
                 scrollIntoView(w);
+            [[fallthrough]];
+        case QEvent::FocusOut:
+            if (auto *view = qobject_cast<QAbstractItemView *>(watched))
+                view->viewport()->update();
+            break;
+        case QEvent::Paint:
+            // An empty list with the keys is framed round its area, drawn
+            // over what the list draws.
+            if (QAbstractItemView *view = viewOfArea(watched); view && event != m_painting && showsNoFocus(view)) {
+                const QEvent *outer = std::exchange(m_painting, event);
+                QCoreApplication::sendEvent(watched, event);
+                m_painting = outer;
+                drawFocusFrame(view);
+                return true;
+            }
             break;
         case QEvent::Show:
         case QEvent::ZOrderChange:
@@ -266,6 +312,7 @@ private:
     }
 
     const QEvent *m_resending = nullptr;   // handled here, passed through unchanged
+    const QEvent *m_painting = nullptr;    // drawn by the list before its frame
     Unreachable *m_off = nullptr;          // what is out of reach meanwhile
     bool m_checkQueued = false;
 };

@@ -17,6 +17,8 @@
 // - A tab that is not shown is chosen by no key and no wheel.
 // - A field that takes the focus by a key or from the program is scrolled
 //   into view in the scroll areas it lies in.
+// - A list or grid that has the focus but no current row (an empty one)
+//   shows a focus frame round its area.
 // Installed when the application starts (any program with a module window);
 // calling it again does nothing.
 void installKeyboardRules();

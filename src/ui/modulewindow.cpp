@@ -5,12 +5,15 @@
 #include "ui/keyboardrules.h"
 #include "ui/readingorder.h"
 #include "platform/desktop.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 
 #include <QCloseEvent>
 #include <QShortcut>
 #include <QHash>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
 namespace {
@@ -30,6 +33,41 @@ ModuleWindow::SessionEnd &sessionEnd()
 {
     static ModuleWindow::SessionEnd end;
     return end;
+}
+
+bool takesTab(const QWidget *w)
+{
+    return !w->isWindow() && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+           && w->isVisible();
+}
+
+// The first control of `window` that Tab reaches, from its start.
+QWidget *firstByTab(QWidget *window)
+{
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() == window && takesTab(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// The first control of the page `bar` shows that Tab reaches, going into a
+// page of pages as well; null when the page has none.
+QWidget *firstOnPage(QTabBar *bar)
+{
+    auto *pages = qobject_cast<QTabWidget *>(bar->parentWidget());
+    QWidget *page = pages ? pages->currentWidget() : nullptr;
+    if (!page)
+        return nullptr;
+    for (QWidget *w = bar->nextInFocusChain(); w && w != bar; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !takesTab(w))
+            continue;
+        if (auto *inner = qobject_cast<QTabBar *>(w))
+            if (QWidget *in = firstOnPage(inner))
+                return in;
+        return w;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -157,8 +195,29 @@ void ModuleWindow::setSessionEnd(SessionEnd end)
     sessionEnd() = std::move(end);
 }
 
+void ModuleWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // A window opens where the user works, not on the row of tabs above it:
+    // the first control of the page shown. A window that opens on a control
+    // of its own sets it after this.
+    QWidget *at = focusWidget() ? focusWidget() : firstByTab(this);
+    if (auto *bar = qobject_cast<QTabBar *>(at))
+        if (QWidget *in = firstOnPage(bar))
+            in->setFocus(Qt::OtherFocusReason);
+}
+
 void ModuleWindow::closeEvent(QCloseEvent *event)
 {
+    // Closed by the user (its close box, Alt+F4, the window menu): one key
+    // in haste must not end the session and drop what is being typed. No
+    // leaves the desk as it was. A close the program makes asks nothing.
+    if (sessionEnd() && event->spontaneous() && !confirmYesNo(kLeaveQuestion, this)) {
+        event->ignore();
+        return;
+    }
     if (sessionEnd() && !sessionEnd()(this)) {
         event->ignore();
         return;

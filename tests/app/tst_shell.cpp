@@ -36,6 +36,7 @@
 #include <QAbstractItemView>
 #include <QHash>
 #include <QAccessible>
+#include <QTabBar>
 #include <QRegularExpression>
 #include <QDialog>
 #include <QCheckBox>
@@ -192,6 +193,8 @@ private slots:
     void aboutToldByItsOwnTitle();
     void boxesToldByWhatTheyHold();
     void modulesOpenByKeys();
+    void modulesOpenOnTheirWork_data();
+    void modulesOpenOnTheirWork();
     void toolbarFillsTheWindow_data();
     void toolbarFillsTheWindow();
 };
@@ -1553,6 +1556,36 @@ void TestShell::modulesOpenByKeys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_4, Qt::AltModifier);
     QTRY_VERIFY(ModuleWindow::module(Module::DrugStock)->isVisible());
     QVERIFY(!cashier->isVisible());
+}
+
+// A window opened by its key has the keys on the first control of the page
+// it shows, where the user works, not on the row of tabs above it.
+void TestShell::modulesOpenOnTheirWork_data()
+{
+    QTest::addColumn<int>("place");   // on the strip, pressed with Alt
+    QTest::addColumn<QString>("first");
+    QTest::newRow("stock desk: the drug search") << 4 << "EdFinda";
+    QTest::newRow("drug reference: the name search") << 5 << "EdFindName";
+    QTest::newRow("income: the first choice of takings") << 6 << "RaCondition01";
+    QTest::newRow("settings: the first choice of numbering") << 7 << "RaIdAuto";
+}
+
+void TestShell::modulesOpenOnTheirWork()
+{
+    QFETCH(int, place);
+    QFETCH(QString, first);
+    Shell s;
+    QVERIFY(s.logIn());
+    QVERIFY(QTest::qWaitForWindowActive(aFormMain));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + place), Qt::AltModifier);
+    QWidget *window = nullptr;
+    QTRY_VERIFY((window = QApplication::activeWindow()) && window != aFormMain);
+    QWidget *at = QApplication::focusWidget();
+    QVERIFY(at);
+    const QString told = at->objectName() + " " + at->metaObject()->className() + " "
+                         + QAccessible::queryAccessibleInterface(at)->text(QAccessible::Name);
+    QVERIFY2(!qobject_cast<QTabBar *>(at) && at->window() == window && at->isVisible(), qPrintable(told));
+    QVERIFY2(at->objectName() == first, qPrintable(told));
 }
 
 void TestShell::settingsAndAboutFit()

@@ -406,6 +406,44 @@ private slots:
         QCOMPARE(check(desk.get(), "booked"), QStringLiteral("1"));
     }
 
+    // Enter in the discount takes it as leaving the box does (a refused one
+    // told at once, the last good one back) and goes on through the
+    // payment: the unit, the cash, whose Enter opens the entry.
+    void enterGoesOnThroughThePayment_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("discount taken") << "50" << "50" << "525.00" << QStringList{};
+        QTest::newRow("discount above the total")
+            << "600" << "60" << "515.00" << QStringList{cashier::kDiscountAboveTotalMessage};
+        QTest::newRow("a letter in the discount") << "7x" << "7" << "568.00" << QStringList{kNotANumberMessage};
+    }
+    void enterGoesOnThroughThePayment()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, discount);
+        QFETCH(QString, net);
+        QFETCH(QStringList, messages);
+        desk->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+        run(desk.get(), "discount " + typed);
+        QTest::keyClick(desk->EdDiscount, Qt::Key_Return);
+        QCOMPARE(spy->texts(), messages);   // told now, not once typing pauses
+        QCOMPARE(desk->EdDiscount->text(), discount);
+        QCOMPARE(desk->LaNet->text(), net);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(desk->CoDiscount));
+        QTest::keyClick(desk->CoDiscount, Qt::Key_Return);
+        QCOMPARE(desk->CoDiscount->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(desk->LaCash));
+        QTest::keyClick(desk->LaCash, Qt::Key_Return);
+        QVERIFY(desk->EdCash->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(desk->EdCash));
+        QCOMPARE(desk->LaNet->text(), net);
+        QCOMPARE(spy->texts(), messages);   // nothing told twice
+    }
+
     // Page Down opens the cash entry wherever the focus is, the queue and
     // every box Tab reaches from it: the cashier never needs the mouse for it.
     void pageDownOpensTheCashEntryFromEveryBox()

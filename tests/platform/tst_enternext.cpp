@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 // A small entry form: name, title combo (editable), district combo (list),
-// a disabled field, a hidden field, a password field where Enter logs in,
+// a disabled field, a hidden field, a read-only result (the age worked out
+// from the birth date), a password field where Enter logs in,
 // a memo and a button.
 class Form : public QWidget
 {
@@ -24,20 +25,22 @@ public:
         district = new QComboBox;
         disabled = new QLineEdit;
         hidden = new QLineEdit;
+        age = new QLineEdit;
         phone = new QLineEdit;
         password = new QLineEdit;
         memo = new QPlainTextEdit;
         ok = new QPushButton("OK");
-        for (QWidget *w : QList<QWidget *>{name, title, district, disabled, hidden, phone, password, memo, ok})
+        for (QWidget *w : QList<QWidget *>{name, title, district, disabled, hidden, age, phone, password, memo, ok})
             l->addWidget(w);
         title->setEditable(true);
         title->addItems({QStringLiteral("นาย"), QStringLiteral("นาง")});
         district->addItems({"A", "B"});
         disabled->setEnabled(false);
         hidden->hide();
+        age->setReadOnly(true);
         connect(password, &QLineEdit::returnPressed, this, [this] { ++loginSteps; });
     }
-    QLineEdit *name, *disabled, *hidden, *phone, *password;
+    QLineEdit *name, *disabled, *hidden, *age, *phone, *password;
     QComboBox *title, *district;
     QPlainTextEdit *memo;
     QPushButton *ok;
@@ -73,9 +76,14 @@ void TestEnterNext::movesThroughTabOrder()
     QCOMPARE(f.title->currentText(), QStringLiteral("ดร."));
     QCOMPARE(f.title->count(), 2);  // Enter did not add the typed text as an item
 
-    // Disabled and hidden fields are passed over.
+    // Disabled, hidden and read-only fields are passed over; Tab still
+    // stops on a read-only one, to read it.
     QTest::keyClick(f.district, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), f.phone);
+    f.district->setFocus();
+    QTest::keyClick(f.district, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.age);
+    f.phone->setFocus();
     QTest::keyClick(f.phone, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), f.password);
 }

@@ -618,6 +618,41 @@ private slots:
         QCOMPARE(f->QState->recordCount(), 2);
     }
 
+    // The dialog is filled in as it reads: Enter after the last vital sign
+    // goes on to the symptoms, past the BMI worked out for it (which Tab
+    // reads), and Tab from the symptoms to the phrase search and its list
+    // beside them.
+    void keysFollowTheDialogsOrder_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Enter after the blood pressure") << "Edit6" << int(Qt::Key_Return) << "Memo1";
+        QTest::newRow("keypad Enter after the blood pressure") << "Edit6" << int(Qt::Key_Enter) << "Memo1";
+        QTest::newRow("Tab after the blood pressure reads the BMI") << "Edit6" << int(Qt::Key_Tab) << "lbBMI";
+        QTest::newRow("Tab after the BMI's reading") << "lbRes" << int(Qt::Key_Tab) << "Memo1";
+        QTest::newRow("Tab from the symptoms") << "Memo1" << int(Qt::Key_Tab) << "Edit83";
+        QTest::newRow("Tab from the search") << "Edit83" << int(Qt::Key_Tab) << "DBGrid41";
+    }
+    void keysFollowTheDialogsOrder()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        TaFormType *f = openFor("12");
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        const QHash<QString, QWidget *> named{
+            {"Edit6", f->Edit6}, {"lbBMI", f->lbBMI}, {"lbRes", f->lbRes}, {"Memo1", f->Memo1},
+            {"Edit83", f->Edit83}, {"DBGrid41", f->DBGrid41}};
+        named[from]->setFocus();
+        QTest::keyClick(named[from], Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY2(at == named[to], qPrintable(at ? at->accessibleName() + " " + at->objectName() : QString()));
+        QCOMPARE(f->Memo1->toPlainText(), QString());   // a key that moves on types nothing
+        QVERIFY(f->isVisible());
+    }
+
     // Enter on a row of the symptom list adds the symptom, as a double click
     // does, and goes no further: the dialog stays, nothing is sent.
     void enterInSymptomListAddsIt_data()

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QTabBar>
 #include <QTabWidget>
@@ -144,6 +146,21 @@ CoveredForm makeCoveredForm(const QString &window)
     f.panel->hide();
     return f;
 }
+
+// Counts the focus frames drawn with the focus by the widgets it styles.
+class FocusFrames : public QProxyStyle
+{
+public:
+    FocusFrames() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect && (option->state & State_HasFocus))
+            ++drawn;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable int drawn = 0;
+};
 
 // A pick list's Enter: takes the pick, closes the list and moves on.
 class ClosesOnEnter : public QObject
@@ -545,6 +562,48 @@ private slots:
         QCOMPARE(f.presses, expected);
         if (!focusAfter.isEmpty())
             QCOMPARE(QApplication::focusWidget(), f.widget(focusAfter));
+    }
+
+    // A list with nothing in it still shows that Tab has brought the keys
+    // there: its area is framed while it has the focus, and no longer once
+    // Tab has moved on.
+    void focusedEmptyListShowsTheFocus_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("table in a module window") << "module window" << "table";
+        QTest::newRow("list in a dialog") << "dialog" << "list";
+        QTest::newRow("tree in a dialog") << "dialog" << "tree";
+        QTest::newRow("table widget in a dialog") << "dialog" << "table widget";
+    }
+    void focusedEmptyListShowsTheFocus()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, kind);
+        FocusFrames style;
+        Form f = makeForm(window, kind);
+        if (auto *table = qobject_cast<QTableWidget *>(f.view))
+            table->setRowCount(0);
+        else
+            static_cast<QStandardItemModel *>(f.view->model())->setRowCount(0);
+        f.view->setStyle(&style);
+        QVERIFY(showActive(f.window.get()));
+        const QImage unfocused = f.view->viewport()->grab().toImage();
+        QCOMPARE(style.drawn, 0);
+
+        f.before->setFocus();
+        QTest::keyClick(f.before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.view);
+        const QImage focused = f.view->viewport()->grab().toImage();
+        QVERIFY(style.drawn > 0);
+        QVERIFY(focused != unfocused);
+
+        QTest::keyClick(f.view, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.after);
+        style.drawn = 0;
+        QCOMPARE(f.view->viewport()->grab().toImage(), unfocused);
+        QCOMPARE(style.drawn, 0);
+        f.view->setStyle(nullptr);
     }
 
     // A field given the focus, by a key or by the program, is scrolled into
