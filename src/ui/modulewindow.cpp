@@ -5,7 +5,6 @@
 #include "ui/keyboardrules.h"
 #include "ui/readingorder.h"
 #include "platform/desktop.h"
-#include "platform/messages.h"
 #include "platform/paths.h"
 
 #include <QCloseEvent>
@@ -211,13 +210,6 @@ void ModuleWindow::showEvent(QShowEvent *event)
 
 void ModuleWindow::closeEvent(QCloseEvent *event)
 {
-    // Closed by the user (its close box, Alt+F4, the window menu): one key
-    // in haste must not end the session and drop what is being typed. No
-    // leaves the desk as it was. A close the program makes asks nothing.
-    if (sessionEnd() && event->spontaneous() && !confirmYesNo(kLeaveQuestion, this)) {
-        event->ignore();
-        return;
-    }
     if (sessionEnd() && !sessionEnd()(this)) {
         event->ignore();
         return;

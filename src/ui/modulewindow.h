@@ -3,13 +3,8 @@
 
 #include <QMainWindow>
 #include <QRect>
-#include <QString>
 
 #include <functional>
-
-// Asked when the user closes a module window while logged in.
-inline const QString kLeaveQuestion =
-    QStringLiteral("ต้องการออกจากโปรแกรมหรือไม่ ข้อมูลที่พิมพ์ไว้แต่ยังไม่ได้บันทึกจะหายไป");
 
 // A full-screen module window: it carries the module toolbar that switches
 // between the module windows, and closing it ends the session.
@@ -48,10 +43,9 @@ public:
     // whose lists need the room the fixed panel leaves empty.
     static QRect wideWorkPanelRect() { return formRect(19, 100, 1328, 595); }
 
-    // The session end that closing a module window runs, once the user who
-    // closed it said Yes. Set by the log-in window; returns false when the
-    // session could not be ended (the window then stays open). Without a
-    // session, closing just closes.
+    // The session end that closing a module window runs. Set by the log-in
+    // window; returns false when the session could not be ended (the window
+    // then stays open). Without a session, closing just closes.
     using SessionEnd = std::function<bool(ModuleWindow *closing)>;
     static void setSessionEnd(SessionEnd end);
     // What the about button (Sp11) opens; set by whoever owns that window.

@@ -32,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -157,63 +156,6 @@ private slots:
         QVERIFY2(spy.shown().isEmpty(), qPrintable(spy.texts().join('|')));
         QVERIFY(s.loginStamped());
         QVERIFY(s.userStamped());
-    }
-
-    // Closed by the user (its close box, Alt+F4) a window asks first: No
-    // keeps the desk as it was, what is typed on it included; Yes ends the
-    // session as the program's own close does (saving what the patient
-    // window shows).
-    void closedByTheUserAsksFirst_data()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<bool>("leave");
-        QTest::newRow("main menu, stay") << "main" << false;
-        QTest::newRow("main menu, leave") << "main" << true;
-        QTest::newRow("patient window, stay") << "patient" << false;
-        QTest::newRow("patient window, leave") << "patient" << true;
-        QTest::newRow("stock desk, stay") << "stock" << false;
-    }
-    void closedByTheUserAsksFirst()
-    {
-        QFETCH(QString, window);
-        QFETCH(bool, leave);
-        Session s;
-        ModuleWindow *w = aFormMain;
-        if (window == "patient") {
-            ModuleWindow::switchTo(Module::Patients);
-            w = aFormPatience;
-        } else if (window == "stock") {
-            ModuleWindow::switchTo(Module::DrugStock);
-            w = aFormDrugstore;
-        }
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QPlainTextEdit *note = aFormPatience->pastVisits->Memo47;   // "รักษา"
-        if (window == "patient") {
-            aFormPatience->openPatient("HN-1");
-            aFormPatience->PageControl13->setCurrentWidget(aFormPatience->TabSheet27);
-            note->setFocus();
-            note->moveCursor(QTextCursor::End);
-            typeText(note, QStringLiteral(" ดื่มน้ำมาก ๆ"));
-        }
-        QWidget *focus = QApplication::focusWidget();
-
-        MessageSpy spy(leave);
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        qApp->notify(w, &close);   // as the window system sends it (sendEvent would make it the program's)
-
-        QCOMPARE(spy.texts(), QStringList{kLeaveQuestion});
-        QCOMPARE(close.isAccepted(), leave);
-        QCOMPARE(s.loginStamped(), leave);
-        QCOMPARE(s.userStamped(), leave);
-        const bool saved = leave && window == "patient";
-        QCOMPARE(s.treatment(), saved ? QStringLiteral("พักผ่อน ดื่มน้ำมาก ๆ") : QStringLiteral("พักผ่อน"));
-        if (leave)
-            return;
-        QVERIFY(w->isVisible());
-        QCOMPARE(QApplication::focusWidget(), focus);
-        if (window == "patient")
-            QCOMPARE(note->toPlainText(), QStringLiteral("พักผ่อน ดื่มน้ำมาก ๆ"));
     }
 
     // A note the doctor typed during an outage is written before the session
