@@ -3,10 +3,10 @@
 // without a step of the user, and the list keeps highlighting the drug the
 // editor shows.
 #include "db/query.h"
-#include "db/statementwatch.h"
 #include "platform/messages.h"
 #include "stock/drugeditorpage.h"
 #include "stock/formdrugstore.h"
+#include "support/commitcut.h"
 #include "support/serverrelay.h"
 #include "support/testdb.h"
 
@@ -171,23 +171,13 @@ private slots:
         };
 
         MessageSpy spy;
-        // The host hangs once the commit's mark is answered: the commit
-        // itself is what waits.
-        db::watchStatements([&relay](const db::RanStatement &s) {
-            if (s.connection == QLatin1String("desk") && s.sql.contains(QLatin1String("into commitmark")))
-                relay.setHung(true);
+        cutAtCommitAndSettle(relay, desk, spy, lands, [&w] {
+            w.editor->In1a->setText(QStringLiteral("5"));
+            w.editor->SpeedButton1->click();
+            QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
         });
-        w.editor->In1a->setText(QStringLiteral("5"));
-        w.editor->SpeedButton1->click();
-        db::watchStatements({});
-        QVERIFY2(spy.texts().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(spy.texts().join('|')));
-        QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
-
-        if (!lands)
-            relay.setUp(false);
-        QVERIFY(relay.bringBackAndReach(desk));
-        QTRY_VERIFY2(spy.texts().last().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
-                     qPrintable(spy.texts().join('|')));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(storedStock(), lands ? 13 : 8);
         QTRY_COMPARE(w.editor->CB09->currentText(), lands ? QStringLiteral("13") : QStringLiteral("8"));
         QCOMPARE(w.editor->In1a->text(), lands ? QString() : QStringLiteral("5"));
