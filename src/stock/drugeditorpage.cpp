@@ -616,8 +616,9 @@ void DrugEditorPage::SpeedButton1Click()
         // amount when it is in, so it is not received twice.
         if (!unsettledBefore && conn.commitUnsettled()) {
             const qint64 id = m_editor.id();
-            conn.whenCommitSettled(this, [this, id](db::Connection::Settled how) {
-                guarded(m_owner, [&] { receiptSettled(id, how == db::Connection::Settled::Stored); });
+            const QString amount = In1a->text();
+            conn.whenCommitSettled(this, [this, id, amount](db::Connection::Settled how) {
+                guarded(m_owner, [&] { receiptSettled(id, amount, how == db::Connection::Settled::Stored); });
             });
         }
         drugstore::showWriteFailure(e, m_owner);
@@ -634,12 +635,13 @@ void DrugEditorPage::SpeedButton1Click()
         written(m_editor.id());
 }
 
-void DrugEditorPage::receiptSettled(qint64 id, bool stored)
+void DrugEditorPage::receiptSettled(qint64 id, const QString &amount, bool stored)
 {
     // Another drug shown meanwhile read its own stock when it came.
     if (m_editor.id() != id || m_editor.mode() == DrugEditor::Mode::New)
         return;
-    if (stored)
+    // Another amount typed since is the user's to receive or not.
+    if (stored && In1a->text() == amount)
         In1a->clear();
     rereadStock();
     if (stored)

@@ -87,8 +87,9 @@ private:
     // Runs a write; a refusal is shown and gives false.
     template <typename F>
     bool tryWrite(F &&write);
-    // A receipt into drug `id` cut off on its way, once the server told.
-    void receiptSettled(qint64 id, bool stored);
+    // A receipt of `amount` into drug `id` cut off on its way, once the
+    // server told.
+    void receiptSettled(qint64 id, const QString &amount, bool stored);
 
     QWidget *m_owner;
     QWidget *m_sheet;

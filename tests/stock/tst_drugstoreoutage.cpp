@@ -159,16 +159,20 @@ private slots:
 
     // A receipt cut off on its way may have landed: once the server has
     // told, the page shows the stock stored and lets go of the amount when
-    // it is in, so the user does not add it twice.
+    // it is in, so the user does not add it twice; another amount typed
+    // meanwhile stays for the user to receive or not.
     void receiptCutOffOnItsWay_data()
     {
         QTest::addColumn<bool>("lands");
-        QTest::newRow("the host wakes and the receipt lands") << true;
-        QTest::newRow("the connection is lost with the receipt") << false;
+        QTest::addColumn<QString>("typedMeanwhile");
+        QTest::newRow("the host wakes and the receipt lands") << true << QString();
+        QTest::newRow("the connection is lost with the receipt") << false << QString();
+        QTest::newRow("the receipt lands, another amount typed meanwhile") << true << QStringLiteral("7");
     }
     void receiptCutOffOnItsWay()
     {
         QFETCH(bool, lands);
+        QFETCH(QString, typedMeanwhile);
         RelayedStore s({"C001"}, RelayedStore::QuickTimeouts);
         QVERIFY(QTest::qWaitForWindowExposed(&s.w));
         QTRY_COMPARE(s.w.editor->LaCode->text(), QStringLiteral("C001"));
@@ -177,16 +181,19 @@ private slots:
         };
 
         MessageSpy spy;
-        cutAtCommitAndSettle(s.relay, s.desk, spy, lands, [&s] {
+        cutAtCommitAndSettle(s.relay, s.desk, spy, lands, [&s, typedMeanwhile] {
             s.w.editor->In1a->setText(QStringLiteral("5"));
             s.w.editor->SpeedButton1->click();
             QCOMPARE(s.w.editor->CB09->currentText(), QStringLiteral("8"));
+            if (!typedMeanwhile.isEmpty())
+                s.w.editor->In1a->setText(typedMeanwhile);
         });
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(storedStock(), lands ? 13 : 8);
         QTRY_COMPARE(s.w.editor->CB09->currentText(), lands ? QStringLiteral("13") : QStringLiteral("8"));
-        QCOMPARE(s.w.editor->In1a->text(), lands ? QString() : QStringLiteral("5"));
+        QCOMPARE(s.w.editor->In1a->text(),
+                 !typedMeanwhile.isEmpty() ? typedMeanwhile : lands ? QString() : QStringLiteral("5"));
         QCOMPARE(s.w.editor->LaCode->text(), QStringLiteral("C001"));
         if (lands)
             return;
