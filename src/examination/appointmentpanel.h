@@ -64,11 +64,12 @@ struct AppointmentPanelLinks
     std::function<QString()> labelPrinter;
 };
 
-// The doctor's appointment panel (it covers the doctor's work area when
-// shown) and the due-appointments tab of the queue side. Both show one list.
+// Asked before Escape closes an entry the user changed and did not save.
 inline const QString kCloseTypedAppointment =
     QStringLiteral("ปิดหน้านัดหมายหรือไม่ นัดหมายที่พิมพ์ไว้จะไม่ถูกบันทึก");
 
+// The doctor's appointment panel (it covers the doctor's work area when
+// shown) and the due-appointments tab of the queue side. Both show one list.
 class AppointmentPanel : public QFrame
 {
     Q_OBJECT

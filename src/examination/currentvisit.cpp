@@ -309,14 +309,6 @@ void ChangedColumns::change(const QString &column)
     m_changed.append({column, mark});
 }
 
-QStringList ChangedColumns::columns() const
-{
-    QStringList out;
-    for (const Change &c : m_changed)
-        out << c.column;
-    return out;
-}
-
 ChangedColumns::Pending ChangedColumns::pending() const
 {
     Pending p;

@@ -143,7 +143,7 @@ public:
 
     void change(const QString &column);
     // In the order they were first changed.
-    QStringList columns() const;
+    QStringList columns() const { return pending().columns; }
     Pending pending() const;
     // The write of `sent` was committed: its columns are the visit's, except
     // those changed again since it was taken.

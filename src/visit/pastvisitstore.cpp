@@ -80,31 +80,6 @@ qint64 writeVisitAsRead(db::Connection &c, qint64 treatId, qint64 known, const s
     });
 }
 
-bool visitExists(db::Connection &c, qint64 treatId)
-{
-    return treatId > 0
-        && c.scalar(QStringLiteral("select count(*) from treat where TREATID = :t"), {{QStringLiteral(":t"), treatId}})
-                   .toLongLong() > 0;
-}
-
-void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &n)
-{
-    c.exec(QStringLiteral("update treat set TREATDETAIL = :s, TREATDETAIL1 = :e, TREATDETAIL2 = :d, "
-                          "TREATDETAIL3 = :r, DAY1 = :d1, DAY2 = :d2, DAY3 = :d3, DAY4 = :d4, "
-                          "DAY5 = :d5, DAY6 = :d6 where TREATID = :t"),
-           {{QStringLiteral(":s"), db::nonNullText(n.symptoms)},
-            {QStringLiteral(":e"), db::nonNullText(n.examination)},
-            {QStringLiteral(":d"), db::nonNullText(n.diagnosis)},
-            {QStringLiteral(":r"), db::nonNullText(n.treatment)},
-            {QStringLiteral(":d1"), db::nonNullText(n.vitals.value(0))},
-            {QStringLiteral(":d2"), db::nonNullText(n.vitals.value(1))},
-            {QStringLiteral(":d3"), db::nonNullText(n.vitals.value(2))},
-            {QStringLiteral(":d4"), db::nonNullText(n.vitals.value(3))},
-            {QStringLiteral(":d5"), db::nonNullText(n.vitals.value(4))},
-            {QStringLiteral(":d6"), db::nonNullText(n.vitals.value(5))},
-            {QStringLiteral(":t"), treatId}});
-}
-
 namespace {
 
 // The notes and vital signs whose text differs from what the tab loaded,

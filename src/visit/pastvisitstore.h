@@ -64,13 +64,6 @@ qint64 writeVisitAsRead(db::Connection &c, qint64 treatId, qint64 known, const s
 VisitNotes loadVisit(db::Connection &c, qint64 treatId);
 // The same from the current row of a list of treat rows (all columns).
 VisitNotes visitNotesOf(const db::Query &q);
-// Whether a visit with that key is still recorded (another desk may have
-// taken the patient out of the examination room meanwhile).
-bool visitExists(db::Connection &c, qint64 treatId);
-
-// Writes notes and vital signs (not the doctor nor the eye values) of one
-// visit; no visit with that key changes nothing.
-void saveVisitNotes(db::Connection &c, qint64 treatId, const VisitNotes &notes);
 // Writes only the notes and vital signs whose text differs from `shown`
 // (what the tab loaded): a save never puts stale texts back over what the
 // doctor has written meanwhile, and nothing is written when nothing was

@@ -12,7 +12,7 @@
 #include "platform/inputgate.h"
 #include "platform/timer.h"
 #include "support/doctordesk.h"
-#include "db/statementwatch.h"
+#include "support/commitcut.h"
 #include "support/serverrelay.h"
 
 #include <QApplication>
@@ -241,26 +241,13 @@ private slots:
     {
         QFETCH(bool, lands);
         openDesk(false);
-        // The host hangs once the commit's mark is answered: the commit
-        // itself is what waits.
-        db::watchStatements([this](const db::RanStatement &s) {
-            if (s.sql.contains(QLatin1String("into commitmark")))
-                relay->setHung(true);
+        cutAtCommitAndSettle(*relay, db::Connection::main(), desk->messages(), lands, [this] {
+            w->SpTreated->click();
+            QVERIFY(!w->loadedVisit());
+            QCOMPARE(w->Memo12->toPlainText(), QString());
         });
-        w->SpTreated->click();
-        db::watchStatements({});
-        QVERIFY2(boxes().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(boxes().join('|')));
-        QVERIFY(!w->loadedVisit());
-        QCOMPARE(w->Memo12->toPlainText(), QString());
-
-        desk->messages().clear();
-        if (!lands)
-            relay->setUp(false);
-        QVERIFY(relay->bringBack(db::Connection::main()));
-        tick();
-        QTRY_COMPARE(boxes().size(), 1);
-        QVERIFY2(boxes().first().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
-                 qPrintable(boxes().first()));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(queuedFor("patience1"), lands ? 0 : 1);
         QCOMPARE(queuedFor("patience2"), lands ? 1 : 0);
         tick();
@@ -294,22 +281,10 @@ private slots:
         p->SpeedButton81Click();
         QCOMPARE(p->mode(), QStringLiteral("0"));
         QCOMPARE(p->QueryAP->rowCount(), 0);
-        db::watchStatements([this](const db::RanStatement &s) {
-            if (s.sql.contains(QLatin1String("into commitmark")))
-                relay->setHung(true);
-        });
-        p->SpeedButton83->click();
-        db::watchStatements({});
-        QVERIFY2(boxes().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(boxes().join('|')));
-
-        desk->messages().clear();
-        if (!lands)
-            relay->setUp(false);
-        QVERIFY(relay->bringBack(db::Connection::main()));
-        tick();
-        QTRY_COMPARE(boxes().size(), 1);
-        QVERIFY2(boxes().first().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
-                 qPrintable(boxes().first()));
+        cutAtCommitAndSettle(*relay, db::Connection::main(), desk->messages(), lands,
+                             [p] { p->SpeedButton83->click(); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(queuedFor("appointment"), lands ? 1 : 0);
         QTRY_COMPARE(p->QueryAP->rowCount(), lands ? 1 : 0);
         QCOMPARE(p->mode(), lands ? QString() : QStringLiteral("0"));

@@ -110,7 +110,7 @@ private slots:
         n.examination = "ปกติ";
         n.diagnosis = "ไมเกรน";
         n.treatment = "พัก; ดื่มน้ำ \\ มาก";
-        pastvisits::saveVisitNotes(f->c(), f->visits[1], n);
+        pastvisits::saveVisitCorrections(f->c(), f->visits[1], pastvisits::loadVisit(f->c(), f->visits[1]), n);
 
         const pastvisits::VisitNotes back = pastvisits::loadVisit(f->c(), f->visits[1]);
         QCOMPARE(back.vitals, n.vitals);
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(pastvisits::loadVisit(f->c(), f->visits[0]).symptoms, QStringLiteral("ไอ 1"));
         QCOMPARE(pastvisits::loadVisit(f->c(), f->visits[2]).vitals.value(0), QStringLiteral("172"));
         // No visit: nothing changes, nothing fails.
-        pastvisits::saveVisitNotes(f->c(), 0, n);
+        pastvisits::saveVisitCorrections(f->c(), 0, pastvisits::VisitNotes{}, n);
         QCOMPARE(f->c().scalar("select count(*) from treat where TREATDETAIL1 = 'ปกติ'").toInt(), 1);
         QCOMPARE(pastvisits::loadVisit(f->c(), 0).symptoms, QString());
     }

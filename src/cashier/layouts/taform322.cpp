@@ -56,6 +56,13 @@ TaForm322::Block shortenedBlock(const QString &text, const FontSpec &font, doubl
     }
     return {f, fitted.lines, fitted.lineHeight, std::ceil(fitted.lines.size() * fitted.lineHeight)};
 }
+
+// The height a part of `b` takes: the block's own when it is all of it,
+// else its lines'.
+double partHeight(const TaForm322::Block &b, qsizetype from, qsizetype count)
+{
+    return from == 0 && count == b.lines.size() ? b.height : std::ceil(count * b.lineHeight);
+}
 } // namespace
 
 TaForm322::TaForm322()
@@ -185,8 +192,7 @@ void TaForm322::planStickers()
         const Block whole = fitBlock(drugText, kOwn, QRDBText1->width(), kDrugRow);
         // Every sticker names the drug under at least one usage line: a name
         // too long for that is shortened on each, its quantity kept whole.
-        const auto firstLine = [](const Block &b) { return b.lines.size() == 1 ? b.height : std::ceil(b.lineHeight); };
-        const double useLine = std::max(firstLine(uses[0]), firstLine(uses[1]));
+        const double useLine = std::max(partHeight(uses[0], 0, 1), partHeight(uses[1], 0, 1));
         const auto nameAt = [&](double top) {
             const double room = QRBand1->height() - top - useLine;
             if (whole.height <= room + 0.5)
@@ -212,11 +218,6 @@ std::vector<TaForm322::Sticker> TaForm322::planDrug(const std::vector<Block> &us
     std::vector<Sticker> out;
     const double foot = QRBand1->height();
     Label *const useElements[] = {QRExpr1, QRExpr2};
-    // The height a part of `b` takes: the block's own when it is all of it,
-    // else its lines'.
-    const auto partHeight = [](const Block &b, qsizetype from, qsizetype count) {
-        return from == 0 && count == b.lines.size() ? b.height : std::ceil(count * b.lineHeight);
-    };
     // The drug names the bottle on each of its stickers (planStickers gives
     // it no more room than leaves a usage line under it).
     const double tail = std::max(kDrugRow, name ? name->height : 0.0);
