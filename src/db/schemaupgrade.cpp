@@ -425,9 +425,10 @@ bool needed(const QString &sql)
 bool stillMissing(Connection &c, const QString &sql, const QStringList &changes)
 {
     try {
+        const QString table = tableOf(sql);
         const QStringList pending = pendingSchemaChanges(c);
         return std::any_of(pending.cbegin(), pending.cend(), [&](const QString &p) {
-            return p == sql || (!changes.contains(p) && tableOf(p) == tableOf(sql));
+            return p == sql || (!table.isEmpty() && !changes.contains(p) && tableOf(p) == table);
         });
     } catch (const DbError &) {
         return true;
