@@ -239,9 +239,11 @@ public:
     bool commitUnsettled() const { return m_cutCommit.has_value(); }
     // What a commit cut off on its way turned out to be once the server told.
     enum class Settled { Stored, NotStored, MayBeStored };
-    // Runs `then` on `context` after the box that tells how the unsettled
-    // commit ended, so a window can show what is stored; dropped with
-    // `context`.
+    // Runs `then` on `context` once, when the server has told how the
+    // unsettled commit ended, queued after the box that tells the user (it
+    // runs while that box is up, or waits for the user), so a window can
+    // show what is stored; dropped with `context`, and never run when no
+    // commit is unsettled.
     void whenCommitSettled(QObject *context, std::function<void(Settled)> then);
 
     // How many prepared statements are kept for reuse (a few dozen at most).

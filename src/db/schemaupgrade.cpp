@@ -420,11 +420,16 @@ bool needed(const QString &sql)
 }
 
 // Whether a change the server refused is still to make: another desk
-// starting at the same time may have made it first.
-bool stillMissing(Connection &c, const QString &sql)
+// starting at the same time may have made it first, or made part of it (an
+// older program adds fewer columns), and then its table still lacks the rest.
+bool stillMissing(Connection &c, const QString &sql, const QStringList &changes)
 {
     try {
-        return pendingSchemaChanges(c).contains(sql);
+        const QString table = tableOf(sql);
+        const QStringList pending = pendingSchemaChanges(c);
+        return std::any_of(pending.cbegin(), pending.cend(), [&](const QString &p) {
+            return p == sql || (!table.isEmpty() && !changes.contains(p) && tableOf(p) == table);
+        });
     } catch (const DbError &) {
         return true;
     }
@@ -470,7 +475,7 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
                     busy << sql;
                 } else if (sql.startsWith(QLatin1String("UPDATE patiencecredit"))) {
                     cardsDone = false;
-                } else if (needed(sql) && stillMissing(c, sql)) {
+                } else if (needed(sql) && stillMissing(c, sql, changes)) {
                     if (reason.isEmpty())
                         reason = e.detail().isEmpty() ? e.summary() : e.detail();
                     refusedTables << tableOf(sql);
@@ -500,6 +505,10 @@ SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, cons
     // What is missing at the end tells: another desk may have made the rest.
     if (!reason.isEmpty() && result == SchemaUpgrade::Applied) {
         const QStringList left = pendingSchemaChanges(c);
+        // A table another desk changed meanwhile is missing other changes
+        // than those tried here: they are made now.
+        if (std::any_of(left.cbegin(), left.cend(), [&](const QString &sql) { return !changes.contains(sql); }))
+            return applySchemaChanges(c, left, wait);
         if (std::any_of(left.cbegin(), left.cend(), needed)) {
             if (wait.refused)
                 wait.refused(reason);

@@ -56,9 +56,11 @@ enum class SchemaUpgrade {
 // that names a table kept back waits with it), and the ones kept back are
 // tried again round after round until they are made or `wait` runs out.
 // Another refusal (no right to alter a table) leaves that change, and those
-// that name its table, for the next start and goes on; when a change other than a key or the masking of
-// card data is still missing at the end (not made by another desk meanwhile),
-// the database lacks what the desk writes, and the result says so.
+// that name its table, for the next start and goes on. A change refused
+// because another desk made part of it meanwhile is made again as what is
+// still missing. When a change other than a key or the masking of card data
+// is still missing at the end (not made by another desk meanwhile), the
+// database lacks what the desk writes, and the result says so.
 SchemaUpgrade applySchemaChanges(Connection &c, const QStringList &changes, const SchemaWait &wait = {});
 
 // pendingSchemaChanges, then applySchemaChanges. A current database costs

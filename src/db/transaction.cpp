@@ -69,6 +69,12 @@ QString savepointName(int level)
 void Connection::begin()
 {
     if (m_txDepth == 0) {
+        // A cut commit not settled when the connection came back (its
+        // session lingered, the mark could not be read) is settled before
+        // anything else is written, or nothing would tell it until the next
+        // outage.
+        if (m_cutCommit && isConnected())
+            settleCutCommit();
         m_txLost = false;
         m_counterDrawn = false;
         m_txWrote = false;
@@ -100,7 +106,9 @@ void Connection::commit()
     }
     bool marked = false;
     try {
-        marked = m_txDepth == 1 && m_txWrote && markCommit();
+        // While a cut commit is unsettled, its mark keeps its number: a later
+        // commit's would read as the cut one having landed.
+        marked = m_txDepth == 1 && m_txWrote && !m_cutCommit && markCommit();
     } catch (...) {
         // The commit was never sent: the transaction ends here, undone, or
         // every later one on this connection would be refused as lost.

@@ -12,9 +12,11 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest/QtTest>
 
@@ -44,6 +46,14 @@ struct SessionSeam
     }
     // `clocks`: "both", "wall" (the machine slept meanwhile) or "steady"
     // (the wall clock was set back since).
+    // Plays the last commit cut off on its way and gone with its session's
+    // server run, its mark with it, and not settled yet as the desk came back.
+    static void lastCommitCutUnsettled(Connection &c)
+    {
+        ++c.m_commitSeq;
+        c.m_cutCommit = Connection::CutCommit{c.m_serverThread, c.m_serverStart - 1000, c.m_commitSeq,
+                                              QDateTime::currentMSecsSinceEpoch(), std::chrono::steady_clock::now()};
+    }
     static void cutCommitADayAgo(Connection &c, const QString &clocks)
     {
         constexpr auto aDay = std::chrono::hours(25);
@@ -429,6 +439,69 @@ private slots:
         QCOMPARE(c->scalar("select NUM from drug where CODE = 'D1'").toInt(), stored);
         const QString told = spy.texts().first();
         QVERIFY2(told.contains(toldText), qPrintable(told));
+    }
+
+    // A cut commit the desk could not settle as it came back is settled
+    // before its next write, else that write's commit leaves the cut one's
+    // mark as it was: told once, as not stored, in a box and to a window
+    // that waits on it.
+    void unsettledCutIsToldRightAfterTheNextWrite_data()
+    {
+        QTest::addColumn<bool>("markReadable");   // by the desk's account, before it comes back again
+        QTest::newRow("settled as the next write begins") << true;
+        QTest::newRow("mark unreadable until the desk comes back again") << false;
+    }
+    void unsettledCutIsToldRightAfterTheNextWrite()
+    {
+        QFETCH(bool, markReadable);
+        db::Connection &server = tdb->conn();
+        server.exec("insert into drug (CODE, NAMETRADE, NUM) values ('D1', 'พารา', 300)");
+        // Its commits are marked; whether the mark can be read back is given
+        // column by column.
+        const QString user = QStringLiteral("marks_%1").arg(QCoreApplication::applicationPid());
+        const QString account = QStringLiteral("'%1'@'127.0.0.1'").arg(user);
+        server.exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY 'pw'").arg(account));
+        const auto dropUser = qScopeGuard([&] { server.tryExec(QStringLiteral("DROP USER IF EXISTS %1").arg(account)); });
+        server.exec(QStringLiteral("GRANT SELECT, UPDATE ON `%1`.drug TO %2").arg(tdb->name(), account));
+        server.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE, SELECT (SEQ, SESSION, STAMPED%1) ON `%2`.commitmark TO %3")
+                        .arg(markReadable ? ", TOKEN" : "", tdb->name(), account));
+        db::Connection c(QStringLiteral("desk"));
+        db::Target t = tdb->target();
+        t.user = user;
+        t.password = QStringLiteral("pw");
+        c.setTarget(t);
+        c.connect();
+        const QString update = QStringLiteral("update drug set NUM = NUM + :n where CODE = 'D1'");
+        const int marks = server.scalar("select count(*) from commitmark").toInt();
+        {
+            db::Transaction tx(c);
+            c.exec(update, {{":n", 1}});
+            tx.commit();
+        }
+        QCOMPARE(server.scalar("select count(*) from commitmark").toInt(), marks + 1);
+        db::SessionSeam::lastCommitCutUnsettled(c);
+        QObject window;
+        QList<db::Connection::Settled> settled;
+        c.whenCommitSettled(&window, [&settled](db::Connection::Settled how) { settled << how; });
+        MessageSpy spy;
+
+        {
+            db::Transaction tx(c);
+            c.exec(update, {{":n", 7}});
+            tx.commit();
+        }
+        QCOMPARE(server.scalar("select NUM from drug where CODE = 'D1'").toInt(), 308);
+        if (!markReadable) {
+            QCoreApplication::processEvents();
+            QCOMPARE(spy.shown().size(), 0);
+            server.exec(QStringLiteral("GRANT SELECT (TOKEN) ON `%1`.commitmark TO %2").arg(tdb->name(), account));
+            c.disconnect();
+            c.connect();
+        }
+        QTRY_COMPARE(spy.shown().size(), 1);
+        QVERIFY2(spy.texts().first().contains(QStringLiteral("ไม่ได้บันทึก")), qPrintable(spy.texts().first()));
+        QCOMPARE(settled, QList<db::Connection::Settled>{db::Connection::Settled::NotStored});
+        QVERIFY(!c.commitUnsettled());
     }
 
     // Cut off while the commit's mark is on its way, before the commit is

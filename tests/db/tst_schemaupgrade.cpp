@@ -678,13 +678,27 @@ private slots:
     }
 
     // Two desks starting at once on an older database: what the other made
-    // first is refused here as already there, which is no refusal.
+    // first is refused here as already there, which is no refusal. An older
+    // program that made part of a table's change (fewer columns) leaves the
+    // rest to make.
+    void changesAnotherDeskMadeFirstAreNoRefusal_data()
+    {
+        QTest::addColumn<QString>("otherMade");   // empty: all of it
+        QTest::newRow("all of it") << "";
+        QTest::newRow("one column of a table's") << "ALTER TABLE patience ADD AddressAumper VARCHAR(100)";
+        // The triggers that write it wait for the rest of the table's change.
+        QTest::newRow("the visit's stamp") << "ALTER TABLE treat ADD STAMP BIGINT";
+    }
     void changesAnotherDeskMadeFirstAreNoRefusal()
     {
+        QFETCH(QString, otherMade);
         TestDatabase tdb(TestDatabase::FromSqlFile, kOlder);
         const QStringList changes = db::pendingSchemaChanges(tdb.conn());
         auto other = tdb.newConnection();
-        QCOMPARE(db::applyStartupColumnAdditions(*other), db::SchemaUpgrade::Applied);
+        if (otherMade.isEmpty())
+            QCOMPARE(db::applyStartupColumnAdditions(*other), db::SchemaUpgrade::Applied);
+        else
+            other->exec(otherMade);
         QStringList reasons;
         db::SchemaWait wait;
         wait.refused = [&](const QString &why) { reasons << why; };
