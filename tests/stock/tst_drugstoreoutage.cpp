@@ -269,6 +269,7 @@ private slots:
         QCOMPARE(s.w.editor->LaCode->text(), QStringLiteral("D002"));
         QCOMPARE(spy.shown().size(), 1);
     }
+
     // Coming back to the window reads the stock again. When that read waits
     // on a hung host, the digits the user types meanwhile into the amount
     // received are for the window as it stands, which the failed read left
