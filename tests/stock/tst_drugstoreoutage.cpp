@@ -182,12 +182,16 @@ private slots:
         db::watchStatements({});
         QVERIFY2(spy.texts().last().contains(QStringLiteral("ยังไม่ทราบ")), qPrintable(spy.texts().join('|')));
         QCOMPARE(w.editor->CB09->currentText(), QStringLiteral("8"));
+        // The box of the cut itself says "whether stored" too: the answer is
+        // the box after it.
+        const qsizetype toldOfTheCut = spy.texts().size();
 
         if (!lands)
             relay.setUp(false);
         QVERIFY(relay.bringBackAndReach(desk));
-        QTRY_VERIFY2(spy.texts().last().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
-                     qPrintable(spy.texts().join('|')));
+        QTRY_VERIFY2(spy.texts().size() > toldOfTheCut, qPrintable(spy.texts().join('|')));
+        QVERIFY2(spy.texts().last().contains(lands ? QStringLiteral("ถูกบันทึกแล้ว") : QStringLiteral("ไม่ได้บันทึก")),
+                 qPrintable(spy.texts().join('|')));
         QCOMPARE(storedStock(), lands ? 13 : 8);
         QTRY_COMPARE(w.editor->CB09->currentText(), lands ? QStringLiteral("13") : QStringLiteral("8"));
         QCOMPARE(w.editor->In1a->text(), lands ? QString() : QStringLiteral("5"));
