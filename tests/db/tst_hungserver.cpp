@@ -104,6 +104,16 @@ private:
     pthread_attr_t m_before;
 };
 
+// What INNODB_TRX shows is a snapshot the server takes again only once
+// nobody has read it for a tenth of a second: a watch reading it more often
+// would see its first answer for ever. Reads here are spaced well past that,
+// also when another client reads it as often.
+int lockWaitsNow(db::Connection &c, const QString &sql)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return c.scalar(sql).toInt();
+}
+
 } // namespace
 
 class TestHungServer : public QObject
@@ -314,8 +324,8 @@ private slots:
             watcher.connect();
             QElapsedTimer t;
             t.start();
-            while (!(sawTheWait = watcher.scalar(waiting).toInt() == 1) && t.elapsed() < 30000)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (!(sawTheWait = lockWaitsNow(watcher, waiting) == 1) && t.elapsed() < 30000) {
+            }
             relay->setHung(true);
         });
         try {
@@ -332,7 +342,7 @@ private slots:
 
         // The row comes free: the server goes on with what it was sent.
         held.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(server.scalar(waiting).toInt(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lockWaitsNow(server, waiting), 0, 10000);
         QVERIFY(relay->bringBack(*c));
         QTRY_COMPARE_WITH_TIMEOUT(server.scalar("select count(*) from information_schema.PROCESSLIST "
                                                 "where ID = :id", {{":id", session}}).toInt(), 0, 15000);

@@ -147,15 +147,17 @@ private slots:
         QElapsedTimer seen;
         seen.start();
         bool waiting = false;
+        // The server takes its INNODB_TRX snapshot again only once nobody
+        // has read it for a tenth of a second: read more often, it would
+        // show the first answer for ever.
         while (!waiting && !waiterDone && seen.elapsed() < 20000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
             waiting = waiterSession > 0
                 && c.scalar(QStringLiteral("select count(*) from information_schema.INNODB_TRX "
                                            "where trx_mysql_thread_id = :id and trx_state = 'LOCK WAIT'"),
                             {{QStringLiteral(":id"), qint64(waiterSession)}})
                            .toInt()
                        > 0;
-            if (!waiting)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
 
         QElapsedTimer took;
