@@ -130,6 +130,30 @@ TableRowSource withName(const TableRowSource &rows, const cashier::BillPatient &
     return out;
 }
 
+// With TOLVARO_PRINT_DIR set, the pages are kept there as a PDF named after
+// the row (or the test) for a look by eye.
+void keepForLooking(const ReportPages &pages, const QString &layout)
+{
+    const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
+    if (keep.isEmpty())
+        return;
+    const char *tag = QTest::currentDataTag();
+    const QString name = QString::fromUtf8(tag && *tag ? tag : QTest::currentTestFunction());
+    writePdf(pages, keep + QLatin1Char('/') + name + ".pdf", layout);
+}
+
+// The OPD card of `visit`, whose rows are taken away again once it is laid out.
+ReportPages opdCardOf(db::Connection &c, qint64 visit)
+{
+    TaOPDCardForm r;
+    cashier::fillOpdCard(r, c, visit);
+    const ReportPages pages = r.layOut();
+    c.exec("delete from sell where TREATID = :t", {{":t", visit}});
+    c.exec("delete from treat where TREATID = :t", {{":t", visit}});
+    keepForLooking(pages, QStringLiteral("OPD card"));
+    return pages;
+}
+
 } // namespace
 
 class TstLayoutsFit : public QObject
@@ -392,9 +416,7 @@ private slots:
         QFETCH(int, nameLength);
         const ReportPages pages = pagesOf(layout, variant, nameLength);
         // Where a look at the paper is wanted: TOLVARO_PRINT_DIR keeps the PDFs.
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         QStringList problems = layoutcheck::check(pages);
         // Every line prints at 7 points or more on paper.
         problems << layoutcheck::smallerThan(pages, 7);
@@ -430,9 +452,7 @@ private slots:
             patient = {kPatient.number, QStringLiteral("นาย"), QStringLiteral("ก"), QStringLiteral("ข")};
         const ReportPages pages = pagesOf(layout, variant, 60);
         patient = kPatient;
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         const double edge = mmToPx(1.5);
         const QRectF inside = layoutcheck::printableArea(pages.pageSizeMm).adjusted(edge, edge, -edge, -edge);
         const QStringList problems = layoutcheck::check(pages, inside);
@@ -499,9 +519,7 @@ private slots:
         c.exec("delete from sell where TREATID = :t", {{":t", visit}});
         c.exec("delete from treat where TREATID = :t", {{":t", visit}});
         c.exec("delete from patience where NUMBER = :n", {{":n", number}});
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::smallerThan(pages, 7);
         for (const QString &element : names)
@@ -558,14 +576,7 @@ private slots:
             c.exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL) "
                    "values (:t, 1, 'X1', :n, :q, :u, 1, 1)",
                    {{":t", visit}, {":n", drug}, {":q", kQuantity}, {":u", unit}});
-        TaOPDCardForm r;
-        cashier::fillOpdCard(r, c, visit);
-        const ReportPages pages = r.layOut();
-        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
-        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", "OPD card");
+        const ReportPages pages = opdCardOf(c, visit);
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::smallerThan(pages, 7);
         const PlacedItem *names = pages.firstOf(QStringLiteral("rmmD"));
@@ -618,14 +629,7 @@ private slots:
             c.exec("insert into sell (TREATID, TYPE, CODE, NAME, QUANTITY, UNIT, PRICE, PRICETOTAL) "
                    "values (:t, :y, 'X1', :n, 1, 'x', 1, 1)",
                    {{":t", visit}, {":y", type}, {":n", name}});
-        TaOPDCardForm r;
-        cashier::fillOpdCard(r, c, visit);
-        const ReportPages pages = r.layOut();
-        c.exec("delete from sell where TREATID = :t", {{":t", visit}});
-        c.exec("delete from treat where TREATID = :t", {{":t", visit}});
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentTestFunction()) + ".pdf", "OPD card");
+        const ReportPages pages = opdCardOf(c, visit);
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::smallerThan(pages, 7);
         const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
@@ -675,9 +679,7 @@ private slots:
         QFETCH(QString, element);
         QFETCH(QString, text);
         const ReportPages pages = pagesOf(layout, QString(), kName);
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::printedWhole(pages, element, text);
         // A register entry stays inside its cell, however many lines it takes.
@@ -785,9 +787,7 @@ private slots:
         tdb->conn().exec("update treat set CREDIT = null where TREATID = :t", {{":t", visits.at(60)}});
         patient = kPatient;
         practice = kPractice;
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         QStringList problems;
         for (const QString &p : layoutcheck::check(pages))
             if (!shortOnes.contains(p))
@@ -881,9 +881,7 @@ private slots:
             element = QStringLiteral("QRDBText1");
             pages = r.layOut();
         }
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::printedWhole(pages, element, name);
         problems << layoutcheck::ruledThrough(pages, element);
@@ -956,9 +954,7 @@ private slots:
         practice.englishName = entries.at(3);
         const ReportPages pages = pagesOf(layout, variant, 60);
         practice = kPractice;
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         // What the page holds besides the practice's lines (long order
         // lines, say) is not tried here.
         QStringList problems;
@@ -1066,9 +1062,7 @@ private slots:
             return label.layOut();
         };
         const ReportPages pages = layOut(row, patientName);
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", "label");
+        keepForLooking(pages, "label");
         QStringList problems = layoutcheck::check(pages);
         problems << layoutcheck::smallerThan(pages, 7);
         const auto letters = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
@@ -1177,9 +1171,7 @@ private slots:
             itsSize = printFont(r.La8->font()).pointSizeF();
             pages = r.layOut();
         }
-        const QString keep = qEnvironmentVariable("TOLVARO_PRINT_DIR");
-        if (!keep.isEmpty())
-            writePdf(pages, keep + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()) + ".pdf", layout);
+        keepForLooking(pages, layout);
         const QStringList problems = layoutcheck::check(pages);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         const std::vector<const PlacedItem *> names = pages.itemsOf(element);

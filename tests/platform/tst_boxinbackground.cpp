@@ -162,6 +162,21 @@ QList<QMessageBox *> boxesShown()
 
 using Raise = std::function<void(QWidget *)>;
 
+// The doctor's window: a fee box, shown at a place of its own.
+struct FeeWindow
+{
+    QWidget window;
+    QLineEdit *fee = new QLineEdit(&window);
+
+    FeeWindow()
+    {
+        window.setWindowTitle(QStringLiteral("doctor"));
+        (new QVBoxLayout(&window))->addWidget(fee);
+        window.setGeometry(40, 60, 400, 120);
+        window.show();
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Raise)
@@ -197,12 +212,9 @@ private slots:
     void boxWaitsForTheUserToComeBack()
     {
         QFETCH(Raise, raise);
-        QWidget doctor;
-        doctor.setWindowTitle(QStringLiteral("doctor"));
-        auto *fee = new QLineEdit(&doctor);
-        (new QVBoxLayout(&doctor))->addWidget(fee);
-        doctor.setGeometry(40, 60, 400, 120);
-        doctor.show();
+        FeeWindow w;
+        QWidget &doctor = w.window;
+        QLineEdit *fee = w.fee;
         QVERIFY(QTest::qWaitForWindowExposed(&doctor, 30000));
         const QString doctorId = QString::number(doctor.winId());
         QVERIFY(activate(doctorId));
@@ -298,12 +310,9 @@ private slots:
     // not come up over the program the user is in: it waits for the user.
     void boxAfterAWaitTheUserLeftIn()
     {
-        QWidget doctor;
-        doctor.setWindowTitle(QStringLiteral("doctor"));
-        auto *fee = new QLineEdit(&doctor);
-        (new QVBoxLayout(&doctor))->addWidget(fee);
-        doctor.setGeometry(40, 60, 400, 120);
-        doctor.show();
+        FeeWindow w;
+        QWidget &doctor = w.window;
+        QLineEdit *fee = w.fee;
         QVERIFY(QTest::qWaitForWindowExposed(&doctor, 30000));
         const QString doctorId = QString::number(doctor.winId());
 
