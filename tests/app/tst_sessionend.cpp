@@ -21,6 +21,7 @@
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
 #include "support/serverrelay.h"
+#include "support/programwindows.h"
 #include "support/testdb.h"
 #include "visit/examqueue.h"
 #include "support/thaitext.h"
@@ -35,13 +36,6 @@
 
 namespace {
 
-template <typename T>
-void destroy(T *&w)
-{
-    delete w;
-    w = nullptr;
-}
-
 // A program folder and a fresh database, every window, a user logged in and
 // patient HN-1 with one visit on the patient window's history tab.
 struct Session
@@ -53,15 +47,7 @@ struct Session
     // Through `relay`, when given, the program's connection reaches the server.
     explicit Session(const ServerRelay *relay = nullptr)
     {
-        const QString programDir = base.path() + QStringLiteral("/TolvaroProg/");
-        QDir().mkpath(programDir + "Items");
-        const QDir install(TestDatabase::sourcePath("install/Items"));
-        for (const QString &f : install.entryList(QDir::Files))
-            QFile::copy(install.filePath(f), programDir + "Items/" + f);
-        setProgramFolder(programDir);
-        const db::Target t = TestDatabase::serverTarget();
-        db::saveServerDb(programDir, {t.host, t.password, t.user, t.protocol});
-        writeItemsFile(programDir + "Items/number.txt", "0");
+        installProgramFolder(base.path());
         db::Connection &c = tdb.conn();
         c.exec("insert into usr (NAME, PASS, ADMIN, EDIT, REINDEX, FULLNAME) "
                "values ('nurse', :p, '1111111111', 0, 0, 'พยาบาล ใจดี')",
@@ -83,12 +69,7 @@ struct Session
     }
     ~Session()
     {
-        ModuleWindow::setSessionEnd({});
-        destroy(aFormConnect); destroy(aFormLogin); destroy(aFormDrug); destroy(aFormDrugstore);
-        destroy(aFormCashier); destroy(aFormDoctor); destroy(aFormSetting); destroy(aFormPatience);
-        destroy(aFormMain); destroy(aForm0); destroy(aFormPwd); destroy(aFormContact); destroy(aFormSplash);
-        db::Connection::main().disconnect();
-        setProgramFolder(QString());
+        destroyProgramWindows();
     }
     // Whether the session's row and the user's row hold a log-out.
     bool loginStamped() { return !tdb.conn().scalar("select LOGOUTTIME from login").isNull(); }

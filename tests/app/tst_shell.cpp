@@ -29,6 +29,7 @@
 #include "stock/formdrug.h"
 #include "stock/drugeditorpage.h"
 #include "stock/formdrugstore.h"
+#include "support/programwindows.h"
 #include "support/testdb.h"
 #include "ui/moduletoolbar.h"
 #include "ui/readingorder.h"
@@ -77,13 +78,6 @@ const QString kUpgradeRefused = QStringLiteral("ยังปรับปรุ�
                                                "จึงยังเข้าสู่ระบบที่เครื่องนี้ไม่ได้ กรุณาให้เครื่องอื่นทำรายการที่ค้างอยู่ให้เสร็จ "
                                                "แล้วเข้าสู่ระบบอีกครั้ง");
 
-template <typename T>
-void destroy(T *&w)
-{
-    delete w;
-    w = nullptr;
-}
-
 // A program folder of its own (its name is 11 characters, so the image
 // program is looked for in its parent), a fresh database and every window.
 struct Shell
@@ -98,16 +92,8 @@ struct Shell
     explicit Shell(const QString &rights = QStringLiteral("1111111111"), qint64 imageRight = 0,
                    bool allWindows = true)
     {
-        programDir = base.path() + QStringLiteral("/TolvaroProg/");
-        QDir().mkpath(programDir + "Items");
-        const QDir install(TestDatabase::sourcePath("install/Items"));
-        for (const QString &f : install.entryList(QDir::Files))
-            QFile::copy(install.filePath(f), programDir + "Items/" + f);
-        setProgramFolder(programDir);
-        const db::Target t = TestDatabase::serverTarget();
-        db::saveServerDb(programDir, {t.host, t.password, t.user, t.protocol});
+        programDir = installProgramFolder(base.path());
         writeItemsFile(programDir + "Items/auto_number.txt", "HN-0100\r\n");
-        writeItemsFile(programDir + "Items/number.txt", "0");
 
         tdb.conn().exec("insert into usr (NAME, PASS, ADMIN, EDIT, REINDEX, FULLNAME) "
                         "values ('admin', :p, :r, 1234, :i, 'ผู้ดูแล ระบบ')",
@@ -125,12 +111,7 @@ struct Shell
     }
     ~Shell()
     {
-        ModuleWindow::setSessionEnd({});
-        destroy(aFormConnect); destroy(aFormLogin); destroy(aFormDrug); destroy(aFormDrugstore);
-        destroy(aFormCashier); destroy(aFormDoctor); destroy(aFormSetting); destroy(aFormPatience);
-        destroy(aFormMain); destroy(aForm0); destroy(aFormPwd); destroy(aFormContact); destroy(aFormSplash);
-        db::Connection::main().disconnect();
-        setProgramFolder(QString());
+        destroyProgramWindows();
     }
     bool logIn(const QString &name = "admin", const QString &pass = "pw")
     {

@@ -21,6 +21,7 @@
 #include "stock/formdrug.h"
 #include "stock/formdrugstore.h"
 #include "support/serverrelay.h"
+#include "support/programwindows.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -35,13 +36,6 @@ namespace {
 
 const QString kPrompt = QStringLiteral("กรุณาใส่ชื่อและรหัสผ่านก่อนเข้าใช้โปรแกรม");
 const QString kWaiting = QStringLiteral("กำลังรอเซิร์ฟเวอร์ฐานข้อมูลตอบ");
-
-template <typename T>
-void destroy(T *&w)
-{
-    delete w;
-    w = nullptr;
-}
 
 // Counts the paints of a label while it says the log-in waits.
 class WaitPainted : public QObject
@@ -73,16 +67,8 @@ private slots:
     {
         QFETCH(int, greetingMs);
         QTemporaryDir base;
-        const QString programDir = base.path() + QStringLiteral("/TolvaroProg/");
-        QDir().mkpath(programDir + "Items");
-        const QDir install(TestDatabase::sourcePath("install/Items"));
-        for (const QString &f : install.entryList(QDir::Files))
-            QFile::copy(install.filePath(f), programDir + "Items/" + f);
-        setProgramFolder(programDir);
+        installProgramFolder(base.path());
         TestDatabase tdb;
-        const db::Target t = TestDatabase::serverTarget();
-        db::saveServerDb(programDir, {t.host, t.password, t.user, t.protocol});
-        writeItemsFile(programDir + "Items/number.txt", "0");
         tdb.conn().exec("insert into usr (NAME, PASS, ADMIN, EDIT, REINDEX, FULLNAME) "
                         "values ('nurse', :p, '1111111111', 0, 0, 'พยาบาล ใจดี')",
                         {{":p", password::hash("pw")}});
@@ -90,12 +76,7 @@ private slots:
         MessageSpy messages;
         createAllWindows();
         const auto windowsGo = qScopeGuard([] {
-            ModuleWindow::setSessionEnd({});
-            destroy(aFormConnect); destroy(aFormLogin); destroy(aFormDrug); destroy(aFormDrugstore);
-            destroy(aFormCashier); destroy(aFormDoctor); destroy(aFormSetting); destroy(aFormPatience);
-            destroy(aFormMain); destroy(aForm0); destroy(aFormPwd); destroy(aFormContact); destroy(aFormSplash);
-            db::Connection::main().disconnect();
-            setProgramFolder(QString());
+            destroyProgramWindows();
         });
         db::Connection &main = db::Connection::main();
         main.disconnect();
