@@ -177,6 +177,18 @@ struct FeeWindow
     }
 };
 
+// Starts the other program, the typist, in `other`; gives its window's id
+// (empty when it did not come).
+QString startTypist(QProcess &other)
+{
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--typist")});
+    if (!other.waitForStarted(30000))
+        return {};
+    return QString::fromLatin1(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                               QStringLiteral("--name"), QStringLiteral("^typist$")})
+                                   .trimmed());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Raise)
@@ -227,12 +239,7 @@ private slots:
             while (other.canReadLine())
                 typed = QString::fromUtf8(other.readLine()).chopped(1);
         });
-        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--typist")});
-        QVERIFY(other.waitForStarted(30000));
-        const QString otherId = QString::fromLatin1(
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                                            QStringLiteral("^typist$")})
-                .trimmed());
+        const QString otherId = startTypist(other);
         QVERIFY(!otherId.isEmpty());
         QVERIFY(activate(otherId));
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeWindow(), 30000);
@@ -317,12 +324,7 @@ private slots:
         const QString doctorId = QString::number(doctor.winId());
 
         QProcess other;
-        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--typist")});
-        QVERIFY(other.waitForStarted(30000));
-        const QString otherId = QString::fromLatin1(
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                                            QStringLiteral("^typist$")})
-                .trimmed());
+        const QString otherId = startTypist(other);
         QVERIFY(!otherId.isEmpty());
         QVERIFY(activate(doctorId));
         QTRY_VERIFY_WITH_TIMEOUT(doctor.isActiveWindow(), 30000);
